@@ -1,0 +1,79 @@
+#include "base/fmt/fmt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct Named {
+  std::string String() const { return "named!"; }
+};
+
+TEST(Sprintf, GoVerbsAndForms) {
+  const base::error err = base::New("boom");
+  const base::error nil;
+  struct Case {
+    std::string got, want;
+  } cases[] = {
+      {base::Sprintf("%s and %d", "a", 42), "a and 42"},
+      {base::Sprintf("%v|%v|%v", true, 7, "x"), "true|7|x"},
+      {base::Sprintf("%t", false), "false"},
+      {base::Sprintf("%q", "a\"b\\c\n\t\x01"), "\"a\\\"b\\\\c\\n\\t\\x01\""},
+      {base::Sprintf("%q", "h\xc3\xa9llo \xff"), "\"h\xc3\xa9llo \\xff\""},
+      {base::Sprintf("%q", "\xe2\x80\xa8"), "\"\\u2028\""},
+      {base::Sprintf("%v", std::vector<std::string>{"a", "b"}), "[a b]"},
+      {base::Sprintf("%q", std::vector<std::string>{"a", "b"}), "[\"a\" \"b\"]"},
+      {base::Sprintf("%v", std::vector<int>{}), "[]"},
+      {base::Sprintf("%d", std::vector<int64_t>{1, -2}), "[1 -2]"},
+      {base::Sprintf("%v", std::map<std::string, int>{{"b", 2}, {"a", 1}}), "map[a:1 b:2]"},
+      {base::Sprintf("%v", std::unordered_map<int, bool>{{3, true}, {1, false}}),
+       "map[1:false 3:true]"},
+      {base::Sprintf("%v / %s", err, err), "boom / boom"},
+      {base::Sprintf("%v", nil), "<nil>"},
+      {base::Sprintf("%T %T %T %T", 1, "s", 1.5, std::vector<std::string>{}),
+       "int string float64 []string"},
+      {base::Sprintf("%x %X %x", 255, 255, "hi"), "ff FF 6869"},
+      {base::Sprintf("%5d|%-5d|%05d|%+d", 42, 42, -42, 3), "   42|42   |-0042|+3"},
+      {base::Sprintf("%8s|%-4s|", "ab", "ab"), "      ab|ab  |"},
+      {base::Sprintf("%.2f %f %.0f", 3.14159, 1.5, 2.5), "3.14 1.500000 2"},
+      {base::Sprintf("%e", 123456.789), "1.234568e+05"},
+      {base::Sprintf("%v %v %v %v", 100.0, 1e6, 123456.0, 0.0001), "100 1e+06 123456 0.0001"},
+      {base::Sprintf("%v %v", 0.00001, 1234567.0), "1e-05 1.234567e+06"},
+      {base::Sprintf("%v %v %v", std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(), std::nan("")),
+       "+Inf -Inf NaN"},
+      {base::Sprintf("%g", 0.1f), "0.1"},
+      {base::Sprintf("%.3s", "abcdef"), "abc"},
+      {base::Sprintf("100%%"), "100%"},
+      {base::Sprintf("%d", "x"), "%!d(string=x)"},
+      {base::Sprintf("%s", 5), "%!s(int=5)"},
+      {base::Sprintf("%d %d", 1), "1 %!d(MISSING)"},
+      {base::Sprintf("%d", 1, "x"), "1%!(EXTRA string=x)"},
+      {base::Sprintf("%v", Named{}), "named!"},
+      {base::Sprintf("%v", std::optional<int>{}), "<nil>"},
+      {base::Sprintf("%v", std::optional<int>{5}), "5"},
+      {base::Sprintf("%c", 0x263A), "\xe2\x98\xba"},
+      {base::Sprintf("%*d", 4, 7), "   7"},
+      {base::Sprintf("trailing %"), "trailing %!(NOVERB)"},
+      {base::Sprintf("%v", uint64_t{18446744073709551615ull}), "18446744073709551615"},
+      {base::Sprintf("%d", int64_t{-9223372036854775807LL - 1}), "-9223372036854775808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Errorf, WrapsEveryW) {
+  auto a = base::New("first");
+  auto b = base::New("second");
+  auto e = base::Errorf("%w: %w: %s", a, b, "detail");
+  EXPECT_EQ(e->Text(), "first: second: detail");
+  EXPECT_TRUE(base::Is(e, a));
+  EXPECT_TRUE(base::Is(e, b));
+  auto plain = base::Errorf("no wrap %v", a);
+  EXPECT_EQ(plain->Text(), "no wrap first");
+  EXPECT_FALSE(base::Is(plain, a));
+  EXPECT_EQ(base::Errorf("%w", std::string("x"))->Text(), "%!w(string=x)");
+}
+
+}  // namespace
