@@ -1,0 +1,48 @@
+// Encodings of values: the plugin protocol's msgpack and JSON forms of DynamicValue, and the
+// JSON documents of raw state. Decoders take the type the value must have and return an
+// error for anything else; they never trust a length prefix beyond the input and never nest
+// deeper than kMaxDepth.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/errors/errors.h"
+#include "sdk/values/type.h"
+#include "sdk/values/value.h"
+
+namespace sdk::values {
+
+// Deepest nesting the decoders and encoders accept (values and type JSON together).
+inline constexpr int kMaxDepth = 512;
+
+// msgpack: null is nil; unknown is the extension 0 with one zero byte (any extension reads
+// as unknown, so refined unknowns are accepted); numbers are integers, exact float64s or
+// decimal text; objects are maps with every attribute, keys sorted; lists, sets and tuples
+// are arrays; a value at a dynamic position is [type JSON, value].
+base::Result<Value> DecodeMsgpack(std::string_view data, const Type& type);
+base::Result<std::string> EncodeMsgpack(const Value& value, const Type& type);
+
+struct JSONOptions {
+  // Skip object attributes that the type lacks instead of failing (state written by an
+  // older schema).
+  bool ignore_unknown_attributes = false;
+};
+
+// JSON: null is null; objects and maps are JSON objects, lists, sets and tuples arrays;
+// numbers keep their full precision; a value at a dynamic position is
+// {"value": ..., "type": ...}. Unknown values cannot be written. Missing object attributes
+// decode as null.
+base::Result<Value> DecodeJSON(std::string_view json, const Type& type, JSONOptions options = {});
+base::Result<std::string> EncodeJSON(const Value& value, const Type& type);
+
+// The type a JSON document implies: objects as object types, arrays as tuple types,
+// null as the dynamic pseudo-type.
+base::Result<Type> ImpliedType(std::string_view json);
+
+// A DynamicValue from the host: msgpack when present, else JSON; both empty is a null
+// value of the type.
+base::Result<Value> DecodeDynamicValue(std::string_view msgpack, std::string_view json,
+                                       const Type& type);
+
+}  // namespace sdk::values
