@@ -1,0 +1,643 @@
+#include <fcntl.h>
+#include <grpcpp/grpcpp.h>
+#include <grpcpp/health_check_service_interface.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "sdk/plugin/certs.h"
+#include "sdk/plugin/convert.h"
+#include "sdk/plugin/plugin.h"
+#include "sdk/proto/plugin.grpc.pb.h"
+#include "sdk/proto/tfplugin5.grpc.pb.h"
+
+namespace sdk::plugin {
+
+namespace {
+
+// In-flight calls get this long to finish once the server stops; then they are cancelled.
+constexpr auto kShutdownGrace = std::chrono::milliseconds(500);
+// The AutoMTLS certificate lives only as long as one plugin process; a month covers the
+// longest apply with room to spare.
+constexpr auto kCertificateValidity = std::chrono::hours(24 * 30);
+// sockaddr_un holds 108 bytes with the terminating zero.
+constexpr size_t kMaxSocketPath = sizeof(sockaddr_un{}.sun_path) - 1;
+constexpr int kDefaultMinPort = 10000;
+constexpr int kDefaultMaxPort = 25000;
+
+void PrintError(const std::string& text) {
+  std::string line = text + "\n";
+  (void)!::write(STDERR_FILENO, line.data(), line.size());
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// ---- Stop requests: signal handlers and the controller both write one byte here. ----
+
+std::atomic<int> g_stop_write_fd{-1};
+
+void OnStopSignal(int) {
+  int fd = g_stop_write_fd.load();
+  if (fd >= 0) {
+    char c = 's';
+    (void)!::write(fd, &c, 1);
+  }
+}
+
+// ---- The socket directory: removed on every exit path, std::exit included. ----
+
+char g_socket_path[kMaxSocketPath + 1];
+char g_socket_dir[kMaxSocketPath + 1];
+
+void RemoveSocketDir() {
+  if (g_socket_path[0] != '\0') ::unlink(g_socket_path);
+  if (g_socket_dir[0] != '\0') ::rmdir(g_socket_dir);
+  g_socket_path[0] = '\0';
+  g_socket_dir[0] = '\0';
+}
+
+struct SocketDirGuard {
+  ~SocketDirGuard() { RemoveSocketDir(); }
+};
+
+struct Listen {
+  std::string network;  // "unix" or "tcp"
+  std::string address;  // as the handshake line shows it
+  std::string grpc_address;
+};
+
+base::Result<Listen> MakeUnixSocket() {
+  std::string parent;
+  if (const char* d = std::getenv("PLUGIN_UNIX_SOCKET_DIR"); d && *d) {
+    parent = d;
+  } else if (const char* t = std::getenv("TMPDIR"); t && *t) {
+    parent = t;
+  } else {
+    parent = "/tmp";
+  }
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  std::string templ = parent + "/plugin" + "XXXXXX";
+  std::string path_probe = templ + "/plugin.sock";
+  if (path_probe.size() > kMaxSocketPath) {
+    return {{},
+            base::New("the plugin's socket path \"" + path_probe + "\" is longer than " +
+                      std::to_string(kMaxSocketPath) +
+                      " bytes, the most a unix socket address holds; set TMPDIR to a "
+                      "shorter directory")};
+  }
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (::mkdtemp(buf.data()) == nullptr) {
+    return {{},
+            base::New("creating the plugin's socket directory in \"" + parent +
+                      "\": " + std::strerror(errno))};
+  }
+  std::string dir(buf.data());
+  std::string path = dir + "/plugin.sock";
+  std::snprintf(g_socket_dir, sizeof g_socket_dir, "%s", dir.c_str());
+  std::snprintf(g_socket_path, sizeof g_socket_path, "%s", path.c_str());
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(RemoveSocketDir);
+  }
+  return {Listen{"unix", path, "unix:" + path}, nullptr};
+}
+
+base::Result<int> PortFromEnv(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return {fallback, nullptr};
+  int port = 0;
+  std::string_view s(v);
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), port);
+  if (ec != std::errc() || end != s.data() + s.size() || port < 1 || port > 65535) {
+    return {
+        0, base::New(std::string(name) + " must be a port number, not \"" + std::string(s) + "\"")};
+  }
+  return {port, nullptr};
+}
+
+// The first free port of the range the host asked for, on loopback only.
+base::Result<Listen> PickTcpPort() {
+  auto [min_port, err1] = PortFromEnv("PLUGIN_MIN_PORT", kDefaultMinPort);
+  if (err1) return {{}, err1};
+  auto [max_port, err2] = PortFromEnv("PLUGIN_MAX_PORT", kDefaultMaxPort);
+  if (err2) return {{}, err2};
+  if (min_port > max_port) {
+    return {{},
+            base::New("PLUGIN_MIN_PORT " + std::to_string(min_port) + " is above PLUGIN_MAX_PORT " +
+                      std::to_string(max_port))};
+  }
+  for (int port = min_port; port <= max_port; ++port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) break;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    if (free) {
+      std::string a = "127.0.0.1:" + std::to_string(port);
+      return {Listen{"tcp", a, a}, nullptr};
+    }
+  }
+  return {{},
+          base::New("no free port between PLUGIN_MIN_PORT " + std::to_string(min_port) +
+                    " and PLUGIN_MAX_PORT " + std::to_string(max_port))};
+}
+
+// ---- The serving state shared by the services ----
+
+class Runner {
+ public:
+  explicit Runner(ProviderFactory factory) : factory_(std::move(factory)) {
+    auto cc = base::WithCancel(base::Background());
+    root_ = cc.ctx;
+    cancel_root_ = cc.cancel;
+  }
+
+  const base::Context& RootContext() const { return root_; }
+
+  // Builds the provider, then the schema answer, so that the first GetSchema is quick.
+  void WarmUp() {
+    std::shared_ptr<tfprotov5::ProviderServer> p;
+    std::string failure;
+    try {
+      if (factory_) p = factory_();
+      if (!p) failure = "the provider could not be built";
+    } catch (const std::exception& e) {
+      failure = std::string("building the provider failed: ") + e.what();
+    } catch (...) {
+      failure = "building the provider failed";
+    }
+    {
+      std::lock_guard lock(mu_);
+      provider_ = std::move(p);
+      provider_failure_ = failure;
+      provider_ready_ = true;
+    }
+    cv_.notify_all();
+    if (!failure.empty()) {
+      PrintError(failure);
+      return;
+    }
+    try {
+      if (!Stopping()) SchemaAnswer();
+    } catch (...) {
+      // Out of memory; the first GetSchema call tries again.
+    }
+  }
+
+  // The provider once built; null with the reason when building failed.
+  std::shared_ptr<tfprotov5::ProviderServer> WaitProvider(std::string* failure) {
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [&] { return provider_ready_; });
+    *failure = provider_failure_;
+    return provider_;
+  }
+
+  // The serialized GetSchema answer: built once, then shared.
+  grpc::ByteBuffer SchemaAnswer();
+
+  void RequestStop() {
+    {
+      std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    OnStopSignal(0);
+  }
+
+  bool Stopping() {
+    std::lock_guard lock(mu_);
+    return stopping_;
+  }
+
+  // Blocks until the server stops or the call is cancelled.
+  void WaitStopping(grpc::ServerContext* ctx) {
+    std::unique_lock lock(mu_);
+    while (!stopping_ && !ctx->IsCancelled()) {
+      cv_.wait_for(lock, std::chrono::milliseconds(200));
+    }
+  }
+
+  void MarkStopping() {
+    {
+      std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    cancel_root_();
+  }
+
+ private:
+  ProviderFactory factory_;
+  base::Context root_;
+  base::CancelFunc cancel_root_;
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool provider_ready_ = false;
+  bool stopping_ = false;
+  std::shared_ptr<tfprotov5::ProviderServer> provider_;
+  std::string provider_failure_;
+
+  std::mutex schema_mu_;
+  std::optional<grpc::ByteBuffer> schema_;
+};
+
+// ---- One RPC: plain request in, plain response out, any failure an error diagnostic. ----
+
+template <class Wire>
+void ReportFailure(const std::string& rpc, const std::string& why, Wire* out) {
+  out->Clear();
+  std::string detail = "The provider failed while handling " + rpc + ": " + why;
+  if constexpr (std::is_same_v<Wire, pb::Stop_Response>) {
+    out->set_error(detail);
+  } else if constexpr (std::is_same_v<Wire, pb::CallFunction_Response>) {
+    out->mutable_error()->set_text(detail);
+  } else {
+    auto* d = out->add_diagnostics();
+    d->set_severity(pb::Diagnostic::ERROR);
+    d->set_summary("Internal provider error");
+    d->set_detail(detail);
+  }
+}
+
+template <class PlainReq, class WireReq, class WireResp, class Call>
+void Handle(Runner& runner, const char* rpc, const WireReq& wire_req, WireResp* wire_resp,
+            Call call) {
+  std::string failure;
+  try {
+    auto provider = runner.WaitProvider(&failure);
+    if (provider) {
+      PlainReq req;
+      FromProto(wire_req, &req);
+      auto cc = base::WithCancel(runner.RootContext());
+      struct CancelOnExit {
+        base::CancelFunc& f;
+        ~CancelOnExit() { f(); }
+      } guard{cc.cancel};
+      auto resp = call(*provider, cc.ctx, req);
+      wire_resp->Clear();
+      ToProto(resp, wire_resp);
+      return;
+    }
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "an unknown exception";
+  }
+  try {
+    ReportFailure(rpc, failure, wire_resp);
+  } catch (...) {
+    wire_resp->Clear();  // out of memory: an empty answer is all that is left
+  }
+}
+
+grpc::ByteBuffer Runner::SchemaAnswer() {
+  std::lock_guard lock(schema_mu_);
+  if (schema_) return *schema_;
+  pb::GetProviderSchema_Response wire;
+  bool cacheable = false;
+  Handle<tfprotov5::GetProviderSchemaRequest>(
+      *this, "GetProviderSchema", pb::GetProviderSchema_Request{}, &wire,
+      [&](tfprotov5::ProviderServer& p, const base::Context& ctx, const auto& req) {
+        auto resp = p.GetProviderSchema(ctx, req);
+        cacheable = !tfprotov5::HasError(resp.diagnostics);
+        return resp;
+      });
+  std::string bytes;
+  if (!wire.SerializeToString(&bytes)) {
+    wire.Clear();
+    ReportFailure("GetProviderSchema", "the schema could not be serialized", &wire);
+    wire.SerializeToString(&bytes);
+    cacheable = false;
+  }
+  grpc::Slice slice(std::move(bytes));
+  grpc::ByteBuffer buffer(&slice, 1);
+  if (cacheable) schema_ = buffer;
+  return buffer;
+}
+
+#define KORVEL_RPC(WIRE, METHOD, PLAIN_REQ, CALL)                                           \
+  grpc::Status METHOD(grpc::ServerContext*, const pb::WIRE##_Request* req,                  \
+                      pb::WIRE##_Response* resp) override {                                 \
+    Handle<tfprotov5::PLAIN_REQ>(runner_, #METHOD, *req, resp,                              \
+                                 [](tfprotov5::ProviderServer& p, const base::Context& ctx, \
+                                    const auto& r) { return p.CALL(ctx, r); });             \
+    return grpc::Status::OK;                                                                \
+  }
+
+class ProviderService final
+    : public pb::Provider::WithRawCallbackMethod_GetSchema<pb::Provider::Service> {
+ public:
+  explicit ProviderService(Runner& runner) : runner_(runner) {}
+
+  grpc::ServerUnaryReactor* GetSchema(grpc::CallbackServerContext* ctx, const grpc::ByteBuffer*,
+                                      grpc::ByteBuffer* response) override {
+    auto* reactor = ctx->DefaultReactor();
+    try {
+      *response = runner_.SchemaAnswer();
+      reactor->Finish(grpc::Status::OK);
+    } catch (...) {  // out of memory: nothing else throws here
+      reactor->Finish(grpc::Status(grpc::StatusCode::INTERNAL, "the schema could not be built"));
+    }
+    return reactor;
+  }
+
+  KORVEL_RPC(ProviderMetadata, GetMetadata, GetMetadataRequest, GetMetadata)
+  KORVEL_RPC(PrepareProviderConfig, PrepareProviderConfig, PrepareProviderConfigRequest,
+             PrepareProviderConfig)
+  KORVEL_RPC(ValidateResourceTypeConfig, ValidateResourceTypeConfig,
+             ValidateResourceTypeConfigRequest, ValidateResourceTypeConfig)
+  KORVEL_RPC(ValidateDataSourceConfig, ValidateDataSourceConfig, ValidateDataSourceConfigRequest,
+             ValidateDataSourceConfig)
+  KORVEL_RPC(UpgradeResourceState, UpgradeResourceState, UpgradeResourceStateRequest,
+             UpgradeResourceState)
+  KORVEL_RPC(GetResourceIdentitySchemas, GetResourceIdentitySchemas,
+             GetResourceIdentitySchemasRequest, GetResourceIdentitySchemas)
+  KORVEL_RPC(UpgradeResourceIdentity, UpgradeResourceIdentity, UpgradeResourceIdentityRequest,
+             UpgradeResourceIdentity)
+  KORVEL_RPC(Configure, Configure, ConfigureRequest, ConfigureProvider)
+  KORVEL_RPC(ReadResource, ReadResource, ReadResourceRequest, ReadResource)
+  KORVEL_RPC(PlanResourceChange, PlanResourceChange, PlanResourceChangeRequest, PlanResourceChange)
+  KORVEL_RPC(ApplyResourceChange, ApplyResourceChange, ApplyResourceChangeRequest,
+             ApplyResourceChange)
+  KORVEL_RPC(ImportResourceState, ImportResourceState, ImportResourceStateRequest,
+             ImportResourceState)
+  KORVEL_RPC(MoveResourceState, MoveResourceState, MoveResourceStateRequest, MoveResourceState)
+  KORVEL_RPC(ReadDataSource, ReadDataSource, ReadDataSourceRequest, ReadDataSource)
+  KORVEL_RPC(ValidateEphemeralResourceConfig, ValidateEphemeralResourceConfig,
+             ValidateEphemeralResourceConfigRequest, ValidateEphemeralResourceConfig)
+  KORVEL_RPC(OpenEphemeralResource, OpenEphemeralResource, OpenEphemeralResourceRequest,
+             OpenEphemeralResource)
+  KORVEL_RPC(RenewEphemeralResource, RenewEphemeralResource, RenewEphemeralResourceRequest,
+             RenewEphemeralResource)
+  KORVEL_RPC(CloseEphemeralResource, CloseEphemeralResource, CloseEphemeralResourceRequest,
+             CloseEphemeralResource)
+  KORVEL_RPC(GetFunctions, GetFunctions, GetFunctionsRequest, GetFunctions)
+  KORVEL_RPC(CallFunction, CallFunction, CallFunctionRequest, CallFunction)
+  KORVEL_RPC(Stop, Stop, StopProviderRequest, StopProvider)
+
+ private:
+  Runner& runner_;
+};
+
+#undef KORVEL_RPC
+
+class ControllerService final : public ::plugin::GRPCController::Service {
+ public:
+  explicit ControllerService(Runner& runner) : runner_(runner) {}
+  // Stopping the server from in here would wait for this very call: only ask the main thread.
+  grpc::Status Shutdown(grpc::ServerContext*, const ::plugin::Empty*, ::plugin::Empty*) override {
+    runner_.RequestStop();
+    return grpc::Status::OK;
+  }
+
+ private:
+  Runner& runner_;
+};
+
+class StdioService final : public ::plugin::GRPCStdio::Service {
+ public:
+  explicit StdioService(Runner& runner) : runner_(runner) {}
+  // Nothing is mirrored (logs go to stderr, which the host reads itself); the stream stays open
+  // until the plugin stops, as the host expects of a live plugin.
+  grpc::Status StreamStdio(grpc::ServerContext* ctx, const google::protobuf::Empty*,
+                           grpc::ServerWriter<::plugin::StdioData>*) override {
+    runner_.WaitStopping(ctx);
+    return grpc::Status::OK;
+  }
+
+ private:
+  Runner& runner_;
+};
+
+struct Mode {
+  bool debug = false;
+  std::string registry_address;
+};
+
+int Run(ProviderFactory factory, const Mode& mode) {
+  auto fail = [&](const std::string& text) {
+    PrintError(text);
+    return 1;
+  };
+
+  // Signals first, so that no stop request finds the default action (and a socket left over).
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    return fail(std::string("creating the stop pipe: ") + std::strerror(errno));
+  }
+  g_stop_write_fd.store(pipe_fds[1]);
+  struct PipeGuard {
+    int* fds;
+    ~PipeGuard() {
+      ::signal(SIGTERM, SIG_DFL);
+      ::signal(SIGHUP, SIG_DFL);
+      g_stop_write_fd.store(-1);
+      ::close(fds[0]);
+      ::close(fds[1]);
+    }
+  } pipe_guard{pipe_fds};
+
+  struct sigaction stop_action {};
+  stop_action.sa_handler = OnStopSignal;
+  sigemptyset(&stop_action.sa_mask);
+  sigaction(SIGTERM, &stop_action, nullptr);
+  // A closed terminal would otherwise end the process with the socket still in place.
+  sigaction(SIGHUP, &stop_action, nullptr);
+  if (mode.debug) {
+    sigaction(SIGINT, &stop_action, nullptr);
+  } else {
+    // The host sends the interrupt to its whole process group and then stops its plugins
+    // itself (Stop, then the controller's Shutdown).
+    ::signal(SIGINT, SIG_IGN);
+  }
+
+  std::optional<Certificate> server_cert;
+  std::string client_cert_pem;
+  if (!mode.debug) {
+    if (const char* c = std::getenv("PLUGIN_CLIENT_CERT"); c && *c) client_cert_pem = c;
+  }
+  if (!client_cert_pem.empty()) {
+    if (CheckCertificatePem(client_cert_pem)) {
+      return fail("AutoMTLS: PLUGIN_CLIENT_CERT holds no PEM certificate");
+    }
+    auto [cert, err] = GenerateCertificate(CertificateOptions{
+        .curve = "prime256v1", .server_auth = true, .validity = kCertificateValidity});
+    if (err) return fail("AutoMTLS: " + base::Text(err));
+    server_cert = std::move(cert);
+  }
+
+  // A unix socket, as go-plugin serves on this platform (the host always sends its port range,
+  // so the range alone asks for nothing); loopback TCP within that range only when no socket
+  // can be made here.
+  SocketDirGuard socket_guard;
+  bool tcp = false;
+  auto [listen, listen_err] = MakeUnixSocket();
+  if (listen_err) {
+    auto [tcp_listen, tcp_err] = PickTcpPort();
+    if (tcp_err) return fail(base::Text(listen_err) + "; " + base::Text(tcp_err));
+    listen = std::move(tcp_listen);
+    tcp = true;
+  }
+
+  Runner runner(std::move(factory));
+  ProviderService provider_service(runner);
+  ControllerService controller_service(runner);
+  StdioService stdio_service(runner);
+
+  std::shared_ptr<grpc::ServerCredentials> creds;
+  if (server_cert) {
+    grpc::SslServerCredentialsOptions opts(
+        GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+    // The host's certificate is the only trusted root. Keep TLS 1.3 enabled: the host's client
+    // certificate is P-521, and under TLS 1.2 gRPC's server offers only P-256 for key exchange,
+    // so OpenSSL rejects that certificate ("wrong curve"); TLS 1.3 accepts it.
+    opts.pem_root_certs = client_cert_pem;
+    opts.pem_key_cert_pairs.push_back({server_cert->key_pem, server_cert->cert_pem});
+    creds = grpc::SslServerCredentials(opts);
+  } else {
+    creds = grpc::InsecureServerCredentials();
+  }
+
+  grpc::EnableDefaultHealthCheckService(true);
+  grpc::ServerBuilder builder;
+  builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
+  builder.SetMaxSendMessageSize(kMaxMessageBytes);
+  // Without this a busy port of the range would be shared instead of refused.
+  builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
+  int bound_port = 0;
+  builder.AddListeningPort(listen.grpc_address, creds, tcp ? &bound_port : nullptr);
+  builder.RegisterService(&provider_service);
+  builder.RegisterService(&controller_service);
+  builder.RegisterService(&stdio_service);
+  std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
+  if (!server || (tcp && bound_port == 0)) {
+    return fail("the plugin's gRPC server could not listen on " + listen.network + " address \"" +
+                listen.address + "\"");
+  }
+  if (auto* health = server->GetHealthCheckService()) health->SetServingStatus("plugin", true);
+
+  if (mode.debug) {
+    std::string banner = DebugBanner(ReattachConfig(
+        mode.registry_address, static_cast<long>(::getpid()), listen.network, listen.address));
+    WriteAll(STDOUT_FILENO, banner);
+  } else {
+    // One write straight to the descriptor: nothing buffered, nothing before it.
+    WriteAll(STDOUT_FILENO,
+             HandshakeLine(listen.network, listen.address,
+                           server_cert ? std::string_view(server_cert->cert_der) : ""));
+  }
+
+  std::thread warm_up([&runner] { runner.WarmUp(); });
+
+  pollfd pfd{pipe_fds[0], POLLIN, 0};
+  while (true) {
+    int r = ::poll(&pfd, 1, -1);
+    if (r > 0) break;
+    if (r < 0 && errno != EINTR) break;
+  }
+
+  if (auto* health = server->GetHealthCheckService()) health->SetServingStatus("plugin", false);
+  runner.MarkStopping();
+  server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+  server->Wait();
+  warm_up.join();
+  server.reset();
+  RemoveSocketDir();
+  return 0;
+}
+
+}  // namespace
+
+int Serve(ProviderFactory factory) {
+  if (!HasMagicCookie()) {
+    WriteAll(STDERR_FILENO, kNotAPluginMessage);
+    return 1;
+  }
+  auto [version, err] = NegotiateProtocolVersion(std::getenv("PLUGIN_PROTOCOL_VERSIONS"));
+  if (err) {
+    PrintError(base::Text(err));
+    return 1;
+  }
+  return Run(std::move(factory), Mode{});
+}
+
+int ServeDebug(ProviderFactory factory, const DebugOptions& options) {
+  return Run(std::move(factory), Mode{true, options.registry_address});
+}
+
+base::Result<bool> ParseDebugFlag(int argc, const char* const* argv) {
+  bool debug = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i] ? argv[i] : "";
+    if (arg == "--") break;
+    if (arg.size() < 2 || arg[0] != '-') break;  // the first non-flag ends the flags
+    std::string_view name = arg.substr(arg[1] == '-' ? 2 : 1);
+    std::optional<std::string_view> value;
+    if (auto eq = name.find('='); eq != std::string_view::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    if (name != "debug") {
+      return {false, base::New("flag provided but not defined: -" + std::string(name))};
+    }
+    if (!value) {
+      debug = true;
+    } else if (*value == "1" || *value == "t" || *value == "T" || *value == "true" ||
+               *value == "TRUE" || *value == "True") {
+      debug = true;
+    } else if (*value == "0" || *value == "f" || *value == "F" || *value == "false" ||
+               *value == "FALSE" || *value == "False") {
+      debug = false;
+    } else {
+      return {false, base::New("invalid boolean value \"" + std::string(*value) +
+                               "\" for -debug: parse error")};
+    }
+  }
+  return {debug, nullptr};
+}
+
+int Main(int argc, const char* const* argv, ProviderFactory factory) {
+  auto [debug, err] = ParseDebugFlag(argc, argv);
+  if (err) {
+    std::string prog = argc > 0 && argv[0] ? argv[0] : "terraform-provider-korvel";
+    PrintError(base::Text(err) + "\nUsage of " + prog +
+               ":\n  -debug\n    \tset to true to run the provider with support for debuggers "
+               "like delve");
+    return 2;
+  }
+  if (debug) return ServeDebug(std::move(factory));
+  return Serve(std::move(factory));
+}
+
+}  // namespace sdk::plugin

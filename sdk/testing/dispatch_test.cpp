@@ -1,0 +1,201 @@
+// The server's RPC dispatch, through the wire, against the test-only provider.
+#include <grpcpp/grpcpp.h>
+
+#include <future>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "sdk/proto/tfplugin5.grpc.pb.h"
+#include "sdk/testing/testhost.h"
+
+namespace sdk::testhost {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+Plugin::Options TestProviderOptions() {
+  Plugin::Options o;
+  o.binary = KORVEL_TEST_PROVIDER_BINARY;
+  return o;
+}
+
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto [p, err] = Plugin::Start(TestProviderOptions());
+    ASSERT_EQ(err, nullptr) << base::Text(err);
+    plugin_ = std::move(p);
+  }
+  void TearDown() override {
+    if (plugin_) {
+      EXPECT_EQ(plugin_->Shutdown(), nullptr);
+    }
+  }
+  std::unique_ptr<Plugin> plugin_;
+};
+
+TEST_F(Dispatch, SchemaIsBuiltOnceAndServedFromTheCache) {
+  for (int i = 0; i < 3; ++i) {
+    auto [schema, err] = plugin_->GetProviderSchema();
+    ASSERT_EQ(err, nullptr) << "call " << i << ": " << base::Text(err);
+    EXPECT_EQ(schema.resource_schemas.count("korvel_test_thing"), 1u) << "call " << i;
+    EXPECT_EQ(schema.data_source_schemas.count("korvel_test_echo"), 1u) << "call " << i;
+    EXPECT_TRUE(schema.server_capabilities.plan_destroy) << "call " << i;
+    const auto& attrs = schema.resource_schemas["korvel_test_thing"].block.attributes;
+    ASSERT_EQ(attrs.size(), 2u);
+    EXPECT_EQ(attrs[1].type, "\"string\"");
+  }
+  // The pipe keeps order: once Stop's line is in, every earlier line is too.
+  ASSERT_EQ(plugin_->StopProvider().err, nullptr);
+  ASSERT_TRUE(plugin_->process().WaitForStderr("stop requested", std::chrono::seconds(10)));
+  std::string err_text = plugin_->Stderr();
+  size_t first = err_text.find("schema built");
+  ASSERT_NE(first, std::string::npos) << err_text;
+  EXPECT_EQ(err_text.find("schema built", first + 1), std::string::npos)
+      << "the schema was built more than once:\n"
+      << err_text;
+}
+
+TEST_F(Dispatch, ExceptionsBecomeErrorDiagnostics) {
+  struct Case {
+    const char* type;
+    const char* detail;
+  };
+  for (const Case& c : {Case{"korvel_test_throw", "boom in validate"},
+                        Case{"korvel_test_throw_other", "an unknown exception"}}) {
+    auto [resp, err] = plugin_->ValidateResourceTypeConfig({.type_name = c.type});
+    ASSERT_EQ(err, nullptr) << c.type << ": " << base::Text(err);
+    ASSERT_EQ(resp.diagnostics.size(), 1u) << c.type;
+    EXPECT_EQ(resp.diagnostics[0].severity, tf::Diagnostic::Severity::kError) << c.type;
+    EXPECT_THAT(resp.diagnostics[0].detail, HasSubstr("ValidateResourceTypeConfig")) << c.type;
+    EXPECT_THAT(resp.diagnostics[0].detail, HasSubstr(c.detail)) << c.type;
+  }
+  // The process survived and still serves.
+  auto [ok, err] = plugin_->ValidateResourceTypeConfig({.type_name = "korvel_test_thing"});
+  ASSERT_EQ(err, nullptr);
+  EXPECT_TRUE(ok.diagnostics.empty());
+}
+
+TEST_F(Dispatch, TenCallsRunAtOnce) {
+  std::vector<std::future<base::Result<tf::PlanResourceChangeResponse>>> calls;
+  for (int i = 0; i < 10; ++i) {
+    calls.push_back(std::async(std::launch::async, [&] {
+      return plugin_->PlanResourceChange({.type_name = "korvel_test_wait",
+                                          .proposed_new_state = tf::DynamicValue::Msgpack("\xc0")});
+    }));
+  }
+  for (int i = 0; i < 10; ++i) {
+    auto [resp, err] = calls[i].get();
+    ASSERT_EQ(err, nullptr) << "call " << i << ": " << base::Text(err);
+    EXPECT_TRUE(resp.diagnostics.empty())
+        << "call " << i << ": " << (resp.diagnostics.empty() ? "" : resp.diagnostics[0].summary);
+  }
+}
+
+TEST_F(Dispatch, EveryFieldCrossesTheBoundary) {
+  const std::string state("\x82\xa2id\xa1x\xa4name\xc0", 12);
+  auto [plan, plan_err] =
+      plugin_->PlanResourceChange({.type_name = "korvel_test_thing",
+                                   .prior_state = tf::DynamicValue::Msgpack("\xc0"),
+                                   .proposed_new_state = tf::DynamicValue::Msgpack(state),
+                                   .config = tf::DynamicValue::Msgpack(state)});
+  ASSERT_EQ(plan_err, nullptr) << base::Text(plan_err);
+  EXPECT_EQ(plan.planned_state.msgpack, state);
+  EXPECT_EQ(plan.planned_private, "plan-private");
+  EXPECT_TRUE(plan.legacy_type_system);
+  ASSERT_EQ(plan.requires_replace.size(), 1u);
+  EXPECT_EQ(plan.requires_replace[0],
+            (tf::AttributePath{{tf::AttributePathStep::AttributeName("name"),
+                                tf::AttributePathStep::ElementKeyInt(3),
+                                tf::AttributePathStep::ElementKeyString("k")}}));
+
+  auto [apply, apply_err] =
+      plugin_->ApplyResourceChange({.type_name = "korvel_test_thing",
+                                    .planned_state = plan.planned_state,
+                                    .planned_private = std::string("\0bin", 4)});
+  ASSERT_EQ(apply_err, nullptr) << base::Text(apply_err);
+  EXPECT_EQ(apply.new_state.msgpack, state);
+  EXPECT_EQ(apply.private_state, std::string("\0bin", 4));
+  EXPECT_TRUE(apply.legacy_type_system);
+
+  auto [imported, import_err] =
+      plugin_->ImportResourceState({.type_name = "korvel_test_thing", .id = "abc"});
+  ASSERT_EQ(import_err, nullptr);
+  ASSERT_EQ(imported.imported_resources.size(), 1u);
+  EXPECT_EQ(imported.imported_resources[0].type_name, "korvel_test_thing");
+  EXPECT_EQ(imported.imported_resources[0].state.msgpack, std::string("\x82\xa2id\xa3"
+                                                                      "abc\xa4name\xc0",
+                                                                      14));
+
+  auto [upgraded, upgrade_err] = plugin_->UpgradeResourceState(
+      {.type_name = "korvel_test_thing", .version = 1, .raw_state = {.json = R"({"id":"x"})"}});
+  ASSERT_EQ(upgrade_err, nullptr);
+  EXPECT_EQ(upgraded.upgraded_state.json, R"({"id":"x"})");
+
+  auto [configured, configure_err] = plugin_->ConfigureProvider({.terraform_version = "1.9.0"});
+  ASSERT_EQ(configure_err, nullptr);
+  ASSERT_EQ(configured.diagnostics.size(), 1u);
+  EXPECT_EQ(configured.diagnostics[0].severity, tf::Diagnostic::Severity::kWarning);
+  EXPECT_EQ(configured.diagnostics[0].summary, "configured by 1.9.0");
+}
+
+TEST_F(Dispatch, MessagesUpTo64MiBPassAndLargerAreRefused) {
+  struct Case {
+    const char* name;
+    size_t bytes;
+    bool ok;
+  };
+  for (const Case& c : {Case{"63 MiB", 63u << 20, true}, Case{"65 MiB", 65u << 20, false}}) {
+    std::string big(c.bytes, 'x');
+    auto [resp, err] = plugin_->ReadDataSource(
+        {.type_name = "korvel_test_echo", .config = tf::DynamicValue::Json(big)});
+    if (c.ok) {
+      ASSERT_EQ(err, nullptr) << c.name << ": " << base::Text(err);
+      EXPECT_EQ(resp.state.json.size(), c.bytes) << c.name;
+    } else {
+      ASSERT_NE(err, nullptr) << c.name;
+      EXPECT_THAT(err->Text(), HasSubstr("code = 8")) << c.name;  // RESOURCE_EXHAUSTED
+    }
+  }
+}
+
+TEST_F(Dispatch, MetadataListsTheSchemasTypes) {
+  auto [meta, err] = plugin_->GetMetadata();
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  EXPECT_THAT(meta.resources, ::testing::ElementsAre("korvel_test_thing", "korvel_test_wait"));
+  EXPECT_THAT(meta.data_sources, ::testing::ElementsAre("korvel_test_echo"));
+  EXPECT_TRUE(meta.server_capabilities.plan_destroy);
+}
+
+TEST_F(Dispatch, StopReachesTheProvider) {
+  auto [resp, err] = plugin_->StopProvider();
+  ASSERT_EQ(err, nullptr);
+  EXPECT_EQ(resp.error, "");
+  EXPECT_TRUE(plugin_->process().WaitForStderr("stop requested", std::chrono::seconds(10)))
+      << plugin_->Stderr();
+}
+
+TEST(DispatchStartUp, AProviderThatCannotBeBuiltAnswersWithErrors) {
+  auto opts = TestProviderOptions();
+  opts.env["KORVEL_TEST_FACTORY_THROW"] = "1";
+  auto [plugin, err] = Plugin::Start(opts);
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  auto [schema, schema_err] = plugin->GetProviderSchema();
+  ASSERT_EQ(schema_err, nullptr);
+  ASSERT_TRUE(tf::HasError(schema.diagnostics));
+  EXPECT_THAT(schema.diagnostics[0].detail, HasSubstr("factory refused"));
+  auto [plan, plan_err] = plugin->PlanResourceChange({.type_name = "korvel_test_thing"});
+  ASSERT_EQ(plan_err, nullptr);
+  EXPECT_TRUE(tf::HasError(plan.diagnostics));
+  // Stop answers with the failure too; the plugin still exits cleanly.
+  std::string shutdown = base::Text(plugin->Shutdown());
+  EXPECT_THAT(shutdown, HasSubstr("Stop answered"));
+  EXPECT_THAT(shutdown, Not(HasSubstr("still")));
+  EXPECT_THAT(shutdown, Not(HasSubstr("exited with code")));
+}
+
+}  // namespace
+}  // namespace sdk::testhost

@@ -1,0 +1,108 @@
+// Start-up to handshake line of the provider binary, as the host sees it: from spawning the
+// process to reading the whole line, with AutoMTLS on.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+
+#include "sdk/testing/testhost.h"
+
+namespace {
+
+void BM_StartupToHandshakeLine(benchmark::State& state) {
+  auto [cert, err] = sdk::testhost::NewClientCertificate();
+  if (err) {
+    state.SkipWithError("client certificate");
+    return;
+  }
+  sdk::testhost::Process::Options opts;
+  opts.binary = KORVEL_PROVIDER_BINARY_PATH;
+  opts.env = {{"TF_PLUGIN_MAGIC_COOKIE", std::string(sdk::plugin::kMagicCookieValue)},
+              {"PLUGIN_PROTOCOL_VERSIONS", std::string("5")},
+              {"PLUGIN_CLIENT_CERT", cert.cert_pem}};
+  for (auto _ : state) {
+    auto [p, start_err] = sdk::testhost::Process::Start(opts);
+    if (start_err) {
+      state.SkipWithError("start");
+      return;
+    }
+    auto [line, line_err] = p->ReadStdoutLine(std::chrono::seconds(10));
+    if (line_err) {
+      state.SkipWithError("no handshake line");
+      return;
+    }
+    state.PauseTiming();
+    p->Signal(SIGTERM);
+    (void)p->Wait(std::chrono::seconds(10));
+    p.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartupToHandshakeLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+#ifdef KORVEL_TEST_PROVIDER_BINARY
+#include <grpcpp/generic/generic_stub.h>
+#include <grpcpp/grpcpp.h>
+
+#include <future>
+
+namespace {
+
+// The schema answer of a provider with 1,000 resources (36,000 attributes) once it is cached:
+// the raw bytes as the host receives them, without the client's decoding.
+void BM_CachedSchemaAnswer(benchmark::State& state) {
+  sdk::testhost::Plugin::Options opts;
+  opts.binary = KORVEL_TEST_PROVIDER_BINARY;
+  opts.auto_mtls = state.range(0) != 0;
+  opts.env["KORVEL_TEST_SCHEMA_RESOURCES"] = std::string("1000");
+  auto [plugin, err] = sdk::testhost::Plugin::Start(opts);
+  if (err) {
+    state.SkipWithError("start");
+    return;
+  }
+  std::shared_ptr<grpc::Channel> channel = plugin->Dial();
+  if (state.range(1) != 0) {
+    // A client with a large flow-control window, to tell the transport's share apart.
+    grpc::ChannelArguments args;
+    args.SetInt(GRPC_ARG_HTTP2_STREAM_LOOKAHEAD_BYTES, 64 << 20);
+    args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    args.SetMaxReceiveMessageSize(64 << 20);
+    std::string target = "unix:" + plugin->handshake().address;
+    channel = grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), args);
+  }
+  grpc::GenericStub stub(channel);
+  grpc::Slice empty_message("");
+  grpc::ByteBuffer request(&empty_message, 1);
+  size_t bytes = 0;
+  auto call = [&] {
+    grpc::ClientContext ctx;
+    grpc::ByteBuffer response;
+    std::promise<grpc::Status> done;
+    stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
+                   [&](grpc::Status st) { done.set_value(st); });
+    bool ok = done.get_future().get().ok();
+    bytes = response.Length();
+    return ok;
+  };
+  if (!call()) {  // the first call may still wait for the schema to be built
+    state.SkipWithError("GetSchema");
+    return;
+  }
+  for (auto _ : state) {
+    if (!call()) {
+      state.SkipWithError("GetSchema");
+      break;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  (void)plugin->Shutdown();
+}
+BENCHMARK(BM_CachedSchemaAnswer)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+#endif

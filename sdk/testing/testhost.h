@@ -1,0 +1,123 @@
+// A test host: does to a provider binary what Terraform does. It starts the binary with the
+// magic cookie, the protocol versions and a fresh client certificate, reads the handshake line,
+// connects over mTLS and calls the RPCs with the plain values of sdk/tfprotov5, then stops the
+// plugin through Stop and the controller's Shutdown and checks that nothing is left behind.
+//
+//   auto [plugin, err] = sdk::testhost::Plugin::Start({.binary = path});
+//   auto [schema, rpc_err] = plugin->GetProviderSchema();
+//   EXPECT_EQ(plugin->Shutdown(), nullptr);
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/errors/errors.h"
+#include "sdk/plugin/certs.h"
+#include "sdk/plugin/handshake.h"
+#include "sdk/testing/process.h"
+#include "sdk/tfprotov5/tfprotov5.h"
+
+namespace grpc {
+class Channel;
+}
+
+namespace sdk::testhost {
+
+namespace tf = ::sdk::tfprotov5;
+
+// The path of the provider binary under test (KORVEL_PROVIDER_BINARY, set by the test runner).
+std::string ProviderBinary();
+
+// A client certificate as Terraform makes one (ECDSA P-521, self-signed).
+base::Result<plugin::Certificate> NewClientCertificate();
+
+enum class HealthStatus { kUnknown = 0, kServing = 1, kNotServing = 2, kServiceUnknown = 3 };
+
+class Plugin {
+ public:
+  struct Options {
+    std::string binary;  // empty: ProviderBinary()
+    std::vector<std::string> args;
+    // Changes to the environment the plugin inherits (nullopt removes a variable), applied
+    // after the host's own variables, so a test can replace or drop any of them.
+    std::map<std::string, std::optional<std::string>> env;
+    bool auto_mtls = true;
+    std::string protocol_versions = "5";
+    std::chrono::milliseconds handshake_timeout{10000};
+    std::chrono::milliseconds rpc_timeout{60000};
+  };
+
+  // Starts the plugin and reads its handshake line. Fails with the plugin's stderr in the text
+  // when no valid line comes.
+  static base::Result<std::unique_ptr<Plugin>> Start(Options options);
+  // Kills the plugin if it still runs.
+  ~Plugin();
+
+  const plugin::Handshake& handshake() const { return handshake_; }
+  Process& process() { return *process_; }
+  std::string Stderr() const { return process_->Stderr(); }
+  // The client certificate handed to the plugin (empty without AutoMTLS).
+  const plugin::Certificate& client_certificate() const { return client_cert_; }
+
+  // A new channel to the plugin presenting `client` (the plugin's own client certificate when
+  // null). For tests of the transport; the typed calls below use a channel of their own.
+  std::shared_ptr<grpc::Channel> Dial(const plugin::Certificate* client = nullptr) const;
+  // Dials without any client certificate.
+  std::shared_ptr<grpc::Channel> DialWithoutCertificate() const;
+
+  base::Result<HealthStatus> Health(const std::string& service = "plugin");
+  // The health check over any channel (a debug-mode socket, a channel from Dial).
+  static base::Result<HealthStatus> CheckHealth(
+      const std::shared_ptr<grpc::Channel>& channel, const std::string& service = "plugin",
+      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  base::Result<tf::GetMetadataResponse> GetMetadata(const tf::GetMetadataRequest& req = {});
+  base::Result<tf::GetProviderSchemaResponse> GetProviderSchema(
+      const tf::GetProviderSchemaRequest& req = {});
+  base::Result<tf::PrepareProviderConfigResponse> PrepareProviderConfig(
+      const tf::PrepareProviderConfigRequest& req);
+  base::Result<tf::ValidateResourceTypeConfigResponse> ValidateResourceTypeConfig(
+      const tf::ValidateResourceTypeConfigRequest& req);
+  base::Result<tf::ValidateDataSourceConfigResponse> ValidateDataSourceConfig(
+      const tf::ValidateDataSourceConfigRequest& req);
+  base::Result<tf::UpgradeResourceStateResponse> UpgradeResourceState(
+      const tf::UpgradeResourceStateRequest& req);
+  base::Result<tf::ConfigureResponse> ConfigureProvider(const tf::ConfigureRequest& req);
+  base::Result<tf::ReadResourceResponse> ReadResource(const tf::ReadResourceRequest& req);
+  base::Result<tf::PlanResourceChangeResponse> PlanResourceChange(
+      const tf::PlanResourceChangeRequest& req);
+  base::Result<tf::ApplyResourceChangeResponse> ApplyResourceChange(
+      const tf::ApplyResourceChangeRequest& req);
+  base::Result<tf::ImportResourceStateResponse> ImportResourceState(
+      const tf::ImportResourceStateRequest& req);
+  base::Result<tf::MoveResourceStateResponse> MoveResourceState(
+      const tf::MoveResourceStateRequest& req);
+  base::Result<tf::ReadDataSourceResponse> ReadDataSource(const tf::ReadDataSourceRequest& req);
+  base::Result<tf::GetResourceIdentitySchemasResponse> GetResourceIdentitySchemas(
+      const tf::GetResourceIdentitySchemasRequest& req = {});
+  base::Result<tf::GetFunctionsResponse> GetFunctions(const tf::GetFunctionsRequest& req = {});
+  base::Result<tf::CallFunctionResponse> CallFunction(const tf::CallFunctionRequest& req);
+  base::Result<tf::StopProviderResponse> StopProvider(const tf::StopProviderRequest& req = {});
+  // The controller's Shutdown alone.
+  base::error ControllerShutdown();
+
+  // Stops the plugin as Terraform does: Stop, then the controller's Shutdown; then checks that
+  // the process exits with code 0 within the timeout and that its socket is gone.
+  base::error Shutdown(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+ private:
+  struct Stubs;
+  Plugin() = default;
+
+  std::unique_ptr<Process> process_;
+  plugin::Handshake handshake_;
+  plugin::Certificate client_cert_;
+  std::string server_cert_pem_;
+  std::chrono::milliseconds rpc_timeout_{60000};
+  std::unique_ptr<Stubs> stubs_;
+};
+
+}  // namespace sdk::testhost
