@@ -1,0 +1,722 @@
+// Decoding: JSON text (checked whole beforehand) into values, driven by the type tables.
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/json/internal.h"
+
+namespace base::json::detail {
+namespace {
+
+// Typed values recurse; this bounds the stack they may take (untyped parts never recurse).
+constexpr ptrdiff_t kStackBudget = 1 << 20;
+
+// Bytes that end a plain run inside a string: the closing quote, a backslash, non-ASCII. The
+// input is checked, so every string ends with a quote before the end of the data.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> t{};
+  t['"'] = t['\\'] = true;
+  for (int c = 0x80; c < 0x100; ++c) t[c] = true;
+  return t;
+}();
+
+bool asciiEqualFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+int hexVal(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+class Decoder {
+ public:
+  explicit Decoder(std::string_view data) : s_(data.data()), n_(data.size()) {}
+
+  error Run(const TypeInfo& t, void* out) {
+    base_ = reinterpret_cast<const char*>(__builtin_frame_address(0));
+    skipSpace();
+    value(t, out, 0, nullptr);
+    if (fatal_) return fatal_;
+    return saved_;
+  }
+
+ private:
+  void skipSpace() {
+    while (i_ < n_) {
+      char c = s_[i_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+      ++i_;
+    }
+  }
+
+  void skipString() {
+    ++i_;
+    for (;;) {
+      const void* q = std::memchr(s_ + i_, '"', n_ - i_);
+      size_t end = static_cast<const char*>(q) - s_;
+      // A quote is escaped when an odd number of backslashes precede it.
+      size_t k = end;
+      while (k > i_ && s_[k - 1] == '\\') --k;
+      i_ = end + 1;
+      if ((end - k) % 2 == 0) return;
+    }
+  }
+
+  void skipValue() {
+    char c = s_[i_];
+    if (c == '"') {
+      skipString();
+    } else if (c == '{' || c == '[') {
+      int depth = 0;
+      for (;;) {
+        c = s_[i_];
+        if (c == '"') {
+          skipString();
+          continue;
+        }
+        ++i_;
+        if (c == '{' || c == '[') {
+          ++depth;
+        } else if (c == '}' || c == ']') {
+          if (--depth == 0) return;
+        }
+      }
+    } else if (c == 't' || c == 'n') {
+      i_ += 4;
+    } else if (c == 'f') {
+      i_ += 5;
+    } else {
+      while (i_ < n_ && (std::isdigit(static_cast<unsigned char>(s_[i_])) || s_[i_] == '-' ||
+                         s_[i_] == '+' || s_[i_] == '.' || s_[i_] == 'e' || s_[i_] == 'E')) {
+        ++i_;
+      }
+    }
+  }
+
+  std::string_view captureValue() {
+    size_t start = i_;
+    skipValue();
+    return {s_ + start, i_ - start};
+  }
+
+  std::string_view numberToken() {
+    size_t start = i_;
+    while (i_ < n_ && (std::isdigit(static_cast<unsigned char>(s_[i_])) || s_[i_] == '-' ||
+                       s_[i_] == '+' || s_[i_] == '.' || s_[i_] == 'e' || s_[i_] == 'E')) {
+      ++i_;
+    }
+    return {s_ + start, i_ - start};
+  }
+
+  // Reads the string at i_ into out, replacing invalid UTF-8 and lone surrogates by U+FFFD.
+  __attribute__((noinline)) void readString(std::string& out) {
+    ++i_;
+    size_t start = i_;
+    while (!kPlain[static_cast<unsigned char>(s_[i_])]) ++i_;
+    out.assign(s_ + start, i_ - start);
+    if (s_[i_] == '"') {
+      ++i_;
+      return;
+    }
+    std::string_view all(s_, n_);
+    for (;;) {
+      unsigned char c = static_cast<unsigned char>(s_[i_]);
+      if (c == '"') {
+        ++i_;
+        return;
+      }
+      if (c == '\\') {
+        char e = s_[i_ + 1];
+        i_ += 2;
+        switch (e) {
+          case 'b':
+            out += '\b';
+            break;
+          case 'f':
+            out += '\f';
+            break;
+          case 'n':
+            out += '\n';
+            break;
+          case 'r':
+            out += '\r';
+            break;
+          case 't':
+            out += '\t';
+            break;
+          case 'u': {
+            char32_t r = hex4(i_);
+            i_ += 4;
+            if (r >= 0xD800 && r < 0xE000) {
+              if (r < 0xDC00 && i_ + 6 <= n_ && s_[i_] == '\\' && s_[i_ + 1] == 'u') {
+                char32_t r2 = hex4(i_ + 2);
+                if (r2 >= 0xDC00 && r2 < 0xE000) {
+                  i_ += 6;
+                  appendRune(out, 0x10000 + ((r - 0xD800) << 10) + (r2 - 0xDC00));
+                  break;
+                }
+              }
+              r = 0xFFFD;
+            }
+            appendRune(out, r);
+            break;
+          }
+          default:
+            out += e;  // " \ /
+        }
+        continue;
+      }
+      if (c < 0x80) {
+        size_t run = i_;
+        while (!kPlain[static_cast<unsigned char>(s_[run])]) ++run;
+        out.append(s_ + i_, run - i_);
+        i_ = run;
+        continue;
+      }
+      auto [r, size] = decodeRune(all, i_);
+      if (r == 0xFFFD && size == 1) {
+        out += "\xEF\xBF\xBD";
+      } else {
+        out.append(s_ + i_, size);
+      }
+      i_ += size;
+    }
+  }
+
+  char32_t hex4(size_t at) const {
+    return char32_t(hexVal(s_[at]) << 12 | hexVal(s_[at + 1]) << 8 | hexVal(s_[at + 2]) << 4 |
+                    hexVal(s_[at + 3]));
+  }
+
+  // A key: a view into the input when it has no escapes, else decoded into scratch.
+  std::string_view readKey(std::string& scratch) {
+    size_t start = i_ + 1;
+    size_t k = start;
+    while (!kPlain[static_cast<unsigned char>(s_[k])]) ++k;
+    if (s_[k] == '"') {
+      i_ = k + 1;
+      return {s_ + start, k - start};
+    }
+    readString(scratch);
+    return scratch;
+  }
+
+  static const char* kindOf(char c) {
+    switch (c) {
+      case '"':
+        return "string";
+      case '{':
+        return "object";
+      case '[':
+        return "array";
+      case 't':
+      case 'f':
+        return "bool";
+      default:
+        return "number";
+    }
+  }
+
+  void saveError(error e) {
+    if (!saved_) saved_ = std::move(e);
+  }
+
+  __attribute__((noinline)) void typeError(std::string value_kind, const TypeInfo& t,
+                                           size_t offset) {
+    if (saved_) return;
+    std::string field;
+    for (size_t k = 0; k < stack_.size(); ++k) {
+      if (k) field += '.';
+      field += stack_[k];
+    }
+    saved_ = std::make_shared<UnmarshalTypeError>(std::move(value_kind), typeName(t),
+                                                  record_ ? record_->name() : "", std::move(field),
+                                                  int64_t(offset));
+  }
+
+  void value(const TypeInfo& t, void* out, uint32_t flags, const FieldCodec* codec) {
+    if (fatal_) return;
+    if (base_ - reinterpret_cast<const char*>(__builtin_frame_address(0)) > kStackBudget) {
+      fatal_ = std::make_shared<SyntaxError>("exceeded max depth", int64_t(i_));
+      return;
+    }
+    if ((codec && codec->decode) || t.unmarshal) {
+      hook(t, out, codec);
+      return;
+    }
+    const char c = s_[i_];
+    if (c == 'n') {
+      i_ += 4;
+      switch (t.kind) {
+        case Kind::Pointer:
+          t.reset(out);
+          break;
+        case Kind::List:
+        case Kind::Map:
+          t.clear(out);
+          break;
+        case Kind::Any:
+          *static_cast<Value*>(out) = Value();
+          break;
+        case Kind::Raw:
+          static_cast<RawMessage*>(out)->bytes() = "null";
+          break;
+        default:
+          break;
+      }
+      return;
+    }
+    if ((flags & kQuoted) && t.kind != Kind::Pointer) {
+      quoted(t, out);
+      return;
+    }
+    switch (t.kind) {
+      case Kind::Bool:
+        if (c == 't' || c == 'f') {
+          *static_cast<bool*>(out) = c == 't';
+          i_ += c == 't' ? 4 : 5;
+        } else {
+          mismatch(t);
+        }
+        return;
+      case Kind::Int:
+      case Kind::Uint:
+      case Kind::Float:
+        if (c == '-' || (c >= '0' && c <= '9')) {
+          number(t, out);
+        } else {
+          mismatch(t);
+        }
+        return;
+      case Kind::String:
+        if (c == '"') {
+          readString(*t.text(out));
+        } else {
+          mismatch(t);
+        }
+        return;
+      case Kind::Raw:
+        static_cast<RawMessage*>(out)->bytes() = std::string(captureValue());
+        return;
+      case Kind::Any:
+        any(*static_cast<Value*>(out));
+        return;
+      case Kind::Time:
+        if (c == '"') {
+          time(t, out);
+        } else {
+          mismatch(t);
+        }
+        return;
+      case Kind::Record:
+        if (c == '{') {
+          record(t.record(), out);
+        } else {
+          mismatch(t);
+        }
+        return;
+      case Kind::List:
+        if (c == '[') {
+          list(t, out);
+        } else {
+          mismatch(t);
+        }
+        return;
+      case Kind::Map:
+        if (c == '{') {
+          map(t, out);
+        } else {
+          mismatch(t);
+        }
+        return;
+      case Kind::Pointer:
+        value(*t.elem, t.emplace(out), flags, nullptr);
+        return;
+      case Kind::Custom:
+        mismatch(t);
+        return;
+    }
+  }
+
+  // Rarely taken paths live in functions of their own, so that the frames of the recursion
+  // stay small.
+  __attribute__((noinline)) void hook(const TypeInfo& t, void* out, const FieldCodec* codec) {
+    std::string_view raw = captureValue();
+    error e = codec && codec->decode ? codec->decode(raw, out) : t.unmarshal(out, raw);
+    if (e) fatal_ = std::move(e);
+  }
+
+  __attribute__((noinline)) void time(const TypeInfo& t, void* out) {
+    size_t at = i_;
+    std::string text;
+    readString(text);
+    auto [tm, err] = ::base::time::ParseRFC3339(text);
+    if (err) {
+      typeError("string", t, at);
+    } else {
+      *static_cast<::base::time::Time*>(out) = tm;
+    }
+  }
+
+  __attribute__((noinline)) void number(const TypeInfo& t, void* out) {
+    size_t at = i_;
+    std::string_view tok = numberToken();
+    if (!storeNumber(t, out, tok)) typeError("number " + std::string(tok), t, at);
+  }
+
+  __attribute__((noinline)) void mismatch(const TypeInfo& t) {
+    size_t at = i_;
+    const char* kind = kindOf(s_[i_]);
+    skipValue();
+    typeError(kind, t, at);
+  }
+
+  // Go's ",string": the value is a JSON text holding the literal.
+  __attribute__((noinline)) void quoted(const TypeInfo& t, void* out) {
+    bool scalar = t.kind == Kind::Bool || t.kind == Kind::Int || t.kind == Kind::Uint ||
+                  t.kind == Kind::Float || t.kind == Kind::String;
+    if (!scalar) {
+      value(t, out, 0, nullptr);
+      return;
+    }
+    if (s_[i_] != '"') {
+      skipValue();
+      saveError(
+          New("json: invalid use of ,string struct tag, trying to unmarshal unquoted "
+              "value into " +
+              typeName(t)));
+      return;
+    }
+    std::string_view raw = captureValue();
+    std::string inner;
+    {
+      Decoder sub(raw);
+      sub.readString(inner);
+    }
+    bool ok = false;
+    if (inner == "null") {
+      ok = true;
+    } else if (t.kind == Kind::Bool) {
+      if (inner == "true" || inner == "false") {
+        *static_cast<bool*>(out) = inner == "true";
+        ok = true;
+      }
+    } else if (t.kind == Kind::String) {
+      if (checkValid(inner) == nullptr && !inner.empty() && inner.front() == '"') {
+        Decoder sub(inner);
+        sub.readString(*t.text(out));
+        ok = true;
+      }
+    } else {
+      ok = checkValid(inner) == nullptr && !inner.empty() &&
+           (inner.front() == '-' || (inner.front() >= '0' && inner.front() <= '9')) &&
+           storeNumber(t, out, inner);
+    }
+    if (!ok) {
+      saveError(New("json: invalid use of ,string struct tag, trying to unmarshal " +
+                    std::string(raw) + " into " + typeName(t)));
+    }
+  }
+
+  static bool storeNumber(const TypeInfo& t, void* out, std::string_view tok) {
+    const char* b = tok.data();
+    const char* e = b + tok.size();
+    if (t.kind == Kind::Float) {
+      double d = 0;
+      if (t.size == 4) {
+        float f = 0;
+        auto r = std::from_chars(b, e, f);
+        if (r.ec == std::errc::result_out_of_range) {
+          std::string copy(tok);
+          errno = 0;
+          f = std::strtof(copy.c_str(), nullptr);
+          if (std::isinf(f)) return false;
+        } else if (r.ec != std::errc() || r.ptr != e) {
+          return false;
+        }
+        *static_cast<float*>(out) = f;
+        return true;
+      }
+      auto r = std::from_chars(b, e, d);
+      if (r.ec == std::errc::result_out_of_range) {
+        std::string copy(tok);
+        d = std::strtod(copy.c_str(), nullptr);
+        if (std::isinf(d)) return false;
+      } else if (r.ec != std::errc() || r.ptr != e) {
+        return false;
+      }
+      *static_cast<double*>(out) = d;
+      return true;
+    }
+    for (const char* p = b; p != e; ++p) {
+      if (*p == '.' || *p == 'e' || *p == 'E') return false;
+    }
+    if (t.kind == Kind::Int) {
+      int64_t v = 0;
+      auto r = std::from_chars(b, e, v);
+      if (r.ec != std::errc() || r.ptr != e) return false;
+      switch (t.size) {
+        case 1:
+          if (v < INT8_MIN || v > INT8_MAX) return false;
+          *static_cast<int8_t*>(out) = int8_t(v);
+          return true;
+        case 2:
+          if (v < INT16_MIN || v > INT16_MAX) return false;
+          *static_cast<int16_t*>(out) = int16_t(v);
+          return true;
+        case 4:
+          if (v < INT32_MIN || v > INT32_MAX) return false;
+          *static_cast<int32_t*>(out) = int32_t(v);
+          return true;
+        default:
+          *static_cast<int64_t*>(out) = v;
+          return true;
+      }
+    }
+    if (*b == '-') return false;
+    uint64_t v = 0;
+    auto r = std::from_chars(b, e, v);
+    if (r.ec != std::errc() || r.ptr != e) return false;
+    switch (t.size) {
+      case 1:
+        if (v > UINT8_MAX) return false;
+        *static_cast<uint8_t*>(out) = uint8_t(v);
+        return true;
+      case 2:
+        if (v > UINT16_MAX) return false;
+        *static_cast<uint16_t*>(out) = uint16_t(v);
+        return true;
+      case 4:
+        if (v > UINT32_MAX) return false;
+        *static_cast<uint32_t*>(out) = uint32_t(v);
+        return true;
+      default:
+        *static_cast<uint64_t*>(out) = v;
+        return true;
+    }
+  }
+
+  static const PlanField* findField(const RecordPlan& plan, std::string_view key, size_t& hint) {
+    const auto& fs = plan.fields;
+    const size_t n = fs.size();
+    for (size_t k = 0; k < n; ++k) {
+      size_t j = hint + k < n ? hint + k : hint + k - n;
+      if (fs[j].key == key) {
+        hint = j + 1 < n ? j + 1 : 0;
+        return &fs[j];
+      }
+    }
+    for (const PlanField& f : fs) {
+      if (asciiEqualFold(f.key, key)) return &f;
+    }
+    return nullptr;
+  }
+
+  __attribute__((noinline)) void record(const RecordInfo& info, void* out) {
+    const RecordPlan& plan = info.plan();
+    ++i_;
+    skipSpace();
+    if (s_[i_] == '}') {
+      ++i_;
+      return;
+    }
+    size_t hint = 0;
+    for (;;) {
+      skipSpace();
+      // The key is used up before the member's value is decoded, so one scratch serves all.
+      std::string_view key = readKey(scratch_);
+      skipSpace();
+      ++i_;  // ':'
+      skipSpace();
+      const PlanField* f = findField(plan, key, hint);
+      if (!f) {
+        skipValue();
+      } else {
+        void* p = out;
+        for (const FieldInfo* step : f->path) {
+          p = step->access(p);
+          if (step->type->kind == Kind::Pointer) p = step->type->emplace(p);
+        }
+        const FieldInfo& fi = *f->info;
+        const RecordInfo* outer = record_;
+        record_ = &info;
+        stack_.push_back(f->key);
+        value(*fi.type, fi.access(p), fi.flags, fi.codec);
+        stack_.pop_back();
+        record_ = outer;
+      }
+      if (fatal_) return;
+      skipSpace();
+      if (s_[i_++] == ',') continue;
+      return;
+    }
+  }
+
+  void list(const TypeInfo& t, void* out) {
+    t.clear(out);
+    ++i_;
+    skipSpace();
+    if (s_[i_] == ']') {
+      ++i_;
+      return;
+    }
+    for (;;) {
+      skipSpace();
+      value(*t.elem, t.append(out), 0, nullptr);
+      if (fatal_) return;
+      skipSpace();
+      if (s_[i_++] == ',') continue;
+      return;
+    }
+  }
+
+  void map(const TypeInfo& t, void* out) {
+    ++i_;
+    skipSpace();
+    if (s_[i_] == '}') {
+      ++i_;
+      return;
+    }
+    for (;;) {
+      skipSpace();
+      std::string_view key = readKey(scratch_);
+      skipSpace();
+      ++i_;
+      skipSpace();
+      value(*t.elem, t.slot(out, key), 0, nullptr);
+      if (fatal_) return;
+      skipSpace();
+      if (s_[i_++] == ',') continue;
+      return;
+    }
+  }
+
+  // Untyped values, without recursion.
+  __attribute__((noinline)) void any(Value& root) {
+    std::vector<Value*> stack;
+    Value* cur = &root;
+    std::string key;
+    for (;;) {
+      skipSpace();
+      char c = s_[i_];
+      bool opened = false;
+      switch (c) {
+        case '{':
+          ++i_;
+          *cur = Value(Value::Object{});
+          skipSpace();
+          if (s_[i_] == '}') {
+            ++i_;
+          } else {
+            stack.push_back(cur);
+            readString(key);
+            skipSpace();
+            ++i_;
+            Value& slot = cur->MutableObject()[key];
+            slot = Value();
+            cur = &slot;
+            opened = true;
+          }
+          break;
+        case '[':
+          ++i_;
+          *cur = Value(Value::Array{});
+          skipSpace();
+          if (s_[i_] == ']') {
+            ++i_;
+          } else {
+            stack.push_back(cur);
+            cur = &cur->MutableArray().emplace_back();
+            opened = true;
+          }
+          break;
+        case '"': {
+          std::string s;
+          readString(s);
+          *cur = Value(std::move(s));
+          break;
+        }
+        case 't':
+          i_ += 4;
+          *cur = Value(true);
+          break;
+        case 'f':
+          i_ += 5;
+          *cur = Value(false);
+          break;
+        case 'n':
+          i_ += 4;
+          *cur = Value();
+          break;
+        default: {
+          size_t at = i_;
+          std::string_view tok = numberToken();
+          double d = 0;
+          if (storeNumber(kFloat64, &d, tok)) {
+            *cur = Value(d);
+          } else {
+            *cur = Value();
+            typeError("number " + std::string(tok), kFloat64, at);
+          }
+        }
+      }
+      if (opened) continue;
+      // The value is complete: close containers until one continues.
+      for (;;) {
+        if (stack.empty()) return;
+        Value* top = stack.back();
+        skipSpace();
+        if (s_[i_] == ',') {
+          ++i_;
+          skipSpace();
+          if (top->IsObject()) {
+            readString(key);
+            skipSpace();
+            ++i_;
+            Value& slot = top->MutableObject()[key];
+            slot = Value();
+            cur = &slot;
+          } else {
+            cur = &top->MutableArray().emplace_back();
+          }
+          break;
+        }
+        ++i_;  // '}' or ']'
+        stack.pop_back();
+      }
+    }
+  }
+
+  const char* s_;
+  size_t n_;
+  size_t i_ = 0;
+  const char* base_ = nullptr;
+  error saved_;
+  error fatal_;
+  std::vector<std::string_view> stack_;
+  const RecordInfo* record_ = nullptr;
+  std::string scratch_;
+};
+
+}  // namespace
+
+error unmarshal(std::string_view data, const TypeInfo& t, void* out) {
+  if (auto err = checkValid(data)) return err;
+  return Decoder(data).Run(t, out);
+}
+
+}  // namespace base::json::detail

@@ -1,0 +1,533 @@
+// Syntax checking, compacting, indenting and string escaping, with Go's texts and forms.
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "base/json/internal.h"
+
+namespace base::json {
+namespace detail {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+bool isSpace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+bool isHex(unsigned char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+constexpr std::array<bool, 256> kStringStop = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = true;
+  t['"'] = t['\\'] = true;
+  return t;
+}();
+
+// An iterative checker (no recursion, so nesting depth costs no stack).
+class Checker {
+ public:
+  explicit Checker(std::string_view data)
+      : s_(reinterpret_cast<const unsigned char*>(data.data())), n_(data.size()) {}
+
+  error Run() {
+    bool want_value = true;
+    for (;;) {
+      if (want_value) {
+        skipSpace();
+        if (i_ >= n_) return eof();
+        unsigned char c = s_[i_];
+        if (c == '{' || c == '[') {
+          stack_.push_back(char(c));
+          if (stack_.size() > size_t(kMaxDepth)) return fail(c, "exceeded max depth");
+          ++i_;
+          skipSpace();
+          if (i_ >= n_) return eof();
+          if (c == '{') {
+            if (s_[i_] == '}') {
+              ++i_;
+              stack_.pop_back();
+              want_value = false;
+              continue;
+            }
+            if (auto err = objectKey()) return err;
+            continue;  // want a value after the key
+          }
+          if (s_[i_] == ']') {
+            ++i_;
+            stack_.pop_back();
+            want_value = false;
+          }
+          continue;
+        }
+        if (c == '"') {
+          if (auto err = string()) return err;
+        } else if (c == '-' || isDigit(c)) {
+          if (auto err = number()) return err;
+        } else if (c == 't') {
+          if (auto err = literal("true")) return err;
+        } else if (c == 'f') {
+          if (auto err = literal("false")) return err;
+        } else if (c == 'n') {
+          if (auto err = literal("null")) return err;
+        } else {
+          return fail(c, "looking for beginning of value");
+        }
+        want_value = false;
+        continue;
+      }
+      skipSpace();
+      if (stack_.empty()) {
+        if (i_ < n_) return fail(s_[i_], "after top-level value");
+        return nullptr;
+      }
+      if (i_ >= n_) return eof();
+      unsigned char c = s_[i_];
+      if (stack_.back() == '{') {
+        if (c == ',') {
+          ++i_;
+          skipSpace();
+          if (i_ >= n_) return eof();
+          if (auto err = objectKey()) return err;
+          want_value = true;
+        } else if (c == '}') {
+          ++i_;
+          stack_.pop_back();
+        } else {
+          return fail(c, "after object key:value pair");
+        }
+      } else {
+        if (c == ',') {
+          ++i_;
+          want_value = true;
+        } else if (c == ']') {
+          ++i_;
+          stack_.pop_back();
+        } else {
+          return fail(c, "after array element");
+        }
+      }
+    }
+  }
+
+ private:
+  void skipSpace() {
+    while (i_ < n_ && isSpace(s_[i_])) ++i_;
+  }
+  // At end of input inside a number or literal Go's scanner sees a blank.
+  unsigned char peek() const { return i_ < n_ ? s_[i_] : ' '; }
+
+  error objectKey() {
+    if (s_[i_] != '"') return fail(s_[i_], "looking for beginning of object key string");
+    if (auto err = string()) return err;
+    skipSpace();
+    if (i_ >= n_) return eof();
+    if (s_[i_] != ':') return fail(s_[i_], "after object key");
+    ++i_;
+    return nullptr;
+  }
+
+  error string() {
+    ++i_;
+    for (;;) {
+      while (i_ < n_ && !kStringStop[s_[i_]]) ++i_;
+      if (i_ >= n_) return eof();
+      unsigned char c = s_[i_];
+      if (c == '"') {
+        ++i_;
+        return nullptr;
+      }
+      if (c < 0x20) return fail(c, "in string literal");
+      ++i_;  // backslash
+      if (i_ >= n_) return eof();
+      unsigned char e = s_[i_];
+      if (e == 'u') {
+        ++i_;
+        for (int k = 0; k < 4; ++k) {
+          if (i_ >= n_) return eof();
+          if (!isHex(s_[i_])) return fail(s_[i_], "in \\u hexadecimal character escape");
+          ++i_;
+        }
+      } else if (std::strchr("\"\\/bfnrt", e) && e != 0) {
+        ++i_;
+      } else {
+        return fail(e, "in string escape code");
+      }
+    }
+  }
+
+  error number() {
+    if (s_[i_] == '-') {
+      ++i_;
+      if (!isDigit(peek())) return fail(peek(), "in numeric literal");
+    }
+    if (s_[i_] == '0') {
+      ++i_;
+    } else {
+      while (i_ < n_ && isDigit(s_[i_])) ++i_;
+    }
+    if (i_ < n_ && s_[i_] == '.') {
+      ++i_;
+      if (!isDigit(peek())) return fail(peek(), "after decimal point in numeric literal");
+      while (i_ < n_ && isDigit(s_[i_])) ++i_;
+    }
+    if (i_ < n_ && (s_[i_] == 'e' || s_[i_] == 'E')) {
+      ++i_;
+      if (i_ < n_ && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+      if (!isDigit(peek())) return fail(peek(), "in exponent of numeric literal");
+      while (i_ < n_ && isDigit(s_[i_])) ++i_;
+    }
+    return nullptr;
+  }
+
+  error literal(std::string_view word) {
+    ++i_;
+    for (size_t k = 1; k < word.size(); ++k) {
+      unsigned char c = peek();
+      if (c != word[k]) {
+        std::string ctx = "in literal ";
+        ctx += word;
+        ctx += " (expecting ";
+        ctx += quoteChar(word[k]);
+        ctx += ")";
+        return fail(c, ctx);
+      }
+      ++i_;
+    }
+    return nullptr;
+  }
+
+  error fail(unsigned char c, std::string_view context) {
+    std::string msg = "invalid character " + quoteChar(c) + " ";
+    msg += context;
+    return std::make_shared<SyntaxError>(std::move(msg), int64_t(i_ + 1));
+  }
+  error eof() { return std::make_shared<SyntaxError>("unexpected end of JSON input", int64_t(n_)); }
+
+  const unsigned char* s_;
+  size_t n_;
+  size_t i_ = 0;
+  std::vector<char> stack_;
+};
+
+void newline(std::string& out, std::string_view prefix, std::string_view indent, int depth) {
+  out += '\n';
+  out += prefix;
+  for (int k = 0; k < depth; ++k) out += indent;
+}
+
+}  // namespace
+
+std::string quoteChar(unsigned char c) {
+  if (c == '\'') return "'\\''";
+  if (c == '"') return "'\"'";
+  std::string s = "'";
+  switch (c) {
+    case '\a':
+      s += "\\a";
+      break;
+    case '\b':
+      s += "\\b";
+      break;
+    case '\f':
+      s += "\\f";
+      break;
+    case '\n':
+      s += "\\n";
+      break;
+    case '\r':
+      s += "\\r";
+      break;
+    case '\t':
+      s += "\\t";
+      break;
+    case '\v':
+      s += "\\v";
+      break;
+    case '\\':
+      s += "\\\\";
+      break;
+    default:
+      if (c < 0x20 || c == 0x7F) {
+        s += "\\x";
+        s += kHex[c >> 4];
+        s += kHex[c & 15];
+      } else if (c >= 0x80) {
+        // Go quotes the byte as the rune of the same number.
+        if (c < 0xA0) {
+          s += "\\u00";
+          s += kHex[c >> 4];
+          s += kHex[c & 15];
+        } else {
+          appendRune(s, c);
+        }
+      } else {
+        s += char(c);
+      }
+  }
+  s += "'";
+  return s;
+}
+
+error checkValid(std::string_view data) {
+  return Checker(data).Run();
+}
+
+// Bytes that need attention inside a string: 1 always (control, quote, backslash, non-ASCII
+// lead bytes), 2 only with HTML escaping.
+constexpr std::array<uint8_t, 256> kStringClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = 1;
+  t['"'] = t['\\'] = 1;
+  t['<'] = t['>'] = t['&'] = 2;
+  for (int c = 0x80; c < 0x100; ++c) t[c] = 1;
+  return t;
+}();
+
+void appendString(std::string& out, std::string_view s, bool escape_html) {
+  const uint8_t mask = escape_html ? 3 : 1;
+  const size_t n = s.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  out += '"';
+  size_t start = 0;
+  size_t i = 0;
+  while (i < n) {
+    while (i < n && !(kStringClass[p[i]] & mask)) ++i;
+    if (i >= n) break;
+    unsigned char b = p[i];
+    if (b < 0x80) {
+      out.append(s.data() + start, i - start);
+      switch (b) {
+        case '\\':
+          out += "\\\\";
+          break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        default: {
+          char esc[6] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
+          out.append(esc, 6);
+        }
+      }
+      start = ++i;
+      continue;
+    }
+    auto [r, size] = decodeRune(s, i);
+    if (r == 0xFFFD && size == 1) {
+      out.append(s.data() + start, i - start);
+      out += "\\ufffd";
+      start = ++i;
+      continue;
+    }
+    if (r == 0x2028 || r == 0x2029) {
+      out.append(s.data() + start, i - start);
+      out += r == 0x2028 ? "\\u2028" : "\\u2029";
+      i += size;
+      start = i;
+      continue;
+    }
+    i += size;
+  }
+  out.append(s.data() + start, n - start);
+  out += '"';
+}
+
+bool appendFloat(std::string& out, double f, int bits) {
+  if (!std::isfinite(f)) return false;
+  double abs = std::fabs(f);
+  bool exp = false;
+  if (abs != 0) {
+    if (bits == 64) {
+      exp = abs < 1e-6 || abs >= 1e21;
+    } else {
+      float a = float(abs);
+      exp = a < 1e-6f || a >= 1e21f;
+    }
+  }
+  // The shortest digits that read back the same, in exponent form.
+  char buf[64];
+  auto fmt = std::chars_format::scientific;
+  auto r = bits == 32 ? std::to_chars(buf, buf + sizeof buf, float(f), fmt)
+                      : std::to_chars(buf, buf + sizeof buf, f, fmt);
+  std::string_view sci(buf, size_t(r.ptr - buf));
+  if (exp) {
+    // Go writes e-07 as e-7.
+    size_t n = sci.size();
+    if (n >= 4 && sci[n - 4] == 'e' && sci[n - 3] == '-' && sci[n - 2] == '0') {
+      out.append(sci.substr(0, n - 2));
+      out += sci[n - 1];
+    } else {
+      out.append(sci);
+    }
+    return true;
+  }
+  // Plain decimal from those digits (to_chars' fixed form would print every exact digit).
+  if (sci.front() == '-') {
+    out += '-';
+    sci.remove_prefix(1);
+  }
+  size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  int x = 0;
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), x);
+  const int nd = int(digits.size());
+  if (x >= 0) {
+    if (nd <= x + 1) {
+      out += digits;
+      out.append(size_t(x + 1 - nd), '0');
+    } else {
+      out.append(digits, 0, size_t(x + 1));
+      out += '.';
+      out.append(digits, size_t(x + 1), std::string::npos);
+    }
+  } else {
+    out += "0.";
+    out.append(size_t(-x - 1), '0');
+    out += digits;
+  }
+  return true;
+}
+
+void appendCompact(std::string& out, std::string_view data, bool escape) {
+  const size_t n = data.size();
+  size_t i = 0;
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(data[i]);
+    if (isSpace(c)) {
+      ++i;
+      continue;
+    }
+    if (c != '"') {
+      out += char(c);
+      ++i;
+      continue;
+    }
+    // A string: copied as it is, with the optional escapes.
+    size_t start = i++;
+    while (i < n) {
+      unsigned char d = static_cast<unsigned char>(data[i]);
+      if (d == '\\') {
+        i += 2;
+        continue;
+      }
+      if (d == '"') {
+        ++i;
+        break;
+      }
+      if (escape && (d == '<' || d == '>' || d == '&')) {
+        out.append(data.data() + start, i - start);
+        out += "\\u00";
+        out += kHex[d >> 4];
+        out += kHex[d & 15];
+        start = ++i;
+        continue;
+      }
+      if (escape && d == 0xE2 && i + 2 < n && static_cast<unsigned char>(data[i + 1]) == 0x80 &&
+          (static_cast<unsigned char>(data[i + 2]) & ~1) == 0xA8) {
+        out.append(data.data() + start, i - start);
+        out += (static_cast<unsigned char>(data[i + 2]) == 0xA8) ? "\\u2028" : "\\u2029";
+        i += 3;
+        start = i;
+        continue;
+      }
+      ++i;
+    }
+    out.append(data.data() + start, i - start);
+  }
+}
+
+void appendIndent(std::string& out, std::string_view data, std::string_view prefix,
+                  std::string_view indent) {
+  bool need_indent = false;
+  int depth = 0;
+  const size_t n = data.size();
+  for (size_t i = 0; i < n; ++i) {
+    char c = data[i];
+    if (isSpace(static_cast<unsigned char>(c))) continue;
+    if (need_indent && c != '}' && c != ']') {
+      need_indent = false;
+      ++depth;
+      newline(out, prefix, indent, depth);
+    }
+    switch (c) {
+      case '"': {
+        size_t start = i++;
+        while (i < n && data[i] != '"') i += data[i] == '\\' ? 2 : 1;
+        out.append(data.data() + start, std::min(i + 1, n) - start);
+        break;
+      }
+      case '{':
+      case '[':
+        need_indent = true;
+        out += c;
+        break;
+      case ',':
+        out += c;
+        newline(out, prefix, indent, depth);
+        break;
+      case ':':
+        out += ": ";
+        break;
+      case '}':
+      case ']':
+        if (need_indent) {
+          need_indent = false;  // empty: stays on one line
+        } else {
+          --depth;
+          newline(out, prefix, indent, depth);
+        }
+        out += c;
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+}  // namespace detail
+
+bool Valid(std::string_view data) {
+  return detail::checkValid(data) == nullptr;
+}
+
+Result<std::string> Compact(std::string_view data) {
+  if (auto err = detail::checkValid(data)) return {"", err};
+  std::string out;
+  out.reserve(data.size());
+  detail::appendCompact(out, data, false);
+  return {std::move(out), nullptr};
+}
+
+Result<std::string> Indent(std::string_view data, std::string_view prefix,
+                           std::string_view indent) {
+  if (auto err = detail::checkValid(data)) return {"", err};
+  std::string out;
+  out.reserve(data.size() * 2);
+  detail::appendIndent(out, data, prefix, indent);
+  return {std::move(out), nullptr};
+}
+
+}  // namespace base::json
