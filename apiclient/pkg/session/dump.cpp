@@ -1,0 +1,149 @@
+#include "apiclient/pkg/session/dump.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "base/fmt/fmt.h"
+#include "base/json/json.h"
+#include "base/log/log.h"
+
+namespace session {
+namespace {
+
+constexpr size_t kMaxDumpedBody = 64 * 1024;
+
+// Parts of header names and JSON member names that mark a credential.
+constexpr std::array<std::string_view, 11> kSecretWords = {
+    "secret",     "password", "passwd",  "token",   "privatekey", "private_key",
+    "credential", "apikey",   "api_key", "api-key", "cookie"};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool secretName(std::string_view name) {
+  std::string l = lower(name);
+  return std::any_of(kSecretWords.begin(), kSecretWords.end(),
+                     [&](std::string_view w) { return l.find(w) != std::string::npos; });
+}
+
+// "TX1-HMAC-SHA256 client_token=..;access_token=..;timestamp=..;nonce=..;signature=..".
+std::string maskAuthorization(std::string_view value) {
+  size_t sp = value.find(' ');
+  if (sp == std::string_view::npos || value.substr(0, sp) != "TX1-HMAC-SHA256") {
+    return base::log::Mask(value);
+  }
+  std::string out(value.substr(0, sp + 1));
+  std::string_view rest = value.substr(sp + 1);
+  bool first = true;
+  while (!rest.empty()) {
+    size_t semi = rest.find(';');
+    std::string_view part = rest.substr(0, semi);
+    rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+    if (!first) out.push_back(';');
+    first = false;
+    size_t eq = part.find('=');
+    std::string_view key = part.substr(0, eq);
+    if (eq != std::string_view::npos && (key == "timestamp" || key == "nonce")) {
+      out.append(part);
+    } else if (eq != std::string_view::npos) {
+      out.append(key);
+      out.push_back('=');
+      out.append(base::log::Mask(part.substr(eq + 1)));
+    } else {
+      out.append(base::log::Mask(part));
+    }
+  }
+  return out;
+}
+
+void maskJSON(base::json::Value& v) {
+  if (v.IsArray()) {
+    for (auto& e : v.MutableArray()) maskJSON(e);
+  } else if (v.IsObject()) {
+    for (auto& [key, member] : v.MutableObject()) {
+      if (secretName(key) && member.IsString()) {
+        member = base::json::Value(base::log::Mask(member.AsString()));
+      } else {
+        maskJSON(member);
+      }
+    }
+  }
+}
+
+bool printable(std::string_view s) {
+  return std::none_of(s.begin(), s.end(), [](char ch) {
+    auto c = static_cast<unsigned char>(ch);
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
+  });
+}
+
+void appendHeaders(std::string& out, const tavrix::Header& header) {
+  for (const auto& [name, values] : header.All()) {
+    for (const auto& v : values) {
+      out.append(name);
+      out.append(": ");
+      out.append(MaskHeaderValue(name, v));
+      out.push_back('\n');
+    }
+  }
+}
+
+}  // namespace
+
+std::string MaskHeaderValue(std::string_view name, std::string_view value) {
+  std::string l = lower(name);
+  if (l == "authorization" || l == "proxy-authorization") return maskAuthorization(value);
+  if (secretName(name)) return base::log::Mask(value);
+  return std::string(value);
+}
+
+std::string MaskBody(std::string_view content_type, std::string_view body) {
+  if (body.empty()) return {};
+  std::string_view first = body.substr(0, 1);
+  if (lower(content_type).find("json") != std::string::npos || first == "{" || first == "[") {
+    base::json::Value doc;
+    if (!base::json::Unmarshal(body, doc)) {
+      maskJSON(doc);
+      auto [text, err] = base::json::Marshal(doc);
+      if (!err) {
+        if (text.size() > kMaxDumpedBody) {
+          return text.substr(0, kMaxDumpedBody) +
+                 base::Sprintf("[... %d more bytes]", text.size() - kMaxDumpedBody);
+        }
+        return text;
+      }
+    }
+  }
+  if (!printable(body)) return base::Sprintf("[binary body: %d bytes]", body.size());
+  if (body.size() > kMaxDumpedBody) {
+    return std::string(body.substr(0, kMaxDumpedBody)) +
+           base::Sprintf("[... %d more bytes]", body.size() - kMaxDumpedBody);
+  }
+  return std::string(body);
+}
+
+std::string DumpRequest(const Request& r) {
+  std::string out = r.Method + " " + r.URL.RequestURI() + " HTTP/1.1\n";
+  out.append("Host: " + r.URL.Host + "\n");
+  appendHeaders(out, r.Header);
+  if (!r.Body.empty()) out.append(base::Sprintf("Content-Length: %d\n", r.Body.size()));
+  out.push_back('\n');
+  out.append(MaskBody(r.Header.Get("Content-Type"), r.Body));
+  return out;
+}
+
+std::string DumpResponse(const Response& resp) {
+  std::string out =
+      (resp.Proto.empty() ? std::string("HTTP/1.1") : resp.Proto) + " " + resp.Status + "\n";
+  appendHeaders(out, resp.Header);
+  out.push_back('\n');
+  out.append(MaskBody(resp.Header.Get("Content-Type"), resp.Body));
+  return out;
+}
+
+}  // namespace session

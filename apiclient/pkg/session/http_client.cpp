@@ -1,0 +1,420 @@
+#include "apiclient/pkg/session/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+
+#include "base/context/context.h"
+#include "base/fmt/fmt.h"
+
+namespace session {
+namespace {
+
+// How often an exchange that waits on the network looks at its context.
+constexpr std::chrono::milliseconds kContextPoll(20);
+// Idle connections kept per process (one handle each).
+constexpr size_t kMaxIdle = 96;
+
+// Reason phrases for answers whose status line has none (HTTP/2).
+std::string reasonPhrase(int code) {
+  static constexpr std::pair<int, const char*> kReasons[] = {
+      {100, "Continue"},
+      {101, "Switching Protocols"},
+      {200, "OK"},
+      {201, "Created"},
+      {202, "Accepted"},
+      {203, "Non-Authoritative Information"},
+      {204, "No Content"},
+      {205, "Reset Content"},
+      {206, "Partial Content"},
+      {207, "Multi-Status"},
+      {300, "Multiple Choices"},
+      {301, "Moved Permanently"},
+      {302, "Found"},
+      {303, "See Other"},
+      {304, "Not Modified"},
+      {307, "Temporary Redirect"},
+      {308, "Permanent Redirect"},
+      {400, "Bad Request"},
+      {401, "Unauthorized"},
+      {403, "Forbidden"},
+      {404, "Not Found"},
+      {405, "Method Not Allowed"},
+      {406, "Not Acceptable"},
+      {408, "Request Timeout"},
+      {409, "Conflict"},
+      {410, "Gone"},
+      {412, "Precondition Failed"},
+      {413, "Request Entity Too Large"},
+      {415, "Unsupported Media Type"},
+      {422, "Unprocessable Entity"},
+      {423, "Locked"},
+      {428, "Precondition Required"},
+      {429, "Too Many Requests"},
+      {500, "Internal Server Error"},
+      {501, "Not Implemented"},
+      {502, "Bad Gateway"},
+      {503, "Service Unavailable"},
+      {504, "Gateway Timeout"},
+  };
+  for (const auto& [c, text] : kReasons) {
+    if (c == code) return text;
+  }
+  return "";
+}
+
+// Go's url.Error operation: "Get", "Post", ...
+std::string opName(std::string_view method) {
+  std::string op(method.empty() ? "GET" : method);
+  for (size_t i = 1; i < op.size(); ++i) {
+    op[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(op[i])));
+  }
+  return op;
+}
+
+base::error urlError(const Request& req, const base::error& cause) {
+  return base::Errorf("%s %q: %w", opName(req.Method), req.URL.String(), cause);
+}
+
+bool tokenName(std::string_view name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name) {
+    if (std::isalnum(c)) continue;
+    if (c == 0 || std::strchr("!#$%&'*+-.^_`|~", c) == nullptr) return false;
+  }
+  return true;
+}
+
+bool validValue(std::string_view value) {
+  return std::none_of(value.begin(), value.end(),
+                      [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
+struct Exchange {
+  std::shared_ptr<Response> resp = std::make_shared<Response>();
+};
+
+size_t onBody(char* data, size_t size, size_t n, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  ex->resp->Body.append(data, size * n);
+  return size * n;
+}
+
+size_t onHeader(char* data, size_t size, size_t n, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  std::string_view line(data, size * n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    // A new answer starts (after an interim 1xx): forget the headers of the earlier one.
+    Response& r = *ex->resp;
+    r.Header = tavrix::Header();
+    size_t sp = line.find(' ');
+    r.Proto = std::string(line.substr(0, sp));
+    std::string_view rest = sp == std::string_view::npos ? std::string_view() : line.substr(sp + 1);
+    size_t sp2 = rest.find(' ');
+    std::string_view code = rest.substr(0, sp2);
+    std::string_view reason =
+        sp2 == std::string_view::npos ? std::string_view() : rest.substr(sp2 + 1);
+    int status = 0;
+    for (char c : code) {
+      if (c < '0' || c > '9' || status > 1000) break;
+      status = status * 10 + (c - '0');
+    }
+    r.StatusCode = status;
+    std::string text(reason);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) text = reasonPhrase(status);
+    r.Status = std::to_string(status) + (text.empty() ? "" : " " + text);
+    return size * n;
+  }
+  size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return size * n;
+  std::string_view name = line.substr(0, colon);
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  ex->resp->Header.Add(name, value);
+  return size * n;
+}
+
+}  // namespace
+
+struct HTTPClient::Conn {
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;
+};
+
+struct HTTPClient::Shared {
+  CURLSH* share = nullptr;
+  std::mutex locks[CURL_LOCK_DATA_LAST + 1];
+};
+
+namespace {
+
+void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+  auto* locks = static_cast<std::mutex*>(user);
+  locks[std::min<int>(data, CURL_LOCK_DATA_LAST)].lock();
+}
+
+void unlockShare(CURL*, curl_lock_data data, void* user) {
+  auto* locks = static_cast<std::mutex*>(user);
+  locks[std::min<int>(data, CURL_LOCK_DATA_LAST)].unlock();
+}
+
+}  // namespace
+
+HTTPClient::HTTPClient() : shared_(std::make_unique<Shared>()) {
+  static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
+  (void)global;
+  shared_->share = curl_share_init();
+  if (shared_->share != nullptr) {
+    curl_share_setopt(shared_->share, CURLSHOPT_LOCKFUNC, lockShare);
+    curl_share_setopt(shared_->share, CURLSHOPT_UNLOCKFUNC, unlockShare);
+    curl_share_setopt(shared_->share, CURLSHOPT_USERDATA, shared_->locks);
+    curl_share_setopt(shared_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(shared_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+}
+
+HTTPClient::~HTTPClient() {
+  CloseIdleConnections();
+  if (shared_->share != nullptr) curl_share_cleanup(shared_->share);
+}
+
+HTTPClient::Conn* HTTPClient::acquire() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!idle_.empty()) {
+      Conn* c = idle_.back();
+      idle_.pop_back();
+      return c;
+    }
+  }
+  auto* c = new Conn;
+  c->multi = curl_multi_init();
+  c->easy = curl_easy_init();
+  if (c->multi == nullptr || c->easy == nullptr) {
+    if (c->easy) curl_easy_cleanup(c->easy);
+    if (c->multi) curl_multi_cleanup(c->multi);
+    delete c;
+    return nullptr;
+  }
+  return c;
+}
+
+void HTTPClient::release(Conn* conn) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (idle_.size() < kMaxIdle) {
+      idle_.push_back(conn);
+      return;
+    }
+  }
+  curl_easy_cleanup(conn->easy);
+  curl_multi_cleanup(conn->multi);
+  delete conn;
+}
+
+void HTTPClient::CloseIdleConnections() {
+  std::vector<Conn*> idle;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    idle.swap(idle_);
+  }
+  for (Conn* c : idle) {
+    curl_easy_cleanup(c->easy);
+    curl_multi_cleanup(c->multi);
+    delete c;
+  }
+}
+
+base::Result<std::shared_ptr<Response>> HTTPClient::RoundTrip(const Request& req,
+                                                              const TransportOptions& options) {
+  if (req.URL.Scheme != "https" && req.URL.Scheme != "http") {
+    return {nullptr, urlError(req, base::Errorf("unsupported protocol scheme %q", req.URL.Scheme))};
+  }
+  if (req.URL.Host.empty())
+    return {nullptr, urlError(req, base::New("http: no Host in request URL"))};
+  if (auto err = req.Ctx.Err()) return {nullptr, urlError(req, err)};
+
+  struct curl_slist* headers = nullptr;
+  auto addHeader = [&headers](const std::string& line) -> bool {
+    struct curl_slist* next = curl_slist_append(headers, line.c_str());
+    if (next == nullptr) return false;
+    headers = next;
+    return true;
+  };
+  bool ok = true;
+  for (const auto& [name, values] : req.Header.All()) {
+    if (!tokenName(name)) {
+      curl_slist_free_all(headers);
+      return {nullptr, urlError(req, base::Errorf("net/http: invalid header field name %q", name))};
+    }
+    for (const auto& value : values) {
+      if (!validValue(value)) {
+        curl_slist_free_all(headers);
+        return {nullptr,
+                urlError(req, base::Errorf("net/http: invalid header field value for %q", name))};
+      }
+      ok = ok && addHeader(value.empty() ? name + ";" : name + ": " + value);
+    }
+  }
+  const std::string& method = req.Method.empty() ? std::string("GET") : req.Method;
+  bool send_body = !req.Body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
+  // Keep curl's own defaults off the wire: the request says what it sends.
+  if (!req.Header.Has("Accept")) ok = ok && addHeader("Accept:");
+  if (!req.Header.Has("Expect")) ok = ok && addHeader("Expect:");
+  if (send_body && !req.Header.Has("Content-Type")) ok = ok && addHeader("Content-Type:");
+  if (!ok) {
+    curl_slist_free_all(headers);
+    return {nullptr, urlError(req, base::New("out of memory"))};
+  }
+
+  Conn* conn = acquire();
+  if (conn == nullptr) {
+    curl_slist_free_all(headers);
+    return {nullptr, urlError(req, base::New("cannot create an HTTP handle"))};
+  }
+  CURL* e = conn->easy;
+  curl_easy_reset(e);
+  Exchange ex;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  std::string url = req.URL.String();
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl_easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.ca_file.c_str());
+  if (shared_->share != nullptr) curl_easy_setopt(e, CURLOPT_SHARE, shared_->share);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &ex);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &ex);
+  if (method == "GET" && !send_body) {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else {
+    if (send_body) {
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.Body.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, req.Body.data());
+    }
+    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+
+  base::error err;
+  CURLcode result = CURLE_OK;
+  if (curl_multi_add_handle(conn->multi, e) != CURLM_OK) {
+    err = base::New("cannot start the exchange");
+  } else {
+    int running = 1;
+    while (running > 0) {
+      if (curl_multi_perform(conn->multi, &running) != CURLM_OK) {
+        err = base::New("transfer failed");
+        break;
+      }
+      if (running == 0) break;
+      if (auto ctx_err = req.Ctx.Err()) {
+        err = ctx_err;
+        break;
+      }
+      auto wait = kContextPoll;
+      if (auto deadline = req.Ctx.Deadline()) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - base::Clock::now());
+        wait = std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(0), wait);
+      }
+      curl_multi_poll(conn->multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    }
+    if (!err) {
+      int pending = 0;
+      while (CURLMsg* msg = curl_multi_info_read(conn->multi, &pending)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
+      }
+    }
+    curl_multi_remove_handle(conn->multi, e);
+  }
+  curl_slist_free_all(headers);
+  // The handle must not point at this call's buffers once it is back in the pool.
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(e, CURLOPT_POSTFIELDS, nullptr);
+  if (!err && result != CURLE_OK) {
+    if (auto ctx_err = req.Ctx.Err()) {
+      err = ctx_err;
+    } else {
+      std::string text = errbuf[0] != '\0' ? std::string(errbuf) : curl_easy_strerror(result);
+      while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+      err = base::New(text);
+    }
+  }
+  release(conn);
+  if (err) return {nullptr, urlError(req, err)};
+  ex.resp->URL = req.URL;
+  return {ex.resp, nullptr};
+}
+
+base::Result<std::shared_ptr<Response>> HTTPClient::Do(Request& request, const DoOptions& options) {
+  Request current = request;
+  for (int redirects = 0;; ++redirects) {
+    auto [resp, err] = RoundTrip(current, options.transport);
+    if (err) return {nullptr, err};
+    int code = resp->StatusCode;
+    bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+    std::string location = resp->Header.Get("Location");
+    if (!redirect || location.empty()) return {resp, nullptr};
+    if (redirects == kMaxRedirects) {
+      return {nullptr,
+              urlError(current, base::Errorf("stopped after %d redirects", kMaxRedirects))};
+    }
+    auto [ref, parse_err] = tavrix::ParseURL(location);
+    if (parse_err) {
+      return {nullptr, urlError(current, base::Errorf("failed to parse Location header %q: %v",
+                                                      location, parse_err))};
+    }
+    Request next = current;
+    next.URL = ref.ResolveFrom(current.URL);
+    next.URL.Fragment.clear();
+    if (code == 301 || code == 302 || code == 303) {
+      if (current.Method != "GET" && current.Method != "HEAD") {
+        next.Method = "GET";
+        next.Body.clear();
+        next.Header.Del("Content-Type");
+        next.Header.Del("Content-Length");
+      }
+    }
+    auto lower = [](std::string s) {
+      std::transform(s.begin(), s.end(), s.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      return s;
+    };
+    if (lower(next.URL.Host) != lower(current.URL.Host)) {
+      next.Header.Del("Authorization");
+      next.Header.Del("Cookie");
+      next.Header.Del("Www-Authenticate");
+    }
+    if (options.check_redirect) {
+      if (auto check_err = options.check_redirect(next, current)) {
+        return {nullptr, urlError(next, check_err)};
+      }
+    }
+    current = std::move(next);
+  }
+}
+
+HTTPClient& DefaultClient() {
+  static HTTPClient* client = new HTTPClient();
+  return *client;
+}
+
+}  // namespace session
