@@ -1,0 +1,87 @@
+// The client of the edge hostname API (jelo): changes to an edge hostname as a JSON Patch.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apiclient/pkg/session/session.h"
+#include "base/context/context.h"
+#include "base/errors/errors.h"
+#include "base/json/json.h"
+
+namespace jelo {
+
+// The API's problem-details body.
+class Error : public base::ErrorValue {
+ public:
+  std::string Type;
+  std::string Title;
+  std::string Detail;
+  std::string Instance;
+  int Status = 0;
+  base::json::RawMessage Errors;
+
+  // "API error: ", a line break and the record as JSON indented with one tab per level.
+  std::string Text() const override;
+  // Another Error of the same status and text.
+  bool Matches(const base::error& target) const override;
+};
+KORVEL_JSON_RECORD(Error, (Type, "type"), (Title, "title", omitempty), (Detail, "detail"),
+                   (Instance, "instance", omitempty), (Status, "status", omitempty),
+                   (Errors, "errors", omitempty))
+
+extern const base::error ErrStructValidation;    // "struct validation"
+extern const base::error ErrUpdateEdgeHostname;  // "update edge hostname"
+
+// One JSON Patch operation.
+struct UpdateEdgeHostnameRequestBody {
+  std::string Op;
+  std::string Path;
+  std::string Value;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(UpdateEdgeHostnameRequestBody, (Op, "op"), (Path, "path"), (Value, "value"))
+
+struct UpdateEdgeHostnameRequest {
+  std::string DNSZone;
+  std::string RecordName;
+  // Addresses told about the change; sent joined by ",".
+  std::vector<std::string> StatusUpdateEmail;
+  std::string Comments;
+  std::vector<UpdateEdgeHostnameRequestBody> Body;
+
+  base::error Validate() const;
+};
+
+struct UpdateEdgeHostnameResponse {
+  std::string Action;
+  std::string ChangeID;
+  std::string Status;
+  std::string StatusMessage;
+  std::string StatusUpdateDate;
+  std::string SubmitDate;
+};
+KORVEL_JSON_RECORD(UpdateEdgeHostnameResponse, (Action, "action"), (ChangeID, "changeId"),
+                   (Status, "status"), (StatusMessage, "statusMessage", omitempty),
+                   (StatusUpdateDate, "statusUpdateDate", omitempty),
+                   (SubmitDate, "submitDate", omitempty))
+
+inline constexpr char PatchOpReplace[] = "replace";
+inline constexpr char PatchPathTTL[] = "/ttl";
+inline constexpr char PatchPathIPVersionBehavior[] = "/ipVersionBehavior";
+inline constexpr char JSONPatchContentType[] = "application/json-patch+json";
+
+class JELO {
+ public:
+  virtual ~JELO() = default;
+
+  // PATCH of one edge hostname, accepted with 202.
+  virtual base::Result<UpdateEdgeHostnameResponse> UpdateEdgeHostname(
+      const base::Context& ctx, const UpdateEdgeHostnameRequest& params) = 0;
+};
+
+std::shared_ptr<JELO> Client(std::shared_ptr<session::Session> sess);
+
+}  // namespace jelo
