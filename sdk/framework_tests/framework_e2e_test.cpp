@@ -1,0 +1,403 @@
+// The framework end to end: the test provider started as Terraform starts a plugin, driven
+// over the real protocol, with every plan and apply checked against the host's rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "base/crypto/crypto.h"
+#include "sdk/framework_tests/plancheck.h"
+#include "sdk/testing/testhost.h"
+#include "sdk/values/codec.h"
+
+namespace sdk::framework_tests {
+namespace {
+
+using values::Type;
+using values::Value;
+
+std::string Join(const std::vector<std::string>& v) {
+  std::string out;
+  for (const auto& s : v) out += s + "\n";
+  return out;
+}
+
+std::string Diags(const tf::Diagnostics& diags) {
+  std::string out;
+  for (const auto& d : diags) {
+    out += (d.severity == tf::Diagnostic::Severity::kError ? "error: " : "warning: ") + d.summary;
+    if (!d.detail.empty()) out += " (" + d.detail + ")";
+    if (d.attribute) {
+      out += " @";
+      for (const auto& st : d.attribute->steps) {
+        out += st.kind == tf::AttributePathStep::Kind::kElementKeyInt
+                   ? "[" + std::to_string(st.int_key) + "]"
+                   : (st.kind == tf::AttributePathStep::Kind::kAttributeName ? "." : ":") + st.name;
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// Absent blocks as the host sends them: empty lists and sets.
+Value WithEmptyBlocks(const tf::Block& block, const Value& v) {
+  if (v.IsNull() || !v.IsKnown()) return v;
+  Value out = v;
+  for (const auto& nb : block.block_types) {
+    Value b = v.GetAttr(nb.type_name);
+    if (b.IsNull()) {
+      if (nb.nesting == tf::NestedBlock::NestingMode::kList) {
+        out = out.WithAttr(nb.type_name, Value::List(b.type().ElementType(), {}));
+      } else if (nb.nesting == tf::NestedBlock::NestingMode::kSet) {
+        out = out.WithAttr(nb.type_name, Value::Set(b.type().ElementType(), {}));
+      }
+    }
+  }
+  return out;
+}
+
+class FrameworkE2ETest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto [plugin, err] =
+        testhost::Plugin::Start({.binary = KORVEL_FRAMEWORK_TEST_PROVIDER,
+                                 .env = {{"FW_ENDPOINT", "https://example.test"}}});
+    ASSERT_EQ(err, nullptr) << base::Text(err);
+    plugin_ = plugin.release();
+    auto [schema, serr] = plugin_->GetProviderSchema();
+    ASSERT_EQ(serr, nullptr) << base::Text(serr);
+    schema_ = new tf::GetProviderSchemaResponse(std::move(schema));
+    Type settings = ImpliedType(schema_->provider.block);
+    auto [cfg, cerr] =
+        values::EncodeMsgpack(Value::Object({{"endpoint", Value::Null(Type::String())}}), settings);
+    ASSERT_EQ(cerr, nullptr);
+    auto [prep, perr] = plugin_->PrepareProviderConfig({.config = tf::DynamicValue::Msgpack(cfg)});
+    ASSERT_EQ(perr, nullptr);
+    ASSERT_FALSE(tf::HasError(prep.diagnostics)) << Diags(prep.diagnostics);
+    auto [conf, ferr] =
+        plugin_->ConfigureProvider({.terraform_version = "1.5.7", .config = prep.prepared_config});
+    ASSERT_EQ(ferr, nullptr);
+    ASSERT_FALSE(tf::HasError(conf.diagnostics)) << Diags(conf.diagnostics);
+  }
+
+  static void TearDownTestSuite() {
+    if (plugin_) {
+      EXPECT_EQ(plugin_->Shutdown(), nullptr);
+    }
+    delete plugin_;
+    delete schema_;
+    plugin_ = nullptr;
+    schema_ = nullptr;
+  }
+
+  const tf::Block& Block(const std::string& type) {
+    auto it = schema_->resource_schemas.find(type);
+    if (it != schema_->resource_schemas.end()) return it->second.block;
+    return schema_->data_source_schemas.at(type).block;
+  }
+  Type TypeOf(const std::string& type) { return ImpliedType(Block(type)); }
+
+  Value V(const std::string& type, const std::string& json) {
+    if (json == "null") return Value::Null(TypeOf(type));
+    auto [v, err] = values::DecodeJSON(json, TypeOf(type));
+    EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << json;
+    return WithEmptyBlocks(Block(type), v);
+  }
+  tf::DynamicValue Enc(const std::string& type, const Value& v) {
+    auto [b, err] = values::EncodeMsgpack(v, TypeOf(type));
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    return tf::DynamicValue::Msgpack(b);
+  }
+  Value Dec(const std::string& type, const tf::DynamicValue& dv) {
+    auto [v, err] = values::DecodeDynamicValue(dv.msgpack, dv.json, TypeOf(type));
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    return v;
+  }
+
+  struct Planned {
+    Value value;
+    tf::PlanResourceChangeResponse resp;
+  };
+
+  // A plan as Terraform asks for it, checked against the host's rules.
+  Planned Plan(const std::string& type, const Value& prior, const Value& config,
+               std::vector<std::string> allowed = {}) {
+    tf::PlanResourceChangeRequest req;
+    req.type_name = type;
+    req.prior_state = Enc(type, prior);
+    req.config = Enc(type, config);
+    req.proposed_new_state = Enc(type, ProposedNew(Block(type), prior, config));
+    auto [resp, err] = plugin_->PlanResourceChange(req);
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    Planned p{Dec(type, resp.planned_state), resp};
+    if (!tf::HasError(resp.diagnostics)) {
+      EXPECT_TRUE(resp.legacy_type_system);
+      auto problems = CheckPlan(Block(type), prior, config, p.value);
+      problems.erase(std::remove_if(problems.begin(), problems.end(),
+                                    [&](const std::string& s) {
+                                      return std::any_of(
+                                          allowed.begin(), allowed.end(),
+                                          [&](const std::string& a) { return s.rfind(a, 0) == 0; });
+                                    }),
+                     problems.end());
+      EXPECT_TRUE(problems.empty()) << "invalid plan:\n" << Join(problems);
+    }
+    return p;
+  }
+
+  tf::ApplyResourceChangeResponse Apply(const std::string& type, const Value& prior,
+                                        const Planned& plan, const Value& config) {
+    tf::ApplyResourceChangeRequest req;
+    req.type_name = type;
+    req.prior_state = Enc(type, prior);
+    req.planned_state = plan.resp.planned_state;
+    req.config = Enc(type, config);
+    req.planned_private = plan.resp.planned_private;
+    auto [resp, err] = plugin_->ApplyResourceChange(req);
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    if (!tf::HasError(resp.diagnostics)) {
+      auto problems = CheckApply(Block(type), plan.value, Dec(type, resp.new_state));
+      EXPECT_TRUE(problems.empty()) << "inconsistent apply:\n" << Join(problems);
+    }
+    return resp;
+  }
+
+  tf::ReadResourceResponse Read(const std::string& type, const Value& state,
+                                const std::string& priv) {
+    auto [resp, err] = plugin_->ReadResource(
+        {.type_name = type, .current_state = Enc(type, state), .private_state = priv});
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    return resp;
+  }
+
+  static testhost::Plugin* plugin_;
+  static tf::GetProviderSchemaResponse* schema_;
+};
+
+testhost::Plugin* FrameworkE2ETest::plugin_ = nullptr;
+tf::GetProviderSchemaResponse* FrameworkE2ETest::schema_ = nullptr;
+
+TEST_F(FrameworkE2ETest, SchemaHasIdTimeoutsAndBlocks) {
+  const tf::Block& b = Block("fw_item");
+  EXPECT_EQ(schema_->resource_schemas.at("fw_item").version, 1);
+  std::vector<std::string> blocks;
+  for (const auto& nb : b.block_types) blocks.push_back(nb.type_name);
+  EXPECT_EQ(blocks, (std::vector<std::string>{"hosts", "rule", "timeouts"}));
+  bool id = false;
+  for (const auto& a : b.attributes) {
+    if (a.name == "id") id = a.optional && a.computed && a.type == "\"string\"";
+  }
+  EXPECT_TRUE(id);
+  EXPECT_EQ(schema_->provider.block.attributes.size(), 1u);
+}
+
+TEST_F(FrameworkE2ETest, CreateReadUpdateImportDelete) {
+  const std::string t = "fw_item";
+  Value null = Value::Null(TypeOf(t));
+  Value config = V(t, R"({"name":"one","prefix_id":"7","note":"Hi","tags":["b","a","c"],
+      "rule":[{"value":"r1"},{"value":"r2","weight":5}],"hosts":[{"host":"h2"},{"host":"h1"}]})");
+
+  // Create.
+  // A StateFunc's result differs from the configuration: the one departure the host tolerates
+  // here (the legacy type system).
+  Planned plan = Plan(t, null, config, {"prefix_id: planned value \"p_7\""});
+  ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
+  EXPECT_TRUE(plan.value.GetAttr("id").IsUnknown());
+  EXPECT_EQ(plan.value.GetAttr("size"), Value::Int64(10));
+  EXPECT_EQ(plan.value.GetAttr("size_label"), Value::String("size-10"));
+  EXPECT_EQ(plan.value.GetAttr("prefix_id"), Value::String("p_7"));
+  EXPECT_TRUE(plan.value.GetAttr("status").IsUnknown());
+  auto created = Apply(t, null, plan, config);
+  ASSERT_FALSE(tf::HasError(created.diagnostics)) << Diags(created.diagnostics);
+  Value state = Dec(t, created.new_state);
+  EXPECT_EQ(state.GetAttr("id"), Value::String("item-one"));
+  EXPECT_EQ(state.GetAttr("prefix_id"), Value::String("p_7"));
+  EXPECT_EQ(state.GetAttr("prefix_seen"), Value::String("7"));
+  EXPECT_EQ(state.GetAttr("endpoint"), Value::String("https://example.test"));
+  EXPECT_EQ(state.GetAttr("rule").Elements()[1].GetAttr("uid"), Value::String("u-r2"));
+
+  // Sets are read in the framework's order: ascending decimal text of the CRC-32 codes.
+  std::vector<std::string> tags = {"a", "b", "c"};
+  std::sort(tags.begin(), tags.end(), [](const std::string& x, const std::string& y) {
+    return std::to_string(base::crypto::Crc32(x)) < std::to_string(base::crypto::Crc32(y));
+  });
+  std::vector<Value> want;
+  for (const auto& s : tags) want.push_back(Value::String(s));
+  EXPECT_EQ(state.GetAttr("tags_order"), Value::List(Type::String(), want));
+  std::vector<std::string> hosts = {"h1", "h2"};
+  std::sort(hosts.begin(), hosts.end(), [](const std::string& x, const std::string& y) {
+    return std::to_string(base::crypto::Crc32(x)) < std::to_string(base::crypto::Crc32(y));
+  });
+  EXPECT_EQ(state.GetAttr("hosts_order"),
+            Value::List(Type::String(), {Value::String(hosts[0]), Value::String(hosts[1])}));
+
+  // Refresh and a plan without changes: the prior state, exactly.
+  auto read = Read(t, state, created.private_state);
+  ASSERT_FALSE(tf::HasError(read.diagnostics)) << Diags(read.diagnostics);
+  state = Dec(t, read.new_state);
+  Planned same = Plan(t, state, config);
+  EXPECT_EQ(same.value, state);
+  EXPECT_TRUE(same.resp.requires_replace.empty());
+
+  // A note that differs only in case is suppressed.
+  Value shouted = config.WithAttr("note", Value::String("HI"));
+  Planned suppressed = Plan(t, state, shouted);
+  EXPECT_EQ(suppressed.value.GetAttr("note"), Value::String("Hi"));
+
+  // Update: the size changes; CustomizeDiff recomputes the label and marks status unknown.
+  Value bigger = config.WithAttr("size", Value::Int64(20));
+  Planned update = Plan(t, state, bigger);
+  EXPECT_EQ(update.value.GetAttr("size_label"), Value::String("size-20"));
+  EXPECT_TRUE(update.value.GetAttr("status").IsUnknown());
+  EXPECT_TRUE(update.resp.requires_replace.empty());
+  auto updated = Apply(t, state, update, bigger);
+  ASSERT_FALSE(tf::HasError(updated.diagnostics)) << Diags(updated.diagnostics);
+  state = Dec(t, updated.new_state);
+  EXPECT_EQ(state.GetAttr("status"), Value::String("updated"));
+  EXPECT_EQ(state.GetAttr("size"), Value::Int64(20));
+
+  // ForceNew: a new name asks for replacement.
+  Planned rename = Plan(t, state, bigger.WithAttr("name", Value::String("two")));
+  ASSERT_EQ(rename.resp.requires_replace.size(), 1u);
+  EXPECT_EQ(rename.resp.requires_replace[0].steps[0].name, "name");
+
+  // CustomizeDiff's ForceNew.
+  Value with_marker = bigger.WithAttr("replace_on", Value::String("x"));
+  Planned marked = Plan(t, state, with_marker);
+  EXPECT_TRUE(marked.resp.requires_replace.empty());
+  auto marked_apply = Apply(t, state, marked, with_marker);
+  ASSERT_FALSE(tf::HasError(marked_apply.diagnostics)) << Diags(marked_apply.diagnostics);
+  state = Dec(t, marked_apply.new_state);
+  Planned forced = Plan(t, state, bigger.WithAttr("replace_on", Value::String("y")));
+  ASSERT_EQ(forced.resp.requires_replace.size(), 1u);
+  EXPECT_EQ(forced.resp.requires_replace[0].steps[0].name, "replace_on");
+
+  // Import with the custom importer, then delete.
+  auto [imported, ierr] = plugin_->ImportResourceState({.type_name = t, .id = "three:4"});
+  ASSERT_EQ(ierr, nullptr);
+  ASSERT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
+  Value istate = Dec(t, imported.imported_resources[0].state);
+  EXPECT_EQ(istate.GetAttr("id"), Value::String("item-three"));
+  auto iread = Read(t, istate, imported.imported_resources[0].private_state);
+  EXPECT_EQ(Dec(t, iread.new_state).GetAttr("size"), Value::Int64(4));
+
+  Planned destroy = Plan(t, state, null);
+  EXPECT_TRUE(destroy.value.IsNull());
+  auto deleted = Apply(t, state, destroy, null);
+  ASSERT_FALSE(tf::HasError(deleted.diagnostics)) << Diags(deleted.diagnostics);
+  EXPECT_TRUE(Dec(t, deleted.new_state).IsNull());
+  // Gone from the backend: the read drops it.
+  EXPECT_TRUE(Dec(t, Read(t, state, "").new_state).IsNull());
+}
+
+TEST_F(FrameworkE2ETest, FailedDeleteKeepsTheResource) {
+  const std::string t = "fw_item";
+  Value null = Value::Null(TypeOf(t));
+  Value config = V(t, R"({"name":"undeletable","size":1})");
+  Planned plan = Plan(t, null, config);
+  auto created = Apply(t, null, plan, config);
+  Value state = Dec(t, created.new_state);
+  auto resp = Apply(t, state, Plan(t, state, null), null);
+  EXPECT_EQ(Diags(resp.diagnostics), "error: item item-undeletable is in use\n");
+  EXPECT_EQ(Dec(t, resp.new_state), state);
+}
+
+TEST_F(FrameworkE2ETest, TimeoutEndsAWaitingCreate) {
+  const std::string t = "fw_item";
+  Value null = Value::Null(TypeOf(t));
+  Value config = V(t, R"({"name":"slow","size":1,"wait":true,"timeouts":{"create":"30ms"}})");
+  Planned plan = Plan(t, null, config);
+  ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
+  auto start = std::chrono::steady_clock::now();
+  auto resp = Apply(t, null, plan, config);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(Diags(resp.diagnostics), "error: waiting for the item: context deadline exceeded\n");
+  EXPECT_TRUE(Dec(t, resp.new_state).IsNull());
+}
+
+TEST_F(FrameworkE2ETest, StateUpgradeFromVersionZero) {
+  tf::UpgradeResourceStateRequest req;
+  req.type_name = "fw_item";
+  req.version = 0;
+  req.raw_state.json = R"({"id":"item-old","title":"old","size":3,"legacy":"x"})";
+  auto [resp, err] = plugin_->UpgradeResourceState(req);
+  ASSERT_EQ(err, nullptr);
+  ASSERT_FALSE(tf::HasError(resp.diagnostics)) << Diags(resp.diagnostics);
+  Value s = Dec("fw_item", resp.upgraded_state);
+  EXPECT_EQ(s.GetAttr("name"), Value::String("old"));
+  EXPECT_EQ(s.GetAttr("size"), Value::Int64(3));
+  EXPECT_EQ(s.GetAttr("id"), Value::String("item-old"));
+  EXPECT_TRUE(s.GetAttr("note").IsNull());
+}
+
+TEST_F(FrameworkE2ETest, DataSourceReadsWithTheMeta) {
+  Value cfg = V("fw_lookup", R"({"query":"q"})");
+  auto [resp, err] =
+      plugin_->ReadDataSource({.type_name = "fw_lookup", .config = Enc("fw_lookup", cfg)});
+  ASSERT_EQ(err, nullptr);
+  ASSERT_FALSE(tf::HasError(resp.diagnostics)) << Diags(resp.diagnostics);
+  Value s = Dec("fw_lookup", resp.state);
+  EXPECT_EQ(s.GetAttr("id"), Value::String("lookup-q"));
+  EXPECT_EQ(s.GetAttr("result"), Value::String("q@https://example.test"));
+}
+
+TEST_F(FrameworkE2ETest, ValidationReportsWithPaths) {
+  struct Case {
+    const char* name;
+    const char* config;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {"valid", R"({"one_a":"x"})", ""},
+      {"membership", R"({"one_a":"x","mode":"c"})",
+       "error: expected mode to be one of [a b], got c @.mode\n"},
+      {"range with the last step as name", R"({"one_a":"x","level":9})",
+       "error: expected level to be in the range (1 - 5), got 9 @.level\n"},
+      {"conflict", R"({"one_a":"x","left":"l","right":"r"})",
+       "error: Conflicting configuration arguments (\"left\": conflicts with right) @.left\n"},
+      {"exactly one of, none", "{}",
+       "error: Invalid combination of arguments (\"one_a\": one of `one_a,one_b` must be "
+       "specified) @.one_a\n"
+       "error: Invalid combination of arguments (\"one_b\": one of `one_a,one_b` must be "
+       "specified) @.one_b\n"},
+      {"exactly one of, both", R"({"one_a":"x","one_b":"y"})",
+       "error: Invalid combination of arguments (\"one_a\": only one of `one_a,one_b` can be "
+       "specified, "
+       "but `one_a,one_b` were specified.) @.one_a\n"
+       "error: Invalid combination of arguments (\"one_b\": only one of `one_a,one_b` can be "
+       "specified, "
+       "but `one_a,one_b` were specified.) @.one_b\n"},
+      {"required with", R"({"one_a":"x","need_x":"1"})",
+       "error: Missing required argument (\"need_x\": all of `need_x,need_y` must be specified) "
+       "@.need_x\n"},
+      {"deprecated", R"({"one_a":"x","old":"o"})",
+       "warning: Argument is deprecated (use new) @.old\n"},
+      {"max items", R"({"one_a":"x","items":["1","2","3"]})",
+       "error: List longer than MaxItems (Attribute supports 2 item maximum, config has 3 "
+       "declared) @.items\n"},
+      {"nested path", R"({"one_a":"x","nested":[{"inner":"x"},{"inner":"y"}]})",
+       "error: expected inner to be one of [x], got y @.nested[1].inner\n"},
+  };
+  for (const auto& c : cases) {
+    Value cfg = V("fw_checks", c.config);
+    auto [resp, err] = plugin_->ValidateResourceTypeConfig(
+        {.type_name = "fw_checks", .config = Enc("fw_checks", cfg)});
+    ASSERT_EQ(err, nullptr);
+    EXPECT_EQ(Diags(resp.diagnostics), c.want) << c.name;
+  }
+}
+
+TEST_F(FrameworkE2ETest, UnknownValuesAreNotJudged) {
+  Value cfg = V("fw_checks", R"({"one_a":"x"})")
+                  .WithAttr("mode", Value::Unknown(Type::String()))
+                  .WithAttr("level", Value::Unknown(Type::Number()))
+                  .WithAttr("left", Value::Unknown(Type::String()))
+                  .WithAttr("right", Value::String("r"));
+  auto [resp, err] = plugin_->ValidateResourceTypeConfig(
+      {.type_name = "fw_checks", .config = Enc("fw_checks", cfg)});
+  ASSERT_EQ(err, nullptr);
+  EXPECT_EQ(Diags(resp.diagnostics), "");
+}
+
+}  // namespace
+}  // namespace sdk::framework_tests

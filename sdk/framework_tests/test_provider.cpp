@@ -1,0 +1,323 @@
+// A provider for the framework's end-to-end tests only (never shipped): each attribute and
+// hook exercises one feature of the framework, over an in-memory backend.
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "base/context/context.h"
+#include "base/fmt/fmt.h"
+#include "sdk/customdiff/customdiff.h"
+#include "sdk/plugin/plugin.h"
+#include "sdk/schema/grpc_provider.h"
+#include "sdk/schema/resource_data.h"
+#include "sdk/schema/resource_diff.h"
+#include "sdk/validation/validation.h"
+
+namespace {
+
+using namespace sdk::schema;  // NOLINT
+namespace diag = sdk::diag;
+namespace validation = sdk::validation;
+
+struct Item {
+  std::string name;
+  int64_t size = 0;
+  std::string note;
+  std::string status;
+};
+
+std::mutex backend_mu;
+std::map<std::string, Item>& Backend() {
+  static auto* m = new std::map<std::string, Item>();
+  return *m;
+}
+
+std::string Endpoint(const std::any& meta) {
+  if (auto* p = std::any_cast<std::shared_ptr<std::string>>(&meta)) return **p;
+  return "";
+}
+
+std::string AddPrefix(const Any& v) {
+  const std::string& s = v.StringValue();
+  if (s.empty() || s.rfind("p_", 0) == 0) return s;
+  return "p_" + s;
+}
+
+bool EqualFold(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+diag::Diagnostics ItemRead(const base::Context&, ResourceData* d, const std::any& meta) {
+  Item item;
+  {
+    std::lock_guard<std::mutex> lock(backend_mu);
+    auto it = Backend().find(d->Id());
+    if (it == Backend().end()) {
+      d->SetId("");
+      return {};
+    }
+    item = it->second;
+  }
+  AnyList tags;
+  for (const auto& t : d->Get("tags").SetValue().List()) tags.push_back(t);
+  AnyList hosts;
+  for (const auto& h : d->Get("hosts").SetValue().List()) hosts.push_back(h.MapValue().at("host"));
+  for (auto [k, v] : std::vector<std::pair<const char*, Any>>{
+           {"name", Any(item.name)},
+           {"size", Any(item.size)},
+           {"status", Any(item.status)},
+           {"tags_order", Any(tags)},
+           {"hosts_order", Any(hosts)},
+           {"endpoint", Any(Endpoint(meta))},
+       }) {
+    if (auto err = d->Set(k, v)) return diag::FromErr(err);
+  }
+  return {};
+}
+
+// Gives every rule and host an identifier, as a platform would.
+base::error FillComputed(ResourceData* d) {
+  AnyList rules;
+  for (const auto& r : d->Get("rule").ListValue()) {
+    AnyMap m = r.MapValue();
+    m["uid"] = Any("u-" + m["value"].StringValue());
+    rules.push_back(Any(m));
+  }
+  if (auto err = d->Set("rule", Any(rules))) return err;
+  AnyList hosts;
+  for (const auto& h : d->Get("hosts").SetValue().List()) {
+    AnyMap m = h.MapValue();
+    m["uid"] = Any("h-" + m["host"].StringValue());
+    hosts.push_back(Any(m));
+  }
+  return d->Set("hosts", Any(hosts));
+}
+
+diag::Diagnostics ItemCreate(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  if (d->Get("wait").BoolValue()) {
+    if (auto err = base::SleepContext(ctx, std::chrono::hours(1))) {
+      return diag::Errorf("waiting for the item: %s", err);
+    }
+  }
+  std::string id = "item-" + d->Get("name").StringValue();
+  {
+    std::lock_guard<std::mutex> lock(backend_mu);
+    Backend()[id] = Item{d->Get("name").StringValue(), d->Get("size").IntValue(),
+                         d->Get("note").StringValue(), "created"};
+  }
+  d->SetId(id);
+  // During apply a StateFunc attribute reads as configured.
+  if (auto err = d->Set("prefix_seen", d->Get("prefix_id"))) return diag::FromErr(err);
+  if (auto err = FillComputed(d)) return diag::FromErr(err);
+  return ItemRead(ctx, d, meta);
+}
+
+diag::Diagnostics ItemUpdate(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  {
+    std::lock_guard<std::mutex> lock(backend_mu);
+    Item& item = Backend()[d->Id()];
+    item.size = d->Get("size").IntValue();
+    item.note = d->Get("note").StringValue();
+    item.status = "updated";
+  }
+  if (d->HasChange("prefix_id")) {
+    if (auto err = d->Set("prefix_seen", d->Get("prefix_id"))) return diag::FromErr(err);
+  }
+  if (auto err = FillComputed(d)) return diag::FromErr(err);
+  return ItemRead(ctx, d, meta);
+}
+
+diag::Diagnostics ItemDelete(const base::Context&, ResourceData* d, const std::any&) {
+  if (d->Get("name").StringValue() == "undeletable")
+    return diag::Errorf("item %s is in use", d->Id());
+  std::lock_guard<std::mutex> lock(backend_mu);
+  Backend().erase(d->Id());
+  return {};
+}
+
+base::Result<ResourceDataList> ItemImport(const base::Context&, std::shared_ptr<ResourceData> d,
+                                          const std::any&) {
+  std::string id = d->Id();
+  auto colon = id.find(':');
+  if (colon == std::string::npos) return {ResourceDataList{d}, nullptr};
+  std::string name = id.substr(0, colon);
+  int64_t size = std::stoll(id.substr(colon + 1));
+  {
+    std::lock_guard<std::mutex> lock(backend_mu);
+    Backend()["item-" + name] = Item{name, size, "", "imported"};
+  }
+  d->SetId("item-" + name);
+  if (auto err = d->Set("name", Any(name))) return {{}, err};
+  return {ResourceDataList{d}, nullptr};
+}
+
+std::shared_ptr<Resource> ItemV0() {
+  return std::make_shared<Resource>(Resource{.Schema = {
+                                                 {"title", {.Type = TypeString, .Required = true}},
+                                                 {"size", {.Type = TypeInt, .Optional = true}},
+                                                 {"legacy", {.Type = TypeString, .Optional = true}},
+                                             }});
+}
+
+std::shared_ptr<Resource> Item() {
+  return std::make_shared<Resource>(
+      Resource{
+          .Schema =
+              {
+                  {"name", {.Type = TypeString, .Required = true, .ForceNew = true}},
+                  {"size", {.Type = TypeInt, .Optional = true, .Default = 10}},
+                  {"size_label", {.Type = TypeString, .Computed = true}},
+                  {"prefix_id",
+                   {.Type = TypeString,
+                    .Optional = true,
+                    .Computed = true,
+                    .StateFunc = AddPrefix}},
+                  {"prefix_seen", {.Type = TypeString, .Computed = true}},
+                  {"status", {.Type = TypeString, .Computed = true}},
+                  {"note",
+                   {.Type = TypeString,
+                    .Optional = true,
+                    .DiffSuppressFunc = [](const std::string&, const std::string& o,
+                                           const std::string& n,
+                                           ResourceData*) { return EqualFold(o, n); }}},
+                  {"tags",
+                   {.Type = TypeSet, .Optional = true, .Elem = TypeString, .Set = HashString}},
+                  {"tags_order", {.Type = TypeList, .Computed = true, .Elem = TypeString}},
+                  {"rule",
+                   {.Type = TypeList,
+                    .Optional = true,
+                    .Elem = Resource{.Schema = {{"value", {.Type = TypeString, .Required = true}},
+                                                {"weight",
+                                                 {.Type = TypeInt, .Optional = true, .Default = 1}},
+                                                {"uid", {.Type = TypeString, .Computed = true}}}}}},
+                  {"hosts",
+                   {.Type = TypeSet,
+                    .Optional = true,
+                    .Elem = Resource{.Schema = {{"host", {.Type = TypeString, .Required = true}},
+                                                {"uid", {.Type = TypeString, .Computed = true}}}},
+                    .Set =
+                        [](const Any& v) {
+                          return HashCodeString(v.MapValue().at("host").StringValue());
+                        }}},
+                  {"hosts_order", {.Type = TypeList, .Computed = true, .Elem = TypeString}},
+                  {"wait", {.Type = TypeBool, .Optional = true}},
+                  {"replace_on", {.Type = TypeString, .Optional = true}},
+                  {"endpoint", {.Type = TypeString, .Computed = true}},
+              },
+          .SchemaVersion = 1,
+          .StateUpgraders = {{.Version = 0,
+                              .Type = ItemV0()->ImpliedType(),
+                              .Upgrade = [](const base::Context&, AnyMap m,
+                                            const std::any&) -> base::Result<AnyMap> {
+                                m["name"] = m["title"];
+                                m.erase("title");
+                                return {m, nullptr};
+                              }}},
+          .CreateContext = ItemCreate,
+          .ReadContext = ItemRead,
+          .UpdateContext = ItemUpdate,
+          .DeleteContext = ItemDelete,
+          .CustomizeDiff = sdk::customdiff::All({
+              [](const base::Context&, ResourceDiff* d, const std::any&) -> base::error {
+                if (!d->NewValueKnown("size")) return d->SetNewComputed("size_label");
+                return d->SetNew("size_label",
+                                 Any(base::Sprintf("size-%d", d->Get("size").IntValue())));
+              },
+              sdk::customdiff::ComputedIf(
+                  "status", [](const base::Context&, ResourceDiff* d,
+                               const std::any&) { return d->Id() != "" && d->HasChange("size"); }),
+              sdk::customdiff::ForceNewIfChange(
+                  "replace_on",
+                  [](const base::Context&, const Any& o, const Any& n, const std::any&) {
+                    return !o.StringValue().empty() && !(o == n);
+                  }),
+          }),
+          .Importer = ResourceImporter{.StateContext = ItemImport},
+          .Timeouts = ResourceTimeout{.Create = base::time::Minute * 5},
+      });
+}
+
+diag::Diagnostics Noop(const base::Context&, ResourceData*, const std::any&) {
+  return {};
+}
+
+std::shared_ptr<Resource> Checks() {
+  return std::make_shared<Resource>(Resource{
+      .Schema =
+          {
+              {"mode",
+               {.Type = TypeString,
+                .Optional = true,
+                .ValidateFunc = validation::StringInSlice({"a", "b"}, false)}},
+              {"level",
+               {.Type = TypeInt,
+                .Optional = true,
+                .ValidateDiagFunc = validation::ToDiagFunc(validation::IntBetween(1, 5))}},
+              {"left", {.Type = TypeString, .Optional = true, .ConflictsWith = {"right"}}},
+              {"right", {.Type = TypeString, .Optional = true}},
+              {"one_a", {.Type = TypeString, .Optional = true, .ExactlyOneOf = {"one_a", "one_b"}}},
+              {"one_b", {.Type = TypeString, .Optional = true, .ExactlyOneOf = {"one_a", "one_b"}}},
+              {"need_x", {.Type = TypeString, .Optional = true, .RequiredWith = {"need_y"}}},
+              {"need_y", {.Type = TypeString, .Optional = true}},
+              {"old", {.Type = TypeString, .Optional = true, .Deprecated = "use new"}},
+              {"items", {.Type = TypeList, .Optional = true, .Elem = TypeString, .MaxItems = 2}},
+              {"nested",
+               {.Type = TypeList,
+                .Optional = true,
+                .Elem = Resource{.Schema = {{"inner",
+                                             {.Type = TypeString,
+                                              .Required = true,
+                                              .ValidateDiagFunc = validation::ToDiagFunc(
+                                                  validation::StringInSlice({"x"}, false))}}}}}},
+          },
+      .CreateContext =
+          [](const base::Context&, ResourceData* d, const std::any&) {
+            d->SetId("checks");
+            return diag::Diagnostics{};
+          },
+      .ReadContext = Noop,
+      .DeleteContext = Noop,
+  });
+}
+
+std::shared_ptr<Resource> Lookup() {
+  return std::make_shared<Resource>(Resource{
+      .Schema = {{"query", {.Type = TypeString, .Required = true}},
+                 {"result", {.Type = TypeString, .Computed = true}}},
+      .ReadContext =
+          [](const base::Context&, ResourceData* d, const std::any& meta) {
+            std::string q = d->Get("query").StringValue();
+            d->SetId("lookup-" + q);
+            return diag::FromErr(d->Set("result", Any(q + "@" + Endpoint(meta))));
+          },
+  });
+}
+
+std::shared_ptr<Provider> TestProvider() {
+  return std::make_shared<Provider>(Provider{
+      .Schema = {{"endpoint",
+                  {.Type = TypeString,
+                   .Optional = true,
+                   .DefaultFunc = EnvDefaultFunc("FW_ENDPOINT", Any("default-endpoint"))}}},
+      .ResourcesMap = {{"fw_item", Item()}, {"fw_checks", Checks()}},
+      .DataSourcesMap = {{"fw_lookup", Lookup()}},
+      .ConfigureContextFunc = [](const base::Context&, ResourceData* d) -> ConfigureResult {
+        std::string endpoint = d->Get("endpoint").StringValue();
+        if (endpoint == "fail") return {{}, diag::Errorf("cannot reach %s", endpoint)};
+        return {std::make_shared<std::string>(endpoint), {}};
+      },
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return sdk::plugin::Main(argc, argv, [] { return NewGRPCProviderServer(TestProvider()); });
+}

@@ -1,0 +1,536 @@
+// Planning on value trees with the Go SDK's observable rules: a configured value (after its
+// StateFunc) is planned; an unset computed value keeps its prior value, or is unknown when
+// the object is new; a difference is judged on the flat texts the SDK compares ("" for
+// absent, "#"/"%" counts for collections, hash codes for set members), and suppressors are
+// asked about exactly those keys.
+#include <algorithm>
+#include <set>
+
+#include "base/fmt/fmt.h"
+#include "sdk/schema/internal.h"
+
+namespace sdk::schema::detail {
+
+using values::Path;
+using values::PathStep;
+using values::Type;
+using values::Value;
+
+namespace {
+
+const Schema& StringSchema() {
+  static const Schema* s = new Schema{.Type = TypeString};
+  return *s;
+}
+
+std::string ZeroText(const Schema& s) {
+  switch (s.Type) {
+    case TypeBool:
+      return "false";
+    case TypeInt:
+    case TypeFloat:
+      return "0";
+    default:
+      return "";
+  }
+}
+
+std::string CountText(const Value& v) {
+  if (!v.IsKnown() || v.IsNull()) return "";
+  return std::to_string(v.Length());
+}
+
+bool Present(const Value& v) {
+  return v.IsKnown() && !v.IsNull();
+}
+
+using Chain = std::vector<const SchemaDiffSuppressFunc*>;
+
+class Planner {
+ public:
+  Planner(const ResourceInfo& info, bool create, ResourceData* d)
+      : info_(info), create_(create), d_(d) {}
+
+  PlanResult result;
+
+  Value Object(const Resource& r, const std::string& prefix, const Path& path, const Path* set_path,
+               const Value& prior, const Value& config, const Chain& chain, bool fresh) {
+    const ObjectLayout& layout = info_.Layout(r);
+    std::vector<Value> attrs;
+    attrs.reserve(layout.fields.size());
+    bool changed = false;
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      const std::string& name = layout.names[i];
+      const Schema* s = layout.fields[i];
+      Value p =
+          Present(prior) ? prior.GetAttr(name) : Value::Null(layout.type.Attributes()[i].second);
+      Value c =
+          Present(config) ? config.GetAttr(name) : Value::Null(layout.type.Attributes()[i].second);
+      if (config.IsUnknown()) c = Value::Unknown(layout.type.Attributes()[i].second);
+      Value v;
+      if (!s) {
+        v = p;  // "id" and "timeouts" are the caller's
+      } else {
+        std::string key = prefix.empty() ? name : prefix + "." + name;
+        v = Attr(*s, key, path.Attr(name), set_path, p, c, chain, fresh, s->ForceNew);
+      }
+      if (!changed && !(v == p)) changed = true;
+      attrs.push_back(std::move(v));
+    }
+    if (!changed && Present(prior)) return prior;
+    return Value::ObjectOfType(layout.type, std::move(attrs));
+  }
+
+  Value Attr(const Schema& s, const std::string& key, const Path& path, const Path* set_path,
+             const Value& prior, const Value& config, const Chain& chain, bool fresh,
+             bool force_new) {
+    switch (s.Type) {
+      case TypeList:
+        return List(s, key, path, set_path, prior, config, chain, fresh);
+      case TypeSet:
+        return SetAttr(s, key, path, set_path, prior, config, chain, fresh);
+      case TypeMap:
+        return Map(s, key, path, set_path, prior, config, chain, fresh);
+      default:
+        return Primitive(s, key, path, set_path, prior, config, chain, fresh, force_new);
+    }
+  }
+
+ private:
+  const Type& TypeOf(const Schema& s) const { return info_.TypeOf(s); }
+
+  bool Suppressed(const Chain& chain, const Schema* own, const std::string& key,
+                  const std::string& o, const std::string& n) {
+    if (!d_) return false;
+    for (const auto* f : chain) {
+      if ((*f)(key, o, n, d_)) return true;
+    }
+    if (own && own->DiffSuppressFunc && own->DiffSuppressFunc(key, o, n, d_)) return true;
+    return false;
+  }
+
+  void Replace(const Path& path, const Path* set_path) {
+    if (create_) return;
+    const Path& p = set_path ? *set_path : path;
+    if (std::find(result.requires_replace.begin(), result.requires_replace.end(), p) ==
+        result.requires_replace.end()) {
+      result.requires_replace.push_back(p);
+    }
+  }
+
+  // A primitive value of the schema's type from a StateFunc's text.
+  Value FromText(const Schema& s, const std::string& text) {
+    switch (s.Type) {
+      case TypeBool:
+        return Value::Bool(text == "true" || text == "1");
+      case TypeInt:
+      case TypeFloat: {
+        auto [n, err] = values::Number::Parse(text);
+        if (err) return Value::Null(TypeOf(s));
+        return Value::Number(n);
+      }
+      default:
+        return Value::String(text);
+    }
+  }
+
+  Value Primitive(const Schema& s, const std::string& key, const Path& path, const Path* set_path,
+                  const Value& prior, const Value& config, const Chain& chain, bool fresh,
+                  bool force_new) {
+    const Type& type = TypeOf(s);
+    Value cand;
+    std::optional<std::string> extra;
+    if (config.IsUnknown()) {
+      cand = Value::Unknown(type);
+    } else if (!config.IsNull()) {
+      cand = config;
+      if (s.StateFunc) {
+        extra = FlatText(s, config);
+        cand = FromText(s, s.StateFunc(ToAny(info_, s, config)));
+      }
+    } else {
+      auto [dv, err] = s.DefaultValue();
+      if (err) {
+        result.diags.Append(diag::NewError("Failed to determine default value", err->Text(), path));
+      }
+      if (!err && !dv.IsNil()) {
+        auto conv = FromAny(info_, s, dv, key);
+        if (conv.err) {
+          result.diags.Append(diag::NewError(conv.err->Text(), "", path));
+        } else if (s.StateFunc) {
+          extra = FlatText(s, conv.value);
+          cand = FromText(s, s.StateFunc(dv));
+        } else {
+          cand = conv.value;
+        }
+      } else if (s.Computed) {
+        // Unset and computed: the provider decides, so there is nothing to ask suppressors.
+        return fresh ? Value::Unknown(type) : prior;
+      } else {
+        cand = Value::Null(type);
+      }
+    }
+    if (cand.type().IsDynamic()) cand = Value::Null(type);
+
+    std::string os = FlatText(s, prior);
+    std::string ns;
+    bool unknown = cand.IsUnknown();
+    if (unknown) {
+      ns = std::string(UnknownVariableValue);
+    } else if (cand.IsNull()) {
+      ns = prior.IsNull() ? "" : ZeroText(s);
+    } else {
+      ns = FlatText(s, cand);
+    }
+    bool diff;
+    if (unknown) {
+      diff = true;
+    } else if (s.Type == TypeBool) {
+      diff = (os.empty() ? "false" : os) != (ns.empty() ? "false" : ns);
+    } else {
+      diff = os != ns;
+    }
+    if (!diff) return prior.IsNull() ? cand : prior;
+    if (Suppressed(chain, &s, key, os, ns))
+      return prior.type().IsDynamic() ? Value::Null(type) : prior;
+    if (force_new) Replace(path, set_path);
+    if (extra && !set_path) result.new_extra[key] = *extra;
+    return cand;
+  }
+
+  // The element schema of a list or set of primitives (ForceNew comes from the collection).
+  const Schema& ElemSchema(const Schema& s) {
+    return s.Elem.schema() ? *s.Elem.schema() : StringSchema();
+  }
+
+  Chain With(const Chain& chain, const Schema& s) {
+    if (!s.DiffSuppressFunc) return chain;
+    Chain out = chain;
+    out.push_back(&s.DiffSuppressFunc);
+    return out;
+  }
+
+  // Whether configuration sets a collection: an empty block list of a computed attribute
+  // counts as unset (the host sends no blocks as an empty list).
+  bool IsSet(const Schema& s, const Value& config) {
+    if (config.IsNull()) return false;
+    if (config.IsKnown() && config.Length() == 0 && s.Computed && IsBlock(s)) return false;
+    return true;
+  }
+
+  // The value for an unknown configured collection, or a prior value a suppressor keeps.
+  Value UnknownCollection(const Schema& s, const std::string& count_key, const Path& path,
+                          const Path* set_path, const Value& prior, const Chain& chain) {
+    if (Suppressed(chain, nullptr, count_key, CountText(prior), "")) return prior;
+    if (s.ForceNew) Replace(path, set_path);
+    return Value::Unknown(TypeOf(s));
+  }
+
+  Value Unset(const Schema& s, const std::string& count_key, const Path& path, const Path* set_path,
+              const Value& prior, const Value& config, const Chain& chain, bool fresh) {
+    if (s.Computed) {
+      if (!fresh) return prior;
+      Chain c = With(chain, s);
+      if (Suppressed(c, nullptr, count_key, "", "")) return prior;
+      return Value::Unknown(TypeOf(s));
+    }
+    Value cand = IsBlock(s) ? NullOf(info_, s) : Value::Null(TypeOf(s));
+    if (config.IsKnown() && !config.IsNull()) cand = config;
+    size_t old_len = Present(prior) ? prior.Length() : 0;
+    if (old_len == 0) return Present(prior) ? prior : cand;
+    Chain c = With(chain, s);
+    if (Suppressed(c, nullptr, count_key, std::to_string(old_len), "0")) return prior;
+    if (s.ForceNew) Replace(path, set_path);
+    return cand;
+  }
+
+  Value List(const Schema& s, const std::string& key, const Path& path, const Path* set_path,
+             const Value& prior, const Value& config, const Chain& chain, bool fresh) {
+    std::string count_key = key + ".#";
+    Chain c = With(chain, s);
+    if (config.IsUnknown()) return UnknownCollection(s, count_key, path, set_path, prior, c);
+    if (!IsSet(s, config)) return Unset(s, count_key, path, set_path, prior, config, chain, fresh);
+
+    const Type& elem_type = TypeOf(s).ElementType();
+    const Resource* er = s.Elem.resource();
+    size_t new_len = config.Length();
+    size_t old_len = Present(prior) ? prior.Length() : 0;
+    std::vector<Value> elems;
+    elems.reserve(std::max(new_len, old_len));
+    for (size_t i = 0; i < std::max(new_len, old_len); ++i) {
+      Value pe = i < old_len ? prior.Elements()[i] : Value::Null(elem_type);
+      Value ce = i < new_len ? config.Elements()[i] : Value::Null(elem_type);
+      std::string ek = key + "." + std::to_string(i);
+      Path ep = path.Index(static_cast<int64_t>(i));
+      if (er) {
+        elems.push_back(Object(*er, ek, ep, set_path, pe, ce, c, fresh || i >= old_len));
+      } else {
+        elems.push_back(Primitive(ElemSchema(s), ek, ep, set_path, pe, ce, c, fresh || i >= old_len,
+                                  s.ForceNew));
+      }
+    }
+    size_t len = new_len;
+    if (old_len != new_len) {
+      bool suppressed =
+          Suppressed(c, nullptr, count_key, Present(prior) ? std::to_string(old_len) : "",
+                     std::to_string(new_len));
+      if (suppressed) {
+        len = old_len;
+        for (size_t i = new_len; i < old_len; ++i) elems[i] = prior.Elements()[i];
+      } else if (s.ForceNew) {
+        Replace(path, set_path);
+      }
+    }
+    elems.resize(len);
+    if (Present(prior) && len == old_len) {
+      bool same = true;
+      for (size_t i = 0; i < len && same; ++i) same = elems[i] == prior.Elements()[i];
+      if (same) return prior;
+    }
+    return Value::List(elem_type, std::move(elems));
+  }
+
+  // The member of a configured set as its hash function sees it: defaults filled in.
+  Any HashView(const Schema& s, const Value& ce) {
+    if (const Resource* er = s.Elem.resource()) {
+      Any a = ObjectToAny(info_, *er, ce);
+      AnyMap m = a.MapValue();
+      for (const auto& [name, fs] : er->Schema) {
+        Value fv = Present(ce) ? ce.GetAttr(name) : Value();
+        if (!fv.IsNull()) continue;
+        auto [dv, err] = fs.DefaultValue();
+        if (!err && !dv.IsNil()) m[name] = dv;
+      }
+      return Any(std::move(m));
+    }
+    return ToAny(info_, ElemSchema(s), ce);
+  }
+
+  Value SetAttr(const Schema& s, const std::string& key, const Path& path, const Path* set_path,
+                const Value& prior, const Value& config, const Chain& chain, bool fresh) {
+    std::string count_key = key + ".#";
+    Chain c = With(chain, s);
+    if (config.IsUnknown()) return UnknownCollection(s, count_key, path, set_path, prior, c);
+    if (!IsSet(s, config)) return Unset(s, count_key, path, set_path, prior, config, chain, fresh);
+
+    const Resource* er = s.Elem.resource();
+    const Path* member_path = set_path ? set_path : &path;
+    schema::Set probe(SetFuncOf(s));
+
+    // Configured members by hash code; members with unknowns never match a prior member.
+    std::vector<std::pair<std::string, Value>> wanted;
+    std::set<std::string> seen;
+    bool any_unknown = false;
+    for (const auto& ce : config.Elements()) {
+      std::string code = probe.HashCode(HashView(s, ce));
+      if (!ce.IsWhollyKnown()) {
+        code = "~" + code;
+        any_unknown = true;
+      } else if (!seen.insert(code).second) {
+        continue;
+      }
+      wanted.emplace_back(std::move(code), ce);
+    }
+    auto had = SetMembersByCode(info_, s, prior);
+    if (!any_unknown && wanted.size() == had.size()) {
+      std::vector<std::string> a, b;
+      for (auto& w : wanted) a.push_back(w.first);
+      for (auto& h : had) b.push_back(h.first);
+      std::sort(a.begin(), a.end());
+      if (a == b) return Present(prior) ? prior : SortedSet(info_, s, {});
+    }
+
+    std::map<std::string, Value> prior_by_code;
+    for (auto& [code, pe] : had) prior_by_code.emplace(code, pe);
+    const Type& elem_type = TypeOf(s).ElementType();
+    std::vector<Value> members;
+    bool all_suppressed = d_ != nullptr;
+    size_t before = result.requires_replace.size();
+    for (auto& [code, ce] : wanted) {
+      auto it = prior_by_code.find(code);
+      Value pe = it == prior_by_code.end() ? Value::Null(elem_type) : it->second;
+      std::string ek = key + "." + code;
+      if (er) {
+        Value v = Object(*er, ek, path, member_path, pe, ce, c, pe.IsNull());
+        if (!(v == pe)) all_suppressed = false;
+        members.push_back(std::move(v));
+      } else {
+        Value v =
+            Primitive(ElemSchema(s), ek, path, member_path, pe, ce, c, pe.IsNull(), s.ForceNew);
+        if (v.IsNull() && pe.IsNull()) continue;  // an addition the suppressor hid
+        if (!(v == pe)) all_suppressed = false;
+        members.push_back(std::move(v));
+      }
+    }
+    std::set<std::string> wanted_codes;
+    for (auto& w : wanted) wanted_codes.insert(w.first);
+    for (auto& [code, pe] : had) {
+      if (wanted_codes.count(code)) continue;
+      // A removed member stays when every one of its removals is suppressed.
+      bool keep = d_ != nullptr;
+      std::string ek = key + "." + code;
+      if (er) {
+        Any a = ObjectToAny(info_, *er, pe);
+        for (const auto& [name, fs] : er->Schema) {
+          if (!fs.Optional && !fs.Required) continue;
+          Value fv = pe.GetAttr(name);
+          if (fs.Type == TypeList || fs.Type == TypeSet || fs.Type == TypeMap) continue;
+          std::string o = FlatText(fs, fv);
+          if (o.empty()) continue;
+          if (!Suppressed(c, &fs, ek + "." + name, o, "")) keep = false;
+        }
+      } else {
+        if (!Suppressed(c, &ElemSchema(s), ek, FlatText(ElemSchema(s), pe), "")) keep = false;
+      }
+      if (keep) {
+        members.push_back(pe);
+      } else {
+        all_suppressed = false;
+        if (s.ForceNew) Replace(path, set_path);
+      }
+    }
+    size_t old_len = had.size();
+    if (old_len != members.size()) {
+      bool suppressed =
+          Suppressed(c, nullptr, count_key, Present(prior) ? std::to_string(old_len) : "",
+                     std::to_string(members.size()));
+      if (!suppressed) {
+        all_suppressed = false;
+        if (s.ForceNew) Replace(path, set_path);
+      }
+    }
+    if (all_suppressed && Present(prior)) {
+      result.requires_replace.resize(before);
+      return prior;
+    }
+    return SortedSet(info_, s, std::move(members));
+  }
+
+  Value Map(const Schema& s, const std::string& key, const Path& path, const Path* set_path,
+            const Value& prior, const Value& config, const Chain& chain, bool fresh) {
+    std::string count_key = key + ".%";
+    Chain c = With(chain, s);
+    if (config.IsUnknown()) return UnknownCollection(s, count_key, path, set_path, prior, c);
+    if (config.IsNull()) return Unset(s, count_key, path, set_path, prior, config, chain, fresh);
+    const Schema& es = s.Elem.schema() ? *s.Elem.schema() : StringSchema();
+    const Type& elem_type = TypeOf(s).ElementType();
+    std::map<std::string, Value> out;
+    for (const auto& [k, v] : config.MapEntries()) out.emplace(k, v);
+    std::map<std::string, Value> old;
+    if (Present(prior)) {
+      for (const auto& [k, v] : prior.MapEntries()) old.emplace(k, v);
+    }
+    bool changed = out.size() != old.size();
+    std::set<std::string> keys;
+    for (auto& [k, v] : out) keys.insert(k);
+    for (auto& [k, v] : old) keys.insert(k);
+    for (const auto& k : keys) {
+      auto oi = old.find(k);
+      auto ni = out.find(k);
+      std::string os = oi == old.end() ? "" : FlatText(es, oi->second);
+      std::string ns = ni == out.end() ? "" : FlatText(es, ni->second);
+      bool unknown = ni != out.end() && ni->second.IsUnknown();
+      if (!unknown && os == ns && (oi == old.end()) == (ni == out.end())) continue;
+      if (Suppressed(c, nullptr, key + "." + k, os, ns)) {
+        if (oi == old.end()) {
+          out.erase(k);
+        } else {
+          out[k] = oi->second;
+        }
+        continue;
+      }
+      changed = true;
+      if (s.ForceNew) Replace(path.Key(k), set_path);
+    }
+    if (!changed && Present(prior)) return prior;
+    if (out.size() != old.size() &&
+        Suppressed(c, nullptr, count_key, Present(prior) ? std::to_string(old.size()) : "",
+                   std::to_string(out.size()))) {
+      return Present(prior) ? prior : Value::Map(elem_type, std::move(out));
+    }
+    (void)fresh;
+    return Value::Map(elem_type, std::move(out));
+  }
+
+  const ResourceInfo& info_;
+  bool create_;
+  ResourceData* d_;
+};
+
+}  // namespace
+
+PlanResult PlanObjectValue(const ResourceInfo& info, const Value& prior, const Value& config,
+                           bool create, ResourceData* suppress) {
+  Planner p(info, create, suppress);
+  const Resource& r = *info.resource;
+  Value planned = p.Object(r, "", Path(), nullptr, create ? Value::Null(info.top.type) : prior,
+                           config, {}, create);
+  if (info.adds_id) {
+    Value id = Value::Unknown(Type::String());
+    if (!create && Present(prior)) id = prior.GetAttr("id");
+    planned = planned.WithAttr("id", id);
+  }
+  if (info.adds_timeouts) {
+    Value t = Present(config) ? config.GetAttr(TimeoutsConfigKey) : Value::Null(info.timeouts_type);
+    planned = planned.WithAttr(TimeoutsConfigKey, t);
+  }
+  p.result.planned = std::move(planned);
+  return std::move(p.result);
+}
+
+namespace {
+
+class RefreshSuppressor {
+ public:
+  RefreshSuppressor(const ResourceInfo& info, ResourceData* d) : info_(info), d_(d) {}
+
+  Value Object(const Resource& r, const std::string& prefix, const Value& prior,
+               const Value& read) {
+    if (!Present(prior) || !Present(read)) return read;
+    const ObjectLayout& layout = info_.Layout(r);
+    Value out = read;
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      const Schema* s = layout.fields[i];
+      if (!s) continue;
+      const std::string& name = layout.names[i];
+      std::string key = prefix.empty() ? name : prefix + "." + name;
+      Value p = prior.GetAttr(name);
+      Value n = read.GetAttr(name);
+      if (p == n) continue;
+      Value v = n;
+      if (s->DiffSuppressFunc && s->DiffSuppressOnRefresh) {
+        if (s->Type != TypeList && s->Type != TypeSet && s->Type != TypeMap) {
+          if (s->DiffSuppressFunc(key, FlatText(*s, p), FlatText(*s, n), d_)) v = p;
+        } else if (s->DiffSuppressFunc(key + (s->Type == TypeMap ? ".%" : ".#"), CountText(p),
+                                       CountText(n), d_)) {
+          v = p;
+        }
+      } else if (s->Type == TypeList && s->Elem.resource() && Present(p) && Present(n) &&
+                 p.Length() == n.Length()) {
+        std::vector<Value> elems;
+        for (size_t j = 0; j < n.Length(); ++j) {
+          elems.push_back(Object(*s->Elem.resource(), key + "." + std::to_string(j),
+                                 p.Elements()[j], n.Elements()[j]));
+        }
+        v = Value::List(info_.TypeOf(*s).ElementType(), std::move(elems));
+      }
+      if (!(v == n)) out = out.WithAttr(name, v);
+    }
+    return out;
+  }
+
+ private:
+  const ResourceInfo& info_;
+  ResourceData* d_;
+};
+
+}  // namespace
+
+Value SuppressOnRefresh(const ResourceInfo& info, const Value& prior, const Value& read,
+                        ResourceData* d) {
+  if (!info.has_refresh_suppressors) return read;
+  RefreshSuppressor rs(info, d);
+  return rs.Object(*info.resource, "", prior, read);
+}
+
+}  // namespace sdk::schema::detail

@@ -1,0 +1,247 @@
+#include "sdk/schema/resource_data.h"
+
+#include <gtest/gtest.h>
+
+#include "sdk/schema/internal.h"
+#include "sdk/schema/test_helpers.h"
+#include "sdk/schema/test_support.h"
+
+namespace sdk::schema {
+namespace {
+
+using testing::FromJSON;
+using values::Value;
+
+std::shared_ptr<Resource> Fixture() {
+  return std::make_shared<Resource>(Resource{
+      .Schema =
+          {
+              {"name", {.Type = TypeString, .Required = true}},
+              {"count", {.Type = TypeInt, .Optional = true}},
+              {"enabled", {.Type = TypeBool, .Optional = true}},
+              {"ratio", {.Type = TypeFloat, .Optional = true}},
+              {"tags", {.Type = TypeMap, .Optional = true, .Elem = TypeString}},
+              {"names", {.Type = TypeSet, .Optional = true, .Elem = TypeString, .Set = HashString}},
+              {"list", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+              {"block",
+               {.Type = TypeList,
+                .Optional = true,
+                .Elem = Resource{.Schema = {{"a", {.Type = TypeString, .Optional = true}},
+                                            {"n", {.Type = TypeInt, .Optional = true}}}}}},
+              {"hosts",
+               {.Type = TypeSet,
+                .Optional = true,
+                .Elem = Resource{.Schema = {{"host", {.Type = TypeString, .Required = true}}}}}},
+              {"computed", {.Type = TypeString, .Computed = true}},
+          },
+      .Timeouts = ResourceTimeout{.Create = base::time::Minute * 5},
+  });
+}
+
+std::shared_ptr<ResourceData> Over(const Resource& r, std::string_view json) {
+  auto d = r.Data();
+  detail::ResourceDataAccess::InitState(*d, FromJSON(r, json));
+  return d;
+}
+
+TEST(ResourceDataTest, GetReadsNestedKeysAndZeroValues) {
+  auto r = Fixture();
+  auto d = Over(*r, R"({"id":"i-1","name":"web","count":3,"tags":{"env":"prod"},
+      "names":["b","a"],"list":["x","y"],"block":[{"a":"one","n":null}],
+      "hosts":[{"host":"h2"},{"host":"h1"}]})");
+  EXPECT_EQ(d->Id(), "i-1");
+  EXPECT_EQ(d->Get("name"), Any("web"));
+  EXPECT_EQ(d->Get("count"), Any(3));
+  EXPECT_EQ(d->Get("enabled"), Any(false));
+  EXPECT_EQ(d->Get("ratio"), Any(0.0));
+  EXPECT_EQ(d->Get("computed"), Any(""));
+  EXPECT_EQ(d->Get("tags.env"), Any("prod"));
+  EXPECT_EQ(d->Get("tags.missing"), Any(""));
+  EXPECT_EQ(d->Get("list.1"), Any("y"));
+  EXPECT_EQ(d->Get("list.#"), Any(2));
+  EXPECT_EQ(d->Get("block.0.a"), Any("one"));
+  EXPECT_EQ(d->Get("block.0.n"), Any(0));
+  EXPECT_EQ(d->Get("block.0"), Any(AnyMap{{"a", "one"}, {"n", 0}}));
+  EXPECT_EQ(d->Get("block.5.a"), Any(""));
+  EXPECT_EQ(d->Get("nope"), Any());
+  // Sets read as Set, listed by hash code (CRC-32 of the text).
+  const Set* names = d->Get("names").AsSet();
+  ASSERT_NE(names, nullptr);
+  AnyList want = std::to_string(HashString(Any("a"))) < std::to_string(HashString(Any("b")))
+                     ? AnyList{"a", "b"}
+                     : AnyList{"b", "a"};
+  EXPECT_EQ(names->List(), want);
+  EXPECT_EQ(d->Get("hosts").SetValue().Len(), 2);
+  std::string code = names->ListCode()[0];
+  EXPECT_EQ(d->Get("names." + code), want[0]);
+}
+
+TEST(ResourceDataTest, GetOkCountsZeroValuesAsAbsent) {
+  auto r = Fixture();
+  auto d = Over(*r, R"({"id":"x","name":"","count":0,"enabled":false,"tags":{},"list":[],
+      "block":[{"a":"","n":0}]})");
+  struct Case {
+    const char* key;
+    bool ok;
+    bool exists;
+  };
+  std::vector<Case> cases = {
+      {"name", false, true},      {"count", false, true}, {"enabled", false, true},
+      {"ratio", false, false},    {"tags", false, true},  {"list", false, true},
+      {"names", false, false},    {"block", true, true},  {"block.0.a", false, true},
+      {"computed", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(d->GetOk(c.key).ok, c.ok) << c.key;
+    EXPECT_EQ(d->GetOkExists(c.key).ok, c.exists) << c.key;
+  }
+}
+
+TEST(ResourceDataTest, SetChecksTypes) {
+  auto r = Fixture();
+  auto d = Over(*r, R"({"id":"x","name":"web"})");
+  struct Case {
+    const char* key;
+    Any value;
+    const char* error;  // empty: accepted
+  };
+  std::vector<Case> cases = {
+      {"name", Any("db"), ""},
+      {"name", Any(5), "name: '' expected type 'string', got unconvertible type 'int', value: '5'"},
+      {"count", Any(7), ""},
+      {"count", Any(2.0), ""},
+      {"count", Any("7"),
+       "count: '' expected type 'int', got unconvertible type 'string', value: '7'"},
+      {"ratio", Any(2), ""},
+      {"enabled", Any("true"),
+       "enabled: '' expected type 'bool', got unconvertible type 'string', value: 'true'"},
+      {"list", Any(std::vector<std::string>{"a"}), ""},
+      {"list", Any("a"), "list: source data must be an array or slice, got string"},
+      {"tags", Any(AnyMap{{"k", "v"}}), ""},
+      {"tags", Any(AnyMap{{"k", 1}}),
+       "tags.k: '' expected type 'string', got unconvertible type 'int', value: '1'"},
+      {"names", Any(AnyList{"x", "y"}), ""},
+      {"names", Any(Set(HashString, {Any("z")})), ""},
+      {"block", Any(AnyList{AnyMap{{"a", "v"}, {"unknown_key", 1}}}), ""},
+      {"block", Any(AnyList{"not a map"}), "block.0: expected a map, got string"},
+      {"block.0.n", Any(9), ""},
+      {"nope", Any(1), "Invalid address to set: []string{\"nope\"}"},
+      {"list.#", Any(1), "Invalid address to set: []string{\"list\", \"#\"}"},
+  };
+  for (const auto& c : cases) {
+    base::error err = d->Set(c.key, c.value);
+    EXPECT_EQ(base::Text(err), std::string(c.error).empty() ? "<nil>" : c.error) << c.key;
+  }
+  EXPECT_EQ(d->Get("names").SetValue().Len(), 1);
+  EXPECT_EQ(d->Get("block.0.a"), Any("v"));
+  EXPECT_EQ(d->Get("block.0.n"), Any(9));
+  EXPECT_EQ(d->Get("count"), Any(2));
+}
+
+TEST(ResourceDataTest, StateCarriesWritesAndPartialModeKeepsThePrior) {
+  auto r = Fixture();
+  auto d = Over(*r, R"({"id":"x","name":"web","count":1})");
+  ASSERT_EQ(d->Set("count", Any(2)), nullptr);
+  ASSERT_EQ(d->Set("tags", Any(AnyMap{{"a", "b"}})), nullptr);
+  Value s = d->State();
+  EXPECT_EQ(s.GetAttr("count"), Value::Int64(2));
+  EXPECT_EQ(s.GetAttr("id"), Value::String("x"));
+  // Absent blocks become empty collections in the state.
+  EXPECT_EQ(s.GetAttr("block").Length(), 0u);
+  EXPECT_FALSE(s.GetAttr("block").IsNull());
+
+  d->Partial(true);
+  d->SetId("y");
+  s = d->State();
+  EXPECT_EQ(s.GetAttr("count"), Value::Int64(1));
+  EXPECT_TRUE(s.GetAttr("tags").IsNull());
+  EXPECT_EQ(s.GetAttr("id"), Value::String("y"));
+
+  d->SetId("");
+  EXPECT_TRUE(d->State().IsNull());
+}
+
+TEST(ResourceDataTest, ChangesCompareStateWithPlanNotWithWrites) {
+  auto r = Fixture();
+  auto d = r->Data();
+  Value prior = FromJSON(*r, R"({"id":"x","name":"web","count":1,"list":["a"]})");
+  Value planned = FromJSON(*r, R"({"id":"x","name":"db","count":1,"list":["a"],"computed":null})");
+  planned = planned.WithAttr("computed", Value::Unknown(values::Type::String()));
+  detail::ResourceDataAccess::InitPlan(*d, prior, planned, planned, {});
+  EXPECT_TRUE(d->HasChange("name"));
+  EXPECT_FALSE(d->HasChange("count"));
+  EXPECT_FALSE(d->HasChanges({"count", "list"}));
+  EXPECT_TRUE(d->HasChanges({"count", "name"}));
+  auto [o, n] = d->GetChange("name");
+  EXPECT_EQ(o, Any("web"));
+  EXPECT_EQ(n, Any("db"));
+  // An attribute planned unknown reads as its zero value.
+  EXPECT_EQ(d->Get("computed"), Any(""));
+  EXPECT_FALSE(d->GetOk("computed").ok);
+  ASSERT_EQ(d->Set("count", Any(5)), nullptr);
+  EXPECT_EQ(d->Get("count"), Any(5));
+  EXPECT_FALSE(d->HasChange("count"));
+  // Unknowns that nothing wrote are null in the new state.
+  EXPECT_TRUE(d->State().GetAttr("computed").IsNull());
+}
+
+TEST(ResourceDataTest, StateFuncAttributesReadAsConfigured) {
+  auto r = Fixture();
+  auto d = r->Data();
+  Value prior = FromJSON(*r, R"({"id":"x","name":"grp_1"})");
+  Value planned = FromJSON(*r, R"({"id":"x","name":"grp_2"})");
+  detail::ResourceDataAccess::InitPlan(*d, prior, planned, planned, {{"name", "2"}});
+  EXPECT_EQ(d->Get("name"), Any("2"));
+  EXPECT_EQ(d->State().GetAttr("name"), Value::String("grp_2"));
+}
+
+TEST(ResourceDataTest, TimeoutsFallBackToDefaultAndTwentyMinutes) {
+  auto r = Fixture();
+  auto d = r->Data();
+  EXPECT_EQ(d->Timeout("create"), base::time::Minute * 5);
+  EXPECT_EQ(d->Timeout("CREATE"), base::time::Minute * 5);
+  EXPECT_EQ(d->Timeout("delete"), base::time::Minute * 20);
+  InstanceTimeouts t;
+  t.values.Default = base::time::Minute * 90;
+  d->SetTimeouts(t);
+  EXPECT_EQ(d->Timeout("delete"), base::time::Minute * 90);
+}
+
+TEST(ResourceDataTest, NewResourceFlag) {
+  auto r = Fixture();
+  auto d = r->Data();
+  EXPECT_FALSE(d->IsNewResource());
+  d->MarkNewResource();
+  EXPECT_TRUE(d->IsNewResource());
+}
+
+TEST(TestHelpersTest, RawDataAndDiffsAsTheFrameworkBuildsThem) {
+  auto r = Fixture();
+  auto [d, err] =
+      TestResourceDataRaw(*r, {{"name", "web"}, {"block", AnyList{AnyMap{{"a", "x"}}}}});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  EXPECT_EQ(d->Get("name"), Any("web"));
+  EXPECT_EQ(d->Get("block.0.a"), Any("x"));
+  EXPECT_EQ(d->Get("computed"), Any(""));
+  EXPECT_EQ(d->Id(), "");
+  EXPECT_NE(TestResourceDataRaw(*r, {{"count", "many"}}).err, nullptr);
+
+  auto [s, serr] = TestResourceDataFromState(*r, "i-1", {{"name", "db"}});
+  ASSERT_EQ(serr, nullptr);
+  EXPECT_EQ(s->Id(), "i-1");
+  EXPECT_EQ(s->Get("name"), Any("db"));
+
+  AnyMap prior{{"name", "a"}, {"computed", "c1"}};
+  auto [diff, derr] = TestResourceDiff(*r, &prior, "i-1", {{"name", "b"}});
+  ASSERT_EQ(derr, nullptr) << base::Text(derr);
+  EXPECT_EQ(diff->Id(), "i-1");
+  EXPECT_TRUE(diff->HasChange("name"));
+  EXPECT_EQ(diff->Get("computed"), Any("c1"));
+  EXPECT_EQ(diff->SetNewComputed("computed"), nullptr);
+  EXPECT_FALSE(diff->NewValueKnown("computed"));
+  EXPECT_EQ(base::Text(diff->SetNewComputed("name")),
+            "SetNewComputed only operates on computed keys - name is not one");
+}
+
+}  // namespace
+}  // namespace sdk::schema

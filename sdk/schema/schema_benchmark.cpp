@@ -1,0 +1,117 @@
+// The framework's hot paths on large inputs: planning a resource with a 5,000-element nested
+// list (decode, plan, CustomizeDiff, encode) and answering the schema of a provider with 5,000
+// attributes from cold declarations.
+#include <benchmark/benchmark.h>
+
+#include "sdk/schema/grpc_provider.h"
+#include "sdk/schema/resource_diff.h"
+#include "sdk/values/codec.h"
+
+namespace sdk::schema {
+namespace {
+
+using values::Type;
+using values::Value;
+namespace tf = ::sdk::tfprotov5;
+
+std::shared_ptr<Resource> RuleTree() {
+  Resource child{.Schema = {{"k", {.Type = TypeString, .Required = true}},
+                            {"v", {.Type = TypeString, .Optional = true}}}};
+  Resource rule{.Schema = {
+                    {"name", {.Type = TypeString, .Required = true}},
+                    {"weight", {.Type = TypeInt, .Optional = true, .Default = 1}},
+                    {"uid", {.Type = TypeString, .Computed = true}},
+                    {"children", {.Type = TypeList, .Optional = true, .Elem = child}},
+                }};
+  return std::make_shared<Resource>(Resource{
+      .Schema = {{"name", {.Type = TypeString, .Required = true}},
+                 {"version", {.Type = TypeInt, .Computed = true}},
+                 {"rule", {.Type = TypeList, .Optional = true, .Elem = rule}}},
+      .CustomizeDiff = [](const base::Context&, ResourceDiff* d, const std::any&) -> base::error {
+        if (d->HasChange("rule")) return d->SetNewComputed("version");
+        return nullptr;
+      },
+  });
+}
+
+// Builds "<prefix><n>" (GCC 12 warns falsely about "literal" + std::string at -O3).
+std::string Name(const char* prefix, int n) {
+  std::string out(prefix);
+  out.append(std::to_string(n));
+  return out;
+}
+
+Value Tree(const Type& type, int n, bool with_uids, const std::string& changed) {
+  const Type& rule_t = type.AttributeType("rule")->ElementType();
+  const Type& child_t = rule_t.AttributeType("children")->ElementType();
+  std::vector<Value> rules;
+  rules.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    std::vector<Value> children;
+    for (int j = 0; j < 2; ++j) {
+      children.push_back(
+          Value::ObjectOfType(child_t, {Value::String(Name("k", j)), Value::String(Name("v", i))}));
+    }
+    std::string name = Name("rule-", i);
+    if (i == n / 2) name += changed;
+    rules.push_back(Value::ObjectOfType(
+        rule_t, {Value::List(child_t, std::move(children)), Value::String(name),
+                 with_uids ? Value::String(Name("u", i)) : Value::Null(Type::String()),
+                 with_uids ? Value::Int64(1) : Value::Null(Type::Number())}));
+  }
+  return Value::Object({{"id", with_uids ? Value::String("tree") : Value::Null(Type::String())},
+                        {"name", Value::String("tree")},
+                        {"rule", Value::List(rule_t, std::move(rules))},
+                        {"version", with_uids ? Value::Int64(3) : Value::Null(Type::Number())}});
+}
+
+void BM_PlanNestedList5000(benchmark::State& state) {
+  auto r = RuleTree();
+  auto p = std::make_shared<Provider>(Provider{.ResourcesMap = {{"tree", r}}});
+  auto server = NewGRPCProviderServer(p);
+  Type type = r->ImpliedType();
+  Value prior = Tree(type, 5000, true, "");
+  Value config = Tree(type, 5000, false, "-changed");
+  tf::PlanResourceChangeRequest req;
+  req.type_name = "tree";
+  req.prior_state = tf::DynamicValue::Msgpack(values::EncodeMsgpack(prior, type).value);
+  req.config = tf::DynamicValue::Msgpack(values::EncodeMsgpack(config, type).value);
+  req.proposed_new_state = req.config;
+  for (auto _ : state) {
+    auto resp = server->PlanResourceChange(base::Background(), req);
+    if (tf::HasError(resp.diagnostics)) state.SkipWithError("plan failed");
+    benchmark::DoNotOptimize(resp.planned_state.msgpack.data());
+  }
+}
+BENCHMARK(BM_PlanNestedList5000)->Unit(benchmark::kMillisecond);
+
+std::shared_ptr<Provider> Wide(int attributes) {
+  auto p = std::make_shared<Provider>();
+  int per_resource = 50;
+  for (int r = 0; r * per_resource < attributes; ++r) {
+    auto res = std::make_shared<Resource>();
+    for (int a = 0; a < per_resource; ++a) {
+      Schema s{.Type = a % 3 == 0 ? TypeString : (a % 3 == 1 ? TypeInt : TypeBool),
+               .Optional = true,
+               .Description = "attribute number " + std::to_string(a)};
+      res->Schema.emplace(Name("attr_", a), std::move(s));
+    }
+    p->ResourcesMap.emplace(Name("wide_", r), std::move(res));
+  }
+  return p;
+}
+
+void BM_SchemaResponse5000Attributes(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto p = Wide(5000);
+    auto server = NewGRPCProviderServer(p);
+    state.ResumeTiming();
+    auto resp = server->GetProviderSchema(base::Background(), {});
+    benchmark::DoNotOptimize(resp.resource_schemas.size());
+  }
+}
+BENCHMARK(BM_SchemaResponse5000Attributes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sdk::schema

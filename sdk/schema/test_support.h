@@ -1,0 +1,74 @@
+// Helpers for the framework's in-process tests: typed values from JSON, and the protocol's
+// encodings. Test code only.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "sdk/schema/internal.h"
+#include "sdk/schema/schema.h"
+#include "sdk/tfprotov5/tfprotov5.h"
+#include "sdk/values/codec.h"
+
+namespace sdk::schema::testing {
+
+namespace tf = ::sdk::tfprotov5;
+
+// A value of the resource's type from JSON, with absent blocks as empty collections (as the
+// host sends configuration). "null" gives the null object.
+inline values::Value FromJSON(const Resource& r, std::string_view json) {
+  auto info = detail::InfoOf(r);
+  auto [v, err] = values::DecodeJSON(json, info->top.type);
+  EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << json;
+  if (v.IsNull()) return v;
+  return detail::Finalize(*info, r, v);
+}
+
+inline tf::DynamicValue Enc(const Resource& r, const values::Value& v) {
+  auto [bytes, err] = values::EncodeMsgpack(v, r.ImpliedType());
+  EXPECT_EQ(err, nullptr) << base::Text(err);
+  return tf::DynamicValue::Msgpack(bytes);
+}
+
+inline values::Value Dec(const Resource& r, const tf::DynamicValue& dv) {
+  auto [v, err] = values::DecodeDynamicValue(dv.msgpack, dv.json, r.ImpliedType());
+  EXPECT_EQ(err, nullptr) << base::Text(err);
+  return v;
+}
+
+inline values::Value Attr(const values::Value& obj, std::string_view name) {
+  return obj.GetAttr(name);
+}
+
+inline std::string DiagText(const tf::Diagnostics& diags) {
+  std::string out;
+  for (const auto& d : diags) {
+    out += (d.severity == tf::Diagnostic::Severity::kError ? "error: " : "warning: ") + d.summary;
+    if (!d.detail.empty()) out += " (" + d.detail + ")";
+    if (d.attribute) {
+      out += " @";
+      for (const auto& st : d.attribute->steps) {
+        out += st.kind == tf::AttributePathStep::Kind::kElementKeyInt
+                   ? "[" + std::to_string(st.int_key) + "]"
+                   : "." + st.name;
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+inline std::string DiagText(const diag::Diagnostics& diags) {
+  std::string out;
+  for (const auto& d : diags) {
+    out += (d.Severity == diag::Error ? "error: " : "warning: ") + d.Summary;
+    if (!d.Detail.empty()) out += " (" + d.Detail + ")";
+    if (!d.AttributePath.empty()) out += " @" + d.AttributePath.String();
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace sdk::schema::testing
