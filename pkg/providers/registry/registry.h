@@ -1,0 +1,33 @@
+// The process-wide list of product sub-providers. Each product package registers its one
+// sub-provider at program start; the entry point assembles the provider from the list.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace korvel {
+class Subprovider;
+}
+
+namespace registry {
+
+// Appends the sub-provider to the list (thread-safe; null is ignored).
+void RegisterProvider(std::shared_ptr<korvel::Subprovider> provider);
+
+// Every registered sub-provider, ordered by Name() (registration order among equal names), so
+// that what the provider does never depends on the order in which the linker ran the product
+// packages' start-up code.
+std::vector<std::shared_ptr<korvel::Subprovider>> AllProviders();
+
+// Registers a sub-provider from a namespace-scope object of a product package:
+//   static const registry::Registrar registrar(std::make_shared<Subprovider>());
+// A static library drops object files nothing refers to, so the binary links product packages
+// whole.
+class Registrar {
+ public:
+  explicit Registrar(std::shared_ptr<korvel::Subprovider> provider) {
+    RegisterProvider(std::move(provider));
+  }
+};
+
+}  // namespace registry

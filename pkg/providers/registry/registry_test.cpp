@@ -1,0 +1,58 @@
+#include "pkg/providers/registry/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pkg/korvel/subprovider.h"
+
+namespace registry {
+namespace {
+
+class fake final : public korvel::Subprovider {
+ public:
+  fake(std::string name, int tag) : name_(std::move(name)), tag_(tag) {}
+  sdk::diag::Diagnostics Configure(const korvel::Logger&, sdk::schema::ResourceData*) override {
+    return {};
+  }
+  korvel::ResourceMap DataSources() override { return {}; }
+  std::string Name() const override { return name_; }
+  korvel::ResourceMap Resources() override { return {}; }
+  korvel::SchemaMap Schema() override { return {}; }
+  std::string Version() const override { return std::to_string(tag_); }
+
+ private:
+  std::string name_;
+  int tag_;
+};
+
+// Registered during static initialisation, as product packages do.
+const Registrar early(std::make_shared<fake>("zdr", 0));
+
+TEST(Registry, OrderedByNameWhateverTheRegistrationOrder) {
+  RegisterProvider(std::make_shared<fake>("property", 1));
+  RegisterProvider(nullptr);
+  RegisterProvider(std::make_shared<fake>("appsec", 2));
+  RegisterProvider(std::make_shared<fake>("property", 3));
+
+  std::vector<std::string> got;
+  for (const auto& p : AllProviders()) got.push_back(p->Name() + "/" + p->Version());
+  EXPECT_EQ(got, (std::vector<std::string>{"appsec/2", "property/1", "property/3", "zdr/0"}));
+}
+
+TEST(Registry, ConcurrentRegistrationLosesNothing) {
+  size_t before = AllProviders().size();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 50; ++i) RegisterProvider(std::make_shared<fake>("p", t * 100 + i));
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(AllProviders().size(), before + 400);
+}
+
+}  // namespace
+}  // namespace registry
