@@ -9,7 +9,7 @@
 namespace base {
 namespace {
 
-struct Spec {
+struct Directive {
   bool plus = false, minus = false, sharp = false, space = false, zero = false;
   int width = -1;
   int prec = -1;
@@ -111,7 +111,7 @@ void quoteRune(std::string& out, uint32_t r, size_t len, std::string_view raw, c
   out += buf;
 }
 
-void pad(std::string& out, std::string_view s, const Spec& sp, bool numeric) {
+void pad(std::string& out, std::string_view s, const Directive& sp, bool numeric) {
   int n = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
@@ -140,7 +140,7 @@ void pad(std::string& out, std::string_view s, const Spec& sp, bool numeric) {
   }
 }
 
-std::string fmtUnsigned(uint64_t u, bool neg, const Spec& sp, int base, bool upper) {
+std::string fmtUnsigned(uint64_t u, bool neg, const Directive& sp, int base, bool upper) {
   char buf[72];
   char* end = buf + sizeof buf;
   char* p = end;
@@ -169,7 +169,7 @@ std::string fmtUnsigned(uint64_t u, bool neg, const Spec& sp, int base, bool upp
   return s;
 }
 
-std::string fmtInteger(int64_t i, const Spec& sp, int base, bool upper) {
+std::string fmtInteger(int64_t i, const Directive& sp, int base, bool upper) {
   bool neg = i < 0;
   uint64_t u = neg ? (~static_cast<uint64_t>(i) + 1) : static_cast<uint64_t>(i);
   return fmtUnsigned(u, neg, sp, base, upper);
@@ -237,7 +237,7 @@ std::string fmtF(const std::string& digits, int dp, int prec) {
   return s;
 }
 
-std::string fmtFloat(double f, int bits, char verb, int prec, const Spec& sp) {
+std::string fmtFloat(double f, int bits, char verb, int prec, const Directive& sp) {
   std::string sign;
   if (std::signbit(f) && !std::isnan(f)) {
     sign = "-";
@@ -313,7 +313,7 @@ class Printer {
  public:
   explicit Printer(std::vector<error>* wrapped) : wrapped_(wrapped) {}
 
-  void badVerb(const FmtArg& a, const Spec& sp) {
+  void badVerb(const FmtArg& a, const Directive& sp) {
     out_ += "%!";
     out_ += sp.verb;
     out_ += '(';
@@ -322,13 +322,13 @@ class Printer {
     } else {
       out_ += a.typeName();
       out_ += '=';
-      Spec v;
+      Directive v;
       print(a, v);
     }
     out_ += ')';
   }
 
-  void print(const FmtArg& a, const Spec& sp) {
+  void print(const FmtArg& a, const Directive& sp) {
     using K = FmtArg::Kind;
     char verb = sp.verb;
     if (verb == 'T') {
@@ -497,7 +497,7 @@ class Printer {
       out_.append(format.data() + start, i - start);
       if (i >= n) break;
       ++i;  // '%'
-      Spec sp;
+      Directive sp;
       // flags
       for (; i < n; ++i) {
         char c = format[i];
@@ -588,7 +588,7 @@ class Printer {
         if (k > argi) out_ += ", ";
         out_ += args[k].typeName();
         out_ += '=';
-        Spec v;
+        Directive v;
         print(args[k], v);
       }
       out_ += ')';
@@ -638,13 +638,13 @@ error ErrorfArgs(std::string_view format, std::span<const FmtArg> args) {
 
 std::string FormatValue(const FmtArg& v) {
   Printer p(nullptr);
-  Spec sp;
+  Directive sp;
   p.print(v, sp);
   return p.take();
 }
 
 std::string FormatFloatV(double f, int bits) {
-  Spec sp;
+  Directive sp;
   return fmtFloat(f, bits, 'g', -1, sp);
 }
 
