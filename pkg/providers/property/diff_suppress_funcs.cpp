@@ -1,0 +1,120 @@
+#include "pkg/providers/property/diff_suppress_funcs.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/fmt/fmt.h"
+#include "base/json/json.h"
+#include "pkg/korvel/log.h"
+
+namespace providers::property {
+namespace {
+
+bool behaviorsEqual(const std::vector<vobo::RuleBehavior>& a,
+                    const std::vector<vobo::RuleBehavior>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto& x = a[i];
+    const auto& y = b[i];
+    if (x.Locked != y.Locked || x.Name != y.Name || x.UUID != y.UUID ||
+        x.TemplateUuid != y.TemplateUuid || x.Options != y.Options) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool variablesEqual(const std::vector<vobo::RuleVariable>& a,
+                    const std::vector<vobo::RuleVariable>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto& x = a[i];
+    const auto& y = b[i];
+    if (x.Description != y.Description || x.Value != y.Value || x.Hidden != y.Hidden ||
+        x.Name != y.Name || x.Sensitive != y.Sensitive) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool customOverridesEqual(const std::optional<vobo::RuleCustomOverride>& a,
+                          const std::optional<vobo::RuleCustomOverride>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->Name == b->Name && a->OverrideID == b->OverrideID);
+}
+
+// Field by field, children included (already normalised by rulesEqual).
+bool deepEqual(const vobo::Rules& a, const vobo::Rules& b) {
+  if (a.AdvancedOverride != b.AdvancedOverride || a.Comments != b.Comments ||
+      a.CriteriaLocked != b.CriteriaLocked || a.Name != b.Name ||
+      a.Options.IsSecure != b.Options.IsSecure || a.UUID != b.UUID ||
+      a.TemplateUuid != b.TemplateUuid || a.TemplateLink != b.TemplateLink ||
+      a.CriteriaMustSatisfy != b.CriteriaMustSatisfy) {
+    return false;
+  }
+  if (!behaviorsEqual(a.Behaviors, b.Behaviors) || !behaviorsEqual(a.Criteria, b.Criteria) ||
+      !variablesEqual(a.Variables, b.Variables) ||
+      !customOverridesEqual(a.CustomOverride, b.CustomOverride)) {
+    return false;
+  }
+  if (a.Children.size() != b.Children.size()) return false;
+  for (size_t i = 0; i < a.Children.size(); ++i) {
+    if (!deepEqual(a.Children[i], b.Children[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<vobo::RuleVariable> orderVariables(std::vector<vobo::RuleVariable> variables) {
+  std::stable_sort(
+      variables.begin(), variables.end(),
+      [](const vobo::RuleVariable& a, const vobo::RuleVariable& b) { return a.Name < b.Name; });
+  return variables;
+}
+
+// Empty and absent lists are one value here (a vector has no null), so only the variables
+// need normalising.
+bool rulesEqual(vobo::Rules& old_rule, vobo::Rules& new_rule) {
+  if (old_rule.Behaviors.size() != new_rule.Behaviors.size() ||
+      old_rule.Criteria.size() != new_rule.Criteria.size() ||
+      old_rule.Variables.size() != new_rule.Variables.size() ||
+      old_rule.Children.size() != new_rule.Children.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < old_rule.Children.size(); ++i) {
+    if (!rulesEqual(old_rule.Children[i], new_rule.Children[i])) return false;
+  }
+  old_rule.Variables = orderVariables(std::move(old_rule.Variables));
+  new_rule.Variables = orderVariables(std::move(new_rule.Variables));
+  return deepEqual(old_rule, new_rule);
+}
+
+base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value) {
+  if (old_value.empty() || new_value.empty()) return {old_value == new_value, nullptr};
+  if (old_value == new_value) return {true, nullptr};
+
+  vobo::RulesUpdate old_rules;
+  if (auto err = base::json::Unmarshal(old_value, old_rules)) {
+    return {false, base::Errorf("'old' = %s, unmarshal: %w", old_value, err)};
+  }
+  vobo::RulesUpdate new_rules;
+  if (auto err = base::json::Unmarshal(new_value, new_rules)) {
+    return {false, base::Errorf("'new' = %s, unmarshal: %w", new_value, err)};
+  }
+  if (old_rules.Comments != new_rules.Comments) return {false, nullptr};
+  return {rulesEqual(old_rules.Rules, new_rules.Rules), nullptr};
+}
+
+bool diffSuppressRules(const std::string&, const std::string& old_value,
+                       const std::string& new_value, sdk::schema::ResourceData*) {
+  auto [equal, err] = rulesJSONEqual(old_value, new_value);
+  if (err) {
+    korvel::Log("VOBO", "diffSuppressRules").Error(err->Text());
+    return false;
+  }
+  return equal;
+}
+
+}  // namespace providers::property

@@ -1,0 +1,29 @@
+// When two rule-tree texts describe the same tree: white space, member order, empty lists and
+// the order of variables do not count.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "apiclient/pkg/vobo/rules.h"
+#include "base/errors/errors.h"
+#include "sdk/schema/resource_data.h"
+
+namespace providers::property {
+
+// The difference suppressor of a property's `rules`: true when old and new are the same tree.
+// A text that does not decode is logged and its difference shown.
+bool diffSuppressRules(const std::string& key, const std::string& old_value,
+                       const std::string& new_value, sdk::schema::ResourceData* d);
+
+// Whether two rule-tree texts (RulesUpdate JSON) describe the same tree. Empty or identical
+// texts are decided without decoding.
+base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value);
+
+// Whether two decoded rules are the same rule. Normalises both in place.
+bool rulesEqual(vobo::Rules& old_rule, vobo::Rules& new_rule);
+
+// The variables sorted by name (byte order); equal names keep their order.
+std::vector<vobo::RuleVariable> orderVariables(std::vector<vobo::RuleVariable> variables);
+
+}  // namespace providers::property

@@ -1,0 +1,173 @@
+#include "pkg/providers/property/diff_suppress_funcs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pkg/korvel/errors.h"
+
+namespace providers::property {
+namespace {
+
+// A root rule with two variables, a behaviour and one child, written compactly.
+constexpr char baseTree[] =
+    R"({"rules":{"name":"default","behaviors":[{"name":"origin","options":{"port":80}}],)"
+    R"("children":[{"name":"a","options":{}}],"options":{},)"
+    R"("variables":[{"name":"A","value":"1","description":"d","hidden":false,"sensitive":false},)"
+    R"({"name":"B","value":"2","description":"d","hidden":false,"sensitive":false}]}})";
+
+TEST(RulesJSONEqual, OutcomeTable) {
+  struct Case {
+    const char* name;
+    std::string old_value, new_value;
+    bool equal;
+  } cases[] = {
+      {"both empty", "", "", true},
+      {"old empty", "", baseTree, false},
+      {"new empty", baseTree, "", false},
+      {"identical", baseTree, baseTree, true},
+      {"indented with member order changed", baseTree,
+       R"({
+  "rules": {
+    "options": {},
+    "name": "default",
+    "children": [ { "options": {}, "name": "a" } ],
+    "behaviors": [ { "options": { "port": 80 }, "name": "origin" } ],
+    "variables": [
+      { "sensitive": false, "hidden": false, "description": "d", "value": "1", "name": "A" },
+      { "name": "B", "value": "2", "description": "d", "hidden": false, "sensitive": false }
+    ]
+  }
+})",
+       true},
+      {"variables in the other order", baseTree,
+       R"({"rules":{"name":"default","behaviors":[{"name":"origin","options":{"port":80}}],)"
+       R"("children":[{"name":"a","options":{}}],"options":{},)"
+       R"("variables":[{"name":"B","value":"2","description":"d","hidden":false,"sensitive":false},)"
+       R"({"name":"A","value":"1","description":"d","hidden":false,"sensitive":false}]}})",
+       true},
+      {"option number 80 as 80.0",
+       R"({"rules":{"name":"default","behaviors":[{"name":"origin","options":{"port":80}}]}})",
+       R"({"rules":{"name":"default","behaviors":[{"name":"origin","options":{"port":80.0}}]}})",
+       true},
+      {"undeclared member ignored", R"({"rules":{"name":"default"}})",
+       R"({"rules":{"name":"default","somethingNew":[1,2]},"other":true})", true},
+      {"empty lists and absent lists", R"({"rules":{"name":"default"}})",
+       R"({"rules":{"name":"default","behaviors":[],"criteria":[],"children":[],"variables":[]}})",
+       true},
+      {"top-level comments differ", R"({"comments":"x","rules":{"name":"default"}})",
+       R"({"comments":"y","rules":{"name":"default"}})", false},
+      {"one child against none", R"({"rules":{"name":"default","children":[{"name":"a"}]}})",
+       R"({"rules":{"name":"default"}})", false},
+      {"children swapped", R"({"rules":{"name":"default","children":[{"name":"a"},{"name":"b"}]}})",
+       R"({"rules":{"name":"default","children":[{"name":"b"},{"name":"a"}]}})", false},
+      {"behaviours swapped",
+       R"({"rules":{"name":"default","behaviors":[{"name":"a","options":{}},{"name":"b","options":{}}]}})",
+       R"({"rules":{"name":"default","behaviors":[{"name":"b","options":{}},{"name":"a","options":{}}]}})",
+       false},
+      {"criteria swapped",
+       R"({"rules":{"name":"r","criteria":[{"name":"a","options":{}},{"name":"b","options":{}}]}})",
+       R"({"rules":{"name":"r","criteria":[{"name":"b","options":{}},{"name":"a","options":{}}]}})",
+       false},
+      {"behaviour options empty against absent",
+       R"({"rules":{"name":"default","behaviors":[{"name":"a","options":{}}]}})",
+       R"({"rules":{"name":"default","behaviors":[{"name":"a"}]}})", false},
+      {"variable value null against empty text",
+       R"({"rules":{"name":"default","variables":[{"name":"A","value":null,"description":"","hidden":false,"sensitive":false}]}})",
+       R"({"rules":{"name":"default","variables":[{"name":"A","value":"","description":"","hidden":false,"sensitive":false}]}})",
+       false},
+      {"variable description absent against empty text",
+       R"({"rules":{"name":"default","variables":[{"name":"A","value":"v","hidden":false,"sensitive":false}]}})",
+       R"({"rules":{"name":"default","variables":[{"name":"A","value":"v","description":"","hidden":false,"sensitive":false}]}})",
+       false},
+      {"difference deep in a grandchild",
+       R"({"rules":{"name":"default","children":[{"name":"a","children":[{"name":"x","comments":"1"}]}]}})",
+       R"({"rules":{"name":"default","children":[{"name":"a","children":[{"name":"x","comments":"2"}]}]}})",
+       false},
+      {"variables reordered in a child",
+       R"({"rules":{"name":"default","children":[{"name":"a","variables":[{"name":"B","value":"2","description":null,"hidden":false,"sensitive":false},{"name":"A","value":"1","description":null,"hidden":false,"sensitive":false}]}]}})",
+       R"({"rules":{"name":"default","children":[{"name":"a","variables":[{"name":"A","value":"1","description":null,"hidden":false,"sensitive":false},{"name":"B","value":"2","description":null,"hidden":false,"sensitive":false}]}]}})",
+       true},
+      {"is_secure differs", R"({"rules":{"name":"default","options":{"is_secure":true}}})",
+       R"({"rules":{"name":"default","options":{}}})", false},
+      {"custom override differs",
+       R"({"rules":{"name":"default","customOverride":{"name":"a","overrideId":"1"}}})",
+       R"({"rules":{"name":"default","customOverride":{"name":"a","overrideId":"2"}}})", false},
+      {"custom override absent against present", R"({"rules":{"name":"default"}})",
+       R"({"rules":{"name":"default","customOverride":{"name":"a","overrideId":"1"}}})", false},
+      {"nested option values compared deeply",
+       R"({"rules":{"name":"default","behaviors":[{"name":"a","options":{"o":{"l":[1,"x",null,true]}}}]}})",
+       R"({"rules":{"name":"default","behaviors":[{"name":"a","options":{"o":{"l":[1,"x",null,false]}}}]}})",
+       false},
+      {"behaviour uuid differs",
+       R"({"rules":{"name":"default","behaviors":[{"name":"a","options":{},"uuid":"u1"}]}})",
+       R"({"rules":{"name":"default","behaviors":[{"name":"a","options":{},"uuid":"u2"}]}})",
+       false},
+      {"criteria must satisfy differs", R"({"rules":{"name":"r","criteriaMustSatisfy":"all"}})",
+       R"({"rules":{"name":"r","criteriaMustSatisfy":"any"}})", false},
+  };
+  for (const auto& c : cases) {
+    auto [equal, err] = rulesJSONEqual(c.old_value, c.new_value);
+    EXPECT_EQ(err, nullptr) << c.name << ": " << base::Text(err);
+    EXPECT_EQ(equal, c.equal) << c.name;
+    // The relation is symmetric.
+    auto [back, back_err] = rulesJSONEqual(c.new_value, c.old_value);
+    EXPECT_EQ(back_err, nullptr) << c.name << " (swapped)";
+    EXPECT_EQ(back, c.equal) << c.name << " (swapped)";
+    // The suppressor hides exactly the equal ones.
+    EXPECT_EQ(diffSuppressRules("rules", c.old_value, c.new_value, nullptr), c.equal) << c.name;
+  }
+}
+
+TEST(RulesJSONEqual, UndecodableTextsFailAndShowTheDifference) {
+  const std::string valid = R"({"rules":{"name":"default"}})";
+  {
+    auto [equal, err] = rulesJSONEqual("{not json", valid);
+    ASSERT_NE(err, nullptr);
+    EXPECT_FALSE(equal);
+    EXPECT_EQ(err->Text().rfind("'old' = {not json, unmarshal: ", 0), 0u) << err->Text();
+    // The decoder's own error stays reachable.
+    EXPECT_FALSE(err->Unwrap().empty());
+  }
+  {
+    auto [equal, err] = rulesJSONEqual(valid, "[1,2]");
+    ASSERT_NE(err, nullptr);
+    EXPECT_FALSE(equal);
+    EXPECT_EQ(err->Text().rfind("'new' = [1,2], unmarshal: ", 0), 0u) << err->Text();
+  }
+  EXPECT_FALSE(diffSuppressRules("rules", "{not json", valid, nullptr));
+  // A type mismatch inside the tree is a decoding failure too.
+  auto [equal, err] = rulesJSONEqual(valid, R"({"rules":{"name":5}})");
+  EXPECT_NE(err, nullptr);
+  EXPECT_FALSE(equal);
+}
+
+TEST(RulesEqual, NormalisesInPlace) {
+  vobo::Rules a;
+  a.Name = "default";
+  a.Variables = {{.Name = "b"}, {.Name = "a"}};
+  vobo::Rules b = a;
+  EXPECT_TRUE(rulesEqual(a, b));
+  EXPECT_EQ(a.Variables.front().Name, "a");
+  EXPECT_EQ(b.Variables.front().Name, "a");
+
+  vobo::Rules c = a;
+  vobo::Rules d = a;
+  d.Behaviors.push_back({.Name = "x"});
+  EXPECT_FALSE(rulesEqual(c, d)) << "different behaviour counts";
+}
+
+TEST(OrderVariables, SortsByNameKeepingEqualNamesInOrder) {
+  std::vector<vobo::RuleVariable> in = {
+      {.Value = "1", .Name = "b"}, {.Value = "2", .Name = "a"}, {.Value = "3", .Name = "b"},
+      {.Value = "4", .Name = "B"}, {.Value = "5", .Name = "a"},
+  };
+  auto out = orderVariables(in);
+  std::vector<std::string> got;
+  for (const auto& v : out) got.push_back(v.Name + "=" + *v.Value);
+  EXPECT_EQ(got, (std::vector<std::string>{"B=4", "a=2", "a=5", "b=1", "b=3"}));
+  EXPECT_TRUE(orderVariables({}).empty());
+}
+
+}  // namespace
+}  // namespace providers::property

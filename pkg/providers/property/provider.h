@@ -1,0 +1,98 @@
+// The property sub-provider: the product's legacy settings, its resources and data sources, the
+// mapping of the legacy settings in the configure step, and the API clients every resource and
+// data source of the package takes.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "apiclient/pkg/jelo/jelo.h"
+#include "apiclient/pkg/vobo/vobo.h"
+#include "base/errors/errors.h"
+#include "pkg/korvel/meta.h"
+#include "pkg/korvel/subprovider.h"
+#include "sdk/diag/diag.h"
+#include "sdk/schema/resource_data.h"
+#include "sdk/schema/schema.h"
+
+namespace providers::property {
+
+inline constexpr std::string_view SubproviderName = "property";
+inline constexpr std::string_view SubproviderVersion = "v0.8.3";
+
+// The legacy settings.
+inline constexpr std::string_view SettingVoboSection = "vobo_section";
+inline constexpr std::string_view SettingPropertySection = "property_section";
+inline constexpr std::string_view SettingProperty = "property";
+
+class provider;
+
+// Receives the record while it is built: injects clients (tests, other programs).
+using Option = std::function<void(provider&)>;
+Option WithClient(std::shared_ptr<vobo::VOBO> client);
+Option WithJeloClient(std::shared_ptr<jelo::JELO> client);
+
+// The one sub-provider record of the process. Read-only once built.
+class provider final : public korvel::Subprovider {
+ public:
+  sdk::diag::Diagnostics Configure(const korvel::Logger& log,
+                                   sdk::schema::ResourceData* d) override;
+  korvel::ResourceMap DataSources() override;
+  std::string Name() const override { return std::string(SubproviderName); }
+  korvel::ResourceMap Resources() override;
+  korvel::SchemaMap Schema() override;
+  std::string Version() const override { return std::string(SubproviderVersion); }
+
+  // The injected client, else a new one over the meta's session with prefixed identifiers.
+  std::shared_ptr<vobo::VOBO> Client(const korvel::OperationMeta& meta) const;
+  std::shared_ptr<jelo::JELO> JeloClient(const korvel::OperationMeta& meta) const;
+
+ private:
+  friend Option WithClient(std::shared_ptr<vobo::VOBO>);
+  friend Option WithJeloClient(std::shared_ptr<jelo::JELO>);
+
+  // The framework provider is built on first use, after the plugin has answered the host's
+  // handshake, so that start-up does not pay for the schemas.
+  const sdk::schema::Provider& framework();
+
+  std::once_flag built_;
+  std::unique_ptr<sdk::schema::Provider> provider_;
+  std::shared_ptr<vobo::VOBO> client_;
+  std::shared_ptr<jelo::JELO> jeloClient_;
+};
+
+// The record: built on the first call (its options applied in order); later calls return it and
+// ignore their options.
+std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options = {});
+
+// The framework provider of the tables: settings, resources and data sources.
+std::unique_ptr<sdk::schema::Provider> Provider();
+
+// Shorthands for the record's clients.
+std::shared_ptr<vobo::VOBO> Client(const korvel::OperationMeta& meta);
+std::shared_ptr<jelo::JELO> JeloClient(const korvel::OperationMeta& meta);
+
+// Maps `property` / `config` onto `config`, and the first legacy section name other than
+// "default" onto `config_section`.
+base::error getVOBOV1Service(sdk::schema::ResourceData* d);
+
+// The JSON text with its insignificant white space removed.
+base::Result<std::string> compactJSON(std::string_view json);
+
+// Data sources.
+std::shared_ptr<sdk::schema::Resource> dataSourceContracts();
+std::shared_ptr<sdk::schema::Resource> dataSourcePropertyContract();
+std::shared_ptr<sdk::schema::Resource> dataSourcePropertyGroup();
+std::shared_ptr<sdk::schema::Resource> dataSourcePropertyMultipleGroups();
+std::shared_ptr<sdk::schema::Resource> dataSourceProperty();
+std::shared_ptr<sdk::schema::Resource> dataSourceProperties();
+std::shared_ptr<sdk::schema::Resource> dataSourcePropertiesSearch();
+std::shared_ptr<sdk::schema::Resource> dataSourcePropertyHostnames();
+std::shared_ptr<sdk::schema::Resource> dataSourcePropertyProducts();
+std::shared_ptr<sdk::schema::Resource> dataSourcePropertyRuleFormats();
+
+}  // namespace providers::property

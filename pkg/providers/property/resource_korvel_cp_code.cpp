@@ -1,0 +1,322 @@
+#include "pkg/providers/property/resource_korvel_cp_code.h"
+
+#include <vector>
+
+#include "base/fmt/fmt.h"
+#include "pkg/common/tf/tf.h"
+#include "pkg/korvel/meta.h"
+#include "pkg/korvel/provider.h"
+#include "pkg/providers/property/data_korvel_cp_code.h"
+#include "pkg/providers/property/helpers.h"
+#include "pkg/providers/property/provider.h"
+#include "pkg/providers/property/vobo_errors.h"
+#include "pkg/tools/tools.h"
+
+namespace providers::property {
+
+base::time::Duration cpCodeUpdatePollInterval = base::time::Minute;
+base::time::Duration cpCodeUpdatePollMinimum = base::time::Minute;
+base::time::Duration cpCodeUpdateTimeout = base::time::Minute * 30;
+
+namespace {
+
+using sdk::diag::Diagnostics;
+using sdk::schema::Any;
+using sdk::schema::ResourceData;
+using sdk::schema::Schema;
+
+const base::error errUpdateCancelled =
+    base::New("operation cancelled while waiting for CPCode update");
+
+std::string withoutPrefix(std::string_view id) {
+  if (id.starts_with(CPCodePrefix)) id.remove_prefix(CPCodePrefix.size());
+  return std::string(id);
+}
+
+std::string stringAt(ResourceData* d, std::string_view key) {
+  Any v = d->Get(key);
+  const std::string* s = v.AsString();
+  return s ? *s : std::string();
+}
+
+std::string resolveID(ResourceData* d, std::string_view key, std::string_view fallback,
+                      std::string_view prefix) {
+  std::string v = stringAt(d, key);
+  if (v.empty()) v = stringAt(d, fallback);
+  return tools::AddPrefix(v, prefix);
+}
+
+// Read stores fail with the plain text; import wraps ErrValueSetFailed.
+base::error setPlain(ResourceData* d, std::initializer_list<std::pair<std::string_view, Any>> kv) {
+  for (const auto& [key, value] : kv) {
+    if (auto err = d->Set(key, value)) {
+      return base::New(base::Sprintf("%s: %s", tf::ErrValueSetFailed->Text(), err->Text()));
+    }
+  }
+  return nullptr;
+}
+
+base::error setWrapped(ResourceData* d,
+                       std::initializer_list<std::pair<std::string_view, Any>> kv) {
+  for (const auto& [key, value] : kv) {
+    if (auto err = d->Set(key, value)) {
+      return base::Errorf("%w: %s", tf::ErrValueSetFailed, err->Text());
+    }
+  }
+  return nullptr;
+}
+
+Schema identifier(std::string_view prefix, std::vector<std::string> exactly_one_of,
+                  std::string_view deprecated_name = {}) {
+  Schema s{
+      .Type = sdk::schema::TypeString,
+      .Optional = true,
+      .Computed = true,
+      .StateFunc = addPrefixToState(std::string(prefix)),
+      .ExactlyOneOf = std::move(exactly_one_of),
+  };
+  if (!deprecated_name.empty()) s.Deprecated = korvel::DeprecatedSettingNotice(deprecated_name);
+  return s;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> getContractIDAndGroupID(ResourceData* d) {
+  return {resolveID(d, "contract_id", "contract", ContractPrefix),
+          resolveID(d, "group_id", "group", GroupPrefix)};
+}
+
+base::Result<std::string> createCPCode(const base::Context& ctx, vobo::VOBO& client,
+                                       std::string_view name, std::string_view product_id,
+                                       std::string_view contract_id, std::string_view group_id) {
+  auto [resp, err] = client.CreateCPCode(
+      ctx, vobo::CreateCPCodeRequest{
+               .ContractID = std::string(contract_id),
+               .GroupID = std::string(group_id),
+               .CPCode = {.ProductID = std::string(product_id), .CPCodeName = std::string(name)},
+           });
+  if (err) return {{}, err};
+  return {resp.CPCodeID, nullptr};
+}
+
+Diagnostics checkImmutableChanged(ResourceData* d) {
+  Diagnostics diags;
+  for (const char* key :
+       {"contract", "contract_id", "group", "group_id", "product", "product_id"}) {
+    if (d->HasChange(key)) {
+      diags.Append(sdk::diag::NewError(base::Sprintf(
+          "cp code attribute '%s' cannot be changed after creation (immutable)", key)));
+    }
+  }
+  return diags;
+}
+
+base::error waitForCPCodeNameUpdate(const base::Context& ctx, vobo::VOBO& client,
+                                    std::string_view contract_id, std::string_view group_id,
+                                    std::string_view cp_code_id, std::string_view name) {
+  // How the wait ends with the context. A poll that fails because the context ended counts as
+  // that end, not as a failed read: the rename has been sent either way.
+  auto ended = [](const base::error& err) -> base::error {
+    if (base::Is(err, base::DeadlineExceeded)) return ErrCPCodeUpdateTimeout;
+    if (base::Is(err, base::Canceled)) return errUpdateCancelled;
+    return base::Errorf("cp code update context terminated: %w", err);
+  };
+  vobo::GetCPCodeRequest req{.CPCodeID = std::string(cp_code_id),
+                             .ContractID = std::string(contract_id),
+                             .GroupID = std::string(group_id)};
+  auto poll = [&]() -> base::Result<vobo::GetCPCodesResponse> {
+    auto result = client.GetCPCode(ctx, req);
+    if (result.err) {
+      if (auto ctx_err = ctx.Err()) return {{}, ended(ctx_err)};
+    }
+    return result;
+  };
+
+  auto [resp, err] = poll();
+  if (err) return err;
+  base::time::Duration interval =
+      tf::MaxDuration(cpCodeUpdatePollInterval, cpCodeUpdatePollMinimum);
+  while (resp.CPCode.Name != name) {
+    if (auto sleep_err = base::SleepContext(ctx, interval)) return ended(sleep_err);
+    auto [next, next_err] = poll();
+    if (next_err) return next_err;
+    resp = std::move(next);
+  }
+  return nullptr;
+}
+
+Diagnostics resourceCPCodeCreate(const base::Context& ctx, ResourceData* d, const std::any& m) {
+  korvel::MetaPtr meta = korvel::Meta(m);
+  auto client = Client(*meta);
+  auto log = meta->Log("VOBO", "resourceCPCodeCreate");
+  log.Debug("Creating CP Code");
+
+  std::string name = stringAt(d, "name");
+  std::string product = resolveID(d, "product_id", "product", ProductPrefix);
+  auto [contract, group] = getContractIDAndGroupID(d);
+
+  std::string id;
+  auto [found, find_err] = findCPCode(ctx, *client, name, contract, group);
+  if (find_err) {
+    if (!base::Is(find_err, ErrCPCodeNotFound)) {
+      return sdk::diag::Errorf("%s: %s", ErrCPCodeLookup->Text(), find_err->Text());
+    }
+    auto [created, create_err] = createCPCode(ctx, *client, name, product, contract, group);
+    if (create_err) return sdk::diag::FromErr(create_err);
+    id = created;
+  } else {
+    id = found.ID;
+  }
+  d->SetId(withoutPrefix(id));
+  return resourceCPCodeRead(ctx, d, m);
+}
+
+Diagnostics resourceCPCodeRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
+  korvel::MetaPtr meta = korvel::Meta(m);
+  auto client = Client(*meta);
+  auto log = meta->Log("VOBO", "resourceCPCodeRead");
+  log.Debug("Read CP Code");
+
+  auto [contract, group] = getContractIDAndGroupID(d);
+  if (auto err = setPlain(d, {{"group_id", group},
+                              {"group", group},
+                              {"contract_id", contract},
+                              {"contract", contract}})) {
+    return sdk::diag::FromErr(err);
+  }
+
+  auto [resp, err] = client->GetCPCode(
+      ctx, vobo::GetCPCodeRequest{.CPCodeID = d->Id(), .ContractID = contract, .GroupID = group});
+  if (err) return sdk::diag::FromErr(err);
+  const vobo::CPCode& cp_code = resp.CPCode;
+
+  if (auto set_err = setPlain(d, {{"name", cp_code.Name}})) return sdk::diag::FromErr(set_err);
+  if (cp_code.ProductIDs.empty()) {
+    return sdk::diag::Errorf("Couldn't find product id on the CP Code");
+  }
+  const std::string& product = cp_code.ProductIDs.front();
+  if (auto set_err = setPlain(d, {{"product", product}, {"product_id", product}})) {
+    return sdk::diag::FromErr(set_err);
+  }
+  log.Debugf("Read CP Code: %s", cpCodeText(cp_code));
+  return {};
+}
+
+Diagnostics resourceCPCodeUpdate(const base::Context& ctx, ResourceData* d, const std::any& m) {
+  korvel::MetaPtr meta = korvel::Meta(m);
+  auto client = Client(*meta);
+  auto log = meta->Log("VOBO", "resourceCPCodeUpdate");
+  log.Debug("Update CP Code");
+
+  if (Diagnostics immutable = checkImmutableChanged(d); !immutable.empty()) {
+    d->Partial(true);
+    return immutable;
+  }
+  auto [contract, group] = getContractIDAndGroupID(d);
+
+  auto [number, parse_err] = tools::GetIntID(d->Id(), CPCodePrefix);
+  if (parse_err) return sdk::diag::FromErr(parse_err);
+  auto [name, name_err] = tf::GetStringValue("name", d);
+  if (name_err) return sdk::diag::FromErr(name_err);
+
+  auto [detail, detail_err] = client->GetCPCodeDetail(ctx, number);
+  if (detail_err) return sdk::diag::FromErr(detail_err);
+  // Only the name changes; everything else goes back as read.
+  auto [updated, update_err] =
+      client->UpdateCPCode(ctx, vobo::UpdateCPCodeRequest{
+                                    .ID = detail.ID,
+                                    .Name = name,
+                                    .Purgeable = detail.Purgeable,
+                                    .OverrideTimeZone = detail.OverrideTimeZone,
+                                    .Contracts = detail.Contracts,
+                                    .Products = detail.Products,
+                                });
+  if (update_err) return sdk::diag::FromErr(update_err);
+
+  if (auto wait_err = waitForCPCodeNameUpdate(ctx, *client, contract, group, d->Id(), name)) {
+    if (base::Is(wait_err, ErrCPCodeUpdateTimeout)) {
+      return Diagnostics{
+          sdk::diag::NewWarning(wait_err->Text()),
+          sdk::diag::NewWarning("Resource has been updated, but the change is still ongoing on the "
+                                "server"),
+      };
+    }
+    return sdk::diag::FromErr(wait_err);
+  }
+  return resourceCPCodeRead(ctx, d, m);
+}
+
+base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Context& ctx,
+                                                                 std::shared_ptr<ResourceData> d,
+                                                                 const std::any& m) {
+  korvel::MetaPtr meta = korvel::Meta(m);
+  auto client = Client(*meta);
+  auto log = meta->Log("VOBO", "resourceCPCodeImport");
+  log.Debug("Import CP Code");
+
+  std::string import_id = d->Id();
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    size_t comma = import_id.find(',', start);
+    parts.push_back(import_id.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() < 3) {
+    return {{},
+            base::Errorf("comma-separated list of CP code ID, contract ID and group ID has to be "
+                         "supplied in import: %s",
+                         import_id)};
+  }
+  if (parts[0].empty()) return {{}, base::New("CP Code is a mandatory parameter")};
+  std::string contract = tools::AddPrefix(parts[1], ContractPrefix);
+  std::string group = tools::AddPrefix(parts[2], GroupPrefix);
+
+  auto [resp, err] = client->GetCPCode(
+      ctx, vobo::GetCPCodeRequest{.CPCodeID = parts[0], .ContractID = contract, .GroupID = group});
+  if (err) return {{}, err};
+  const vobo::CPCode& cp_code = resp.CPCode;
+
+  if (auto set_err = setWrapped(
+          d.get(), {{"name", cp_code.Name}, {"contract_id", contract}, {"group_id", group}})) {
+    return {{}, set_err};
+  }
+  if (cp_code.ProductIDs.empty()) {
+    return {{}, base::New("could not find product id on the CP Code")};
+  }
+  const std::string& product = cp_code.ProductIDs.front();
+  if (auto set_err = setWrapped(d.get(), {{"product_id", product}, {"product", product}})) {
+    return {{}, set_err};
+  }
+  d->SetId(withoutPrefix(cp_code.ID));
+  log.Debugf("Import CP Code: %s", cpCodeText(cp_code));
+  return {{d}, nullptr};
+}
+
+std::shared_ptr<sdk::schema::Resource> resourceCPCode() {
+  auto r = std::make_shared<sdk::schema::Resource>();
+  r->Schema["name"] = Schema{
+      .Type = sdk::schema::TypeString,
+      .Required = true,
+      .ValidateDiagFunc = tf::IsNotBlank,
+  };
+  r->Schema["contract"] = identifier(ContractPrefix, {}, "contract");
+  r->Schema["contract_id"] = identifier(ContractPrefix, {"contract_id", "contract"});
+  r->Schema["group"] = identifier(GroupPrefix, {}, "group");
+  r->Schema["group_id"] = identifier(GroupPrefix, {"group_id", "group"});
+  r->Schema["product"] = identifier(ProductPrefix, {}, "product");
+  // The framework counts the declaring attribute too: exactly one of the pair.
+  r->Schema["product_id"] = identifier(ProductPrefix, {"product"});
+  r->CreateContext = resourceCPCodeCreate;
+  r->ReadContext = resourceCPCodeRead;
+  r->UpdateContext = resourceCPCodeUpdate;
+  // The CP code stays on the platform; the framework drops it from state.
+  r->DeleteContext = [](const base::Context&, ResourceData*, const std::any&) -> Diagnostics {
+    return {};
+  };
+  r->Importer = sdk::schema::ResourceImporter{.StateContext = resourceCPCodeImport};
+  r->Timeouts = sdk::schema::ResourceTimeout{.Update = cpCodeUpdateTimeout};
+  return r;
+}
+
+}  // namespace providers::property

@@ -1,0 +1,866 @@
+// The edge hostname resource: its name rules and use-case comparison, and its operations
+// through the test host against a loopback fake of the vobo and jelo APIs.
+#include "pkg/providers/property/resource_korvel_edge_hostname.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/tavrix/http.h"
+#include "base/json/json.h"
+#include "pkg/providers/property/vobo_errors.h"
+#include "sdk/testing/testhost.h"
+#include "sdk/values/codec.h"
+#include "sdk/values/value.h"
+
+namespace providers::property {
+namespace {
+
+namespace tf = sdk::tfprotov5;
+using sdk::schema::Any;
+using sdk::values::Type;
+using sdk::values::Value;
+using session::testing::FakeResponse;
+using session::testing::FakeServer;
+using session::testing::RecordedRequest;
+
+// ---------------------------------------------------------------------------------------------
+// Name rules.
+
+TEST(EdgeHostnameNames, ParseTakesTheDottedSuffixCaseSensitively) {
+  struct Case {
+    std::string hostname, suffix, network;
+  } cases[] = {
+      {"www.example.com.korveledge.net", "korveledge.net", "STANDARD_TLS"},
+      {"www.example.com.korvelkey.net", "korvelkey.net", "ENHANCED_TLS"},
+      {"www.example.com.korvelized.net", "korvelized.net", "SHARED_CERT"},
+      // Without the dot it is not the suffix.
+      {"wwwkorvelkey.net", "korveledge.net", ""},
+      {"www.example.com", "korveledge.net", ""},
+      {"www.example.com.KORVELKEY.NET", "korveledge.net", ""},
+      {"", "korveledge.net", ""},
+  };
+  for (const auto& c : cases) {
+    EdgeHostnameDomain got = parseEdgeHostname(c.hostname);
+    EXPECT_EQ(got.suffix, c.suffix) << c.hostname;
+    EXPECT_EQ(got.secure_network, c.network) << c.hostname;
+  }
+}
+
+TEST(EdgeHostnameNames, StateFunctionLowersAndAppendsTheStandardSuffix) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"WWW.Example.com", "www.example.com.korveledge.net"},
+      {"www.Example.com.KorvelKey.net", "www.example.com.korvelkey.net"},
+      {"www.example.com.korvelized.net", "www.example.com.korvelized.net"},
+      // The bare suffix text is enough (no dot needed).
+      {"wwwkorveledge.net", "wwwkorveledge.net"},
+      {"", ".korveledge.net"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(appendDefaultSuffixToEdgeHostname(Any(c.in)), c.out) << c.in;
+  }
+}
+
+TEST(EdgeHostnameNames, DiffSuppressorIgnoresCaseAndTheDefaultSuffix) {
+  struct Case {
+    std::string old_value, new_value;
+    bool suppressed;
+  } cases[] = {
+      {"www.example.com.korveledge.net", "WWW.Example.com.korveledge.net", true},
+      {"www.example.com.korveledge.net", "www.example.com", true},
+      {"www.example.com.korveledge.net", "WWW.EXAMPLE.COM", true},
+      // A configured suffix is taken as meant.
+      {"www.example.com.korveledge.net", "www.example.com.korvelkey.net", false},
+      {"www.example.com.korvelkey.net", "www.example.com", false},
+      {"other.example.com.korveledge.net", "www.example.com", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(diffSuppressEdgeHostname("edge_hostname", c.old_value, c.new_value, nullptr),
+              c.suppressed)
+        << c.old_value << " -> " << c.new_value;
+  }
+}
+
+TEST(EdgeHostnameNames, FindMatchesPrefixAndSuffixOfTheLowerCaseName) {
+  std::vector<vobo::EdgeHostnameGetItem> items = {
+      {.ID = "ehn_1", .DomainPrefix = "www.example.com", .DomainSuffix = "korveledge.net"},
+      {.ID = "ehn_2", .DomainPrefix = "www.example.com", .DomainSuffix = "korvelkey.net"},
+      {.ID = "ehn_3", .DomainPrefix = "www.example.com", .DomainSuffix = "korvelized.net"},
+      {.ID = "ehn_4", .DomainPrefix = "www.example.com", .DomainSuffix = "korveledge.net"},
+  };
+  struct Case {
+    std::string hostname, id;
+  } cases[] = {
+      {"www.example.com.korveledge.net", "ehn_1"},
+      {"WWW.Example.COM.KorvelKey.net", "ehn_2"},
+      {"www.example.com.korvelized.net", "ehn_3"},
+      // No suffix: the standard one.
+      {"www.example.com", "ehn_1"},
+  };
+  for (const auto& c : cases) {
+    auto [got, err] = findEdgeHostname(items, c.hostname);
+    ASSERT_EQ(err, nullptr) << c.hostname << ": " << base::Text(err);
+    EXPECT_EQ(got.ID, c.id) << c.hostname;
+  }
+  for (std::string missing : {"www.example.com.korvelkey", "Gone.example.com.korveledge.net", ""}) {
+    auto [got, err] = findEdgeHostname(items, missing);
+    EXPECT_TRUE(base::Is(err, ErrEdgeHostnameNotFound)) << missing;
+    std::string lowered = missing;
+    for (auto& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(base::Text(err), "unable to find edge hostname: " + lowered) << missing;
+  }
+}
+
+TEST(EdgeHostnameUseCases, JSONIsIndentedByTwoBlanksAndEmptyForNone) {
+  auto [none, none_err] = useCases2JSON({});
+  EXPECT_EQ(none_err, nullptr);
+  EXPECT_EQ(none, "");
+  auto [text, err] =
+      useCases2JSON({{.Option = "BACKGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"}});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  EXPECT_EQ(text,
+            "[\n  {\n    \"option\": \"BACKGROUND\",\n    \"type\": \"GLOBAL\",\n    "
+            "\"useCase\": \"Download_Mode\"\n  }\n]");
+}
+
+TEST(EdgeHostnameUseCases, SuppressorComparesMultisets) {
+  const std::string a = R"({"option":"BACKGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
+  const std::string b = R"({"option":"FOREGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
+  const std::string ab = "[" + a + "," + b + "]";
+  struct Case {
+    std::string name, old_value, new_value;
+    bool suppressed;
+  } cases[] = {
+      {"identical", ab, ab, true},
+      {"other order and spacing", ab, "[\n  " + b + ",\n  " + a + "\n]", true},
+      {"one twice", ab, "[" + a + "," + a + "]", false},
+      {"one left out", ab, "[" + a + "]", false},
+      {"one more", ab, "[" + a + "," + b + "," + a + "]", false},
+      {"type differs", ab, "[" + a + R"(,{"option":"FOREGROUND","useCase":"Download_Mode"}])",
+       false},
+      {"new is not a list", ab, "not json", false},
+      {"old is empty", "", ab, false},
+      {"new is empty", ab, "", false},
+      {"both empty lists", "[]", "null", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(suppressEdgeHostnameUseCases("use_cases", c.old_value, c.new_value, nullptr),
+              c.suppressed)
+        << c.name;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Through the test host.
+
+constexpr char kType[] = "korvel_edge_hostname";
+constexpr char kContract[] = "ctr_1-AB";
+constexpr char kGroup[] = "grp_99";
+
+std::string readFixture(const std::string& name) {
+  std::ifstream in(std::string(KORVEL_PROPERTY_TESTDATA) + "/edge_hostname/" + name);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The edge hostnames of one contract and group; creation appends to them, jelo patches are
+// answered with the configured status.
+class FakeAPI {
+ public:
+  FakeAPI() { Reset(); }
+
+  // Back to the fixture's list.
+  void Reset() {
+    std::lock_guard lock(mu_);
+    list_ = {};
+    auto err = base::json::Unmarshal(readFixture("edge_hostnames.json"), list_);
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    patch_status_ = 202;
+    next_id_ = 900;
+  }
+
+  void Add(vobo::EdgeHostnameGetItem item) {
+    std::lock_guard lock(mu_);
+    list_.EdgeHostnames.Items.push_back(std::move(item));
+  }
+  void Remove(const std::string& id) {
+    std::lock_guard lock(mu_);
+    std::erase_if(list_.EdgeHostnames.Items, [&](const auto& i) { return i.ID == id; });
+  }
+  void SetPatchStatus(int status) {
+    std::lock_guard lock(mu_);
+    patch_status_ = status;
+  }
+
+  void Serve(const RecordedRequest& r, FakeResponse& out) {
+    std::lock_guard lock(mu_);
+    const std::string list_path = "/vobo/v1/edgehostnames";
+    if (r.Method == "GET" && r.Path == list_path) {
+      out.JSON(marshal(list_));
+    } else if (r.Method == "GET" && r.Path.starts_with(list_path + "/")) {
+      std::string id = r.Path.substr(list_path.size() + 1);
+      for (const auto& item : list_.EdgeHostnames.Items) {
+        if (item.ID != id) continue;
+        vobo::GetEdgeHostnamesResponse one = list_;
+        one.EdgeHostnames.Items = {item};
+        out.JSON(marshal(one));
+        return;
+      }
+      notFound(out);
+    } else if (r.Method == "POST" && r.Path == list_path) {
+      vobo::EdgeHostnameCreate create;
+      EXPECT_EQ(base::json::Unmarshal(r.Body, create), nullptr) << r.Body;
+      std::string id = "ehn_" + std::to_string(next_id_++);
+      // The platform keeps names in lower case.
+      std::string prefix = lower(create.DomainPrefix);
+      list_.EdgeHostnames.Items.push_back({
+          .ID = id,
+          .Domain = prefix + "." + create.DomainSuffix,
+          .ProductID = create.ProductID,
+          .DomainPrefix = prefix,
+          .DomainSuffix = create.DomainSuffix,
+          .Status = "PENDING",
+          .IPVersionBehavior = create.IPVersionBehavior,
+          .UseCases = create.UseCases,
+      });
+      out.JSON(R"({"edgeHostnameLink":"/vobo/v1/edgehostnames/)" + id +
+                   "?contractId=ctr_1-AB&groupId=grp_99\"}",
+               201);
+    } else if (r.Method == "PATCH" && r.Path.starts_with("/jelo/v1/dns-zones/")) {
+      if (patch_status_ == 202) {
+        out.JSON(R"({"action":"EDIT","changeId":"chg_7","status":"PENDING"})", 202);
+      } else {
+        out.JSON(R"({"type":"/jelo/problem-types/bad-request","title":"Bad Request",)"
+                 R"("detail":"ipVersionBehavior rejected","status":400})",
+                 patch_status_);
+      }
+    } else {
+      notFound(out);
+    }
+  }
+
+ private:
+  static std::string marshal(const vobo::GetEdgeHostnamesResponse& r) {
+    auto [text, err] = base::json::Marshal(r);
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    return text;
+  }
+  static void notFound(FakeResponse& out) {
+    out.JSON(
+        R"({"type":"not_found","title":"Not Found","detail":"no such object","statusCode":404})",
+        404);
+  }
+
+  std::mutex mu_;
+  vobo::GetEdgeHostnamesResponse list_;
+  int patch_status_ = 202;
+  int next_id_ = 900;
+};
+
+Type blockType(const tf::Block& block) {
+  std::map<std::string, Type> attrs;
+  for (const auto& a : block.attributes) attrs[a.name] = Type::FromJSON(a.type).value;
+  for (const auto& nb : block.block_types) {
+    Type inner = blockType(nb.block);
+    switch (nb.nesting) {
+      case tf::NestedBlock::NestingMode::kSet:
+        attrs[nb.type_name] = Type::Set(inner);
+        break;
+      case tf::NestedBlock::NestingMode::kList:
+        attrs[nb.type_name] = Type::List(inner);
+        break;
+      default:
+        attrs[nb.type_name] = inner;
+    }
+  }
+  return Type::Object(attrs);
+}
+
+std::vector<std::string> severities(const tf::Diagnostics& diags, tf::Diagnostic::Severity s) {
+  std::vector<std::string> out;
+  for (const auto& d : diags) {
+    if (d.severity == s) out.push_back(d.summary);
+  }
+  return out;
+}
+std::vector<std::string> errors(const tf::Diagnostics& diags) {
+  return severities(diags, tf::Diagnostic::Severity::kError);
+}
+
+std::string text(const Value& obj, std::string_view name) {
+  if (obj.IsNull() || !obj.IsKnown()) return "<no object>";
+  Value v = obj.GetAttr(name);
+  if (v.IsNull()) return "<null>";
+  if (!v.IsKnown()) return "<unknown>";
+  return v.AsString();
+}
+
+struct Outcome {
+  Value planned;
+  Value state;
+  tf::Diagnostics diags;
+  std::vector<std::string> replace;  // attribute names that force replacement
+};
+
+// One plugin and one fake API serve the whole suite; every test starts from the fixtures.
+struct Shared {
+  FakeAPI api;
+  std::unique_ptr<FakeServer> server;
+  std::filesystem::path home;
+  std::unique_ptr<sdk::testhost::Plugin> plugin;
+  tf::Block block;
+  Type type;
+  std::string skip;     // why the binary cannot serve the suite
+  std::string failure;  // why the suite could not start
+};
+
+class EdgeHostname : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    shared_ = new Shared;
+    shared_->failure = start(*shared_);
+  }
+  static void TearDownTestSuite() {
+    if (shared_->plugin) {
+      EXPECT_EQ(shared_->plugin->Shutdown(), nullptr);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(shared_->home, ec);
+    delete shared_;
+    shared_ = nullptr;
+  }
+
+  // Starts the plugin against the fake API and configures it from the environment.
+  static std::string start(Shared& s) {
+    s.server = FakeServer::Start(
+        [&s](const RecordedRequest& r, FakeResponse& out) { s.api.Serve(r, out); });
+    if (!s.server) return "the fake API did not start";
+    s.home = std::filesystem::temp_directory_path() / ("korvel-ehn-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(s.home);
+
+    sdk::testhost::Plugin::Options options;
+    options.binary = KORVEL_PROPERTY_TEST_PROVIDER;
+    options.env["HOME"] = s.home.string();
+    for (const char* name : {"TAVRIXRC", "KORVEL_REQUEST_LIMIT", "TF_APPEND_USER_AGENT"}) {
+      options.env[name] = std::nullopt;
+    }
+    options.env["TF_LOG"] = "DEBUG";
+    options.env["KORVEL_HOST"] = s.server->Host();
+    options.env["KORVEL_CLIENT_TOKEN"] = std::string(session::testing::kClientToken);
+    options.env["KORVEL_CLIENT_SECRET"] = std::string(session::testing::kClientSecret);
+    options.env["KORVEL_ACCESS_TOKEN"] = std::string(session::testing::kAccessToken);
+    auto [plugin, err] = sdk::testhost::Plugin::Start(std::move(options));
+    if (err) return base::Text(err);
+    s.plugin = std::move(plugin);
+
+    auto [schema, schema_err] = s.plugin->GetProviderSchema();
+    if (schema_err) return base::Text(schema_err);
+    auto it = schema.resource_schemas.find(kType);
+    if (it == schema.resource_schemas.end()) {
+      s.skip = std::string("the provider binary does not serve ") + kType;
+      return "";
+    }
+    s.block = it->second.block;
+    s.type = blockType(s.block);
+
+    Type provider_type = blockType(schema.provider.block);
+    std::vector<Value> nulls;
+    for (const auto& [name, t] : provider_type.Attributes()) nulls.push_back(Value::Null(t));
+    tf::ConfigureRequest req;
+    req.terraform_version = "1.5.7";
+    req.config = encode(Value::ObjectOfType(provider_type, nulls), provider_type);
+    auto [resp, cerr] = s.plugin->ConfigureProvider(req);
+    if (cerr) return base::Text(cerr);
+    if (!errors(resp.diagnostics).empty()) return errors(resp.diagnostics)[0];
+    return "";
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(shared_->failure, "");
+    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
+    api_.Reset();
+    server_->Reset();
+  }
+
+  static tf::DynamicValue encode(const Value& v, const Type& t) {
+    auto [bytes, err] = sdk::values::EncodeMsgpack(v, t);
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    return tf::DynamicValue::Msgpack(bytes);
+  }
+  Value decode(const tf::DynamicValue& dv) const {
+    auto [v, err] = sdk::values::DecodeDynamicValue(dv.msgpack, dv.json, type_);
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    return v;
+  }
+  Value fromJSON(std::string_view json) const {
+    auto [v, err] = sdk::values::DecodeJSON(json, type_);
+    EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << json;
+    return v;
+  }
+
+  // Terraform's proposed new state: the configuration, with the prior value of each computed
+  // attribute left unset.
+  Value proposed(const Value& prior, const Value& config) const {
+    if (prior.IsNull()) return config;
+    std::vector<Value> values;
+    for (const auto& [name, t] : type_.Attributes()) {
+      Value v = config.GetAttr(name);
+      bool computed = false;
+      for (const auto& a : block_.attributes) {
+        if (a.name == name) computed = a.computed;
+      }
+      if (v.IsNull() && computed) v = prior.GetAttr(name);
+      values.push_back(v);
+    }
+    return Value::ObjectOfType(type_, values);
+  }
+
+  // Validate, plan and apply the configuration over the prior state (null: create).
+  Outcome apply(const Value& prior, std::string_view config_json) {
+    Outcome out;
+    Value config = fromJSON(config_json);
+    auto [valid, verr] = plugin_->ValidateResourceTypeConfig({kType, encode(config, type_)});
+    EXPECT_EQ(verr, nullptr) << base::Text(verr);
+    out.diags = valid.diagnostics;
+    if (!errors(out.diags).empty()) return out;
+
+    tf::PlanResourceChangeRequest plan_req;
+    plan_req.type_name = kType;
+    plan_req.prior_state = encode(prior, type_);
+    plan_req.proposed_new_state = encode(proposed(prior, config), type_);
+    plan_req.config = encode(config, type_);
+    auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
+    EXPECT_EQ(perr, nullptr) << base::Text(perr);
+    out.diags.insert(out.diags.end(), plan.diagnostics.begin(), plan.diagnostics.end());
+    if (!errors(out.diags).empty()) return out;
+    out.planned = decode(plan.planned_state);
+    for (const auto& p : plan.requires_replace) {
+      if (!p.steps.empty()) out.replace.push_back(p.steps[0].name);
+    }
+    if (!out.replace.empty()) return out;
+    if (!prior.IsNull() && out.planned == prior) {
+      out.state = prior;
+      return out;
+    }
+
+    tf::ApplyResourceChangeRequest apply_req;
+    apply_req.type_name = kType;
+    apply_req.prior_state = plan_req.prior_state;
+    apply_req.planned_state = plan.planned_state;
+    apply_req.config = plan_req.config;
+    apply_req.planned_private = plan.planned_private;
+    auto [applied, aerr] = plugin_->ApplyResourceChange(apply_req);
+    EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
+    out.diags.insert(out.diags.end(), applied.diagnostics.begin(), applied.diagnostics.end());
+    out.state = decode(applied.new_state);
+    return out;
+  }
+
+  Outcome destroy(const Value& prior) {
+    Outcome out;
+    Value null = Value::Null(type_);
+    tf::PlanResourceChangeRequest plan_req;
+    plan_req.type_name = kType;
+    plan_req.prior_state = encode(prior, type_);
+    plan_req.proposed_new_state = encode(null, type_);
+    plan_req.config = encode(null, type_);
+    auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
+    EXPECT_EQ(perr, nullptr) << base::Text(perr);
+    out.diags = plan.diagnostics;
+    tf::ApplyResourceChangeRequest apply_req;
+    apply_req.type_name = kType;
+    apply_req.prior_state = plan_req.prior_state;
+    apply_req.planned_state = plan.planned_state;
+    apply_req.config = plan_req.config;
+    apply_req.planned_private = plan.planned_private;
+    auto [applied, aerr] = plugin_->ApplyResourceChange(apply_req);
+    EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
+    out.diags.insert(out.diags.end(), applied.diagnostics.begin(), applied.diagnostics.end());
+    out.state = decode(applied.new_state);
+    return out;
+  }
+
+  Outcome read(const Value& state, const std::string& private_state = {}) {
+    Outcome out;
+    tf::ReadResourceRequest req;
+    req.type_name = kType;
+    req.current_state = encode(state, type_);
+    req.private_state = private_state;
+    auto [resp, err] = plugin_->ReadResource(req);
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    out.diags = resp.diagnostics;
+    out.state = decode(resp.new_state);
+    return out;
+  }
+
+  // Import, then the read that Terraform makes of what was imported.
+  Outcome import(const std::string& id) {
+    Outcome out;
+    auto [resp, err] = plugin_->ImportResourceState({.type_name = kType, .id = id});
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    out.diags = resp.diagnostics;
+    if (!errors(out.diags).empty()) return out;
+    if (resp.imported_resources.size() != 1) {
+      ADD_FAILURE() << id << ": " << resp.imported_resources.size() << " resources imported";
+      return out;
+    }
+    Outcome r =
+        read(decode(resp.imported_resources[0].state), resp.imported_resources[0].private_state);
+    out.diags.insert(out.diags.end(), r.diags.begin(), r.diags.end());
+    out.state = r.state;
+    return out;
+  }
+
+  std::vector<RecordedRequest> requests(std::string_view method) const {
+    std::vector<RecordedRequest> out;
+    for (auto& r : server_->Requests()) {
+      if (r.Method == method) out.push_back(r);
+    }
+    return out;
+  }
+
+  // A state as create leaves it for a standard-TLS host name in the fixture's list.
+  Value shopState() const {
+    return fromJSON(R"({"id":"ehn_101","contract":"ctr_1-AB","contract_id":"ctr_1-AB",
+        "group":"grp_99","group_id":"grp_99","product":"prd_Fresca","product_id":"prd_Fresca",
+        "edge_hostname":"shop.example.com.korveledge.net","ip_behavior":"IPV4","use_cases":""})");
+  }
+
+  static Shared* shared_;
+  FakeAPI& api_ = shared_->api;
+  std::unique_ptr<FakeServer>& server_ = shared_->server;
+  std::unique_ptr<sdk::testhost::Plugin>& plugin_ = shared_->plugin;
+  const tf::Block& block_ = shared_->block;
+  const Type& type_ = shared_->type;
+};
+
+Shared* EdgeHostname::shared_ = nullptr;
+
+TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
+  auto out = apply(Value::Null(type_), R"({"contract_id":"1-AB","group_id":"99",
+      "product_id":"Fresca","edge_hostname":"www.example.com.korveledge.net",
+      "ip_behavior":"ipv4"})");
+  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(text(out.planned, "edge_hostname"), "www.example.com.korveledge.net");
+  EXPECT_EQ(text(out.planned, "contract_id"), kContract);
+
+  auto posts = requests("POST");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].Path, "/vobo/v1/edgehostnames");
+  EXPECT_EQ(tavrix::ParseQuery(posts[0].RawQuery).Get("contractId"), kContract);
+  EXPECT_EQ(tavrix::ParseQuery(posts[0].RawQuery).Get("groupId"), kGroup);
+  EXPECT_EQ(posts[0].Header.Get("VOBO-Use-Prefixes"), "true");
+  EXPECT_EQ(posts[0].Body, R"({"productId":"prd_Fresca","domainPrefix":"www.example.com",)"
+                           R"("domainSuffix":"korveledge.net","secureNetwork":"STANDARD_TLS",)"
+                           R"("ipVersionBehavior":"IPV4"})");
+
+  struct Want {
+    std::string attr, value;
+  } wants[] = {
+      {"id", "ehn_900"},
+      {"contract", kContract},
+      {"contract_id", kContract},
+      {"group", kGroup},
+      {"group_id", kGroup},
+      {"product", "prd_Fresca"},
+      {"product_id", "prd_Fresca"},
+      {"edge_hostname", "www.example.com.korveledge.net"},
+      {"ip_behavior", "ipv4"},
+      {"use_cases", ""},
+  };
+  for (const auto& w : wants) EXPECT_EQ(text(out.state, w.attr), w.value) << w.attr;
+  for (const auto& get : requests("GET")) {
+    EXPECT_EQ(get.Path, "/vobo/v1/edgehostnames");
+    EXPECT_EQ(get.RawQuery, "contractId=ctr_1-AB&groupId=grp_99");
+  }
+}
+
+TEST_F(EdgeHostname, NameWithoutSuffixIsStoredWithTheStandardOne) {
+  auto out = apply(Value::Null(type_), R"({"contract":"ctr_1-AB","group":"grp_99",
+      "product":"prd_Fresca","edge_hostname":"API.Example.com","ip_behavior":"IPV6_PERFORMANCE"})");
+  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(text(out.planned, "edge_hostname"), "api.example.com.korveledge.net");
+  EXPECT_EQ(text(out.state, "edge_hostname"), "api.example.com.korveledge.net");
+  auto posts = requests("POST");
+  ASSERT_EQ(posts.size(), 1u);
+  vobo::EdgeHostnameCreate sent;
+  ASSERT_EQ(base::json::Unmarshal(posts[0].Body, sent), nullptr);
+  EXPECT_EQ(sent.DomainSuffix, "korveledge.net");
+  // No suffix was given, so no secure network is named.
+  EXPECT_EQ(posts[0].Body.find("secureNetwork"), std::string::npos) << posts[0].Body;
+  EXPECT_EQ(text(out.state, "contract_id"), kContract);
+  EXPECT_EQ(text(out.state, "product_id"), "prd_Fresca");
+
+  // The configuration as written plans no change against what was stored.
+  auto again = apply(out.state, R"({"contract":"ctr_1-AB","group":"grp_99",
+      "product":"prd_Fresca","edge_hostname":"API.Example.com","ip_behavior":"IPV6_PERFORMANCE"})");
+  EXPECT_EQ(errors(again.diags), std::vector<std::string>{});
+  EXPECT_EQ(again.replace, std::vector<std::string>{});
+  EXPECT_EQ(again.planned, out.state);
+}
+
+TEST_F(EdgeHostname, AdoptsAnExistingEdgeHostnameWithoutCreating) {
+  // A second edge hostname of the same name, listed later: create adopts it, the read that
+  // follows finds the first one again.
+  api_.Add({.ID = "ehn_104",
+            .Domain = "shop.example.com.korveledge.net",
+            .DomainPrefix = "shop.example.com",
+            .DomainSuffix = "korveledge.net",
+            .IPVersionBehavior = "IPV4"});
+  auto out = apply(Value::Null(type_), R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
+      "product_id":"prd_Other","edge_hostname":"shop.example.com.korveledge.net",
+      "ip_behavior":"IPV4"})");
+  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  EXPECT_TRUE(requests("POST").empty());
+  EXPECT_NE(plugin_->Stderr().find("Resulting EHN Id: ehn_104 \""), std::string::npos);
+  EXPECT_EQ(text(out.state, "id"), "ehn_101");
+  EXPECT_EQ(text(out.state, "product_id"), "prd_Other");
+}
+
+TEST_F(EdgeHostname, CreateRefusals) {
+  struct Case {
+    std::string name, config, error;
+  } cases[] = {
+      {"enhanced TLS without certificate, though one exists",
+       R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca",
+           "edge_hostname":"secure.example.com.korvelkey.net","ip_behavior":"IPV4"})",
+       "a certificate enrollment ID is required for Enhanced TLS edge hostnames with "
+       "'korvelkey.net' suffix"},
+      {"enhanced TLS with certificate 0",
+       R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca","certificate":0,
+           "edge_hostname":"new.example.com.korvelkey.net","ip_behavior":"IPV4"})",
+       "a certificate enrollment ID is required for Enhanced TLS edge hostnames with "
+       "'korvelkey.net' suffix"},
+      {"no product",
+       R"({"contract_id":"1-AB","group_id":"99","edge_hostname":"www.example.com",
+           "ip_behavior":"IPV4"})",
+       "one of `product_id, product` must be specified for creation"},
+      {"use cases that are not JSON",
+       R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca",
+           "edge_hostname":"www.example.com","ip_behavior":"IPV4","use_cases":"[{"})",
+       "error while un-marshaling use cases JSON: unexpected end of JSON input"},
+  };
+  for (const auto& c : cases) {
+    server_->Reset();
+    auto out = apply(Value::Null(type_), c.config);
+    EXPECT_EQ(errors(out.diags), std::vector<std::string>{c.error}) << c.name;
+    EXPECT_TRUE(requests("POST").empty()) << c.name;
+    EXPECT_TRUE(out.state.IsNull()) << c.name << ": " << out.state.String();
+  }
+}
+
+TEST_F(EdgeHostname, EnhancedTLSCreateSendsTheCertificate) {
+  auto out = apply(Value::Null(type_), R"({"contract_id":"1-AB","group_id":"99",
+      "product_id":"Fresca","edge_hostname":"new.example.com.korvelkey.net",
+      "ip_behavior":"ipv6_compliance","certificate":12345})");
+  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  auto posts = requests("POST");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].Body,
+            R"({"productId":"prd_Fresca","domainPrefix":"new.example.com",)"
+            R"("domainSuffix":"korvelkey.net","secureNetwork":"ENHANCED_TLS","slotNumber":12345,)"
+            R"("ipVersionBehavior":"IPV6_COMPLIANCE","certEnrollmentId":12345})");
+  EXPECT_EQ(text(out.state, "id"), "ehn_900");
+}
+
+TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
+  const std::string config = R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca",
+      "edge_hostname":"dl.example.com.korveledge.net","ip_behavior":"IPV4",
+      "use_cases":%s})";
+  auto with = [&](std::string use_cases) { return base::Sprintf(config, base::Quote(use_cases)); };
+  const std::string a = R"({"option":"BACKGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
+  const std::string b = R"({"option":"FOREGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
+
+  auto out = apply(Value::Null(type_), with("[" + b + "," + a + "]"));
+  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  auto posts = requests("POST");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_NE(posts[0].Body.find(R"("useCases":[)" + b + "," + a + "]"), std::string::npos)
+      << posts[0].Body;
+  // Stored as the API lists them, indented.
+  auto [stored, serr] = useCases2JSON({
+      {.Option = "FOREGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"},
+      {.Option = "BACKGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"},
+  });
+  ASSERT_EQ(serr, nullptr);
+  EXPECT_EQ(text(out.state, "use_cases"), stored);
+
+  auto reordered = apply(out.state, with("[" + a + "," + b + "]"));
+  EXPECT_EQ(errors(reordered.diags), std::vector<std::string>{});
+  EXPECT_EQ(reordered.replace, std::vector<std::string>{});
+  EXPECT_EQ(text(reordered.planned, "use_cases"), stored);
+
+  auto doubled = apply(out.state, with("[" + a + "," + a + "]"));
+  EXPECT_EQ(errors(doubled.diags), std::vector<std::string>{});
+  EXPECT_EQ(doubled.replace, std::vector<std::string>{"use_cases"});
+}
+
+TEST_F(EdgeHostname, UpdateWithoutStatusEmailsSendsNothing) {
+  Value state = shopState();
+  auto out = apply(state, R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
+      "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
+      "ip_behavior":"IPV6_COMPLIANCE"})");
+  EXPECT_EQ(errors(out.diags),
+            std::vector<std::string>{"\"status_update_email\" is a required parameter to update "
+                                     "an edge hostname"});
+  EXPECT_TRUE(requests("PATCH").empty());
+  EXPECT_EQ(text(out.state, "ip_behavior"), "IPV4");
+}
+
+TEST_F(EdgeHostname, UpdateSendsTheBehaviourAsAJSONPatch) {
+  struct Case {
+    std::string configured, sent;
+  } cases[] = {
+      {"IPV6_COMPLIANCE", "IPV6_IPV4_DUALSTACK"},
+      {"ipv6_performance", "ipv6_performance"},
+  };
+  for (const auto& c : cases) {
+    server_->Reset();
+    auto out = apply(shopState(), base::Sprintf(R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
+        "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
+        "ip_behavior":%q,"status_update_email":["ops@example.com","noc@example.com"]})",
+                                                c.configured));
+    ASSERT_EQ(errors(out.diags), std::vector<std::string>{}) << c.configured;
+    auto patches = requests("PATCH");
+    ASSERT_EQ(patches.size(), 1u) << c.configured;
+    const auto& p = patches[0];
+    EXPECT_EQ(p.Path, "/jelo/v1/dns-zones/korveledge.net/edge-hostnames/shop.example.com");
+    auto query = tavrix::ParseQuery(p.RawQuery);
+    EXPECT_EQ(query.Get("statusUpdateEmail"), "ops@example.com,noc@example.com");
+    EXPECT_EQ(query.Get("comments"), "change /ipVersionBehavior to " + c.sent);
+    EXPECT_EQ(p.Header.Get("Content-Type"), "application/json-patch+json");
+    EXPECT_EQ(p.Body,
+              R"([{"op":"replace","path":"/ipVersionBehavior","value":")" + c.sent + R"("}])");
+    EXPECT_EQ(text(out.state, "ip_behavior"), c.configured);
+    EXPECT_EQ(text(out.state, "id"), "ehn_101");
+  }
+}
+
+TEST_F(EdgeHostname, RecordNameLosesEveryOccurrenceOfTheZone) {
+  api_.Add({.ID = "ehn_105",
+            .Domain = "a.korveledge.net.korveledge.net",
+            .DomainPrefix = "a.korveledge.net",
+            .DomainSuffix = "korveledge.net",
+            .IPVersionBehavior = "IPV4"});
+  Value state = shopState()
+                    .WithAttr("id", Value::String("ehn_105"))
+                    .WithAttr("edge_hostname", Value::String("a.korveledge.net.korveledge.net"));
+  auto out = apply(state, R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
+      "product_id":"prd_Fresca","edge_hostname":"a.korveledge.net.korveledge.net",
+      "ip_behavior":"IPV6_PERFORMANCE","status_update_email":["ops@example.com"]})");
+  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  auto patches = requests("PATCH");
+  ASSERT_EQ(patches.size(), 1u);
+  EXPECT_EQ(patches[0].Path, "/jelo/v1/dns-zones/korveledge.net/edge-hostnames/a");
+}
+
+TEST_F(EdgeHostname, FailedUpdateKeepsThePriorBehaviour) {
+  api_.SetPatchStatus(400);
+  auto out = apply(shopState(), R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
+      "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
+      "ip_behavior":"IPV6_PERFORMANCE","status_update_email":["ops@example.com"]})");
+  auto errs = errors(out.diags);
+  ASSERT_EQ(errs.size(), 1u);
+  EXPECT_TRUE(errs[0].starts_with("update edge hostname: API error: \n{")) << errs[0];
+  EXPECT_NE(errs[0].find("ipVersionBehavior rejected"), std::string::npos) << errs[0];
+  EXPECT_EQ(requests("PATCH").size(), 1u);
+  EXPECT_EQ(text(out.state, "ip_behavior"), "IPV4");
+}
+
+TEST_F(EdgeHostname, ChangingOtherAttributesSendsNothing) {
+  auto out = apply(shopState(), R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
+      "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
+      "ip_behavior":"IPV4","status_update_email":["ops@example.com"]})");
+  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  EXPECT_TRUE(requests("PATCH").empty());
+  EXPECT_TRUE(requests("POST").empty());
+}
+
+TEST_F(EdgeHostname, Imports) {
+  for (std::string id : {"ehn_102,1-AB,99", "ehn_102,ctr_1-AB,grp_99,ignored"}) {
+    server_->Reset();
+    auto out = import(id);
+    ASSERT_EQ(errors(out.diags), std::vector<std::string>{}) << id;
+    auto gets = requests("GET");
+    ASSERT_FALSE(gets.empty()) << id;
+    EXPECT_EQ(gets[0].Path, "/vobo/v1/edgehostnames/ehn_102") << id;
+    EXPECT_EQ(gets[0].RawQuery, "contractId=ctr_1-AB&groupId=grp_99") << id;
+    auto [use_cases, uerr] = useCases2JSON({
+        {.Option = "BACKGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"},
+        {.Option = "FOREGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"},
+    });
+    ASSERT_EQ(uerr, nullptr);
+    struct Want {
+      std::string attr, value;
+    } wants[] = {
+        {"id", "ehn_102"},
+        {"contract", kContract},
+        {"contract_id", kContract},
+        {"group", kGroup},
+        {"group_id", kGroup},
+        {"edge_hostname", "secure.example.com.korvelkey.net"},
+        {"ip_behavior", "IPV6_COMPLIANCE"},
+        {"use_cases", use_cases},
+        {"product", ""},
+        {"product_id", ""},
+    };
+    for (const auto& w : wants) EXPECT_EQ(text(out.state, w.attr), w.value) << id << " " << w.attr;
+  }
+}
+
+TEST_F(EdgeHostname, ImportRefusals) {
+  auto out = import("ehn_102,ctr_1-AB");
+  auto errs = errors(out.diags);
+  ASSERT_EQ(errs.size(), 1u);
+  EXPECT_NE(errs[0].find("comma-separated list of EdgehostNameID, contractID and groupID has to "
+                         "be supplied in import: ehn_102,ctr_1-AB"),
+            std::string::npos)
+      << errs[0];
+  EXPECT_EQ(server_->Count(), 0u);
+
+  auto missing = import("ehn_404,ctr_1-AB,grp_99");
+  errs = errors(missing.diags);
+  ASSERT_EQ(errs.size(), 1u);
+  EXPECT_NE(errs[0].find("fetching edge hostname"), std::string::npos) << errs[0];
+  EXPECT_NE(errs[0].find("\"statusCode\": 404"), std::string::npos) << errs[0];
+}
+
+TEST_F(EdgeHostname, ReadOfAVanishedEdgeHostnameFailsAndKeepsIt) {
+  api_.Remove("ehn_101");
+  Value state = shopState();
+  auto out = read(state);
+  EXPECT_EQ(
+      errors(out.diags),
+      std::vector<std::string>{"unable to find edge hostname: shop.example.com.korveledge.net"});
+  EXPECT_EQ(text(out.state, "id"), "ehn_101");
+}
+
+TEST_F(EdgeHostname, DestroySendsNothing) {
+  auto out = destroy(shopState());
+  EXPECT_EQ(errors(out.diags), std::vector<std::string>{});
+  EXPECT_TRUE(out.state.IsNull());
+  EXPECT_EQ(server_->Count(), 0u);
+  EXPECT_NE(plugin_->Stderr().find(
+                "VOBO does not support edge hostname deletion - resource will only be removed "
+                "from state"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace providers::property
