@@ -3,6 +3,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +58,38 @@ void AppendError(tf::Diagnostics& out, std::string summary, std::string detail =
 
 base::Result<Value> Decode(const tf::DynamicValue& dv, const Type& type) {
   return values::DecodeDynamicValue(dv.msgpack, dv.json, type);
+}
+
+// Decodes dv; a failure becomes an error diagnostic titled summary.
+std::optional<Value> DecodeOr(const tf::DynamicValue& dv, const Type& type, const char* summary,
+                              tf::Diagnostics& diags) {
+  auto [v, err] = Decode(dv, type);
+  if (err) {
+    AppendError(diags, summary, err->Text());
+    return std::nullopt;
+  }
+  return std::move(v);
+}
+
+// The three values a plan or an apply carries.
+struct Change {
+  Value prior;
+  Value next;
+  Value config;
+};
+
+// Decodes a change; the first value that fails is reported, titled summary.
+std::optional<Change> DecodeChange(const tf::DynamicValue& prior, const tf::DynamicValue& next,
+                                   const tf::DynamicValue& config, const Type& type,
+                                   const char* summary, tf::Diagnostics& diags) {
+  auto [p, perr] = Decode(prior, type);
+  auto [n, nerr] = Decode(next, type);
+  auto [c, cerr] = Decode(config, type);
+  if (perr || nerr || cerr) {
+    AppendError(diags, summary, base::Text(perr ? perr : (nerr ? nerr : cerr)));
+    return std::nullopt;
+  }
+  return Change{std::move(p), std::move(n), std::move(c)};
 }
 
 tf::DynamicValue Encode(const Value& v, const Type& type, tf::Diagnostics& diags) {
@@ -251,11 +284,10 @@ class Server final : public tf::ProviderServer {
     tf::PrepareProviderConfigResponse resp;
     Guard(resp.diagnostics, [&] {
       const ResourceInfo& info = Settings();
-      auto [config, err] = Decode(req.config, info.top.type);
-      if (err) {
-        AppendError(resp.diagnostics, "Invalid provider configuration", err->Text());
-        return;
-      }
+      auto decoded =
+          DecodeOr(req.config, info.top.type, "Invalid provider configuration", resp.diagnostics);
+      if (!decoded) return;
+      const Value& config = *decoded;
       Value prepared = config;
       if (Present(config)) {
         for (const auto& [name, s] : info.resource->Schema) {
@@ -290,11 +322,10 @@ class Server final : public tf::ProviderServer {
     Guard(resp.diagnostics, [&] {
       provider_->SetTerraformVersion(req.terraform_version);
       const ResourceInfo& info = Settings();
-      auto [config, err] = Decode(req.config, info.top.type);
-      if (err) {
-        AppendError(resp.diagnostics, "Invalid provider configuration", err->Text());
-        return;
-      }
+      auto decoded =
+          DecodeOr(req.config, info.top.type, "Invalid provider configuration", resp.diagnostics);
+      if (!decoded) return;
+      const Value& config = *decoded;
       if (!provider_->ConfigureContextFunc) return;
       auto plan = detail::PlanObjectValue(info, Value::Null(info.top.type), config, true, nullptr);
       AppendDiags(resp.diagnostics, plan.diags);
@@ -324,40 +355,14 @@ class Server final : public tf::ProviderServer {
   tf::ValidateResourceTypeConfigResponse ValidateResourceTypeConfig(
       const base::Context&, const tf::ValidateResourceTypeConfigRequest& req) override {
     tf::ValidateResourceTypeConfigResponse resp;
-    Guard(resp.diagnostics, [&] {
-      auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
-      if (!info) return;
-      auto [config, err] = Decode(req.config, info->top.type);
-      if (err) {
-        AppendError(resp.diagnostics, "Invalid configuration", err->Text());
-        return;
-      }
-      if (!info->resource->DeprecationMessage.empty()) {
-        resp.diagnostics.push_back(
-            tf::Diagnostic::Warning("Deprecated Resource", info->resource->DeprecationMessage));
-      }
-      AppendDiags(resp.diagnostics, detail::ValidateConfig(*info, config));
-    });
+    ValidateTypeConfig(req.type_name, req.config, false, resp.diagnostics);
     return resp;
   }
 
   tf::ValidateDataSourceConfigResponse ValidateDataSourceConfig(
       const base::Context&, const tf::ValidateDataSourceConfigRequest& req) override {
     tf::ValidateDataSourceConfigResponse resp;
-    Guard(resp.diagnostics, [&] {
-      auto info = ResourceInfoFor(req.type_name, true, resp.diagnostics);
-      if (!info) return;
-      auto [config, err] = Decode(req.config, info->top.type);
-      if (err) {
-        AppendError(resp.diagnostics, "Invalid configuration", err->Text());
-        return;
-      }
-      if (!info->resource->DeprecationMessage.empty()) {
-        resp.diagnostics.push_back(
-            tf::Diagnostic::Warning("Deprecated Data Source", info->resource->DeprecationMessage));
-      }
-      AppendDiags(resp.diagnostics, detail::ValidateConfig(*info, config));
-    });
+    ValidateTypeConfig(req.type_name, req.config, true, resp.diagnostics);
     return resp;
   }
 
@@ -424,11 +429,9 @@ class Server final : public tf::ProviderServer {
       if (!info) return;
       const Resource& r = *info->resource;
       const Type& type = info->top.type;
-      auto [state, err] = Decode(req.current_state, type);
-      if (err) {
-        AppendError(resp.diagnostics, "Invalid state", err->Text());
-        return;
-      }
+      auto decoded = DecodeOr(req.current_state, type, "Invalid state", resp.diagnostics);
+      if (!decoded) return;
+      const Value& state = *decoded;
       if (!Present(state)) return;
       detail::PrivateData priv = detail::DecodePrivate(req.private_state);
       auto d = std::make_shared<ResourceData>(info);
@@ -464,14 +467,10 @@ class Server final : public tf::ProviderServer {
       if (!info) return;
       const Resource& r = *info->resource;
       const Type& type = info->top.type;
-      auto [prior, perr] = Decode(req.prior_state, type);
-      auto [proposed, xerr] = Decode(req.proposed_new_state, type);
-      auto [config, cerr] = Decode(req.config, type);
-      if (perr || xerr || cerr) {
-        AppendError(resp.diagnostics, "Invalid plan request",
-                    base::Text(perr ? perr : (xerr ? xerr : cerr)));
-        return;
-      }
+      auto change = DecodeChange(req.prior_state, req.proposed_new_state, req.config, type,
+                                 "Invalid plan request", resp.diagnostics);
+      if (!change) return;
+      const auto& [prior, proposed, config] = *change;
       if (proposed.IsNull()) {
         resp.planned_private = req.prior_private;
         return;
@@ -513,14 +512,10 @@ class Server final : public tf::ProviderServer {
       if (!info) return;
       const Resource& r = *info->resource;
       const Type& type = info->top.type;
-      auto [prior, perr] = Decode(req.prior_state, type);
-      auto [planned, xerr] = Decode(req.planned_state, type);
-      auto [config, cerr] = Decode(req.config, type);
-      if (perr || xerr || cerr) {
-        AppendError(resp.diagnostics, "Invalid apply request",
-                    base::Text(perr ? perr : (xerr ? xerr : cerr)));
-        return;
-      }
+      auto change = DecodeChange(req.prior_state, req.planned_state, req.config, type,
+                                 "Invalid apply request", resp.diagnostics);
+      if (!change) return;
+      const auto& [prior, planned, config] = *change;
       bool create = !Present(prior);
       bool destroy = !Present(planned);
       Value null_state = Value::Null(type);
@@ -657,11 +652,9 @@ class Server final : public tf::ProviderServer {
       if (!info) return;
       const Resource& r = *info->resource;
       const Type& type = info->top.type;
-      auto [config, err] = Decode(req.config, type);
-      if (err) {
-        AppendError(resp.diagnostics, "Invalid configuration", err->Text());
-        return;
-      }
+      auto decoded = DecodeOr(req.config, type, "Invalid configuration", resp.diagnostics);
+      if (!decoded) return;
+      const Value& config = *decoded;
       auto [timeouts, terr] = detail::TimeoutsFromConfig(r, config);
       if (terr) {
         AppendError(resp.diagnostics, terr->Text());
@@ -739,6 +732,24 @@ class Server final : public tf::ProviderServer {
     } catch (...) {
       AppendError(diags, "Internal error in the provider", "unknown exception");
     }
+  }
+
+  // A resource's and a data source's validation differ only in where the type is looked up and
+  // in the deprecation's title.
+  void ValidateTypeConfig(const std::string& type_name, const tf::DynamicValue& config_dv,
+                          bool data_source, tf::Diagnostics& diags) {
+    Guard(diags, [&] {
+      auto info = ResourceInfoFor(type_name, data_source, diags);
+      if (!info) return;
+      auto config = DecodeOr(config_dv, info->top.type, "Invalid configuration", diags);
+      if (!config) return;
+      if (!info->resource->DeprecationMessage.empty()) {
+        diags.push_back(
+            tf::Diagnostic::Warning(data_source ? "Deprecated Data Source" : "Deprecated Resource",
+                                    info->resource->DeprecationMessage));
+      }
+      AppendDiags(diags, detail::ValidateConfig(*info, *config));
+    });
   }
 
   const ResourceInfo& Settings() { return *SettingsPtr(); }

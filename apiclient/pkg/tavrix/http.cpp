@@ -95,38 +95,7 @@ base::Result<std::string> unescape(std::string_view s, bool plus_is_blank) {
   return {std::move(out), nullptr};
 }
 
-// Bytes that may stand unescaped in a path on the wire (unreserved, sub-delims, ":", "@", "/"),
-// plus "%" of an escape already present.
-bool pathByteOK(unsigned char c) {
-  if (isAlnum(c)) return true;
-  switch (c) {
-    case '-':
-    case '.':
-    case '_':
-    case '~':
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-    case ':':
-    case '@':
-    case '/':
-    case '[':
-    case ']':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
-}
-
+// Bytes that may stand unescaped in a host on the wire.
 bool hostByteOK(unsigned char c) {
   if (isAlnum(c)) return true;
   switch (c) {
@@ -153,6 +122,12 @@ bool hostByteOK(unsigned char c) {
     default:
       return false;
   }
+}
+
+// Bytes that may stand unescaped in a path on the wire: a host's (unreserved, sub-delims, ":",
+// "[", "]", and "%" of an escape already present) and "@", "/".
+bool pathByteOK(unsigned char c) {
+  return hostByteOK(c) || c == '@' || c == '/';
 }
 
 bool tokenByte(unsigned char c) {

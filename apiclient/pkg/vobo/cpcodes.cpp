@@ -77,10 +77,7 @@ base::Result<GetCPCodesResponse> vobo::GetCPCodes(const base::Context& ctx,
   target t{buildPath("/vobo/v1/cpcodes", {})};
   t.query.Add("contractId", params.ContractID);
   t.query.Add("groupId", params.GroupID);
-  GetCPCodesResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<GetCPCodesResponse>(ctx, op, t);
 }
 
 base::Result<GetCPCodesResponse> vobo::GetCPCode(const base::Context& ctx,

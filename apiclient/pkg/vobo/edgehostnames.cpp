@@ -87,10 +87,7 @@ base::Result<GetEdgeHostnamesResponse> vobo::GetEdgeHostnames(
   t.query.Add("contractId", params.ContractID);
   t.query.Add("groupId", params.GroupID);
   addOptions(t.query, params.Options);
-  GetEdgeHostnamesResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<GetEdgeHostnamesResponse>(ctx, op, t);
 }
 
 base::Result<GetEdgeHostnamesResponse> vobo::GetEdgeHostname(const base::Context& ctx,

@@ -43,10 +43,7 @@ base::Result<GetProductsResponse> vobo::GetProducts(const base::Context& ctx,
   if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
   target t{buildPath("/vobo/v1/products", {})};
   t.query.Add("contractId", params.ContractID);
-  GetProductsResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<GetProductsResponse>(ctx, op, t);
 }
 
 base::Result<GetRuleFormatsResponse> vobo::GetRuleFormats(const base::Context& ctx) {

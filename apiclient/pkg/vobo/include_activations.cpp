@@ -81,14 +81,14 @@ base::error GetIncludeActivationRequest::Validate() const {
       .Filter();
 }
 
-base::Result<ActivationIncludeResponse> vobo::ActivateInclude(
-    const base::Context& ctx, const ActivateIncludeRequest& params) {
-  const opInfo& op = ops::ActivateInclude;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  const auto body = bodyOf(params, ActivationTypeActivate);
-  ActivationIncludeResponse out;
-  auto [resp, err] = send(
-      ctx, op, {buildPath("/vobo/v1/includes/%s/activations", {params.IncludeID})}, &out, body);
+template <class R>
+base::Result<R> vobo::includeActivation(const base::Context& ctx, const opInfo& op,
+                                        const ActivateIncludeRequest& params,
+                                        const ::vobo::ActivationType& type) {
+  R out;
+  auto [resp, err] =
+      send(ctx, op, {buildPath("/vobo/v1/includes/%s/activations", {params.IncludeID})}, &out,
+           bodyOf(params, type));
   if (err) return {{}, err};
   auto [id, lerr] = linkID(op, out.ActivationLink);
   if (lerr) return {{}, lerr};
@@ -96,19 +96,18 @@ base::Result<ActivationIncludeResponse> vobo::ActivateInclude(
   return {std::move(out), nullptr};
 }
 
+base::Result<ActivationIncludeResponse> vobo::ActivateInclude(
+    const base::Context& ctx, const ActivateIncludeRequest& params) {
+  const opInfo& op = ops::ActivateInclude;
+  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
+  return includeActivation<ActivationIncludeResponse>(ctx, op, params, ActivationTypeActivate);
+}
+
 base::Result<DeactivationIncludeResponse> vobo::DeactivateInclude(
     const base::Context& ctx, const DeactivateIncludeRequest& params) {
   const opInfo& op = ops::DeactivateInclude;
   if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  const auto body = bodyOf(params, ActivationTypeDeactivate);
-  DeactivationIncludeResponse out;
-  auto [resp, err] = send(
-      ctx, op, {buildPath("/vobo/v1/includes/%s/activations", {params.IncludeID})}, &out, body);
-  if (err) return {{}, err};
-  auto [id, lerr] = linkID(op, out.ActivationLink);
-  if (lerr) return {{}, lerr};
-  out.ActivationID = std::move(id);
-  return {std::move(out), nullptr};
+  return includeActivation<DeactivationIncludeResponse>(ctx, op, params, ActivationTypeDeactivate);
 }
 
 base::Result<ListIncludeActivationsResponse> vobo::ListIncludeActivations(
@@ -118,10 +117,7 @@ base::Result<ListIncludeActivationsResponse> vobo::ListIncludeActivations(
   target t{buildPath("/vobo/v1/includes/%s/activations", {params.IncludeID})};
   t.query.Add("contractId", params.ContractID);
   t.query.Add("groupId", params.GroupID);
-  ListIncludeActivationsResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<ListIncludeActivationsResponse>(ctx, op, t);
 }
 
 base::Result<GetIncludeActivationResponse> vobo::GetIncludeActivation(

@@ -98,10 +98,7 @@ base::Result<ListIncludesResponse> vobo::ListIncludes(const base::Context& ctx,
   target t{buildPath("/vobo/v1/includes", {})};
   t.query.Add("contractId", params.ContractID);
   t.query.Add("groupId", params.GroupID);
-  ListIncludesResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<ListIncludesResponse>(ctx, op, t);
 }
 
 base::Result<GetIncludeResponse> vobo::GetInclude(const base::Context& ctx,
@@ -147,10 +144,7 @@ base::Result<DeleteIncludeResponse> vobo::DeleteInclude(const base::Context& ctx
   target t{buildPath("/vobo/v1/includes/%s", {params.IncludeID})};
   addIfSet(t.query, "contractId", params.ContractID);
   addIfSet(t.query, "groupId", params.GroupID);
-  DeleteIncludeResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<DeleteIncludeResponse>(ctx, op, t);
 }
 
 base::Result<GetIncludeVersionResponse> vobo::GetIncludeVersion(
@@ -193,10 +187,7 @@ base::Result<ListIncludeParentsResponse> vobo::ListIncludeParents(
   target t{buildPath("/vobo/v1/includes/%s/parents", {params.IncludeID})};
   t.query.Add("contractId", params.ContractID);
   t.query.Add("groupId", params.GroupID);
-  ListIncludeParentsResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<ListIncludeParentsResponse>(ctx, op, t);
 }
 
 base::Result<ListReferencedIncludesResponse> vobo::ListReferencedIncludes(
@@ -207,10 +198,7 @@ base::Result<ListReferencedIncludesResponse> vobo::ListReferencedIncludes(
   target t{buildPath("/vobo/v1/properties/%s/versions/%s/includes", {params.PropertyID, version})};
   t.query.Add("contractId", params.ContractID);
   t.query.Add("groupId", params.GroupID);
-  ListReferencedIncludesResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<ListReferencedIncludesResponse>(ctx, op, t);
 }
 
 namespace {

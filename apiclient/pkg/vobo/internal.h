@@ -181,6 +181,23 @@ class vobo final : public VOBO {
     return judge(op, resp, xerr);
   }
 
+  // send() for an operation whose answer is the decoded body as it stands.
+  template <class R, class... Body>
+  base::Result<R> fetch(const base::Context& ctx, const opInfo& op, const target& t,
+                        const Body&... body) {
+    R out;
+    auto [resp, err] = send(ctx, op, t, &out, body...);
+    if (err) return {{}, err};
+    return {std::move(out), nullptr};
+  }
+
+  // The call of ActivateInclude and DeactivateInclude, after the check: they differ in the
+  // activation's type and the answer's record.
+  template <class R>
+  base::Result<R> includeActivation(const base::Context& ctx, const opInfo& op,
+                                    const ActivateIncludeRequest& params,
+                                    const ::vobo::ActivationType& type);
+
   base::Result<tavrix::Request> newRequest(const base::Context& ctx, const opInfo& op,
                                            const target& t) const;
   static base::Result<std::shared_ptr<session::Response>> judge(

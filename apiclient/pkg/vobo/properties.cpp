@@ -118,10 +118,7 @@ base::Result<GetPropertiesResponse> vobo::GetProperties(const base::Context& ctx
   target t{buildPath("/vobo/v1/properties", {})};
   t.query.Add("contractId", params.ContractID);
   t.query.Add("groupId", params.GroupID);
-  GetPropertiesResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<GetPropertiesResponse>(ctx, op, t);
 }
 
 base::Result<GetPropertyResponse> vobo::GetProperty(const base::Context& ctx,
@@ -164,10 +161,7 @@ base::Result<RemovePropertyResponse> vobo::RemoveProperty(const base::Context& c
   target t{buildPath("/vobo/v1/properties/%s", {params.PropertyID})};
   t.query.Add("contractId", params.ContractID);
   t.query.Add("groupId", params.GroupID);
-  RemovePropertyResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<RemovePropertyResponse>(ctx, op, t);
 }
 
 base::Result<GetPropertyVersionsResponse> vobo::GetPropertyVersions(
@@ -179,10 +173,7 @@ base::Result<GetPropertyVersionsResponse> vobo::GetPropertyVersions(
   t.query.Add("groupId", params.GroupID);
   if (params.Limit != 0) t.query.Add("limit", std::to_string(params.Limit));
   if (params.Offset != 0) t.query.Add("offset", std::to_string(params.Offset));
-  GetPropertyVersionsResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<GetPropertyVersionsResponse>(ctx, op, t);
 }
 
 base::Result<GetPropertyVersionsResponse> vobo::GetPropertyVersion(
@@ -250,10 +241,7 @@ base::Result<GetPropertyVersionHostnamesResponse> vobo::GetPropertyVersionHostna
   t.query.Add("groupId", params.GroupID);
   t.query.Add("validateHostnames", boolText(params.ValidateHostnames));
   t.query.Add("includeCertStatus", boolText(params.IncludeCertStatus));
-  GetPropertyVersionHostnamesResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<GetPropertyVersionHostnamesResponse>(ctx, op, t);
 }
 
 base::Result<UpdatePropertyVersionHostnamesResponse> vobo::UpdatePropertyVersionHostnames(
@@ -268,10 +256,7 @@ base::Result<UpdatePropertyVersionHostnamesResponse> vobo::UpdatePropertyVersion
   t.query.Add("includeCertStatus", boolText(params.IncludeCertStatus));
   // Always a list: an empty one clears the version's hostnames.
   const std::optional<std::vector<Hostname>> body{params.Hostnames};
-  UpdatePropertyVersionHostnamesResponse out;
-  auto [resp, err] = send(ctx, op, t, &out, body);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<UpdatePropertyVersionHostnamesResponse>(ctx, op, t, body);
 }
 
 }  // namespace vobo

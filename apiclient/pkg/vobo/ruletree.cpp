@@ -97,10 +97,7 @@ base::Result<GetRuleTreeResponse> vobo::GetRuleTree(const base::Context& ctx,
   t.query.Add("groupId", params.GroupID);
   addRuleQuery(t.query, params.ValidateMode, params.ValidateRules, false);
   if (!params.RuleFormat.empty()) t.header.Set("Accept", ruleFormatMediaType(params.RuleFormat));
-  GetRuleTreeResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<GetRuleTreeResponse>(ctx, op, t);
 }
 
 base::Result<UpdateRulesResponse> vobo::UpdateRuleTree(const base::Context& ctx,
@@ -112,10 +109,7 @@ base::Result<UpdateRulesResponse> vobo::UpdateRuleTree(const base::Context& ctx,
   t.query.Add("contractId", params.ContractID);
   t.query.Add("groupId", params.GroupID);
   addRuleQuery(t.query, params.ValidateMode, params.ValidateRules, params.DryRun);
-  UpdateRulesResponse out;
-  auto [resp, err] = send(ctx, op, t, &out, params.Rules);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<UpdateRulesResponse>(ctx, op, t, params.Rules);
 }
 
 base::error GetIncludeRuleTreeRequest::Validate() const {
@@ -154,10 +148,7 @@ base::Result<GetIncludeRuleTreeResponse> vobo::GetIncludeRuleTree(
   t.query.Add("groupId", params.GroupID);
   addRuleQuery(t.query, params.ValidateMode, params.ValidateRules, false);
   if (!params.RuleFormat.empty()) t.header.Set("Accept", ruleFormatMediaType(params.RuleFormat));
-  GetIncludeRuleTreeResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  return {std::move(out), nullptr};
+  return fetch<GetIncludeRuleTreeResponse>(ctx, op, t);
 }
 
 base::Result<UpdateIncludeRuleTreeResponse> vobo::UpdateIncludeRuleTree(
