@@ -441,7 +441,7 @@ constexpr AreaFigures kAreas[] = {
     {"URL, redirect, response and variable behaviours", 17, 157, 67, 2, 112, 35, 9, 0, 1, 36, 24, 4,
      3},
     {"Header modification behaviours", 5, 58, 29, 0, 46, 12, 0, 0, 0, 10, 19, 0, 0},
-    {"Caching and cache-key behaviours", 36, 218},
+    {"Caching and cache-key behaviours", 36, 218, 68, 0, 125, 80, 5, 0, 8, 50, 17, 0, 1},
     {"Origin, connection and failover behaviours", 22, 251},
     {"Media delivery behaviours", 28, 277},
     {"Protocol, method and page-performance behaviours", 37, 207},
