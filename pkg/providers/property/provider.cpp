@@ -9,8 +9,11 @@
 #include "pkg/config/config.h"
 #include "pkg/korvel/provider.h"
 #include "pkg/providers/property/data_korvel_cp_code.h"
+#include "pkg/providers/property/data_korvel_property_activation.h"
 #include "pkg/providers/property/resource_korvel_cp_code.h"
 #include "pkg/providers/property/resource_korvel_edge_hostname.h"
+#include "pkg/providers/property/resource_korvel_property.h"
+#include "pkg/providers/property/resource_korvel_property_activation.h"
 
 namespace providers::property {
 namespace {
@@ -30,6 +33,9 @@ const std::vector<TableEntry>& resourceTable() {
   static const std::vector<TableEntry> table = {
       {"korvel_cp_code", resourceCPCode},
       {"korvel_edge_hostname", resourceSecureEdgeHostName},
+      {"korvel_property", resourceProperty},
+      {"korvel_property_activation", resourcePropertyActivation},
+      {"korvel_property_variables", resourcePropertyVariables},
   };
   return table;
 }
@@ -44,6 +50,7 @@ const std::vector<TableEntry>& dataSourceTable() {
       {"korvel_properties", dataSourceProperties},
       {"korvel_properties_search", dataSourcePropertiesSearch},
       {"korvel_property", dataSourceProperty},
+      {"korvel_property_activation", dataSourcePropertyActivation},
       {"korvel_property_hostnames", dataSourcePropertyHostnames},
       {"korvel_property_products", dataSourcePropertyProducts},
       {"korvel_property_rule_formats", dataSourcePropertyRuleFormats},

@@ -1,0 +1,902 @@
+// The property resource: its validators, version texts, import identifiers and state upgrade,
+// and its whole life (create, refresh, plans, updates, import, delete) over the plugin protocol
+// against a loopback fake of the vobo API that keeps state, with every plan and apply checked
+// against the host's rules.
+#include "pkg/providers/property/resource_korvel_property.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "apiclient/pkg/session/testing/fake_server.h"
+#include "base/json/json.h"
+#include "pkg/korvel/meta.h"
+#include "pkg/providers/property/helpers.h"
+#include "pkg/providers/property/vobo_errors.h"
+#include "sdk/framework_tests/plancheck.h"
+#include "sdk/schema/grpc_provider.h"
+#include "sdk/schema/test_support.h"
+#include "sdk/testing/testhost.h"
+#include "sdk/values/codec.h"
+
+namespace providers::property {
+namespace {
+
+namespace tf = sdk::tfprotov5;
+using json = nlohmann::json;
+using sdk::schema::Any;
+using sdk::schema::AnyMap;
+using sdk::values::Type;
+using sdk::values::Value;
+using session::testing::FakeResponse;
+using session::testing::FakeServer;
+using session::testing::RecordedRequest;
+using ::testing::HasSubstr;
+
+// ---------------------------------------------------------------------------------------------
+// Validators, version texts, encodings and the upgrader on their own.
+
+TEST(PropertyName, LengthAndCharacters) {
+  struct Case {
+    std::string name;
+    std::string error;  // empty: valid
+  } cases[] = {
+      {std::string(85, 'a'), ""},
+      {std::string(86, 'a'), "a name must be shorter than 86 characters"},
+      {"", "a name must only contain letters, numbers, and these characters: . _ -"},
+      {"my property", "a name must only contain letters, numbers, and these characters: . _ -"},
+      {"a/b", "a name must only contain letters, numbers, and these characters: . _ -"},
+      {"Web-site_1.example", ""},
+  };
+  for (const auto& c : cases) {
+    auto diags = validatePropertyName(Any(c.name), {});
+    if (c.error.empty()) {
+      EXPECT_TRUE(diags.empty()) << c.name;
+    } else {
+      ASSERT_EQ(diags.size(), 1u) << c.name;
+      EXPECT_EQ(diags[0].Summary, c.error) << c.name;
+    }
+  }
+}
+
+TEST(PropertyVersionNumber, Forms) {
+  struct Case {
+    std::string text;
+    int number;  // -1: refused
+  } cases[] = {
+      {"3", 3},
+      {"ver_3", 3},
+      {"007", 7},
+      {"ver_007", 7},
+      {"0", 0},
+      {"ver_", -1},
+      {"VER_3", -1},
+      {"3a", -1},
+      {"a3", -1},
+      {"", -1},
+      {"ver_99999999999999999999", -1},
+  };
+  for (const auto& c : cases) {
+    auto [n, err] = parseVersionNumber(c.text);
+    if (c.number < 0) {
+      EXPECT_NE(err, nullptr) << c.text;
+    } else {
+      EXPECT_EQ(err, nullptr) << c.text << ": " << base::Text(err);
+      EXPECT_EQ(n, c.number) << c.text;
+    }
+  }
+  EXPECT_EQ(base::Text(parseVersionNumber("x").err), "invalid version number");
+}
+
+TEST(PropertyRules, CanonicalEncodingDropsUnknownMembersAndKeepsRecordOrder) {
+  auto [got, err] = unifyRulesDiff(R"({
+      "rules": {"options": {}, "unknown": 1, "name": "default",
+                "behaviors": [{"options": {"b": 1.0, "a": "x"}, "name": "origin"}]}})");
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  EXPECT_EQ(got, R"({"rules":{"behaviors":[{"name":"origin","options":{"a":"x","b":1}}],)"
+                 R"("name":"default","options":{}}})");
+
+  auto [bad, berr] = unifyRulesDiff(R"({"rules": []})");
+  EXPECT_THAT(base::Text(berr), ::testing::StartsWith("cannot parse rules JSON from config: "));
+}
+
+TEST(PropertyHostnames, CheckNamesEveryMissingCnameFrom) {
+  vobo::GetEdgeHostnamesResponse edge;
+  edge.EdgeHostnames.Items = {{.DomainPrefix = "www.example.com"}};
+  std::vector<vobo::Hostname> hosts = {{.CnameFrom = "www.example.com"},
+                                       {.CnameFrom = "a.example.com"},
+                                       {.CnameFrom = "WWW.example.com"}};
+  EXPECT_EQ(base::Text(checkHostnames(hosts, edge)),
+            "hostnames with 'cname_from' containing [a.example.com WWW.example.com] do not exist "
+            "under this account, you need to remove or replace invalid hostnames entries in your "
+            "configuration to proceed with property version update");
+  EXPECT_EQ(checkHostnames({hosts[0]}, edge), nullptr);
+}
+
+TEST(PropertyRuleFormatHeader, MediaTypeOfTheFormat) {
+  EXPECT_EQ(buildRuleFormatHeader("v2023-01-05").Get("Content-Type"),
+            "application/vnd.korvel.voborules.v2023-01-05+json");
+  EXPECT_EQ(buildRuleFormatHeader("latest").Get("Content-Type"),
+            "application/vnd.korvel.voborules.latest+json");
+}
+
+TEST(PropertyStateV0, Upgrade) {
+  struct Case {
+    const char* name;
+    AnyMap in;
+    AnyMap want;
+  } cases[] = {
+      {"prefixes and dropped keys",
+       {{"id", Any("prp_1")},
+        {"contract", Any("12345")},
+        {"group", Any("grp_77")},
+        {"product", Any("web")},
+        {"account", Any("act_1")},
+        {"version", Any(3)},
+        {"rulessha", Any("x")},
+        {"edge_hostnames", Any(AnyMap{{"a", Any("b")}})},
+        {"hostnames", Any(AnyMap{{"www.example.com", Any("www.example.com.korveledge.net")}})}},
+       {{"id", Any("prp_1")},
+        {"contract", Any("ctr_12345")},
+        {"contract_id", Any("ctr_12345")},
+        {"group", Any("grp_77")},
+        {"group_id", Any("grp_77")},
+        {"product", Any("prd_web")},
+        {"product_id", Any("prd_web")}}},
+      {"empty contract, no product, null group",
+       {{"contract", Any("")}, {"group", Any()}, {"name", Any("n")}},
+       {{"contract", Any("")}, {"contract_id", Any("")}, {"group", Any()}, {"name", Any("n")}}},
+  };
+  for (auto& c : cases) {
+    auto [got, err] = upgradePropV0(base::Background(), c.in, {});
+    EXPECT_EQ(err, nullptr) << c.name;
+    EXPECT_EQ(Any(got), Any(c.want)) << c.name << ": " << Any(got).String();
+  }
+}
+
+TEST(PropertySchema, HostnameBlocksCollapseOnTheirThreeValues) {
+  auto r = resourceProperty();
+  const auto& hostnames = r->Schema.at("hostnames");
+  sdk::schema::Set set(hostnames.Set);
+  set.Add(Any(AnyMap{{"cname_from", Any("a")},
+                     {"cname_to", Any("b")},
+                     {"cert_provisioning_type", Any("CPS_MANAGED")},
+                     {"cname_type", Any("X")}}));
+  set.Add(Any(AnyMap{{"cname_from", Any("a")},
+                     {"cname_to", Any("b")},
+                     {"cert_provisioning_type", Any("CPS_MANAGED")},
+                     {"edge_hostname_id", Any("ehn_1")}}));
+  EXPECT_EQ(set.Len(), 1);
+  EXPECT_EQ(r->SchemaVersion, 1);
+  ASSERT_EQ(r->StateUpgraders.size(), 1u);
+  EXPECT_EQ(r->StateUpgraders[0].Version, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A vobo API with one account, whose properties live in memory.
+
+constexpr char kContract[] = "ctr_1-AB";
+constexpr char kGroup[] = "grp_15";
+constexpr char kProduct[] = "prd_Fresca";
+
+class FakeAccount {
+ public:
+  struct Version {
+    int number = 1;
+    std::string staging = "INACTIVE", production = "INACTIVE";
+    std::string rule_format = "v2023-01-05";
+    json rules = json::parse(R"({"name":"default","options":{}})");
+    json hostnames = json::array();
+  };
+
+  void Serve(const RecordedRequest& r, FakeResponse& out) {
+    std::lock_guard lock(mu_);
+    std::vector<std::string> seg;
+    std::string path = r.Path;
+    const std::string root = "/vobo/v1/";
+    if (path.rfind(root, 0) != 0) return notFound(out);
+    path = path.substr(root.size());
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t slash = path.find('/', start);
+      if (slash == std::string::npos) slash = path.size();
+      seg.push_back(path.substr(start, slash - start));
+      start = slash + 1;
+    }
+    if (seg[0] == "edgehostnames") {
+      json items = json::array();
+      for (const auto& p : edge_prefixes) {
+        items.push_back({{"edgeHostnameId", "ehn_" + p},
+                         {"domainPrefix", p},
+                         {"domainSuffix", "korveledge.net"}});
+      }
+      return out.JSON(json{{"edgeHostnames", {{"items", items}}}}.dump());
+    }
+    if (seg[0] != "properties") return notFound(out);
+    if (seg.size() == 1 && r.Method == "POST") {
+      json body = json::parse(r.Body);
+      exists_ = true;
+      name_ = body.value("propertyName", "");
+      product_ = body.value("productId", "");
+      versions_ = {Version{}};
+      return out.JSON(R"({"propertyLink":"/vobo/v1/properties/prp_1"})", 201);
+    }
+    if (seg.size() < 2 || seg[1] != "prp_1" || !exists_) return notFound(out);
+    if (seg.size() == 2) {
+      if (r.Method == "DELETE") {
+        exists_ = false;
+        return out.JSON(R"({"message":"deleted"})");
+      }
+      json p = {{"propertyId", "prp_1"},      {"propertyName", name_}, {"contractId", kContract},
+                {"groupId", kGroup},          {"productId", product_}, {"latestVersion", latest()},
+                {"ruleFormat", "v2023-01-05"}};
+      for (const auto& v : versions_) {
+        if (v.staging == "ACTIVE") p["stagingVersion"] = v.number;
+        if (v.production == "ACTIVE") p["productionVersion"] = v.number;
+      }
+      return out.JSON(
+          json{{"contractId", kContract}, {"groupId", kGroup}, {"properties", {{"items", {p}}}}}
+              .dump());
+    }
+    if (seg[2] != "versions") return notFound(out);
+    if (seg.size() == 3) {
+      if (r.Method == "POST") {
+        int from = json::parse(r.Body).value("createFromVersion", 0);
+        Version* src = find(from);
+        if (!src) return notFound(out);
+        Version v = *src;
+        v.number = latest() + 1;
+        v.staging = v.production = "INACTIVE";
+        versions_.push_back(v);
+        return out.JSON(
+            json{{"versionLink", "/vobo/v1/properties/prp_1/versions/" + std::to_string(v.number)}}
+                .dump(),
+            201);
+      }
+      json items = json::array();
+      for (const auto& v : versions_) items.push_back(item(v));
+      return out.JSON(envelope(items).dump());
+    }
+    Version* v = find(std::atoi(seg[3].c_str()));
+    if (!v) return notFound(out);
+    if (seg.size() == 4) return out.JSON(envelope(json::array({item(*v)})).dump());
+    if (seg[4] == "hostnames") {
+      if (r.Method == "PUT") {
+        json hosts = json::parse(r.Body);
+        for (auto& h : hosts) h["edgeHostnameId"] = "ehn_" + h.value("cnameTo", "");
+        v->hostnames = hosts;
+      }
+      json items = v->hostnames;
+      for (auto& h : items) {
+        h["certStatus"] = {
+            {"validationCname",
+             {{"hostname", "_acme." + h.value("cnameFrom", "")}, {"target", "dcv.example"}}},
+            {"staging", {{{"status", "PENDING"}}}}};
+      }
+      return out.JSON(json{{"propertyId", "prp_1"},
+                           {"propertyVersion", v->number},
+                           {"hostnames", {{"items", items}}}}
+                          .dump());
+    }
+    if (seg[4] == "rules") {
+      if (r.Method == "PUT") {
+        v->rules = json::parse(r.Body).value("rules", json::object());
+        rule_content_types.push_back(r.Header.Get("Content-Type"));
+      }
+      // The platform's own rendering: its member order, indented, with a member the records
+      // do not declare.
+      json rules = v->rules;
+      rules["platformOnly"] = true;
+      return out.JSON(json{
+          {"propertyId", "prp_1"},
+          {"propertyVersion", v->number},
+          {"ruleFormat", v->rule_format},
+          {"rules",
+           rules}}.dump(2));
+    }
+    notFound(out);
+  }
+
+  void Activate(int number, bool staging) {
+    std::lock_guard lock(mu_);
+    if (Version* v = find(number)) (staging ? v->staging : v->production) = "ACTIVE";
+  }
+  int Latest() {
+    std::lock_guard lock(mu_);
+    return latest();
+  }
+  json RulesOf(int number) {
+    std::lock_guard lock(mu_);
+    Version* v = find(number);
+    return v ? v->rules : json();
+  }
+  json HostnamesOf(int number) {
+    std::lock_guard lock(mu_);
+    Version* v = find(number);
+    return v ? v->hostnames : json();
+  }
+  bool Exists() {
+    std::lock_guard lock(mu_);
+    return exists_;
+  }
+
+  std::vector<std::string> edge_prefixes = {"www.example.com", "shop.example.com"};
+  std::vector<std::string> rule_content_types;
+
+ private:
+  static void notFound(FakeResponse& out) {
+    out.JSON(R"({"type":"not_found","title":"Not Found","statusCode":404})", 404);
+  }
+  int latest() const {
+    int n = 0;
+    for (const auto& v : versions_) n = std::max(n, v.number);
+    return n;
+  }
+  Version* find(int number) {
+    for (auto& v : versions_) {
+      if (v.number == number) return &v;
+    }
+    return nullptr;
+  }
+  json item(const Version& v) const {
+    return {{"propertyVersion", v.number}, {"productId", product_},
+            {"stagingStatus", v.staging},  {"productionStatus", v.production},
+            {"ruleFormat", v.rule_format}, {"etag", "e" + std::to_string(v.number)}};
+  }
+  json envelope(json items) const {
+    return {{"propertyId", "prp_1"}, {"propertyName", name_}, {"contractId", kContract},
+            {"groupId", kGroup},     {"accountId", "act_1"},  {"versions", {{"items", items}}}};
+  }
+
+  std::mutex mu_;
+  bool exists_ = false;
+  std::string name_, product_;
+  std::vector<Version> versions_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The resource over the protocol, served in process (the framework's server over a provider
+// of the two resources) or by the provider binary through the test host.
+
+enum class Serving { InProcess, TestHost };
+
+std::string diagText(const tf::Diagnostics& diags) {
+  return sdk::schema::testing::DiagText(diags);
+}
+std::vector<std::string> errorsOf(const tf::Diagnostics& diags) {
+  std::vector<std::string> out;
+  for (const auto& d : diags) {
+    if (d.severity == tf::Diagnostic::Severity::kError) out.push_back(d.summary);
+  }
+  return out;
+}
+std::string joinLines(const std::vector<std::string>& v) {
+  std::string out;
+  for (const auto& s : v) out += s + "\n";
+  return out;
+}
+
+constexpr char kType[] = "korvel_property";
+
+class PropertyResource : public ::testing::TestWithParam<Serving> {
+ protected:
+  void SetUp() override {
+    server_ = FakeServer::Start(
+        [this](const RecordedRequest& r, FakeResponse& out) { account_.Serve(r, out); });
+    ASSERT_NE(server_, nullptr);
+    if (GetParam() == Serving::InProcess) {
+      auto provider = std::make_shared<sdk::schema::Provider>();
+      provider->ResourcesMap["korvel_property"] = resourceProperty();
+      provider->ResourcesMap["korvel_property_variables"] = resourcePropertyVariables();
+      provider->SetMeta(korvel::NewOperationMeta(korvel::MetaOptions{
+          .operation_id = "op-1",
+          .log = base::log::Discard(),
+          .session = session::testing::NewSession(*server_),
+          .cache_enabled = false,
+          .cache = std::make_shared<base::cache::Cache>(),
+      }));
+      inproc_ = sdk::schema::NewGRPCProviderServer(provider);
+      schema_ = inproc_->GetProviderSchema(base::Background(), {});
+    } else {
+      sdk::testhost::Plugin::Options options;
+      options.binary = KORVEL_PROPERTY_TEST_PROVIDER;
+      for (const char* name : {"TAVRIXRC", "KORVEL_REQUEST_LIMIT", "TF_APPEND_USER_AGENT"}) {
+        options.env[name] = std::nullopt;
+      }
+      options.env["HOME"] = ::testing::TempDir();
+      options.env["KORVEL_HOST"] = server_->Host();
+      options.env["KORVEL_CLIENT_TOKEN"] = std::string(session::testing::kClientToken);
+      options.env["KORVEL_CLIENT_SECRET"] = std::string(session::testing::kClientSecret);
+      options.env["KORVEL_ACCESS_TOKEN"] = std::string(session::testing::kAccessToken);
+      if (!std::filesystem::exists(KORVEL_PROPERTY_TEST_PROVIDER)) {
+        GTEST_SKIP() << "the provider binary is not built";
+      }
+      auto [plugin, err] = sdk::testhost::Plugin::Start(std::move(options));
+      ASSERT_EQ(err, nullptr) << base::Text(err);
+      plugin_ = std::move(plugin);
+      auto [schema, serr] = plugin_->GetProviderSchema();
+      ASSERT_EQ(serr, nullptr) << base::Text(serr);
+      schema_ = schema;
+      if (!schema_.resource_schemas.contains(kType)) {
+        GTEST_SKIP() << "the provider binary does not serve " << kType;
+      }
+      Type settings = sdk::framework_tests::ImpliedType(schema_.provider.block);
+      std::vector<Value> nulls;
+      for (const auto& [name, t] : settings.Attributes()) nulls.push_back(Value::Null(t));
+      auto [bytes, eerr] =
+          sdk::values::EncodeMsgpack(Value::ObjectOfType(settings, nulls), settings);
+      ASSERT_EQ(eerr, nullptr);
+      auto [conf, cerr] = plugin_->ConfigureProvider(
+          {.terraform_version = "1.5.7", .config = tf::DynamicValue::Msgpack(bytes)});
+      ASSERT_EQ(cerr, nullptr) << base::Text(cerr);
+      ASSERT_TRUE(errorsOf(conf.diagnostics).empty()) << diagText(conf.diagnostics);
+    }
+    ASSERT_TRUE(schema_.resource_schemas.contains(kType));
+    block_ = schema_.resource_schemas.at(kType).block;
+    type_ = sdk::framework_tests::ImpliedType(block_);
+  }
+  void TearDown() override {
+    if (plugin_) {
+      EXPECT_EQ(plugin_->Shutdown(), nullptr) << plugin_->Stderr();
+    }
+  }
+
+  template <class Resp, class Req, class InProc, class Host>
+  Resp call(const Req& req, InProc inproc, Host host) {
+    if (plugin_) {
+      auto [resp, err] = ((*plugin_).*host)(req);
+      EXPECT_EQ(err, nullptr) << base::Text(err);
+      return resp;
+    }
+    return ((*inproc_).*inproc)(base::Background(), req);
+  }
+  tf::PlanResourceChangeResponse planRPC(const tf::PlanResourceChangeRequest& req) {
+    return call<tf::PlanResourceChangeResponse>(req, &tf::ProviderServer::PlanResourceChange,
+                                                &sdk::testhost::Plugin::PlanResourceChange);
+  }
+  tf::ApplyResourceChangeResponse applyRPC(const tf::ApplyResourceChangeRequest& req) {
+    return call<tf::ApplyResourceChangeResponse>(req, &tf::ProviderServer::ApplyResourceChange,
+                                                 &sdk::testhost::Plugin::ApplyResourceChange);
+  }
+  tf::ReadResourceResponse readRPC(const tf::ReadResourceRequest& req) {
+    return call<tf::ReadResourceResponse>(req, &tf::ProviderServer::ReadResource,
+                                          &sdk::testhost::Plugin::ReadResource);
+  }
+  tf::ImportResourceStateResponse importRPC(const tf::ImportResourceStateRequest& req) {
+    return call<tf::ImportResourceStateResponse>(req, &tf::ProviderServer::ImportResourceState,
+                                                 &sdk::testhost::Plugin::ImportResourceState);
+  }
+  tf::UpgradeResourceStateResponse upgradeRPC(const tf::UpgradeResourceStateRequest& req) {
+    return call<tf::UpgradeResourceStateResponse>(req, &tf::ProviderServer::UpgradeResourceState,
+                                                  &sdk::testhost::Plugin::UpgradeResourceState);
+  }
+  tf::ValidateResourceTypeConfigResponse validateRPC(
+      const tf::ValidateResourceTypeConfigRequest& req) {
+    return call<tf::ValidateResourceTypeConfigResponse>(
+        req, &tf::ProviderServer::ValidateResourceTypeConfig,
+        &sdk::testhost::Plugin::ValidateResourceTypeConfig);
+  }
+
+  tf::DynamicValue enc(const Value& v) const {
+    auto [bytes, err] = sdk::values::EncodeMsgpack(v, type_);
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    return tf::DynamicValue::Msgpack(bytes);
+  }
+  Value dec(const tf::DynamicValue& dv) const {
+    auto [v, err] = sdk::values::DecodeDynamicValue(dv.msgpack, dv.json, type_);
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    return v;
+  }
+  // Configuration from JSON, with absent blocks as the host sends them (empty collections).
+  Value config(std::string_view text) const {
+    auto [v, err] = sdk::values::DecodeJSON(text, type_);
+    EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << text;
+    for (const auto& nb : block_.block_types) {
+      if (!v.GetAttr(nb.type_name).IsNull()) continue;
+      Type et = v.GetAttr(nb.type_name).type().ElementType();
+      v = v.WithAttr(nb.type_name, nb.nesting == tf::NestedBlock::NestingMode::kSet
+                                       ? Value::Set(et, {})
+                                       : Value::List(et, {}));
+    }
+    return v;
+  }
+
+  struct Planned {
+    Value value;
+    tf::PlanResourceChangeResponse resp;
+  };
+  // Validation and plan, the plan checked against the host's rules. The departures the
+  // resource makes by design: identifiers planned with their prefixes (state functions), the
+  // rule tree planned in its canonical encoding, and the optional and computed list of
+  // `rule_warnings` blocks planned unknown while it is unset (the legacy type system's reading
+  // of such a block).
+  Planned plan(const Value& prior, const Value& cfg, const std::string& name) {
+    Planned p;
+    auto valid = validateRPC({.type_name = kType, .config = enc(cfg)});
+    if (!errorsOf(valid.diagnostics).empty()) {
+      p.resp.diagnostics = valid.diagnostics;
+      return p;
+    }
+    tf::PlanResourceChangeRequest req;
+    req.type_name = kType;
+    req.prior_state = enc(prior);
+    req.config = enc(cfg);
+    req.proposed_new_state = enc(sdk::framework_tests::ProposedNew(block_, prior, cfg));
+    p.resp = planRPC(req);
+    if (!errorsOf(p.resp.diagnostics).empty()) return p;
+    p.value = dec(p.resp.planned_state);
+    auto problems = sdk::framework_tests::CheckPlan(block_, prior, cfg, p.value);
+    std::erase_if(problems, [](const std::string& s) {
+      for (const char* allowed :
+           {"group_id:", "contract_id:", "product_id:", "rules:", "rule_warnings:"}) {
+        if (s.rfind(allowed, 0) == 0) return true;
+      }
+      return false;
+    });
+    EXPECT_TRUE(problems.empty()) << name << ": invalid plan:\n" << joinLines(problems);
+    return p;
+  }
+  tf::ApplyResourceChangeResponse apply(const Value& prior, const Planned& p, const Value& cfg,
+                                        const std::string& name) {
+    tf::ApplyResourceChangeRequest req;
+    req.type_name = kType;
+    req.prior_state = enc(prior);
+    req.planned_state = p.resp.planned_state;
+    req.config = enc(cfg);
+    req.planned_private = p.resp.planned_private;
+    auto resp = applyRPC(req);
+    if (errorsOf(resp.diagnostics).empty()) {
+      auto problems = sdk::framework_tests::CheckApply(block_, p.value, dec(resp.new_state));
+      EXPECT_TRUE(problems.empty()) << name << ": inconsistent apply:\n" << joinLines(problems);
+    }
+    return resp;
+  }
+  // Plan and apply; the new state.
+  Value planAndApply(const Value& prior, const Value& cfg, const std::string& name) {
+    Planned p = plan(prior, cfg, name);
+    EXPECT_TRUE(errorsOf(p.resp.diagnostics).empty())
+        << name << ": " << diagText(p.resp.diagnostics);
+    if (!errorsOf(p.resp.diagnostics).empty()) return prior;
+    auto resp = apply(prior, p, cfg, name);
+    EXPECT_TRUE(errorsOf(resp.diagnostics).empty()) << name << ": " << diagText(resp.diagnostics);
+    return dec(resp.new_state);
+  }
+  Value refresh(const Value& state, const std::string& name) {
+    auto resp = readRPC({.type_name = kType, .current_state = enc(state)});
+    EXPECT_TRUE(errorsOf(resp.diagnostics).empty()) << name << ": " << diagText(resp.diagnostics);
+    return dec(resp.new_state);
+  }
+  void expectNoChange(const Value& state, const Value& cfg, const std::string& name) {
+    Planned p = plan(state, cfg, name);
+    ASSERT_TRUE(errorsOf(p.resp.diagnostics).empty())
+        << name << ": " << diagText(p.resp.diagnostics);
+    EXPECT_EQ(p.value, state) << name;
+    EXPECT_TRUE(p.resp.requires_replace.empty()) << name;
+  }
+
+  static std::string str(const Value& obj, std::string_view name) {
+    Value v = obj.GetAttr(name);
+    if (v.IsNull()) return "<null>";
+    if (!v.IsKnown()) return "<unknown>";
+    return v.AsString();
+  }
+  static std::string num(const Value& obj, std::string_view name) {
+    Value v = obj.GetAttr(name);
+    if (v.IsNull()) return "<null>";
+    if (!v.IsKnown()) return "<unknown>";
+    auto [text, err] = sdk::values::EncodeJSON(v, Type::Number());
+    return text;
+  }
+
+  std::vector<RecordedRequest> sent(const std::string& method, const std::string& suffix) const {
+    std::vector<RecordedRequest> out;
+    for (auto& r : server_->Requests()) {
+      if (r.Method == method && r.Path.size() >= suffix.size() &&
+          r.Path.compare(r.Path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        out.push_back(r);
+      }
+    }
+    return out;
+  }
+
+  FakeAccount account_;
+  std::unique_ptr<FakeServer> server_;
+  std::shared_ptr<tf::ProviderServer> inproc_;
+  std::unique_ptr<sdk::testhost::Plugin> plugin_;
+  tf::GetProviderSchemaResponse schema_;
+  tf::Block block_;
+  Type type_;
+};
+
+const char* kRules = R"({
+  "rules": {
+    "name": "default",
+    "options": {},
+    "behaviors": [
+      {"name": "origin", "options": {"hostname": "origin.example.com", "port": 80}},
+      {"name": "caching", "options": {"ttl": "1d"}}
+    ],
+    "variables": [
+      {"name": "PMUSER_B", "value": "2", "description": null, "hidden": false, "sensitive": false},
+      {"name": "PMUSER_A", "value": "1", "description": null, "hidden": false, "sensitive": false}
+    ]
+  }
+})";
+
+std::string configJSON(const std::string& rules, const std::string& hostnames,
+                       const std::string& extra = "") {
+  json cfg = {{"name", "site"},
+              {"contract_id", "1-AB"},
+              {"group_id", "15"},
+              {"product_id", "Fresca"},
+              {"rule_format", "v2023-01-05"}};
+  if (!rules.empty()) cfg["rules"] = rules;
+  if (!hostnames.empty()) cfg["hostnames"] = json::parse(hostnames);
+  if (!extra.empty()) cfg.update(json::parse(extra));
+  return cfg.dump();
+}
+
+const char* kWww =
+    R"([{"cname_from":"www.example.com","cname_to":"www.example.com.korveledge.net",
+        "cert_provisioning_type":"CPS_MANAGED"}])";
+const char* kShop =
+    R"([{"cname_from":"shop.example.com","cname_to":"shop.example.com.korveledge.net",
+        "cert_provisioning_type":"CPS_MANAGED"}])";
+
+TEST_P(PropertyResource, Lifecycle) {
+  Value null = Value::Null(type_);
+  Value cfg = config(configJSON(kRules, kWww));
+
+  // Create: identifiers with their prefixes, hostnames and rules into version 1, read back.
+  Value state = planAndApply(null, cfg, "create");
+  EXPECT_EQ(str(state, "id"), "prp_1");
+  EXPECT_EQ(str(state, "contract_id"), kContract);
+  EXPECT_EQ(str(state, "group_id"), kGroup);
+  EXPECT_EQ(str(state, "product_id"), kProduct);
+  EXPECT_EQ(str(state, "product"), kProduct);
+  EXPECT_EQ(num(state, "latest_version"), "1");
+  EXPECT_EQ(num(state, "staging_version"), "0");
+  auto created = sent("POST", "/vobo/v1/properties");
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(json::parse(created[0].Body),
+            json::parse(R"({"productId":"prd_Fresca","propertyName":"site",
+                           "ruleFormat":"v2023-01-05"})"));
+  EXPECT_THAT(created[0].RawQuery, HasSubstr("contractId=ctr_1-AB"));
+  ASSERT_EQ(account_.rule_content_types.size(), 1u);
+  EXPECT_EQ(account_.rule_content_types[0], "application/vnd.korvel.voborules.v2023-01-05+json");
+  EXPECT_EQ(account_.HostnamesOf(1).size(), 1u);
+  // The state holds the canonical encoding, not the platform's rendering.
+  auto [canonical, cerr] = unifyRulesDiff(kRules);
+  ASSERT_EQ(cerr, nullptr);
+  EXPECT_EQ(str(state, "rules"), canonical);
+  Value host = state.GetAttr("hostnames").Elements().at(0);
+  EXPECT_EQ(str(host, "edge_hostname_id"), "ehn_www.example.com.korveledge.net");
+
+  // Refresh and plans that change nothing: the same tree compact, reordered, with 1.0 for 1,
+  // variables swapped.
+  state = refresh(state, "refresh");
+  expectNoChange(state, cfg, "same configuration");
+  std::string reordered = R"({"rules":{"variables":[
+      {"name":"PMUSER_A","value":"1","description":null,"hidden":false,"sensitive":false},
+      {"name":"PMUSER_B","value":"2","description":null,"hidden":false,"sensitive":false}],
+      "behaviors":[{"options":{"port":80.0,"hostname":"origin.example.com"},"name":"origin"},
+      {"name":"caching","options":{"ttl":"1d"}}],"options":{},"name":"default"}})";
+  expectNoChange(state, config(configJSON(reordered, kWww)), "formatting and order");
+  expectNoChange(state, config(configJSON("", kWww)), "rules left to the platform");
+
+  // Update while version 1 has never been active: rules written in place.
+  std::string more = json::parse(kRules).dump();
+  more.replace(more.find("1d"), 2, "2d");
+  Value cfg2 = config(configJSON(more, kWww));
+  Planned p2 = plan(state, cfg2, "rules change");
+  EXPECT_EQ(num(p2.value, "latest_version"), "<unknown>");
+  state = planAndApply(state, cfg2, "rules change");
+  EXPECT_EQ(account_.Latest(), 1);
+  EXPECT_EQ(account_.RulesOf(1)["behaviors"][1]["options"]["ttl"], "2d");
+  EXPECT_EQ(num(state, "latest_version"), "1");
+
+  // Hostnames change while version 1 is active on staging: version 2 made from it.
+  account_.Activate(1, /*staging=*/true);
+  state = refresh(state, "after activation");
+  EXPECT_EQ(num(state, "staging_version"), "1");
+  Value cfg3 = config(configJSON(more, kShop));
+  state = planAndApply(state, cfg3, "hostnames change");
+  EXPECT_EQ(account_.Latest(), 2);
+  EXPECT_EQ(num(state, "latest_version"), "2");
+  EXPECT_EQ(account_.HostnamesOf(2)[0]["cnameFrom"], "shop.example.com");
+  EXPECT_EQ(account_.HostnamesOf(1)[0]["cnameFrom"], "www.example.com");
+  expectNoChange(state, cfg3, "after the new version");
+
+  // Emptying the hostnames is refused.
+  Planned emptied = plan(state, config(configJSON(more, "")), "empty hostnames");
+  EXPECT_EQ(errorsOf(emptied.resp.diagnostics),
+            std::vector<std::string>{
+                "hostnames exist on server and cannot be updated to empty for property with id "
+                "'prp_1'. Provide at least one hostname to update existing list of hostnames "
+                "associated to this property"});
+
+  // An unknown cname_from fails before any version is made.
+  account_.Activate(2, /*staging=*/false);
+  std::string bad = R"([{"cname_from":"nope.example.com","cname_to":"x.korveledge.net",
+                         "cert_provisioning_type":"CPS_MANAGED"}])";
+  Value cfg_bad = config(configJSON(more, bad));
+  Planned pb = plan(state, cfg_bad, "unknown hostname");
+  auto failed = apply(state, pb, cfg_bad, "unknown hostname");
+  EXPECT_THAT(joinLines(errorsOf(failed.diagnostics)),
+              HasSubstr("hostnames with 'cname_from' containing [nope.example.com] do not exist"));
+  EXPECT_EQ(account_.Latest(), 2);
+
+  // Destroy.
+  Planned gone = plan(state, null, "destroy");
+  auto deleted = apply(state, gone, null, "destroy");
+  EXPECT_TRUE(errorsOf(deleted.diagnostics).empty()) << diagText(deleted.diagnostics);
+  EXPECT_FALSE(account_.Exists());
+  auto removed = sent("DELETE", "/vobo/v1/properties/prp_1");
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_THAT(removed[0].RawQuery, HasSubstr("groupId=grp_15"));
+}
+
+TEST_P(PropertyResource, ImportForms) {
+  Value null = Value::Null(type_);
+  Value state = planAndApply(null, config(configJSON(kRules, kWww)), "create");
+  // Version 1 active on staging, version 2 (the latest) active nowhere.
+  account_.Activate(1, /*staging=*/true);
+  state = refresh(state, "after activation");
+  planAndApply(state, config(configJSON(kRules, kShop)), "new version");
+  ASSERT_EQ(account_.Latest(), 2);
+
+  struct Case {
+    std::string id;
+    std::string error;  // empty: imported
+    std::string read_version;
+  } cases[] = {
+      {"1", "", "0"},
+      {"prp_1,ctr_1-AB,grp_15", "", "0"},
+      {"1,1-AB,15,1", "", "1"},
+      {"1,1-AB,15,ver_1", "", "1"},
+      {"1,1-AB,15,LATEST", "", "0"},
+      {"1,1-AB,15,staging", "", "1"},
+      {"1,1-AB,15,production", "property version not found", ""},
+      {"1,1-AB,15,word", "property version not found", ""},
+      {"1,1-AB,15,VER_1", "property version not found", ""},
+      {"1,1", "", "1"},
+      {"1,0", "property version not found", ""},
+      {"1,,15", "", "0"},
+      {"1,2,3,4,5", "invalid property identifier: \"1,2,3,4,5\"", ""},
+  };
+  for (const auto& c : cases) {
+    auto resp = importRPC({.type_name = kType, .id = c.id});
+    auto errs = errorsOf(resp.diagnostics);
+    if (!c.error.empty()) {
+      EXPECT_EQ(errs, std::vector<std::string>{c.error}) << c.id;
+      continue;
+    }
+    ASSERT_TRUE(errs.empty()) << c.id << ": " << diagText(resp.diagnostics);
+    ASSERT_EQ(resp.imported_resources.size(), 1u) << c.id;
+    Value imported = dec(resp.imported_resources[0].state);
+    EXPECT_EQ(str(imported, "id"), "prp_1") << c.id;
+    EXPECT_EQ(str(imported, "contract_id"), kContract) << c.id;
+    EXPECT_EQ(str(imported, "group_id"), kGroup) << c.id;
+    // Without a version the import leaves read_version to the read.
+    if (c.read_version != "0") {
+      EXPECT_EQ(num(imported, "read_version"), c.read_version) << c.id;
+    }
+    Value read = refresh(imported, c.id);
+    EXPECT_EQ(str(read, "name"), "site") << c.id;
+    EXPECT_EQ(num(read, "read_version"), c.read_version) << c.id;
+  }
+}
+
+TEST_P(PropertyResource, CreateRefusals) {
+  Value null = Value::Null(type_);
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string error;
+  } cases[] = {
+      {"removed attribute", configJSON("", kWww, R"({"cp_code":"cpc_1"})"),
+       "unsupported attribute: \"cp_code\" See the Korvel Terraform Upgrade Guide"},
+      {"rules that are no JSON object", configJSON("[1]", kWww), "rules are not valid JSON"},
+      {"rules that do not fit the record", configJSON(R"({"rules":[]})", kWww),
+       "cannot parse rules JSON from config: "},
+  };
+  for (const auto& c : cases) {
+    Value cfg = config(c.config);
+    Planned p = plan(null, cfg, c.name);
+    auto errs = errorsOf(p.resp.diagnostics);
+    if (errs.empty()) {
+      auto resp = apply(null, p, cfg, c.name);
+      errs = errorsOf(resp.diagnostics);
+    }
+    ASSERT_EQ(errs.size(), 1u) << c.name << ": " << diagText(p.resp.diagnostics);
+    EXPECT_THAT(errs[0], ::testing::StartsWith(c.error)) << c.name;
+  }
+  EXPECT_TRUE(sent("POST", "/vobo/v1/properties").empty());
+}
+
+TEST_P(PropertyResource, StateOfVersionZeroUpgrades) {
+  tf::UpgradeResourceStateRequest req;
+  req.type_name = kType;
+  req.version = 0;
+  req.raw_state.json = R"({"id":"prp_1","name":"site","contract":"1-AB","group":"grp_15",
+      "product":"Fresca","account":"act_1","version":3,"rulessha":"abc","contact":["a@b.c"],
+      "hostnames":{"www.example.com":"www.example.com.korveledge.net"},
+      "edge_hostnames":{"www.example.com":"ehn_1"},"rules":"{}","is_secure":false})";
+  auto resp = upgradeRPC(req);
+  ASSERT_TRUE(errorsOf(resp.diagnostics).empty()) << diagText(resp.diagnostics);
+  Value s = dec(resp.upgraded_state);
+  EXPECT_EQ(str(s, "contract_id"), kContract);
+  EXPECT_EQ(str(s, "contract"), kContract);
+  EXPECT_EQ(str(s, "group_id"), kGroup);
+  EXPECT_EQ(str(s, "product_id"), kProduct);
+  EXPECT_EQ(str(s, "name"), "site");
+  EXPECT_EQ(s.GetAttr("hostnames").IsNull() ? 0 : s.GetAttr("hostnames").Elements().size(), 0u)
+      << "the map is left for the read to refill";
+}
+
+// A measurement, not a test (run with --gtest_also_run_disabled_tests): plan and apply of a
+// rule tree of 5,055 rules nested four deep with 10 behaviours each, then a plan without
+// changes; prints the times and the process's peak resident memory.
+TEST_P(PropertyResource, DISABLED_LargeRuleTree) {
+  auto rule = [](const std::string& name) {
+    json r = {{"name", name}, {"options", json::object()}, {"behaviors", json::array()}};
+    for (int b = 0; b < 10; ++b) {
+      r["behaviors"].push_back({{"name", "behavior" + std::to_string(b)},
+                                {"options", {{"enabled", true}, {"value", b}, {"text", name}}}});
+    }
+    return r;
+  };
+  json root = rule("default");
+  const int fanout[] = {5, 10, 10, 9};
+  std::function<void(json&, int, const std::string&)> grow = [&](json& parent, int depth,
+                                                                 const std::string& path) {
+    if (depth == 4) return;
+    parent["children"] = json::array();
+    for (int i = 0; i < fanout[depth]; ++i) {
+      json child = rule(path + "." + std::to_string(i));
+      grow(child, depth + 1, path + "." + std::to_string(i));
+      parent["children"].push_back(std::move(child));
+    }
+  };
+  grow(root, 0, "r");
+  std::string rules = json{{"rules", root}}.dump(2);
+  Value cfg = config(configJSON(rules, kWww));
+
+  auto time = [](auto&& f) {
+    auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  };
+  Planned p;
+  double plan_ms = time([&] { p = plan(Value::Null(type_), cfg, "large create"); });
+  Value state;
+  double apply_ms =
+      time([&] { state = dec(apply(Value::Null(type_), p, cfg, "large").new_state); });
+  double noop_ms = time([&] { expectNoChange(state, cfg, "large, no change"); });
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf(
+      "rules text %zu bytes: create plan %.1f ms, apply %.1f ms, no-change plan %.1f ms, "
+      "peak RSS %ld MiB\n",
+      rules.size(), plan_ms, apply_ms, noop_ms, usage.ru_maxrss / 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Serving, PropertyResource,
+                         ::testing::Values(Serving::InProcess, Serving::TestHost),
+                         [](const auto& info) {
+                           return info.param == Serving::InProcess ? "InProcess" : "TestHost";
+                         });
+
+}  // namespace
+}  // namespace providers::property
