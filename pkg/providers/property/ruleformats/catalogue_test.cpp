@@ -442,7 +442,8 @@ constexpr AreaFigures kAreas[] = {
      3},
     {"Header modification behaviours", 5, 58, 29, 0, 46, 12, 0, 0, 0, 10, 19, 0, 0},
     {"Caching and cache-key behaviours", 36, 218, 68, 0, 125, 80, 5, 0, 8, 50, 17, 0, 1},
-    {"Origin, connection and failover behaviours", 22, 251},
+    {"Origin, connection and failover behaviours", 22, 251, 89, 6, 148, 70, 18, 0, 15, 68, 18, 3,
+     0},
     {"Media delivery behaviours", 28, 277},
     {"Protocol, method and page-performance behaviours", 37, 207},
     {"Image and video optimisation behaviours", 5, 135},
@@ -1325,6 +1326,67 @@ TEST(CatalogueThroughTheFramework, UnknownOptionsAreRefused) {
     auto [v, err] = sdk::values::DecodeJSON(config, rule.ImpliedType());
     EXPECT_NE(err, nullptr) << config;
   }
+}
+
+TEST(Catalogue, CachingAndOriginValues) {
+  SchemaMap m = getBehaviorsSchemaV20230105();
+  const ValueCase cases[] = {
+      {"caching.behavior", Any(std::string("MAX_AGE")), ""},
+      {"caching.behavior", Any(std::string("max_age")), "*"},
+      {"caching.ttl", Any(std::string("2D")), ""},
+      {"caching.ttl", Any(std::string("0s")), ""},
+      {"caching.ttl", Any(std::string("")), ""},
+      {"caching.ttl", Any(std::string("10")), "*"},
+      {"caching.ttl", Any(std::string("1h30m")), "*"},
+      {"caching.ttl", Any(std::string("1.5h")), "*"},
+      {"prefresh_cache.prefreshval", Any(0), ""},
+      {"prefresh_cache.prefreshval", Any(99), ""},
+      {"prefresh_cache.prefreshval", Any(100), "*"},
+      {"prefresh_cache.prefreshval", Any(-1), "*"},
+      {"cache_redirect.enabled", Any(std::string("maybe")), ""},
+      {"offload_tier_placement.targets", Any(std::string("HESTREL")), ""},
+      {"offload_tier_placement.targets", Any(std::string("ORIGIN")), "*"},
+      {"tiered_distribution.tiered_distribution_map", Any(std::string("ch2")), "*"},
+      {"tiered_distribution_advanced.tiered_distribution_map", Any(std::string("ch2")), ""},
+      {"tiered_distribution_customization.custom_map_name", Any(std::string("a.b.kvmap.net")), ""},
+      {"tiered_distribution_customization.custom_map_name", Any(std::string("a.example.com")), "*"},
+      {"tiered_distribution_customization.custom_map_name", Any(std::string("kvmap.net")), "*"},
+      {"tiered_distribution_customization.migration_start_date", Any(std::string("2023-01-05")),
+       "*"},
+      {"cache_tag.tag", Any(std::string(200, 'a')), ""},
+      {"cache_tag.tag", Any(std::string("a b")), "*"},
+      {"cache_tag.tag", Any(std::string("a=b")), "*"},
+      {"cache_key_rewrite.purge_key", Any(std::string("a/b")), "*"},
+      {"return_cache_status.response_header_name", Any(std::string("X-Cache-Status")), ""},
+      {"return_cache_status.response_header_name", Any(std::string("X:Cache")), "*"},
+      {"origin.origin_type", Any(std::string("BRO_VANE")), ""},
+      {"origin.origin_type", Any(std::string("bro_vane")), "*"},
+      {"origin.saas_cname_level", Any(3), ""},
+      {"origin.saas_cname_level", Any(-1), "*"},
+      {"origin.http_port", Any(-80), ""},
+      {"fail_action.status_code", Any(599), ""},
+      {"fail_action.status_code", Any(418), "*"},
+      {"fail_action.status_code", Any(508), "*"},
+      {"fail_action.redirect_method", Any(301), ""},
+      {"fail_action.redirect_method", Any(307), "*"},
+      {"origin_characteristics.encoding_version", Any(5), ""},
+      {"origin_characteristics.encoding_version", Any(6), "*"},
+      {"origin_characteristics.secret_key", Any(std::string(24, 'a')), ""},
+      {"origin_characteristics.secret_key", Any(std::string(23, 'a')), "*"},
+      {"origin_characteristics.mslkey", Any(std::string(9, 'a')), "*"},
+      {"origin_characteristics.aws_host", Any(std::string("s3.xn--p1ai")), ""},
+      {"origin_characteristics.aws_host", Any(std::string("https://s3.example.com")), "*"},
+      {"origin_offload_tier_custom_failover.custom_failover_map", Any(std::string("map-2")), ""},
+      {"origin_offload_tier_custom_failover.custom_failover_map", Any(std::string("2map")), "*"},
+      {"read_timeout.value", Any(std::string("0s")), ""},
+      {"follow_redirects.limit", Any(std::string("many")), ""},
+  };
+  checkAll(m, cases);
+  // Secrets are named but never repeated.
+  std::string got =
+      check(m, "origin_characteristics.aws_secret_access_key", Any(std::string("bad secret!")));
+  EXPECT_NE(got, "");
+  EXPECT_EQ(got.find("bad secret!"), std::string::npos) << got;
 }
 
 }  // namespace
