@@ -10,6 +10,9 @@
 #include "pkg/korvel/provider.h"
 #include "pkg/providers/property/data_korvel_cp_code.h"
 #include "pkg/providers/property/data_korvel_property_activation.h"
+#include "pkg/providers/property/data_korvel_property_rules.h"
+#include "pkg/providers/property/data_korvel_property_rules_builder.h"
+#include "pkg/providers/property/data_korvel_property_rules_template.h"
 #include "pkg/providers/property/resource_korvel_cp_code.h"
 #include "pkg/providers/property/resource_korvel_edge_hostname.h"
 #include "pkg/providers/property/resource_korvel_property.h"
@@ -54,6 +57,9 @@ const std::vector<TableEntry>& dataSourceTable() {
       {"korvel_property_hostnames", dataSourcePropertyHostnames},
       {"korvel_property_products", dataSourcePropertyProducts},
       {"korvel_property_rule_formats", dataSourcePropertyRuleFormats},
+      {"korvel_property_rules", dataSourcePropertyRules},
+      {"korvel_property_rules_builder", dataSourcePropertyRulesBuilder},
+      {"korvel_property_rules_template", dataSourcePropertyRulesTemplate},
   };
   return table;
 }
