@@ -3,6 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
+#include <grpcpp/generic/generic_stub.h>
+#include <grpcpp/grpcpp.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <string>
+
 #include "sdk/testing/testhost.h"
 
 namespace {
@@ -37,6 +45,62 @@ void BM_StartupToHandshakeLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToHandshakeLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The resident memory of a process, from /proc (0 when unreadable).
+double residentMiB(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+// The product's whole schema over mTLS, as Terraform asks for it on every command: the first
+// answer (built once) and the cached ones after it, with the provider's resident memory.
+void BM_ProductSchemaAnswer(benchmark::State& state) {
+  sdk::testhost::Plugin::Options opts;
+  opts.binary = KORVEL_PROVIDER_BINARY_PATH;
+  auto [plugin, err] = sdk::testhost::Plugin::Start(opts);
+  if (err) {
+    state.SkipWithError("start");
+    return;
+  }
+  double rss_started = residentMiB(plugin->process().pid());
+  grpc::GenericStub stub(plugin->Dial());
+  grpc::Slice empty_message("");
+  grpc::ByteBuffer request(&empty_message, 1);
+  size_t bytes = 0;
+  auto call = [&] {
+    grpc::ClientContext ctx;
+    grpc::ByteBuffer response;
+    std::promise<grpc::Status> done;
+    stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
+                   [&](grpc::Status st) { done.set_value(st); });
+    bool ok = done.get_future().get().ok();
+    bytes = response.Length();
+    return ok;
+  };
+  auto t0 = std::chrono::steady_clock::now();
+  if (!call()) {
+    state.SkipWithError("GetSchema");
+    return;
+  }
+  auto first_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  for (auto _ : state) {
+    if (!call()) {
+      state.SkipWithError("GetSchema");
+      break;
+    }
+  }
+  state.counters["first_ms"] = first_ms;
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["rss_started_MiB"] = rss_started;
+  state.counters["rss_MiB"] = residentMiB(plugin->process().pid());
+  (void)plugin->Shutdown();
+}
+BENCHMARK(BM_ProductSchemaAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
