@@ -574,7 +574,11 @@ int Run(ProviderFactory factory, const Mode& mode) {
   warm_up.join();
   server.reset();
   RemoveSocketDir();
-  return 0;
+  // Nothing is left to release, and gRPC's library teardown can wait up to 10 s for a backup
+  // poller that a large answer (the schema) left on its executor: the host would see a plugin
+  // that does not exit. So the process ends here, as soon as it has stopped serving.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace

@@ -250,7 +250,10 @@ class InProcessHost : public Host {
 class PluginHost : public Host {
  public:
   explicit PluginHost(std::unique_ptr<sdk::testhost::Plugin> p) : plugin_(std::move(p)) {}
-  ~PluginHost() override { EXPECT_EQ(plugin_->Shutdown(), nullptr); }
+  ~PluginHost() override {
+    auto e = plugin_->Shutdown();
+    EXPECT_EQ(e, nullptr) << base::Text(e);
+  }
   sdk::testhost::Plugin& plugin() { return *plugin_; }
 
   tf::ConfigureResponse Configure(const tf::ConfigureRequest& r) override {

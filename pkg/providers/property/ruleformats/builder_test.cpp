@@ -101,7 +101,7 @@ RuleFormat fixtureFormat(std::string version = kFormat) {
 }
 
 std::string readFile(const std::string& name) {
-  auto path = std::filesystem::path(__FILE__).parent_path() / "testdata" / name;
+  auto path = std::filesystem::path(KORVEL_RULEFORMATS_TESTDATA) / name;
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();

@@ -392,7 +392,8 @@ def check(cat):
 
 
 def behavior_description(cat, b):
-    parts = [b.description]
+    # "@none": the platform gives the behaviour no text of its own, only the fixed sentences.
+    parts = [] if b.description == "@none" else [b.description]
     if b.internal:
         parts.append(cat.texts["internal"])
     parts.append(cat.texts["includes" if b.includes else "no-includes"])

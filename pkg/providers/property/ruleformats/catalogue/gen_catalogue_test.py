@@ -71,6 +71,10 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn('{"x", "Export.", Kind::String, Rule::None, false,', text)
         self.assertIn('{"y", "", Kind::Int,', text)
 
+    def test_a_behavior_without_a_text_of_its_own(self):
+        text = self.generate("behavior b includes internal\n  = @none\n  x bool\n")
+        self.assertIn('{"b", "Inside. In.", 0, true, true,', text)
+
     def test_value_rules(self):
         text = self.generate("behavior b includes\n  = B.\n"
                              "  a int ints:5,1..3,-2\n"
