@@ -10,6 +10,7 @@
 #include "pkg/korvel/provider.h"
 #include "pkg/providers/property/data_korvel_cp_code.h"
 #include "pkg/providers/property/data_korvel_property_activation.h"
+#include "pkg/providers/property/data_korvel_property_include.h"
 #include "pkg/providers/property/data_korvel_property_rules.h"
 #include "pkg/providers/property/data_korvel_property_rules_builder.h"
 #include "pkg/providers/property/data_korvel_property_rules_template.h"
@@ -17,6 +18,8 @@
 #include "pkg/providers/property/resource_korvel_edge_hostname.h"
 #include "pkg/providers/property/resource_korvel_property.h"
 #include "pkg/providers/property/resource_korvel_property_activation.h"
+#include "pkg/providers/property/resource_korvel_property_include.h"
+#include "pkg/providers/property/resource_korvel_property_include_activation.h"
 
 namespace providers::property {
 namespace {
@@ -38,6 +41,8 @@ const std::vector<TableEntry>& resourceTable() {
       {"korvel_edge_hostname", resourceSecureEdgeHostName},
       {"korvel_property", resourceProperty},
       {"korvel_property_activation", resourcePropertyActivation},
+      {"korvel_property_include", resourcePropertyInclude},
+      {"korvel_property_include_activation", resourcePropertyIncludeActivation},
       {"korvel_property_variables", resourcePropertyVariables},
   };
   return table;
@@ -55,6 +60,11 @@ const std::vector<TableEntry>& dataSourceTable() {
       {"korvel_property", dataSourceProperty},
       {"korvel_property_activation", dataSourcePropertyActivation},
       {"korvel_property_hostnames", dataSourcePropertyHostnames},
+      {"korvel_property_include", dataSourcePropertyInclude},
+      {"korvel_property_include_activation", dataSourcePropertyIncludeActivation},
+      {"korvel_property_include_parents", dataSourcePropertyIncludeParents},
+      {"korvel_property_include_rules", dataSourcePropertyIncludeRules},
+      {"korvel_property_includes", dataSourcePropertyIncludes},
       {"korvel_property_products", dataSourcePropertyProducts},
       {"korvel_property_rule_formats", dataSourcePropertyRuleFormats},
       {"korvel_property_rules", dataSourcePropertyRules},

@@ -4,6 +4,7 @@
 #include "pkg/korvel/provider.h"
 #include "pkg/korvel/serve/serve.h"
 #include "pkg/providers/property/activation.h"
+#include "pkg/providers/property/include_activation.h"
 #include "pkg/providers/property/resource_korvel_cp_code.h"
 #include "pkg/providers/registry/registry.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   providers::property::cpCodeUpdatePollMinimum = base::time::Millisecond * 5;
   providers::property::activationPollInterval = base::time::Millisecond * 5;
   providers::property::activationPollMinimum = base::time::Millisecond * 5;
+  providers::property::includeActivationWaits = {base::time::Millisecond * 5,
+                                                 base::time::Millisecond * 5};
   korvel::SetSessionOptionsForTesting({session::WithTestScheme("http")});
   return korvel::Serve(argc, argv, registry::AllProviders());
 }

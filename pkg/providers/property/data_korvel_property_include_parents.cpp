@@ -1,0 +1,135 @@
+#include <string>
+#include <utility>
+
+#include "pkg/common/tf/tf.h"
+#include "pkg/korvel/meta.h"
+#include "pkg/providers/property/data_korvel_property_include.h"
+#include "pkg/providers/property/provider.h"
+
+namespace providers::property {
+namespace {
+
+using sdk::diag::Diagnostics;
+using sdk::schema::Any;
+using sdk::schema::Schema;
+
+Schema computed(sdk::schema::ValueType type, std::string description) {
+  return Schema{.Type = type, .Computed = true, .Description = std::move(description)};
+}
+
+std::shared_ptr<sdk::schema::Resource> parentBlock() {
+  auto r = std::make_shared<sdk::schema::Resource>();
+  r->Schema = {
+      {"id", computed(sdk::schema::TypeString, "The property's unique identifier")},
+      {"name", computed(sdk::schema::TypeString, "A descriptive name for the property")},
+      {"staging_version",
+       computed(sdk::schema::TypeString,
+                "The most recent property version to be activated to the staging network")},
+      {"production_version",
+       computed(sdk::schema::TypeString,
+                "The most recent property version to be activated to the production network")},
+      {"is_include_used_in_staging_version",
+       computed(sdk::schema::TypeBool, "Indicates if the include is used in the staging network")},
+      {"is_include_used_in_production_version",
+       computed(sdk::schema::TypeBool,
+                "Indicates if the include is used in the production network")},
+  };
+  return r;
+}
+
+Schema required(std::string description) {
+  return Schema{
+      .Type = sdk::schema::TypeString, .Required = true, .Description = std::move(description)};
+}
+
+std::string versionText(const std::optional<int>& v) {
+  return v ? std::to_string(*v) : std::string();
+}
+
+}  // namespace
+
+std::shared_ptr<sdk::schema::Resource> dataSourcePropertyIncludeParents() {
+  auto r = std::make_shared<sdk::schema::Resource>();
+  r->Schema = {
+      {"contract_id", required("Identifies the contract under which the data was requested")},
+      {"group_id", required("Identifies the group under which the data was requested")},
+      {"include_id", required("Unique identifier of the include")},
+      {"parents", Schema{.Type = sdk::schema::TypeList,
+                         .Computed = true,
+                         .Description = "The list of include's parents",
+                         .Elem = sdk::schema::Elem(parentBlock())}},
+  };
+  r->ReadContext = dataPropertyIncludeParentsRead;
+  return r;
+}
+
+base::Result<bool> isIncPresentInReferencedIncludes(const base::Context& ctx, vobo::VOBO& client,
+                                                    const vobo::ListReferencedIncludesRequest& req,
+                                                    const std::string& include_id) {
+  auto [resp, err] = client.ListReferencedIncludes(ctx, req);
+  if (err) return {false, err};
+  for (const auto& include : resp.Includes.Items) {
+    if (include.IncludeID == include_id) return {true, nullptr};
+  }
+  return {false, nullptr};
+}
+
+Diagnostics dataPropertyIncludeParentsRead(const base::Context& ctx, sdk::schema::ResourceData* d,
+                                           const std::any& m) {
+  auto meta = korvel::Meta(m);
+  auto client = Client(*meta);
+  auto log = meta->Log("VOBO", "dataPropertyIncludeParentsRead");
+  log.Debug("Reading Property Include Parents");
+
+  auto [contract_id, cerr] = tf::GetStringValue("contract_id", d);
+  if (cerr) return sdk::diag::FromErr(cerr);
+  auto [group_id, gerr] = tf::GetStringValue("group_id", d);
+  if (gerr) return sdk::diag::FromErr(gerr);
+  auto [include_id, ierr] = tf::GetStringValue("include_id", d);
+  if (ierr) return sdk::diag::FromErr(ierr);
+
+  auto [resp, err] = client->ListIncludeParents(
+      ctx, vobo::ListIncludeParentsRequest{
+               .ContractID = contract_id, .GroupID = group_id, .IncludeID = include_id});
+  if (err) return sdk::diag::FromErr(err);
+
+  sdk::schema::AnyList parents;
+  for (const auto& p : resp.Properties.Items) {
+    std::string staging = versionText(p.StagingVersion);
+    std::string production = versionText(p.ProductionVersion);
+    bool in_staging = p.StagingVersion.has_value();
+    bool in_production = p.ProductionVersion.has_value();
+    if (in_staging && in_production && staging != production) {
+      auto used = [&](int version) {
+        return isIncPresentInReferencedIncludes(
+            ctx, *client,
+            vobo::ListReferencedIncludesRequest{.PropertyID = p.PropertyID,
+                                                .PropertyVersion = version,
+                                                .ContractID = contract_id,
+                                                .GroupID = group_id},
+            include_id);
+      };
+      auto [s, serr] = used(*p.StagingVersion);
+      if (serr) return sdk::diag::FromErr(serr);
+      auto [pr, perr] = used(*p.ProductionVersion);
+      if (perr) return sdk::diag::FromErr(perr);
+      in_staging = s;
+      in_production = pr;
+    }
+    parents.push_back(Any(sdk::schema::AnyMap{
+        {"id", Any(p.PropertyID)},
+        {"name", Any(p.PropertyName)},
+        {"staging_version", Any(staging)},
+        {"production_version", Any(production)},
+        {"is_include_used_in_staging_version", Any(in_staging)},
+        {"is_include_used_in_production_version", Any(in_production)},
+    }));
+  }
+  if (auto set_err = d->Set("parents", Any(std::move(parents)))) {
+    return sdk::diag::FromErr(set_err);
+  }
+  d->SetId(include_id);
+  return {};
+}
+
+}  // namespace providers::property

@@ -1,0 +1,102 @@
+#include <string>
+#include <utility>
+
+#include "apiclient/pkg/session/session.h"
+#include "base/fmt/fmt.h"
+#include "base/json/json.h"
+#include "pkg/common/tf/tf.h"
+#include "pkg/korvel/meta.h"
+#include "pkg/providers/property/data_korvel_property_include.h"
+#include "pkg/providers/property/provider.h"
+
+namespace providers::property {
+namespace {
+
+using sdk::diag::Diagnostics;
+using sdk::schema::Any;
+using sdk::schema::Schema;
+
+Schema text(bool required, std::string description) {
+  return Schema{.Type = sdk::schema::TypeString,
+                .Required = required,
+                .Computed = !required,
+                .Description = std::move(description)};
+}
+
+base::Result<std::string> problemsText(const std::vector<std::shared_ptr<vobo::Error>>& problems) {
+  if (problems.empty()) return {"", nullptr};
+  return base::json::MarshalIndent(problems, "", "  ");
+}
+
+}  // namespace
+
+std::shared_ptr<sdk::schema::Resource> dataSourcePropertyIncludeRules() {
+  auto r = std::make_shared<sdk::schema::Resource>();
+  r->Schema = {
+      {"contract_id", text(true, "Identifies the contract under which the include was created")},
+      {"group_id", text(true, "Identifies the group under which the include was created")},
+      {"include_id", text(true, "The unique identifier of the property include")},
+      {"version", Schema{.Type = sdk::schema::TypeInt,
+                         .Required = true,
+                         .Description = "The version of the include that a rule tree represents"}},
+      {"name", text(false, "A descriptive name for the include")},
+      {"rules", text(false, "Property Rules as JSON")},
+      {"rule_errors", text(false, "Rules validation errors")},
+      {"rule_warnings", text(false, "Rules validation warnings")},
+      {"rule_format",
+       text(false,
+            "Indicates the versioned set of features and criteria that are currently applied to "
+            "a rule tree")},
+      {"type",
+       text(false,
+            "Specifies the type of the include, either `MICROSERVICES` or `COMMON_SETTINGS`")},
+  };
+  r->ReadContext = dataPropertyIncludeRulesRead;
+  return r;
+}
+
+Diagnostics dataPropertyIncludeRulesRead(const base::Context& ctx, sdk::schema::ResourceData* d,
+                                         const std::any& m) {
+  auto meta = korvel::Meta(m);
+  auto client = Client(*meta);
+  auto log = meta->Log("VOBO", "dataPropertyIncludeRulesRead");
+  auto op_ctx = session::ContextWithOptions(ctx, {session::WithContextLog(log)});
+
+  auto [group_id, gerr] = tf::GetStringValue("group_id", d);
+  if (gerr) return sdk::diag::FromErr(gerr);
+  auto [contract_id, cerr] = tf::GetStringValue("contract_id", d);
+  if (cerr) return sdk::diag::FromErr(cerr);
+  auto [include_id, ierr] = tf::GetStringValue("include_id", d);
+  if (ierr) return sdk::diag::FromErr(ierr);
+  auto [version, verr] = tf::GetIntValue("version", d);
+  if (verr) return sdk::diag::FromErr(verr);
+
+  auto [tree, err] = client->GetIncludeRuleTree(
+      op_ctx, vobo::GetIncludeRuleTreeRequest{.ContractID = contract_id,
+                                              .GroupID = group_id,
+                                              .IncludeID = include_id,
+                                              .IncludeVersion = static_cast<int>(version),
+                                              .ValidateRules = true});
+  if (err) return sdk::diag::FromErr(err);
+
+  auto [rules, rules_err] = base::json::MarshalIndent(
+      vobo::RulesUpdate{.Comments = tree.Comments, .Rules = tree.Rules}, "", " ");
+  if (rules_err) return sdk::diag::FromErr(rules_err);
+  auto [rule_errors, errors_err] = problemsText(tree.Errors);
+  if (errors_err) return sdk::diag::FromErr(errors_err);
+  auto [rule_warnings, warnings_err] = problemsText(tree.Warnings);
+  if (warnings_err) return sdk::diag::FromErr(warnings_err);
+
+  if (auto set_err = tf::SetAttrs(d, {{"name", Any(tree.IncludeName)},
+                                      {"rules", Any(rules)},
+                                      {"rule_format", Any(tree.RuleFormat)},
+                                      {"type", Any(std::string(tree.IncludeType.value))},
+                                      {"rule_errors", Any(rule_errors)},
+                                      {"rule_warnings", Any(rule_warnings)}})) {
+    return sdk::diag::FromErr(set_err);
+  }
+  d->SetId(base::Sprintf("%s:%d", include_id, version));
+  return {};
+}
+
+}  // namespace providers::property
