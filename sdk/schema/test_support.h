@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sdk/schema/internal.h"
 #include "sdk/schema/schema.h"
@@ -58,6 +60,46 @@ inline std::string DiagText(const tf::Diagnostics& diags) {
     out += "\n";
   }
   return out;
+}
+
+// The value type of a block as a plugin serves it, derived as the host derives it.
+inline values::Type BlockType(const tf::Block& block) {
+  std::map<std::string, values::Type> attrs;
+  for (const auto& a : block.attributes) attrs[a.name] = values::Type::FromJSON(a.type).value;
+  for (const auto& nb : block.block_types) {
+    values::Type inner = BlockType(nb.block);
+    switch (nb.nesting) {
+      case tf::NestedBlock::NestingMode::kSet:
+        attrs[nb.type_name] = values::Type::Set(inner);
+        break;
+      case tf::NestedBlock::NestingMode::kList:
+        attrs[nb.type_name] = values::Type::List(inner);
+        break;
+      default:
+        attrs[nb.type_name] = inner;
+    }
+  }
+  return values::Type::Object(attrs);
+}
+
+// The summaries of the diagnostics of one severity, in order.
+inline std::vector<std::string> Summaries(
+    const tf::Diagnostics& diags,
+    tf::Diagnostic::Severity severity = tf::Diagnostic::Severity::kError) {
+  std::vector<std::string> out;
+  for (const auto& d : diags) {
+    if (d.severity == severity) out.push_back(d.summary);
+  }
+  return out;
+}
+
+// A text attribute of an object for comparisons, with markers for what holds no text.
+inline std::string AttrText(const values::Value& obj, std::string_view name) {
+  if (obj.IsNull() || !obj.IsKnown()) return "<no object>";
+  values::Value v = obj.GetAttr(name);
+  if (v.IsNull()) return "<null>";
+  if (!v.IsKnown()) return "<unknown>";
+  return v.AsString();
 }
 
 inline std::string DiagText(const diag::Diagnostics& diags) {

@@ -13,6 +13,7 @@
 
 #include "apiclient/pkg/session/testing/fake_server.h"
 #include "apiclient/pkg/tavrix/tavrix.h"
+#include "sdk/schema/test_support.h"
 #include "sdk/testing/testhost.h"
 #include "sdk/values/codec.h"
 #include "sdk/values/value.h"
@@ -32,25 +33,7 @@ constexpr std::string_view kAccessToken = "atok-frame-0002";
 constexpr std::string_view kClientSecret = "c2VjcmV0LWZyYW1lLXRlc3Qtc2VjcmV0IQ==";
 constexpr std::string_view kTerraformVersion = "1.5.7";
 
-// The protocol type of a schema block.
-Type blockType(const tf::Block& block) {
-  std::map<std::string, Type> attrs;
-  for (const auto& a : block.attributes) attrs[a.name] = Type::FromJSON(a.type).value;
-  for (const auto& nb : block.block_types) {
-    Type inner = blockType(nb.block);
-    switch (nb.nesting) {
-      case tf::NestedBlock::NestingMode::kSet:
-        attrs[nb.type_name] = Type::Set(inner);
-        break;
-      case tf::NestedBlock::NestingMode::kList:
-        attrs[nb.type_name] = Type::List(inner);
-        break;
-      default:
-        attrs[nb.type_name] = inner;
-    }
-  }
-  return Type::Object(attrs);
-}
+using sdk::schema::testing::BlockType;
 
 // An object of the type with the given attributes and null for the rest.
 Value object(const Type& type, const std::map<std::string, Value>& given) {
@@ -132,8 +115,8 @@ class Frame : public ::testing::Test {
     auto [schema, schema_err] = plugin_->GetProviderSchema();
     ASSERT_EQ(schema_err, nullptr) << base::Text(schema_err);
     schema_ = schema;
-    provider_type_ = blockType(schema_.provider.block);
-    ping_type_ = blockType(schema_.data_source_schemas.at("korvel_frametest_ping").block);
+    provider_type_ = BlockType(schema_.provider.block);
+    ping_type_ = BlockType(schema_.data_source_schemas.at("korvel_frametest_ping").block);
   }
 
   std::map<std::string, std::optional<std::string>> credentialEnv(std::string prefix = "KORVEL") {

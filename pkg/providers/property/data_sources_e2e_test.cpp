@@ -33,13 +33,7 @@ std::string diagText(const tfp::Diagnostics& diags) {
   return sdk::schema::testing::DiagText(diags);
 }
 
-std::vector<std::string> errorSummaries(const tfp::Diagnostics& diags) {
-  std::vector<std::string> out;
-  for (const auto& d : diags) {
-    if (d.severity == tfp::Diagnostic::Severity::kError) out.push_back(d.summary);
-  }
-  return out;
-}
+using sdk::schema::testing::Summaries;
 
 // One plugin process per test: the cache lives in the process.
 class DataSources : public ::testing::Test {
@@ -128,7 +122,7 @@ class DataSources : public ::testing::Test {
   // The one error summary of a failed read.
   std::string ReadError(const std::string& type, const std::string& config_json) {
     auto r = Read(type, config_json);
-    auto errors = errorSummaries(r.diags);
+    auto errors = Summaries(r.diags);
     EXPECT_EQ(errors.size(), 1u) << type << " " << config_json << ": " << diagText(r.diags);
     return errors.empty() ? "" : errors.front();
   }
@@ -477,7 +471,7 @@ TEST_F(DataSources, LegacyInlineBlockCarriesTheCredentials) {
 
 TEST_F(DataSources, BothInlineBlocksRefused) {
   auto diags = Configure(R"({"property":)" + credentials() + R"(,"config":)" + credentials() + "}");
-  EXPECT_EQ(errorSummaries(diags),
+  EXPECT_EQ(Summaries(diags),
             std::vector<std::string>{"only one inline config section can be defined"});
 }
 

@@ -19,7 +19,9 @@
 #include "apiclient/pkg/tavrix/http.h"
 #include "base/json/json.h"
 #include "pkg/providers/property/data_korvel_cp_code.h"
+#include "pkg/providers/property/env_plugin_test.h"
 #include "pkg/providers/property/vobo_errors.h"
+#include "sdk/schema/test_support.h"
 #include "sdk/testing/testhost.h"
 #include "sdk/values/codec.h"
 #include "sdk/values/value.h"
@@ -245,46 +247,9 @@ TEST_F(RenameWait, AFailedReadIsReturnedAsItIs) {
 // ---------------------------------------------------------------------------------------------
 // Through the test host.
 
-Type blockType(const tf::Block& block) {
-  std::map<std::string, Type> attrs;
-  for (const auto& a : block.attributes) attrs[a.name] = Type::FromJSON(a.type).value;
-  for (const auto& nb : block.block_types) {
-    Type inner = blockType(nb.block);
-    switch (nb.nesting) {
-      case tf::NestedBlock::NestingMode::kSet:
-        attrs[nb.type_name] = Type::Set(inner);
-        break;
-      case tf::NestedBlock::NestingMode::kList:
-        attrs[nb.type_name] = Type::List(inner);
-        break;
-      default:
-        attrs[nb.type_name] = inner;
-    }
-  }
-  return Type::Object(attrs);
-}
-
-std::vector<std::string> severities(const tf::Diagnostics& diags, tf::Diagnostic::Severity s) {
-  std::vector<std::string> out;
-  for (const auto& d : diags) {
-    if (d.severity == s) out.push_back(d.summary);
-  }
-  return out;
-}
-std::vector<std::string> errors(const tf::Diagnostics& diags) {
-  return severities(diags, tf::Diagnostic::Severity::kError);
-}
-std::vector<std::string> warnings(const tf::Diagnostics& diags) {
-  return severities(diags, tf::Diagnostic::Severity::kWarning);
-}
-
-std::string text(const Value& obj, std::string_view name) {
-  if (obj.IsNull() || !obj.IsKnown()) return "<no object>";
-  Value v = obj.GetAttr(name);
-  if (v.IsNull()) return "<null>";
-  if (!v.IsKnown()) return "<unknown>";
-  return v.AsString();
-}
+using sdk::schema::testing::AttrText;
+using sdk::schema::testing::BlockType;
+using sdk::schema::testing::Summaries;
 
 std::vector<std::string> texts(const Value& obj, std::string_view name) {
   std::vector<std::string> out;
@@ -335,26 +300,11 @@ class CPCode : public ::testing::Test {
     s.server = FakeServer::Start(
         [&s](const RecordedRequest& r, FakeResponse& out) { s.api.Serve(r, out); });
     if (!s.server) return "the fake API did not start";
-    s.home = std::filesystem::temp_directory_path() / ("korvel-cpc-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(s.home);
-
-    sdk::testhost::Plugin::Options options;
-    options.binary = KORVEL_PROPERTY_TEST_PROVIDER;
-    options.env["HOME"] = s.home.string();
-    for (const char* name : {"TAVRIXRC", "KORVEL_REQUEST_LIMIT", "TF_APPEND_USER_AGENT"}) {
-      options.env[name] = std::nullopt;
-    }
-    options.env["TF_LOG"] = "DEBUG";
-    options.env["KORVEL_HOST"] = s.server->Host();
-    options.env["KORVEL_CLIENT_TOKEN"] = std::string(session::testing::kClientToken);
-    options.env["KORVEL_CLIENT_SECRET"] = std::string(session::testing::kClientSecret);
-    options.env["KORVEL_ACCESS_TOKEN"] = std::string(session::testing::kAccessToken);
-    auto [plugin, err] = sdk::testhost::Plugin::Start(std::move(options));
-    if (err) return base::Text(err);
-    s.plugin = std::move(plugin);
-
-    auto [schema, schema_err] = s.plugin->GetProviderSchema();
-    if (schema_err) return base::Text(schema_err);
+    auto started = testing::StartFromEnvironment(s.server->Host(), "cpc");
+    s.home = started.home;
+    s.plugin = std::move(started.plugin);
+    if (!started.failure.empty()) return started.failure;
+    const auto& schema = started.schema;
     auto rit = schema.resource_schemas.find(kResource);
     auto dit = schema.data_source_schemas.find(kResource);
     if (rit == schema.resource_schemas.end() || dit == schema.data_source_schemas.end()) {
@@ -362,18 +312,8 @@ class CPCode : public ::testing::Test {
       return "";
     }
     s.block = rit->second.block;
-    s.type = blockType(s.block);
-    s.data_type = blockType(dit->second.block);
-
-    Type provider_type = blockType(schema.provider.block);
-    std::vector<Value> nulls;
-    for (const auto& [name, t] : provider_type.Attributes()) nulls.push_back(Value::Null(t));
-    tf::ConfigureRequest req;
-    req.terraform_version = "1.5.7";
-    req.config = encode(Value::ObjectOfType(provider_type, nulls), provider_type);
-    auto [resp, cerr] = s.plugin->ConfigureProvider(req);
-    if (cerr) return base::Text(cerr);
-    if (!errors(resp.diagnostics).empty()) return errors(resp.diagnostics)[0];
+    s.type = BlockType(s.block);
+    s.data_type = BlockType(dit->second.block);
     return "";
   }
 
@@ -422,7 +362,7 @@ class CPCode : public ::testing::Test {
     auto [valid, verr] = plugin_->ValidateResourceTypeConfig({kResource, encode(config, type_)});
     EXPECT_EQ(verr, nullptr) << base::Text(verr);
     out.diags = valid.diagnostics;
-    if (!errors(out.diags).empty()) return out;
+    if (!Summaries(out.diags).empty()) return out;
 
     tf::PlanResourceChangeRequest plan_req;
     plan_req.type_name = kResource;
@@ -432,7 +372,7 @@ class CPCode : public ::testing::Test {
     auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
     EXPECT_EQ(perr, nullptr) << base::Text(perr);
     out.diags.insert(out.diags.end(), plan.diagnostics.begin(), plan.diagnostics.end());
-    if (!errors(out.diags).empty()) return out;
+    if (!Summaries(out.diags).empty()) return out;
     out.planned = decode(plan.planned_state, type_);
     EXPECT_TRUE(plan.requires_replace.empty()) << "nothing forces replacement";
 
@@ -491,7 +431,7 @@ class CPCode : public ::testing::Test {
     auto [resp, err] = plugin_->ImportResourceState({.type_name = kResource, .id = id});
     EXPECT_EQ(err, nullptr) << base::Text(err);
     out.diags = resp.diagnostics;
-    if (!errors(out.diags).empty()) return out;
+    if (!Summaries(out.diags).empty()) return out;
     if (resp.imported_resources.size() != 1) {
       ADD_FAILURE() << id << ": " << resp.imported_resources.size() << " resources imported";
       return out;
@@ -509,7 +449,7 @@ class CPCode : public ::testing::Test {
     auto [valid, verr] = plugin_->ValidateDataSourceConfig({kResource, encode(config, data_type_)});
     EXPECT_EQ(verr, nullptr) << base::Text(verr);
     out.diags = valid.diagnostics;
-    if (!errors(out.diags).empty()) return out;
+    if (!Summaries(out.diags).empty()) return out;
     tf::ReadDataSourceRequest req;
     req.type_name = kResource;
     req.config = encode(config, data_type_);
@@ -555,14 +495,15 @@ void expectStored(const Value& state, const std::string& id, const std::string& 
       {"id", id},        {"name", name},       {"contract", kContract}, {"contract_id", kContract},
       {"group", kGroup}, {"group_id", kGroup}, {"product", product},    {"product_id", product},
   };
-  for (const auto& w : wants) EXPECT_EQ(text(state, w.attr), w.value) << context << " " << w.attr;
+  for (const auto& w : wants)
+    EXPECT_EQ(AttrText(state, w.attr), w.value) << context << " " << w.attr;
 }
 
 TEST_F(CPCode, CreatesWhenNoneMatches) {
   auto out =
       apply(Value::Null(type_),
             R"({"name":"checkout","contract_id":"1-AB","group_id":"99","product_id":"Fresca"})");
-  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
   auto lists = requests("GET", "/vobo/v1/cpcodes");
   ASSERT_EQ(lists.size(), 1u);
   EXPECT_EQ(lists[0].RawQuery, "contractId=ctr_1-AB&groupId=grp_99");
@@ -594,10 +535,10 @@ TEST_F(CPCode, AdoptsAMatchByNameOrIdentifier) {
     auto out = apply(
         Value::Null(type_),
         base::Sprintf(R"({"name":%q,"contract":"1-AB","group":"99","product":"Other"})", c.name));
-    ASSERT_EQ(errors(out.diags), std::vector<std::string>{}) << c.name;
+    ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{}) << c.name;
     EXPECT_TRUE(requests("POST").empty()) << c.name;
-    EXPECT_EQ(text(out.state, "id"), c.id) << c.name;
-    EXPECT_EQ(text(out.state, "product_id"), c.product) << c.name;
+    EXPECT_EQ(AttrText(out.state, "id"), c.id) << c.name;
+    EXPECT_EQ(AttrText(out.state, "product_id"), c.product) << c.name;
   }
 }
 
@@ -606,7 +547,7 @@ TEST_F(CPCode, FailedLookupNamesItself) {
   auto out =
       apply(Value::Null(type_),
             R"({"name":"checkout","contract_id":"1-AB","group_id":"99","product_id":"Fresca"})");
-  auto errs = errors(out.diags);
+  auto errs = Summaries(out.diags);
   ASSERT_EQ(errs.size(), 1u);
   EXPECT_TRUE(errs[0].starts_with("looking up CP Code by name: fetching CP Codes: API error: \n{"))
       << errs[0];
@@ -618,8 +559,8 @@ TEST_F(CPCode, RenameWaitsUntilTheNewNameShows) {
   api_.SetRenameVisibleAfter(2);
   auto out = apply(storefront(), R"({"name":"storefront-v2","contract_id":"ctr_1-AB",
       "group_id":"grp_99","product_id":"prd_Fresca","timeouts":{"update":"20s"}})");
-  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
-  EXPECT_EQ(warnings(out.diags), std::vector<std::string>{});
+  ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(Summaries(out.diags, tf::Diagnostic::Severity::kWarning), std::vector<std::string>{});
 
   auto puts = requests("PUT");
   ASSERT_EQ(puts.size(), 1u);
@@ -639,15 +580,15 @@ TEST_F(CPCode, RenameThatNeverShowsEndsWithTwoWarnings) {
   api_.SetRenameVisibleAfter(INT_MAX);
   auto out = apply(storefront(), R"({"name":"storefront-v2","contract_id":"ctr_1-AB",
       "group_id":"grp_99","product_id":"prd_Fresca","timeouts":{"update":"300ms"}})");
-  EXPECT_EQ(errors(out.diags), std::vector<std::string>{});
-  EXPECT_EQ(warnings(out.diags),
+  EXPECT_EQ(Summaries(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(Summaries(out.diags, tf::Diagnostic::Severity::kWarning),
             (std::vector<std::string>{
                 "cp code update timeout",
                 "Resource has been updated, but the change is still ongoing on the server"}));
   EXPECT_EQ(requests("PUT").size(), 1u);
   // Terraform keeps the planned name.
-  EXPECT_EQ(text(out.state, "name"), "storefront-v2");
-  EXPECT_EQ(text(out.state, "id"), "123");
+  EXPECT_EQ(AttrText(out.state, "name"), "storefront-v2");
+  EXPECT_EQ(AttrText(out.state, "id"), "123");
 }
 
 TEST_F(CPCode, ImmutableAttributesAreRefusedAndThePriorStateKept) {
@@ -666,7 +607,7 @@ TEST_F(CPCode, ImmutableAttributesAreRefusedAndThePriorStateKept) {
   for (const auto& c : cases) {
     server_->Reset();
     auto out = apply(storefront(), c.config);
-    EXPECT_EQ(errors(out.diags), c.errors) << c.name;
+    EXPECT_EQ(Summaries(out.diags), c.errors) << c.name;
     EXPECT_EQ(server_->Count(), 0u) << c.name;
     EXPECT_EQ(out.state, storefront()) << c.name << ": " << out.state.String();
   }
@@ -683,7 +624,7 @@ TEST_F(CPCode, Imports) {
   for (const auto& c : cases) {
     server_->Reset();
     auto out = import(c.id);
-    ASSERT_EQ(errors(out.diags), std::vector<std::string>{}) << c.id;
+    ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{}) << c.id;
     auto gets = requests("GET");
     ASSERT_FALSE(gets.empty()) << c.id;
     EXPECT_EQ(gets[0].Path, c.path) << c.id;
@@ -704,7 +645,7 @@ TEST_F(CPCode, ImportRefusals) {
   };
   for (const auto& c : cases) {
     auto out = import(c.id);
-    auto errs = errors(out.diags);
+    auto errs = Summaries(out.diags);
     ASSERT_EQ(errs.size(), 1u) << c.id;
     EXPECT_NE(errs[0].find(c.error), std::string::npos) << c.id << ": " << errs[0];
   }
@@ -713,13 +654,14 @@ TEST_F(CPCode, ImportRefusals) {
 TEST_F(CPCode, ReadOfACPCodeWithoutProductsFails) {
   Value state = storefront().WithAttr("id", Value::String("999"));
   auto out = read(state);
-  EXPECT_EQ(errors(out.diags), std::vector<std::string>{"Couldn't find product id on the CP Code"});
-  EXPECT_EQ(text(out.state, "id"), "999");
+  EXPECT_EQ(Summaries(out.diags),
+            std::vector<std::string>{"Couldn't find product id on the CP Code"});
+  EXPECT_EQ(AttrText(out.state, "id"), "999");
 }
 
 TEST_F(CPCode, DestroySendsNothing) {
   auto out = destroy(storefront());
-  EXPECT_EQ(errors(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(out.state.IsNull());
   EXPECT_EQ(server_->Count(), 0u);
 }
@@ -739,8 +681,8 @@ TEST_F(CPCode, DataSourceFindsByNameOrIdentifier) {
   for (const auto& c : cases) {
     auto out = readData(
         base::Sprintf(R"({"name":%q,"contract_id":"ctr_1-AB","group_id":"grp_99"})", c.name));
-    ASSERT_EQ(errors(out.diags), std::vector<std::string>{}) << c.name;
-    EXPECT_EQ(text(out.state, "id"), c.id) << c.name;
+    ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(AttrText(out.state, "id"), c.id) << c.name;
     EXPECT_EQ(texts(out.state, "product_ids"), c.products) << c.name;
   }
 }
@@ -757,21 +699,21 @@ TEST_F(CPCode, DataSourcePassesIdentifiersAsConfigured) {
   for (const auto& c : cases) {
     server_->Reset();
     auto out = readData(c.config);
-    ASSERT_EQ(errors(out.diags), std::vector<std::string>{}) << c.config;
+    ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{}) << c.config;
     auto gets = requests("GET", "/vobo/v1/cpcodes");
     ASSERT_EQ(gets.size(), 1u) << c.config;
     EXPECT_EQ(gets[0].RawQuery, c.query) << c.config;
-    EXPECT_EQ(text(out.state, "contract"), c.stored_contract) << c.config;
-    EXPECT_EQ(text(out.state, "contract_id"), c.stored_contract) << c.config;
-    EXPECT_EQ(text(out.state, "group"), c.stored_group) << c.config;
-    EXPECT_EQ(text(out.state, "group_id"), c.stored_group) << c.config;
+    EXPECT_EQ(AttrText(out.state, "contract"), c.stored_contract) << c.config;
+    EXPECT_EQ(AttrText(out.state, "contract_id"), c.stored_contract) << c.config;
+    EXPECT_EQ(AttrText(out.state, "group"), c.stored_group) << c.config;
+    EXPECT_EQ(AttrText(out.state, "group_id"), c.stored_group) << c.config;
   }
 }
 
 TEST_F(CPCode, DataSourceComparesNamesExactly) {
   auto out = readData(R"({"name":"Storefront","contract_id":"ctr_1-AB","group_id":"grp_99"})");
   EXPECT_EQ(
-      errors(out.diags),
+      Summaries(out.diags),
       std::vector<std::string>{"could not load CP codes: cp code not found: CP code: Storefront"});
 }
 

@@ -16,7 +16,9 @@
 #include "apiclient/pkg/session/testing/fake_server.h"
 #include "apiclient/pkg/tavrix/http.h"
 #include "base/json/json.h"
+#include "pkg/providers/property/env_plugin_test.h"
 #include "pkg/providers/property/vobo_errors.h"
+#include "sdk/schema/test_support.h"
 #include "sdk/testing/testhost.h"
 #include "sdk/values/codec.h"
 #include "sdk/values/value.h"
@@ -273,43 +275,9 @@ class FakeAPI {
   int next_id_ = 900;
 };
 
-Type blockType(const tf::Block& block) {
-  std::map<std::string, Type> attrs;
-  for (const auto& a : block.attributes) attrs[a.name] = Type::FromJSON(a.type).value;
-  for (const auto& nb : block.block_types) {
-    Type inner = blockType(nb.block);
-    switch (nb.nesting) {
-      case tf::NestedBlock::NestingMode::kSet:
-        attrs[nb.type_name] = Type::Set(inner);
-        break;
-      case tf::NestedBlock::NestingMode::kList:
-        attrs[nb.type_name] = Type::List(inner);
-        break;
-      default:
-        attrs[nb.type_name] = inner;
-    }
-  }
-  return Type::Object(attrs);
-}
-
-std::vector<std::string> severities(const tf::Diagnostics& diags, tf::Diagnostic::Severity s) {
-  std::vector<std::string> out;
-  for (const auto& d : diags) {
-    if (d.severity == s) out.push_back(d.summary);
-  }
-  return out;
-}
-std::vector<std::string> errors(const tf::Diagnostics& diags) {
-  return severities(diags, tf::Diagnostic::Severity::kError);
-}
-
-std::string text(const Value& obj, std::string_view name) {
-  if (obj.IsNull() || !obj.IsKnown()) return "<no object>";
-  Value v = obj.GetAttr(name);
-  if (v.IsNull()) return "<null>";
-  if (!v.IsKnown()) return "<unknown>";
-  return v.AsString();
-}
+using sdk::schema::testing::AttrText;
+using sdk::schema::testing::BlockType;
+using sdk::schema::testing::Summaries;
 
 struct Outcome {
   Value planned;
@@ -351,43 +319,18 @@ class EdgeHostname : public ::testing::Test {
     s.server = FakeServer::Start(
         [&s](const RecordedRequest& r, FakeResponse& out) { s.api.Serve(r, out); });
     if (!s.server) return "the fake API did not start";
-    s.home = std::filesystem::temp_directory_path() / ("korvel-ehn-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(s.home);
-
-    sdk::testhost::Plugin::Options options;
-    options.binary = KORVEL_PROPERTY_TEST_PROVIDER;
-    options.env["HOME"] = s.home.string();
-    for (const char* name : {"TAVRIXRC", "KORVEL_REQUEST_LIMIT", "TF_APPEND_USER_AGENT"}) {
-      options.env[name] = std::nullopt;
-    }
-    options.env["TF_LOG"] = "DEBUG";
-    options.env["KORVEL_HOST"] = s.server->Host();
-    options.env["KORVEL_CLIENT_TOKEN"] = std::string(session::testing::kClientToken);
-    options.env["KORVEL_CLIENT_SECRET"] = std::string(session::testing::kClientSecret);
-    options.env["KORVEL_ACCESS_TOKEN"] = std::string(session::testing::kAccessToken);
-    auto [plugin, err] = sdk::testhost::Plugin::Start(std::move(options));
-    if (err) return base::Text(err);
-    s.plugin = std::move(plugin);
-
-    auto [schema, schema_err] = s.plugin->GetProviderSchema();
-    if (schema_err) return base::Text(schema_err);
+    auto started = testing::StartFromEnvironment(s.server->Host(), "ehn");
+    s.home = started.home;
+    s.plugin = std::move(started.plugin);
+    if (!started.failure.empty()) return started.failure;
+    const auto& schema = started.schema;
     auto it = schema.resource_schemas.find(kType);
     if (it == schema.resource_schemas.end()) {
       s.skip = std::string("the provider binary does not serve ") + kType;
       return "";
     }
     s.block = it->second.block;
-    s.type = blockType(s.block);
-
-    Type provider_type = blockType(schema.provider.block);
-    std::vector<Value> nulls;
-    for (const auto& [name, t] : provider_type.Attributes()) nulls.push_back(Value::Null(t));
-    tf::ConfigureRequest req;
-    req.terraform_version = "1.5.7";
-    req.config = encode(Value::ObjectOfType(provider_type, nulls), provider_type);
-    auto [resp, cerr] = s.plugin->ConfigureProvider(req);
-    if (cerr) return base::Text(cerr);
-    if (!errors(resp.diagnostics).empty()) return errors(resp.diagnostics)[0];
+    s.type = BlockType(s.block);
     return "";
   }
 
@@ -438,7 +381,7 @@ class EdgeHostname : public ::testing::Test {
     auto [valid, verr] = plugin_->ValidateResourceTypeConfig({kType, encode(config, type_)});
     EXPECT_EQ(verr, nullptr) << base::Text(verr);
     out.diags = valid.diagnostics;
-    if (!errors(out.diags).empty()) return out;
+    if (!Summaries(out.diags).empty()) return out;
 
     tf::PlanResourceChangeRequest plan_req;
     plan_req.type_name = kType;
@@ -448,7 +391,7 @@ class EdgeHostname : public ::testing::Test {
     auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
     EXPECT_EQ(perr, nullptr) << base::Text(perr);
     out.diags.insert(out.diags.end(), plan.diagnostics.begin(), plan.diagnostics.end());
-    if (!errors(out.diags).empty()) return out;
+    if (!Summaries(out.diags).empty()) return out;
     out.planned = decode(plan.planned_state);
     for (const auto& p : plan.requires_replace) {
       if (!p.steps.empty()) out.replace.push_back(p.steps[0].name);
@@ -515,7 +458,7 @@ class EdgeHostname : public ::testing::Test {
     auto [resp, err] = plugin_->ImportResourceState({.type_name = kType, .id = id});
     EXPECT_EQ(err, nullptr) << base::Text(err);
     out.diags = resp.diagnostics;
-    if (!errors(out.diags).empty()) return out;
+    if (!Summaries(out.diags).empty()) return out;
     if (resp.imported_resources.size() != 1) {
       ADD_FAILURE() << id << ": " << resp.imported_resources.size() << " resources imported";
       return out;
@@ -556,9 +499,9 @@ TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
   auto out = apply(Value::Null(type_), R"({"contract_id":"1-AB","group_id":"99",
       "product_id":"Fresca","edge_hostname":"www.example.com.korveledge.net",
       "ip_behavior":"ipv4"})");
-  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
-  EXPECT_EQ(text(out.planned, "edge_hostname"), "www.example.com.korveledge.net");
-  EXPECT_EQ(text(out.planned, "contract_id"), kContract);
+  ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(AttrText(out.planned, "edge_hostname"), "www.example.com.korveledge.net");
+  EXPECT_EQ(AttrText(out.planned, "contract_id"), kContract);
 
   auto posts = requests("POST");
   ASSERT_EQ(posts.size(), 1u);
@@ -584,7 +527,7 @@ TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
       {"ip_behavior", "ipv4"},
       {"use_cases", ""},
   };
-  for (const auto& w : wants) EXPECT_EQ(text(out.state, w.attr), w.value) << w.attr;
+  for (const auto& w : wants) EXPECT_EQ(AttrText(out.state, w.attr), w.value) << w.attr;
   for (const auto& get : requests("GET")) {
     EXPECT_EQ(get.Path, "/vobo/v1/edgehostnames");
     EXPECT_EQ(get.RawQuery, "contractId=ctr_1-AB&groupId=grp_99");
@@ -594,9 +537,9 @@ TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
 TEST_F(EdgeHostname, NameWithoutSuffixIsStoredWithTheStandardOne) {
   auto out = apply(Value::Null(type_), R"({"contract":"ctr_1-AB","group":"grp_99",
       "product":"prd_Fresca","edge_hostname":"API.Example.com","ip_behavior":"IPV6_PERFORMANCE"})");
-  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
-  EXPECT_EQ(text(out.planned, "edge_hostname"), "api.example.com.korveledge.net");
-  EXPECT_EQ(text(out.state, "edge_hostname"), "api.example.com.korveledge.net");
+  ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(AttrText(out.planned, "edge_hostname"), "api.example.com.korveledge.net");
+  EXPECT_EQ(AttrText(out.state, "edge_hostname"), "api.example.com.korveledge.net");
   auto posts = requests("POST");
   ASSERT_EQ(posts.size(), 1u);
   vobo::EdgeHostnameCreate sent;
@@ -604,13 +547,13 @@ TEST_F(EdgeHostname, NameWithoutSuffixIsStoredWithTheStandardOne) {
   EXPECT_EQ(sent.DomainSuffix, "korveledge.net");
   // No suffix was given, so no secure network is named.
   EXPECT_EQ(posts[0].Body.find("secureNetwork"), std::string::npos) << posts[0].Body;
-  EXPECT_EQ(text(out.state, "contract_id"), kContract);
-  EXPECT_EQ(text(out.state, "product_id"), "prd_Fresca");
+  EXPECT_EQ(AttrText(out.state, "contract_id"), kContract);
+  EXPECT_EQ(AttrText(out.state, "product_id"), "prd_Fresca");
 
   // The configuration as written plans no change against what was stored.
   auto again = apply(out.state, R"({"contract":"ctr_1-AB","group":"grp_99",
       "product":"prd_Fresca","edge_hostname":"API.Example.com","ip_behavior":"IPV6_PERFORMANCE"})");
-  EXPECT_EQ(errors(again.diags), std::vector<std::string>{});
+  EXPECT_EQ(Summaries(again.diags), std::vector<std::string>{});
   EXPECT_EQ(again.replace, std::vector<std::string>{});
   EXPECT_EQ(again.planned, out.state);
 }
@@ -626,11 +569,11 @@ TEST_F(EdgeHostname, AdoptsAnExistingEdgeHostnameWithoutCreating) {
   auto out = apply(Value::Null(type_), R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
       "product_id":"prd_Other","edge_hostname":"shop.example.com.korveledge.net",
       "ip_behavior":"IPV4"})");
-  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(requests("POST").empty());
   EXPECT_NE(plugin_->Stderr().find("Resulting EHN Id: ehn_104 \""), std::string::npos);
-  EXPECT_EQ(text(out.state, "id"), "ehn_101");
-  EXPECT_EQ(text(out.state, "product_id"), "prd_Other");
+  EXPECT_EQ(AttrText(out.state, "id"), "ehn_101");
+  EXPECT_EQ(AttrText(out.state, "product_id"), "prd_Other");
 }
 
 TEST_F(EdgeHostname, CreateRefusals) {
@@ -659,7 +602,7 @@ TEST_F(EdgeHostname, CreateRefusals) {
   for (const auto& c : cases) {
     server_->Reset();
     auto out = apply(Value::Null(type_), c.config);
-    EXPECT_EQ(errors(out.diags), std::vector<std::string>{c.error}) << c.name;
+    EXPECT_EQ(Summaries(out.diags), std::vector<std::string>{c.error}) << c.name;
     EXPECT_TRUE(requests("POST").empty()) << c.name;
     EXPECT_TRUE(out.state.IsNull()) << c.name << ": " << out.state.String();
   }
@@ -669,14 +612,14 @@ TEST_F(EdgeHostname, EnhancedTLSCreateSendsTheCertificate) {
   auto out = apply(Value::Null(type_), R"({"contract_id":"1-AB","group_id":"99",
       "product_id":"Fresca","edge_hostname":"new.example.com.korvelkey.net",
       "ip_behavior":"ipv6_compliance","certificate":12345})");
-  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
   auto posts = requests("POST");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0].Body,
             R"({"productId":"prd_Fresca","domainPrefix":"new.example.com",)"
             R"("domainSuffix":"korvelkey.net","secureNetwork":"ENHANCED_TLS","slotNumber":12345,)"
             R"("ipVersionBehavior":"IPV6_COMPLIANCE","certEnrollmentId":12345})");
-  EXPECT_EQ(text(out.state, "id"), "ehn_900");
+  EXPECT_EQ(AttrText(out.state, "id"), "ehn_900");
 }
 
 TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
@@ -688,7 +631,7 @@ TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
   const std::string b = R"({"option":"FOREGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
 
   auto out = apply(Value::Null(type_), with("[" + b + "," + a + "]"));
-  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
   auto posts = requests("POST");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_NE(posts[0].Body.find(R"("useCases":[)" + b + "," + a + "]"), std::string::npos)
@@ -699,15 +642,15 @@ TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
       {.Option = "BACKGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"},
   });
   ASSERT_EQ(serr, nullptr);
-  EXPECT_EQ(text(out.state, "use_cases"), stored);
+  EXPECT_EQ(AttrText(out.state, "use_cases"), stored);
 
   auto reordered = apply(out.state, with("[" + a + "," + b + "]"));
-  EXPECT_EQ(errors(reordered.diags), std::vector<std::string>{});
+  EXPECT_EQ(Summaries(reordered.diags), std::vector<std::string>{});
   EXPECT_EQ(reordered.replace, std::vector<std::string>{});
-  EXPECT_EQ(text(reordered.planned, "use_cases"), stored);
+  EXPECT_EQ(AttrText(reordered.planned, "use_cases"), stored);
 
   auto doubled = apply(out.state, with("[" + a + "," + a + "]"));
-  EXPECT_EQ(errors(doubled.diags), std::vector<std::string>{});
+  EXPECT_EQ(Summaries(doubled.diags), std::vector<std::string>{});
   EXPECT_EQ(doubled.replace, std::vector<std::string>{"use_cases"});
 }
 
@@ -716,11 +659,11 @@ TEST_F(EdgeHostname, UpdateWithoutStatusEmailsSendsNothing) {
   auto out = apply(state, R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
       "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
       "ip_behavior":"IPV6_COMPLIANCE"})");
-  EXPECT_EQ(errors(out.diags),
+  EXPECT_EQ(Summaries(out.diags),
             std::vector<std::string>{"\"status_update_email\" is a required parameter to update "
                                      "an edge hostname"});
   EXPECT_TRUE(requests("PATCH").empty());
-  EXPECT_EQ(text(out.state, "ip_behavior"), "IPV4");
+  EXPECT_EQ(AttrText(out.state, "ip_behavior"), "IPV4");
 }
 
 TEST_F(EdgeHostname, UpdateSendsTheBehaviourAsAJSONPatch) {
@@ -736,7 +679,7 @@ TEST_F(EdgeHostname, UpdateSendsTheBehaviourAsAJSONPatch) {
         "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
         "ip_behavior":%q,"status_update_email":["ops@example.com","noc@example.com"]})",
                                                 c.configured));
-    ASSERT_EQ(errors(out.diags), std::vector<std::string>{}) << c.configured;
+    ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{}) << c.configured;
     auto patches = requests("PATCH");
     ASSERT_EQ(patches.size(), 1u) << c.configured;
     const auto& p = patches[0];
@@ -747,8 +690,8 @@ TEST_F(EdgeHostname, UpdateSendsTheBehaviourAsAJSONPatch) {
     EXPECT_EQ(p.Header.Get("Content-Type"), "application/json-patch+json");
     EXPECT_EQ(p.Body,
               R"([{"op":"replace","path":"/ipVersionBehavior","value":")" + c.sent + R"("}])");
-    EXPECT_EQ(text(out.state, "ip_behavior"), c.configured);
-    EXPECT_EQ(text(out.state, "id"), "ehn_101");
+    EXPECT_EQ(AttrText(out.state, "ip_behavior"), c.configured);
+    EXPECT_EQ(AttrText(out.state, "id"), "ehn_101");
   }
 }
 
@@ -764,7 +707,7 @@ TEST_F(EdgeHostname, RecordNameLosesEveryOccurrenceOfTheZone) {
   auto out = apply(state, R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
       "product_id":"prd_Fresca","edge_hostname":"a.korveledge.net.korveledge.net",
       "ip_behavior":"IPV6_PERFORMANCE","status_update_email":["ops@example.com"]})");
-  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
   auto patches = requests("PATCH");
   ASSERT_EQ(patches.size(), 1u);
   EXPECT_EQ(patches[0].Path, "/jelo/v1/dns-zones/korveledge.net/edge-hostnames/a");
@@ -775,19 +718,19 @@ TEST_F(EdgeHostname, FailedUpdateKeepsThePriorBehaviour) {
   auto out = apply(shopState(), R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
       "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
       "ip_behavior":"IPV6_PERFORMANCE","status_update_email":["ops@example.com"]})");
-  auto errs = errors(out.diags);
+  auto errs = Summaries(out.diags);
   ASSERT_EQ(errs.size(), 1u);
   EXPECT_TRUE(errs[0].starts_with("update edge hostname: API error: \n{")) << errs[0];
   EXPECT_NE(errs[0].find("ipVersionBehavior rejected"), std::string::npos) << errs[0];
   EXPECT_EQ(requests("PATCH").size(), 1u);
-  EXPECT_EQ(text(out.state, "ip_behavior"), "IPV4");
+  EXPECT_EQ(AttrText(out.state, "ip_behavior"), "IPV4");
 }
 
 TEST_F(EdgeHostname, ChangingOtherAttributesSendsNothing) {
   auto out = apply(shopState(), R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
       "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
       "ip_behavior":"IPV4","status_update_email":["ops@example.com"]})");
-  ASSERT_EQ(errors(out.diags), std::vector<std::string>{});
+  ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(requests("PATCH").empty());
   EXPECT_TRUE(requests("POST").empty());
 }
@@ -796,7 +739,7 @@ TEST_F(EdgeHostname, Imports) {
   for (std::string id : {"ehn_102,1-AB,99", "ehn_102,ctr_1-AB,grp_99,ignored"}) {
     server_->Reset();
     auto out = import(id);
-    ASSERT_EQ(errors(out.diags), std::vector<std::string>{}) << id;
+    ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{}) << id;
     auto gets = requests("GET");
     ASSERT_FALSE(gets.empty()) << id;
     EXPECT_EQ(gets[0].Path, "/vobo/v1/edgehostnames/ehn_102") << id;
@@ -820,13 +763,14 @@ TEST_F(EdgeHostname, Imports) {
         {"product", ""},
         {"product_id", ""},
     };
-    for (const auto& w : wants) EXPECT_EQ(text(out.state, w.attr), w.value) << id << " " << w.attr;
+    for (const auto& w : wants)
+      EXPECT_EQ(AttrText(out.state, w.attr), w.value) << id << " " << w.attr;
   }
 }
 
 TEST_F(EdgeHostname, ImportRefusals) {
   auto out = import("ehn_102,ctr_1-AB");
-  auto errs = errors(out.diags);
+  auto errs = Summaries(out.diags);
   ASSERT_EQ(errs.size(), 1u);
   EXPECT_NE(errs[0].find("comma-separated list of EdgehostNameID, contractID and groupID has to "
                          "be supplied in import: ehn_102,ctr_1-AB"),
@@ -835,7 +779,7 @@ TEST_F(EdgeHostname, ImportRefusals) {
   EXPECT_EQ(server_->Count(), 0u);
 
   auto missing = import("ehn_404,ctr_1-AB,grp_99");
-  errs = errors(missing.diags);
+  errs = Summaries(missing.diags);
   ASSERT_EQ(errs.size(), 1u);
   EXPECT_NE(errs[0].find("fetching edge hostname"), std::string::npos) << errs[0];
   EXPECT_NE(errs[0].find("\"statusCode\": 404"), std::string::npos) << errs[0];
@@ -846,14 +790,14 @@ TEST_F(EdgeHostname, ReadOfAVanishedEdgeHostnameFailsAndKeepsIt) {
   Value state = shopState();
   auto out = read(state);
   EXPECT_EQ(
-      errors(out.diags),
+      Summaries(out.diags),
       std::vector<std::string>{"unable to find edge hostname: shop.example.com.korveledge.net"});
-  EXPECT_EQ(text(out.state, "id"), "ehn_101");
+  EXPECT_EQ(AttrText(out.state, "id"), "ehn_101");
 }
 
 TEST_F(EdgeHostname, DestroySendsNothing) {
   auto out = destroy(shopState());
-  EXPECT_EQ(errors(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(out.state.IsNull());
   EXPECT_EQ(server_->Count(), 0u);
   EXPECT_NE(plugin_->Stderr().find(

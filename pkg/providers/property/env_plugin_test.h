@@ -1,0 +1,83 @@
+// The provider binary as a user runs it: started as Terraform starts it, with a HOME of its own,
+// its credentials in the environment and an empty provider block. Test code only.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apiclient/pkg/session/testing/fake_server.h"
+#include "base/errors/errors.h"
+#include "sdk/schema/test_support.h"
+#include "sdk/testing/testhost.h"
+#include "sdk/values/codec.h"
+
+namespace providers::property::testing {
+
+struct EnvPlugin {
+  std::unique_ptr<sdk::testhost::Plugin> plugin;
+  sdk::tfprotov5::GetProviderSchemaResponse schema;
+  std::filesystem::path home;
+  std::string failure;  // why it could not start or be configured; "" when it was
+};
+
+// Starts and configures the plugin against the API at `api_host`; `name` tells apart the HOME
+// folders of suites that run at once.
+inline EnvPlugin StartFromEnvironment(const std::string& api_host, const std::string& name) {
+  namespace tf = sdk::tfprotov5;
+  using sdk::values::Value;
+  EnvPlugin out;
+  out.home = std::filesystem::temp_directory_path() /
+             ("korvel-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(out.home);
+
+  sdk::testhost::Plugin::Options options;
+  options.binary = KORVEL_PROPERTY_TEST_PROVIDER;
+  options.env["HOME"] = out.home.string();
+  for (const char* unset : {"TAVRIXRC", "KORVEL_REQUEST_LIMIT", "TF_APPEND_USER_AGENT"}) {
+    options.env[unset] = std::nullopt;
+  }
+  options.env["TF_LOG"] = "DEBUG";
+  options.env["KORVEL_HOST"] = api_host;
+  options.env["KORVEL_CLIENT_TOKEN"] = std::string(session::testing::kClientToken);
+  options.env["KORVEL_CLIENT_SECRET"] = std::string(session::testing::kClientSecret);
+  options.env["KORVEL_ACCESS_TOKEN"] = std::string(session::testing::kAccessToken);
+  auto [plugin, err] = sdk::testhost::Plugin::Start(std::move(options));
+  if (err) {
+    out.failure = base::Text(err);
+    return out;
+  }
+  out.plugin = std::move(plugin);
+
+  auto [schema, schema_err] = out.plugin->GetProviderSchema();
+  if (schema_err) {
+    out.failure = base::Text(schema_err);
+    return out;
+  }
+  out.schema = std::move(schema);
+
+  auto provider_type = sdk::schema::testing::BlockType(out.schema.provider.block);
+  std::vector<Value> nulls;
+  for (const auto& [attr, t] : provider_type.Attributes()) nulls.push_back(Value::Null(t));
+  auto [bytes, eerr] =
+      sdk::values::EncodeMsgpack(Value::ObjectOfType(provider_type, nulls), provider_type);
+  if (eerr) {
+    out.failure = base::Text(eerr);
+    return out;
+  }
+  tf::ConfigureRequest req;
+  req.terraform_version = "1.5.7";
+  req.config = tf::DynamicValue::Msgpack(bytes);
+  auto [resp, cerr] = out.plugin->ConfigureProvider(req);
+  if (cerr) {
+    out.failure = base::Text(cerr);
+  } else if (auto errs = sdk::schema::testing::Summaries(resp.diagnostics); !errs.empty()) {
+    out.failure = errs[0];
+  }
+  return out;
+}
+
+}  // namespace providers::property::testing
