@@ -51,20 +51,8 @@ sdk::diag::Diagnostics dataContractsRead(const base::Context& parent, sdk::schem
 
 base::Result<vobo::GetContractsResponse> getContracts(const base::Context& ctx,
                                                       const korvel::OperationMeta& meta) {
-  vobo::GetContractsResponse contracts;
-  auto cache_err = meta.CacheGet(*Subprovider(), contractsCacheKey, contracts);
-  if (!cache_err) return {std::move(contracts), nullptr};
-  if (!korvel::IsNotFoundError(cache_err) && !base::Is(cache_err, korvel::ErrCacheOff)) {
-    return {{}, cache_err};
-  }
-
-  auto [resp, err] = Client(meta)->GetContracts(ctx);
-  if (err) return {{}, err};
-  if (auto set_err = meta.CacheSet(*Subprovider(), contractsCacheKey, resp);
-      set_err && !base::Is(set_err, korvel::ErrCacheOff)) {
-    return {{}, set_err};
-  }
-  return {std::move(resp), nullptr};
+  return cachedOrFetched<vobo::GetContractsResponse>(
+      meta, contractsCacheKey, [&] { return Client(meta)->GetContracts(ctx); });
 }
 
 std::shared_ptr<sdk::schema::Resource> dataSourceContracts() {

@@ -76,20 +76,8 @@ sdk::diag::Diagnostics dataPropertyMultipleGroupsRead(const base::Context& paren
 
 base::Result<vobo::GetGroupsResponse> getGroups(const base::Context& ctx,
                                                 const korvel::OperationMeta& meta) {
-  vobo::GetGroupsResponse groups;
-  auto cache_err = meta.CacheGet(*Subprovider(), groupsCacheKey, groups);
-  if (!cache_err) return {std::move(groups), nullptr};
-  if (!korvel::IsNotFoundError(cache_err) && !base::Is(cache_err, korvel::ErrCacheOff)) {
-    return {{}, cache_err};
-  }
-
-  auto [resp, err] = Client(meta)->GetGroups(ctx);
-  if (err) return {{}, err};
-  if (auto set_err = meta.CacheSet(*Subprovider(), groupsCacheKey, resp);
-      set_err && !base::Is(set_err, korvel::ErrCacheOff)) {
-    return {{}, set_err};
-  }
-  return {std::move(resp), nullptr};
+  return cachedOrFetched<vobo::GetGroupsResponse>(meta, groupsCacheKey,
+                                                  [&] { return Client(meta)->GetGroups(ctx); });
 }
 
 std::shared_ptr<sdk::schema::Resource> dataSourcePropertyMultipleGroups() {

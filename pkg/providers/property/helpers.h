@@ -13,7 +13,9 @@
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/log/log.h"
+#include "pkg/korvel/errors.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/providers/property/provider.h"
 #include "sdk/schema/any.h"
 #include "sdk/schema/resource_data.h"
 #include "sdk/schema/schema.h"
@@ -63,6 +65,24 @@ base::error rdSetAttrs(const base::Context& ctx, sdk::schema::ResourceData* d,
 
 // A state function: the empty text stays empty, any other text gets the prefix when missing.
 sdk::schema::SchemaStateFunc addPrefixToState(std::string prefix);
+
+// The value kept in the meta's cache under the key, or what `fetch` returns, kept for next time;
+// with the cache off every call fetches. A failing cache is an error, not a reason to fetch.
+template <class T, class Fetch>
+base::Result<T> cachedOrFetched(const korvel::OperationMeta& meta, std::string_view key,
+                                Fetch&& fetch) {
+  T cached;
+  base::error err = meta.CacheGet(*Subprovider(), key, cached);
+  if (!err) return {std::move(cached), nullptr};
+  if (!korvel::IsNotFoundError(err) && !base::Is(err, korvel::ErrCacheOff)) return {T{}, err};
+  auto [fresh, fetch_err] = fetch();
+  if (fetch_err) return {T{}, fetch_err};
+  if (auto set_err = meta.CacheSet(*Subprovider(), key, fresh);
+      set_err && !base::Is(set_err, korvel::ErrCacheOff)) {
+    return {T{}, set_err};
+  }
+  return {std::move(fresh), nullptr};
+}
 
 // The account's contract and group lists, kept in the meta's cache under "contracts" and
 // "groups".
