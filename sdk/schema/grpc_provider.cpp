@@ -3,6 +3,9 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <optional>
 #include <unordered_map>
 
@@ -69,6 +72,21 @@ std::optional<Value> DecodeOr(const tf::DynamicValue& dv, const Type& type, cons
     return std::nullopt;
   }
   return std::move(v);
+}
+
+// After a call that handled large values, hands the freed memory back to the system: glibc
+// keeps it in the arena of the worker thread that freed it, so without this every worker
+// thread would hold the high-water mark of the largest call it served.
+constexpr size_t kReleaseAfterBytes = size_t{4} << 20;
+void ReleaseFreedMemory(size_t request_bytes) {
+#if defined(__GLIBC__)
+  if (request_bytes >= kReleaseAfterBytes) malloc_trim(0);
+#else
+  (void)request_bytes;
+#endif
+}
+size_t SizeOf(const tf::DynamicValue& v) {
+  return v.msgpack.size() + v.json.size();
 }
 
 // The three values a plan or an apply carries.
@@ -356,6 +374,7 @@ class Server final : public tf::ProviderServer {
       const base::Context&, const tf::ValidateResourceTypeConfigRequest& req) override {
     tf::ValidateResourceTypeConfigResponse resp;
     ValidateTypeConfig(req.type_name, req.config, false, resp.diagnostics);
+    ReleaseFreedMemory(SizeOf(req.config));
     return resp;
   }
 
@@ -416,6 +435,7 @@ class Server final : public tf::ProviderServer {
       if (Present(v)) v = detail::Finalize(*info, r, v);
       resp.upgraded_state = Encode(v, type, resp.diagnostics);
     });
+    ReleaseFreedMemory(req.raw_state.json.size());
     return resp;
   }
 
@@ -423,7 +443,8 @@ class Server final : public tf::ProviderServer {
                                         const tf::ReadResourceRequest& req) override {
     tf::ReadResourceResponse resp;
     resp.private_state = req.private_state;
-    resp.new_state = req.current_state;
+    // The stored state stands unless a read replaces it (copied only then: it can be large).
+    bool replaced = false;
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -449,11 +470,14 @@ class Server final : public tf::ProviderServer {
         next = CopyTimeouts(*info, next, state);
       }
       resp.new_state = Encode(next, type, resp.diagnostics);
+      replaced = true;
       priv.schema_version = std::to_string(r.SchemaVersion);
       priv.new_extra.clear();
       priv.timeouts = d->Timeouts();
       resp.private_state = detail::EncodePrivate(priv);
     });
+    if (!replaced) resp.new_state = req.current_state;
+    ReleaseFreedMemory(SizeOf(req.current_state));
     return resp;
   }
 
@@ -461,7 +485,9 @@ class Server final : public tf::ProviderServer {
       const base::Context& ctx, const tf::PlanResourceChangeRequest& req) override {
     tf::PlanResourceChangeResponse resp;
     resp.legacy_type_system = true;
-    resp.planned_state = req.proposed_new_state;
+    // The proposed state is the answer unless a plan is made (copied only then: it can be
+    // large).
+    bool planned = false;
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -470,11 +496,13 @@ class Server final : public tf::ProviderServer {
       auto change = DecodeChange(req.prior_state, req.proposed_new_state, req.config, type,
                                  "Invalid plan request", resp.diagnostics);
       if (!change) return;
-      const auto& [prior, proposed, config] = *change;
-      if (proposed.IsNull()) {
+      if (change->next.IsNull()) {
         resp.planned_private = req.prior_private;
         return;
       }
+      change->next = Value();  // only its nullness counts
+      const Value& prior = change->prior;
+      const Value& config = change->config;
       bool create = !Present(prior);
       auto [timeouts, terr] = detail::TimeoutsFromConfig(r, config);
       if (terr) {
@@ -492,6 +520,7 @@ class Server final : public tf::ProviderServer {
       AppendDiags(resp.diagnostics, diags);
       if (diags.HasError()) return;
       resp.planned_state = Encode(plan.planned, type, resp.diagnostics);
+      planned = true;
       for (const auto& p : plan.requires_replace) resp.requires_replace.push_back(ToProtoPath(p));
       detail::PrivateData priv;
       if (r.Timeouts) priv.timeouts = timeouts;
@@ -499,6 +528,8 @@ class Server final : public tf::ProviderServer {
       priv.new_extra = std::move(plan.new_extra);
       resp.planned_private = detail::EncodePrivate(priv);
     });
+    if (!planned) resp.planned_state = req.proposed_new_state;
+    ReleaseFreedMemory(SizeOf(req.prior_state) + SizeOf(req.config));
     return resp;
   }
 
@@ -506,7 +537,9 @@ class Server final : public tf::ProviderServer {
       const base::Context& ctx, const tf::ApplyResourceChangeRequest& req) override {
     tf::ApplyResourceChangeResponse resp;
     resp.legacy_type_system = true;
-    resp.new_state = req.prior_state;
+    // The prior state stands unless the apply gives a new one (copied only then: it can be
+    // large).
+    bool stored = false;
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -521,6 +554,7 @@ class Server final : public tf::ProviderServer {
       Value null_state = Value::Null(type);
       if (create && destroy) {
         resp.new_state = Encode(null_state, type, resp.diagnostics);
+        stored = true;
         return;
       }
       detail::PrivateData priv = detail::DecodePrivate(req.planned_private);
@@ -541,6 +575,7 @@ class Server final : public tf::ProviderServer {
         }
         AppendDiags(resp.diagnostics, diags);
         resp.new_state = Encode(diags.HasError() ? prior : null_state, type, resp.diagnostics);
+        stored = true;
         resp.private_state = diags.HasError() ? req.planned_private : std::string();
         return;
       }
@@ -552,6 +587,7 @@ class Server final : public tf::ProviderServer {
         if (!r.CreateContext) {
           AppendError(resp.diagnostics, "doesn't support create");
           resp.new_state = Encode(null_state, type, resp.diagnostics);
+          stored = true;
           return;
         }
         Op op(*this, ctx, d->Timeout(TimeoutCreate));
@@ -581,8 +617,11 @@ class Server final : public tf::ProviderServer {
       if (Present(next)) next = CopyTimeouts(*info, next, planned);
       if (Present(next) && !diags.HasError()) ReportInconsistencies(req.type_name, planned, next);
       resp.new_state = Encode(next, type, resp.diagnostics);
+      stored = true;
       resp.private_state = Present(next) ? detail::EncodePrivate(out_priv) : std::string();
     });
+    if (!stored) resp.new_state = req.prior_state;
+    ReleaseFreedMemory(SizeOf(req.prior_state) + SizeOf(req.planned_state) + SizeOf(req.config));
     return resp;
   }
 
@@ -795,6 +834,7 @@ class Server final : public tf::ProviderServer {
     if (info.has_suppressors && !plan.diags.HasError()) {
       ResourceData d(InfoShared(info));
       detail::ResourceDataAccess::InitPlan(d, prior, plan.planned, config, plan.new_extra);
+      plan = detail::PlanResult{};  // what the suppressors need lives on in d; free the rest first
       plan = detail::PlanObjectValue(info, prior, config, create, &d);
     }
     diags.Append(plan.diags);
@@ -850,6 +890,14 @@ class Server final : public tf::ProviderServer {
 
 std::shared_ptr<tfprotov5::ProviderServer> NewGRPCProviderServer(std::shared_ptr<Provider> provider,
                                                                  ServerOptions options) {
+#if defined(__GLIBC__)
+  // Values of a megabyte and more (rule trees, their copies in requests) get pages of their
+  // own that go back to the system when freed. glibc would otherwise raise this threshold
+  // after the first such free and serve later ones from arenas that stay at their high-water
+  // mark.
+  static std::once_flag allocator_once;
+  std::call_once(allocator_once, [] { mallopt(M_MMAP_THRESHOLD, 1 << 20); });
+#endif
   return std::make_shared<Server>(std::move(provider), std::move(options));
 }
 

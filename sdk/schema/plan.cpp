@@ -119,7 +119,7 @@ class Planner {
   }
 
   // A primitive value of the schema's type from a StateFunc's text.
-  Value FromText(const Schema& s, const std::string& text) {
+  Value FromText(const Schema& s, std::string text) {
     switch (s.Type) {
       case TypeBool:
         return Value::Bool(text == "true" || text == "1");
@@ -130,7 +130,7 @@ class Planner {
         return Value::Number(n);
       }
       default:
-        return Value::String(text);
+        return Value::String(std::move(text));
     }
   }
 
@@ -139,13 +139,15 @@ class Planner {
                   bool force_new) {
     const Type& type = TypeOf(s);
     Value cand;
-    std::optional<std::string> extra;
+    // The value a StateFunc was given, kept for the private data of a planned change (its
+    // flat text is made only then: texts can be large).
+    std::optional<Value> extra;
     if (config.IsUnknown()) {
       cand = Value::Unknown(type);
     } else if (!config.IsNull()) {
       cand = config;
       if (s.StateFunc) {
-        extra = FlatText(s, config);
+        extra = config;
         cand = FromText(s, s.StateFunc(ToAny(info_, s, config)));
       }
     } else {
@@ -158,7 +160,7 @@ class Planner {
         if (conv.err) {
           result.diags.Append(diag::NewError(conv.err->Text(), "", path));
         } else if (s.StateFunc) {
-          extra = FlatText(s, conv.value);
+          extra = conv.value;
           cand = FromText(s, s.StateFunc(dv));
         } else {
           cand = conv.value;
@@ -172,16 +174,27 @@ class Planner {
     }
     if (cand.type().IsDynamic()) cand = Value::Null(type);
 
-    std::string os = FlatText(s, prior);
-    std::string ns;
+    // Known texts are compared and handed to suppressors in place, not copied.
+    std::string os_buf, ns_buf;
+    const std::string* os_ptr = &os_buf;
+    const std::string* ns_ptr = &ns_buf;
+    if (s.Type == TypeString && prior.IsKnown() && !prior.IsNull()) {
+      os_ptr = &prior.AsString();
+    } else {
+      os_buf = FlatText(s, prior);
+    }
     bool unknown = cand.IsUnknown();
     if (unknown) {
-      ns = std::string(UnknownVariableValue);
+      ns_buf = std::string(UnknownVariableValue);
     } else if (cand.IsNull()) {
-      ns = prior.IsNull() ? "" : ZeroText(s);
+      ns_buf = prior.IsNull() ? "" : ZeroText(s);
+    } else if (s.Type == TypeString) {
+      ns_ptr = &cand.AsString();
     } else {
-      ns = FlatText(s, cand);
+      ns_buf = FlatText(s, cand);
     }
+    const std::string& os = *os_ptr;
+    const std::string& ns = *ns_ptr;
     bool diff;
     if (unknown) {
       diff = true;
@@ -194,7 +207,7 @@ class Planner {
     if (Suppressed(chain, &s, key, os, ns))
       return prior.type().IsDynamic() ? Value::Null(type) : prior;
     if (force_new) Replace(path, set_path);
-    if (extra && !set_path) result.new_extra[key] = *extra;
+    if (extra && !set_path) result.new_extra[key] = FlatText(s, *extra);
     return cand;
   }
 

@@ -95,14 +95,25 @@ base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::strin
   if (old_value.empty() || new_value.empty()) return {old_value == new_value, nullptr};
   if (old_value == new_value) return {true, nullptr};
 
-  vobo::RulesUpdate old_rules;
-  if (auto err = base::json::Unmarshal(old_value, old_rules)) {
-    return {false, base::Errorf("'old' = %s, unmarshal: %w", old_value, err)};
-  }
+  auto oldError = [&](const base::error& err) {
+    return base::Errorf("'old' = %s, unmarshal: %w", old_value, err);
+  };
+  // The stored side is usually the canonical encoding of a tree (what the read stores): when
+  // the new tree encodes to exactly that text, the two decode to the same record, and the old
+  // one need not be decoded at all. Encoding round-trips records exactly, so equal texts mean
+  // equal records; anything else is compared in full.
   vobo::RulesUpdate new_rules;
-  if (auto err = base::json::Unmarshal(new_value, new_rules)) {
-    return {false, base::Errorf("'new' = %s, unmarshal: %w", new_value, err)};
+  if (auto nerr = base::json::Unmarshal(new_value, new_rules)) {
+    vobo::RulesUpdate old_rules;
+    if (auto err = base::json::Unmarshal(old_value, old_rules)) return {false, oldError(err)};
+    return {false, base::Errorf("'new' = %s, unmarshal: %w", new_value, nerr)};
   }
+  {
+    auto [canonical, err] = base::json::Marshal(new_rules);
+    if (!err && canonical == old_value) return {true, nullptr};
+  }
+  vobo::RulesUpdate old_rules;
+  if (auto err = base::json::Unmarshal(old_value, old_rules)) return {false, oldError(err)};
   if (old_rules.Comments != new_rules.Comments) return {false, nullptr};
   return {rulesEqual(old_rules.Rules, new_rules.Rules), nullptr};
 }

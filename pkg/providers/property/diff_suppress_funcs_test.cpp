@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/json/json.h"
 #include "pkg/korvel/errors.h"
 
 namespace providers::property {
@@ -135,11 +136,59 @@ TEST(RulesJSONEqual, UndecodableTextsFailAndShowTheDifference) {
     EXPECT_FALSE(equal);
     EXPECT_EQ(err->Text().rfind("'new' = [1,2], unmarshal: ", 0), 0u) << err->Text();
   }
+  {
+    // Both undecodable: the old text is named.
+    auto [equal, err] = rulesJSONEqual("{old", "{new");
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(err->Text().rfind("'old' = {old, unmarshal: ", 0), 0u) << err->Text();
+  }
   EXPECT_FALSE(diffSuppressRules("rules", "{not json", valid, nullptr));
   // A type mismatch inside the tree is a decoding failure too.
   auto [equal, err] = rulesJSONEqual(valid, R"({"rules":{"name":5}})");
   EXPECT_NE(err, nullptr);
   EXPECT_FALSE(equal);
+}
+
+// The stored side as the state holds it (the canonical encoding), against configured texts:
+// equal trees are found equal however the configuration writes them, different ones not.
+TEST(RulesJSONEqual, AgainstTheStoredEncoding) {
+  vobo::RulesUpdate record;
+  ASSERT_EQ(base::json::Unmarshal(baseTree, record), nullptr);
+  auto [stored, err] = base::json::Marshal(record);
+  ASSERT_EQ(err, nullptr);
+  auto with = [&](std::string from, std::string to) {
+    std::string t = baseTree;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::string configured;
+    bool equal;
+  } cases[] = {
+      {"as written first", baseTree, true},
+      {"the stored text itself", stored, true},
+      {"a variable renamed", with(R"("name":"A","value":"1")", R"("name":"C","value":"1")"), false},
+      {"variables in the other order",
+       with(R"({"name":"A","value":"1","description":"d","hidden":false,"sensitive":false},)"
+            R"({"name":"B","value":"2","description":"d","hidden":false,"sensitive":false})",
+            R"({"name":"B","value":"2","description":"d","hidden":false,"sensitive":false},)"
+            R"({"name":"A","value":"1","description":"d","hidden":false,"sensitive":false})"),
+       true},
+      {"an option value changed", with(R"("port":80)", R"("port":81)"), false},
+      {"an option number as a float", with(R"("port":80)", R"("port":80.0)"), true},
+      {"a child renamed", with(R"("name":"a")", R"("name":"b")"), false},
+      {"top-level comments added", with(R"({"rules")", R"({"comments":"c","rules")"), false},
+  };
+  for (const auto& c : cases) {
+    auto [equal, err] = rulesJSONEqual(stored, c.configured);
+    EXPECT_EQ(err, nullptr) << c.name << ": " << base::Text(err);
+    EXPECT_EQ(equal, c.equal) << c.name;
+  }
+  // A stored text that does not decode still fails when the configured tree is valid.
+  auto [equal, serr] = rulesJSONEqual(stored.substr(0, stored.size() - 1), baseTree);
+  EXPECT_FALSE(equal);
+  EXPECT_NE(serr, nullptr);
 }
 
 TEST(RulesEqual, NormalisesInPlace) {

@@ -53,10 +53,15 @@ base::error rulesCustomDiff(const base::Context& /*ctx*/, ResourceDiff* d, const
   if (auto err = base::json::Unmarshal(old_rules, stored)) {
     return base::Errorf("cannot parse rules JSON from state: %s", err);
   }
-  if (auto err = base::json::Unmarshal(new_rules, configured)) {
-    return base::Errorf("cannot parse rules JSON from config: %s", err);
+  // A planned text that is the stored one (an unchanged or suppressed tree) decodes to the
+  // same record: decode it once.
+  const bool same_text = old_rules == new_rules;
+  if (!same_text) {
+    if (auto err = base::json::Unmarshal(new_rules, configured)) {
+      return base::Errorf("cannot parse rules JSON from config: %s", err);
+    }
   }
-  auto [canonical, err] = compareFields(stored, configured);
+  auto [canonical, err] = compareFields(stored, same_text ? stored : configured);
   if (err) return base::Errorf("cannot encode rules JSON %s", err);
   // The planned text already is the canonical one (the stored text of an unchanged tree):
   // nothing to replace.

@@ -54,9 +54,12 @@ sdk::schema::SchemaValidateDiagFunc notEmpty(std::string message) {
 Diagnostics validateRules(const Any& v, const sdk::values::Path& path) {
   const std::string* s = v.AsString();
   if (!s || s->empty()) return {};
-  auto doc = nlohmann::json::parse(*s, nullptr, false);
-  // null decodes into a map as well (an absent one).
-  if (doc.is_discarded() || !(doc.is_object() || doc.is_null())) {
+  // Checked without building the document (a large tree's would take hundreds of MiB); a
+  // valid text is an object or null exactly when it begins with "{" or "n". null decodes
+  // into a map as well (an absent one).
+  size_t first = s->find_first_not_of(" \t\r\n");
+  bool object_or_null = first != std::string::npos && ((*s)[first] == '{' || (*s)[first] == 'n');
+  if (!object_or_null || !nlohmann::json::accept(*s)) {
     return {sdk::diag::NewError("rules are not valid JSON", {}, path)};
   }
   return {};
@@ -64,6 +67,10 @@ Diagnostics validateRules(const Any& v, const sdk::values::Path& path) {
 
 std::string rulesState(const Any& v) {
   const std::string& s = v.StringValue();
+  // Only a JSON string is compacted; anything else (every rule tree) is kept without parsing
+  // its megabytes.
+  size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || s[first] != '"') return s;
   auto doc = nlohmann::json::parse(s, nullptr, false);
   if (doc.is_discarded() || !doc.is_string()) return s;
   auto [compact, err] = compactJSON(s);

@@ -164,6 +164,38 @@ TEST(PropertyStateV0, Upgrade) {
   }
 }
 
+TEST(PropertySchema, RulesValidatorAndStateFunction) {
+  auto r = resourceProperty();
+  const auto& rules = r->Schema.at("rules");
+  struct Case {
+    const char* name;
+    std::string text;
+    bool valid;
+    std::string stored;  // what the state function keeps
+  } cases[] = {
+      {"empty", "", true, ""},
+      {"an indented object", "{\n  \"rules\": {\"name\": \"default\"}\n}", true,
+       "{\n  \"rules\": {\"name\": \"default\"}\n}"},
+      {"null", " null ", true, " null "},
+      {"an array", "[1]", false, "[1]"},
+      {"a number", "12", false, "12"},
+      {"an object cut short", "{\"rules\": {", false, "{\"rules\": {"},
+      {"an object with trailing text", "{} x", false, "{} x"},
+      {"a word beginning like null", "nul", false, "nul"},
+      {"a JSON text", "  \"abc\"  ", false, "\"abc\""},
+  };
+  for (const auto& c : cases) {
+    auto diags = rules.ValidateDiagFunc(Any(c.text), {});
+    if (c.valid) {
+      EXPECT_TRUE(diags.empty()) << c.name;
+    } else {
+      ASSERT_EQ(diags.size(), 1u) << c.name;
+      EXPECT_EQ(diags[0].Summary, "rules are not valid JSON") << c.name;
+    }
+    EXPECT_EQ(rules.StateFunc(Any(c.text)), c.stored) << c.name;
+  }
+}
+
 TEST(PropertySchema, HostnameBlocksCollapseOnTheirThreeValues) {
   auto r = resourceProperty();
   const auto& hostnames = r->Schema.at("hostnames");
@@ -201,6 +233,9 @@ class FakeAccount {
 
   void Serve(const RecordedRequest& r, FakeResponse& out) {
     std::lock_guard lock(mu_);
+    if (fail && fail(r)) {
+      return out.JSON(R"({"type":"internal","title":"injected failure","statusCode":500})", 500);
+    }
     std::vector<std::string> seg;
     std::string path = r.Path;
     const std::string root = "/vobo/v1/";
@@ -222,7 +257,23 @@ class FakeAccount {
       }
       return out.JSON(json{{"edgeHostnames", {{"items", items}}}}.dump());
     }
+    if (seg[0] == "groups") {
+      json items = json::array();
+      for (const auto& g : groups) items.push_back({{"groupId", g}, {"contractIds", {kContract}}});
+      return out.JSON(json{{"groups", {{"items", items}}}}.dump());
+    }
+    if (seg[0] == "contracts") {
+      json items = json::array();
+      for (const auto& c : contracts) items.push_back({{"contractId", c}});
+      return out.JSON(json{{"contracts", {{"items", items}}}}.dump());
+    }
+    if (seg[0] == "products") {
+      json items = json::array();
+      for (const auto& p : products) items.push_back({{"productId", p}, {"productName", p}});
+      return out.JSON(json{{"products", {{"items", items}}}}.dump());
+    }
     if (seg[0] != "properties") return notFound(out);
+    if (seg.size() == 1 && r.Method == "POST" && create_not_found) return notFound(out);
     if (seg.size() == 1 && r.Method == "POST") {
       json body = json::parse(r.Body);
       exists_ = true;
@@ -332,6 +383,12 @@ class FakeAccount {
 
   std::vector<std::string> edge_prefixes = {"www.example.com", "shop.example.com"};
   std::vector<std::string> rule_content_types;
+  // The account's groups, contracts and products, and whether creating a property is answered
+  // with not found.
+  std::vector<std::string> groups = {kGroup}, contracts = {kContract}, products = {kProduct};
+  bool create_not_found = false;
+  // Requests answered with an internal error instead.
+  std::function<bool(const RecordedRequest&)> fail;
 
  private:
   static void notFound(FakeResponse& out) {
@@ -405,6 +462,7 @@ class PropertyResource : public ::testing::TestWithParam<Serving> {
           .cache_enabled = false,
           .cache = std::make_shared<base::cache::Cache>(),
       }));
+      meta_ = provider->Meta();
       inproc_ = sdk::schema::NewGRPCProviderServer(provider);
       schema_ = inproc_->GetProviderSchema(base::Background(), {});
     } else {
@@ -612,6 +670,7 @@ class PropertyResource : public ::testing::TestWithParam<Serving> {
   FakeAccount account_;
   std::unique_ptr<FakeServer> server_;
   std::shared_ptr<tf::ProviderServer> inproc_;
+  std::any meta_;  // in process only
   std::unique_ptr<sdk::testhost::Plugin> plugin_;
   tf::GetProviderSchemaResponse schema_;
   tf::Block block_;
@@ -844,9 +903,198 @@ TEST_P(PropertyResource, StateOfVersionZeroUpgrades) {
       << "the map is left for the read to refill";
 }
 
+std::function<bool(const RecordedRequest&)> failing(std::string method, std::string suffix) {
+  return [method, suffix](const RecordedRequest& r) {
+    return r.Method == method && r.Path.ends_with(suffix);
+  };
+}
+
+// Every way an update fails, called on resource data as the apply builds it: the diagnostics,
+// and whether partial mode is set (the prior state then stands, whatever was stored before).
+TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
+  if (GetParam() != Serving::InProcess) GTEST_SKIP() << "calls the update function directly";
+  auto resource = resourceProperty();
+  auto info = sdk::schema::detail::InfoOf(*resource);
+  std::string changed = json::parse(kRules).dump();
+  changed.replace(changed.find("1d"), 2, "2d");
+  const std::string nope = R"([{"cname_from":"nope.example.com","cname_to":"x.korveledge.net",
+                               "cert_provisioning_type":"CPS_MANAGED"}])";
+  struct Case {
+    const char* name;
+    std::string config;
+    bool active;  // version 1 active on staging, so the update makes version 2
+    std::function<bool(const RecordedRequest&)> fail;
+    std::vector<std::string> errors;  // the beginnings of the error summaries
+    bool partial;
+  } cases[] = {
+      {"removed attribute set",
+       configJSON(kRules, kWww, R"({"cp_code":"cpc_1"})"),
+       false,
+       {},
+       {"unsupported attribute: \"cp_code\" See the Korvel Terraform Upgrade Guide"},
+       true},
+      {"immutable attributes changed",
+       configJSON(kRules, kWww, R"({"contract_id":"2-CD","product_id":"Other"})"),
+       false,
+       {},
+       {"property attribute \"contract_id\" cannot be changed after creation (immutable)",
+        "property attribute \"product_id\" cannot be changed after creation (immutable)"},
+       true},
+      {"working version unreadable",
+       configJSON(changed, kWww),
+       false,
+       failing("GET", "/versions/1"),
+       {"fetching property version: API error"},
+       true},
+      {"cname_from of no edge hostname",
+       configJSON(kRules, nope),
+       false,
+       {},
+       {"hostnames with 'cname_from' containing [nope.example.com] do not exist under this "
+        "account"},
+       false},
+      {"edge hostnames unlisted",
+       configJSON(kRules, kShop),
+       false,
+       failing("GET", "/edgehostnames"),
+       {"fetching edge hostnames: API error"},
+       false},
+      {"new version refused",
+       configJSON(changed, kWww),
+       true,
+       failing("POST", "/versions"),
+       {"creating property version: API error"},
+       true},
+      {"hostnames write refused",
+       configJSON(kRules, kShop),
+       false,
+       failing("PUT", "/hostnames"),
+       {"updating hostnames: API error"},
+       true},
+      {"rules write refused in a new version",
+       configJSON(changed, kWww),
+       true,
+       failing("PUT", "/rules"),
+       {"updating rule tree: API error"},
+       true},
+      {"read-back fails",
+       configJSON(changed, kWww),
+       false,
+       failing("GET", "/rules"),
+       {"fetching rule tree: API error"},
+       false},
+  };
+  for (const auto& c : cases) {
+    Value state = planAndApply(Value::Null(type_), config(configJSON(kRules, kWww)), c.name);
+    if (c.active) {
+      account_.Activate(1, /*staging=*/true);
+      state = refresh(state, c.name);
+    }
+    Value cfg = config(c.config);
+    Planned p = plan(state, cfg, c.name);
+    ASSERT_TRUE(errorsOf(p.resp.diagnostics).empty())
+        << c.name << ": " << diagText(p.resp.diagnostics);
+
+    sdk::schema::ResourceData d(info);
+    sdk::schema::detail::ResourceDataAccess::InitPlan(d, state, p.value, cfg, {});
+    account_.fail = c.fail;
+    auto diags = resourcePropertyUpdate(base::Background(), &d, meta_);
+    account_.fail = nullptr;
+
+    std::vector<std::string> errs;
+    for (const auto& dg : diags) {
+      if (dg.Severity == sdk::diag::Error) errs.push_back(dg.Summary);
+    }
+    ASSERT_EQ(errs.size(), c.errors.size()) << c.name << ":\n" << joinLines(errs);
+    for (size_t i = 0; i < errs.size(); ++i) {
+      EXPECT_THAT(errs[i], ::testing::StartsWith(c.errors[i])) << c.name;
+    }
+    EXPECT_EQ(d.IsPartial(), c.partial) << c.name;
+  }
+}
+
+// A failed write into a new version: the version stays on the platform, the resource keeps its
+// prior state (read_version was already reset when the write failed).
+TEST_P(PropertyResource, FailedUpdateKeepsThePriorState) {
+  Value null = Value::Null(type_);
+  Value state = planAndApply(null, config(configJSON(kRules, kWww)), "create");
+  account_.Activate(1, /*staging=*/true);
+  state = refresh(state, "after activation");
+  std::string changed = json::parse(kRules).dump();
+  changed.replace(changed.find("1d"), 2, "2d");
+  Value cfg = config(configJSON(changed, kWww));
+  Planned p = plan(state, cfg, "rules change");
+  account_.fail = failing("PUT", "/rules");
+  auto resp = apply(state, p, cfg, "rules change");
+  account_.fail = nullptr;
+  EXPECT_THAT(joinLines(errorsOf(resp.diagnostics)),
+              ::testing::StartsWith("updating rule tree: API error"));
+  EXPECT_EQ(dec(resp.new_state), state);
+  EXPECT_EQ(account_.Latest(), 2);
+}
+
+// A create that the platform answers with not found looks up group, contract and product, in
+// this order, and names the first that is missing.
+TEST_P(PropertyResource, CreateNotFoundNamesWhatIsMissing) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeAccount&)> setup;
+    std::string error;  // the beginning of the one error summary
+  } cases[] = {
+      {"group missing", [](FakeAccount& a) { a.groups.clear(); }, "group not found: grp_15"},
+      {"contract missing", [](FakeAccount& a) { a.contracts.clear(); },
+       "contract not found: ctr_1-AB"},
+      {"product missing", [](FakeAccount& a) { a.products.clear(); },
+       "product not found: prd_Fresca"},
+      {"group and contract missing",
+       [](FakeAccount& a) {
+         a.groups.clear();
+         a.contracts.clear();
+       },
+       "group not found: grp_15"},
+      {"groups cannot be listed", [](FakeAccount& a) { a.fail = failing("GET", "/groups"); },
+       "fetching groups: fetching groups: API error"},
+      {"everything found", [](FakeAccount&) {}, "creating property: API error"},
+  };
+  Value null = Value::Null(type_);
+  Value cfg = config(configJSON(kRules, kWww));
+  for (const auto& c : cases) {
+    account_.groups = {kGroup};
+    account_.contracts = {kContract};
+    account_.products = {kProduct};
+    account_.fail = nullptr;
+    account_.create_not_found = true;
+    c.setup(account_);
+    server_->Reset();
+    Planned p = plan(null, cfg, c.name);
+    auto resp = apply(null, p, cfg, c.name);
+    auto errs = errorsOf(resp.diagnostics);
+    ASSERT_EQ(errs.size(), 1u) << c.name << ": " << diagText(resp.diagnostics);
+    EXPECT_THAT(errs[0], ::testing::StartsWith(c.error)) << c.name;
+    if (std::string(c.name) == "everything found") {
+      EXPECT_THAT(errs[0], HasSubstr("\"statusCode\": 404")) << c.name;
+    }
+    EXPECT_TRUE(sent("PUT", "/hostnames").empty()) << c.name;
+    EXPECT_TRUE(dec(resp.new_state).IsNull()) << c.name;
+  }
+
+  // Any other failure is reported as it is, without looking anything up.
+  account_.create_not_found = false;
+  account_.fail = failing("POST", "/vobo/v1/properties");
+  server_->Reset();
+  Planned p = plan(null, cfg, "create refused");
+  auto errs = errorsOf(apply(null, p, cfg, "create refused").diagnostics);
+  account_.fail = nullptr;
+  ASSERT_EQ(errs.size(), 1u);
+  EXPECT_THAT(errs[0], ::testing::StartsWith("creating property: API error"));
+  EXPECT_THAT(errs[0], HasSubstr("injected failure"));
+  EXPECT_TRUE(sent("GET", "/vobo/v1/groups").empty());
+}
+
 // A measurement, not a test (run with --gtest_also_run_disabled_tests): plan and apply of a
-// rule tree of 5,055 rules nested four deep with 10 behaviours each, then a plan without
-// changes; prints the times and the process's peak resident memory.
+// rule tree of 5,056 rules nested four deep with 10 behaviours each, then a plan without
+// changes; prints the times and the test process's peak resident memory. The benchmark in
+// bench/ measures each operation on its own, with the serving process's peak.
 TEST_P(PropertyResource, DISABLED_LargeRuleTree) {
   auto rule = [](const std::string& name) {
     json r = {{"name", name}, {"options", json::object()}, {"behaviors", json::array()}};
