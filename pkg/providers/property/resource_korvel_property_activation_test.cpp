@@ -483,27 +483,8 @@ class Activation : public ::testing::TestWithParam<Mode> {
   tf::Block provider_block_;
 };
 
-sdk::values::Type blockType(const tf::Block& block) {
-  std::map<std::string, sdk::values::Type> attrs;
-  for (const auto& a : block.attributes) attrs[a.name] = sdk::values::Type::FromJSON(a.type).value;
-  for (const auto& nb : block.block_types) {
-    auto inner = blockType(nb.block);
-    switch (nb.nesting) {
-      case tf::NestedBlock::NestingMode::kSet:
-        attrs[nb.type_name] = sdk::values::Type::Set(inner);
-        break;
-      case tf::NestedBlock::NestingMode::kList:
-        attrs[nb.type_name] = sdk::values::Type::List(inner);
-        break;
-      default:
-        attrs[nb.type_name] = inner;
-    }
-  }
-  return sdk::values::Type::Object(attrs);
-}
-
 tf::DynamicValue Activation::providerConfig() const {
-  auto type = blockType(provider_block_);
+  auto type = sdk::schema::testing::BlockType(provider_block_);
   std::vector<Value> nulls;
   for (const auto& [name, t] : type.Attributes()) nulls.push_back(Value::Null(t));
   auto [bytes, err] = sdk::values::EncodeMsgpack(Value::ObjectOfType(type, nulls), type);
