@@ -15,35 +15,51 @@ using sdk::diag::Diagnostics;
 using sdk::schema::Any;
 using sdk::schema::Schema;
 
-Schema text(bool required, std::string description) {
+}  // namespace
+
+Schema includeText(bool required, std::string description) {
   return Schema{.Type = sdk::schema::TypeString,
                 .Required = required,
                 .Computed = !required,
                 .Description = std::move(description)};
 }
 
-Schema number(std::string description) {
-  return Schema{
-      .Type = sdk::schema::TypeInt, .Computed = true, .Description = std::move(description)};
+Schema includeComputed(sdk::schema::ValueType type, std::string description) {
+  return Schema{.Type = type, .Computed = true, .Description = std::move(description)};
 }
 
-}  // namespace
+base::Result<includeIDs> getIncludeIDs(sdk::schema::ResourceData* d) {
+  includeIDs ids;
+  for (auto [key, out] :
+       {std::pair{"contract_id", &ids.contractID}, std::pair{"group_id", &ids.groupID},
+        std::pair{"include_id", &ids.includeID}}) {
+    auto [value, err] = tf::GetStringValue(key, d);
+    if (err) return {{}, err};
+    *out = std::move(value);
+  }
+  return {std::move(ids), nullptr};
+}
 
 std::shared_ptr<sdk::schema::Resource> dataSourcePropertyInclude() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema = {
-      {"contract_id", text(true, "Identifies the contract under which the include was created")},
-      {"group_id", text(true, "Identifies the group under which the include was created")},
-      {"include_id", text(true, "The unique identifier of the property include")},
-      {"name", text(false, "A descriptive name for the include")},
+      {"contract_id",
+       includeText(true, "Identifies the contract under which the include was created")},
+      {"group_id", includeText(true, "Identifies the group under which the include was created")},
+      {"include_id", includeText(true, "The unique identifier of the property include")},
+      {"name", includeText(false, "A descriptive name for the include")},
       {"type",
-       text(false,
-            "Specifies the type of the include, either 'MICROSERVICES' or 'COMMON_SETTINGS'")},
-      {"latest_version", number("Specifies the most recent version of the include")},
+       includeText(
+           false,
+           "Specifies the type of the include, either 'MICROSERVICES' or 'COMMON_SETTINGS'")},
+      {"latest_version",
+       includeComputed(sdk::schema::TypeInt, "Specifies the most recent version of the include")},
       {"staging_version",
-       number("The most recent version which was activated to the test network")},
+       includeComputed(sdk::schema::TypeInt,
+                       "The most recent version which was activated to the test network")},
       {"production_version",
-       number("The most recent version which was activated to the production network")},
+       includeComputed(sdk::schema::TypeInt,
+                       "The most recent version which was activated to the production network")},
   };
   r->ReadContext = dataPropertyIncludeRead;
   return r;
@@ -56,16 +72,12 @@ Diagnostics dataPropertyIncludeRead(const base::Context& ctx, sdk::schema::Resou
   auto log = meta->Log("VOBO", "dataPropertyIncludeRead");
   log.Debug("Reading Property Include");
 
-  auto [contract_id, cerr] = tf::GetStringValue("contract_id", d);
-  if (cerr) return sdk::diag::FromErr(cerr);
-  auto [group_id, gerr] = tf::GetStringValue("group_id", d);
-  if (gerr) return sdk::diag::FromErr(gerr);
-  auto [include_id, ierr] = tf::GetStringValue("include_id", d);
-  if (ierr) return sdk::diag::FromErr(ierr);
+  auto [ids, ids_err] = getIncludeIDs(d);
+  if (ids_err) return sdk::diag::FromErr(ids_err);
 
   auto [got, err] = client->GetInclude(
       ctx, vobo::GetIncludeRequest{
-               .ContractID = contract_id, .GroupID = group_id, .IncludeID = include_id});
+               .ContractID = ids.contractID, .GroupID = ids.groupID, .IncludeID = ids.includeID});
   if (err) return sdk::diag::FromErr(err);
   const vobo::Include& include = got.Include;
 
@@ -78,7 +90,7 @@ Diagnostics dataPropertyIncludeRead(const base::Context& ctx, sdk::schema::Resou
   if (include.ProductionVersion) attrs["production_version"] = Any(*include.ProductionVersion);
   if (auto set_err = tf::SetAttrs(d, attrs)) return sdk::diag::FromErr(set_err);
 
-  d->SetId(include_id);
+  d->SetId(ids.includeID);
   return {};
 }
 

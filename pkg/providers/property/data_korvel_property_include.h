@@ -40,6 +40,19 @@ sdk::diag::Diagnostics dataPropertyIncludeParentsRead(const base::Context& ctx,
                                                       sdk::schema::ResourceData* d,
                                                       const std::any& m);
 
+// A text attribute of the include data sources: required, or else computed.
+sdk::schema::Schema includeText(bool required, std::string description);
+// A computed attribute of the include data sources.
+sdk::schema::Schema includeComputed(sdk::schema::ValueType type, std::string description);
+
+struct includeIDs {
+  std::string contractID, groupID, includeID;
+};
+
+// The contract, group and include a data source names, read in that order; the first error
+// as the framework gives it.
+base::Result<includeIDs> getIncludeIDs(sdk::schema::ResourceData* d);
+
 // The activation in effect or under way among the records of one network:
 // ErrNoLatestIncludeActivation when there is none or a deactivation is newer.
 base::Result<vobo::IncludeActivation> findLatestIncludeActivation(

@@ -17,15 +17,6 @@ using sdk::diag::Diagnostics;
 using sdk::schema::Any;
 using sdk::schema::Schema;
 
-Schema required(std::string description) {
-  return Schema{
-      .Type = sdk::schema::TypeString, .Required = true, .Description = std::move(description)};
-}
-Schema computed(std::string description) {
-  return Schema{
-      .Type = sdk::schema::TypeString, .Computed = true, .Description = std::move(description)};
-}
-
 struct includeActivationAttrs {
   std::string contractID, groupID, includeID, network;
 };
@@ -65,18 +56,21 @@ bool inEffect(const vobo::IncludeActivation& a) {
 
 std::shared_ptr<sdk::schema::Resource> dataSourcePropertyIncludeActivation() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  Schema network = required("The network for which the activation is to be found");
+  Schema network = includeText(true, "The network for which the activation is to be found");
   network.ValidateDiagFunc =
       tf::ValidateStringInSlice({std::string(vobo::ActivationNetworkProduction.value),
                                  std::string(vobo::ActivationNetworkStaging.value)});
   r->Schema = {
-      {"contract_id", required("Identifies the contract under which the include is activated")},
-      {"group_id", required("Identifies the group under which the include is activated")},
-      {"include_id", required("Identifies include targeted with activation")},
+      {"contract_id",
+       includeText(true, "Identifies the contract under which the include is activated")},
+      {"group_id", includeText(true, "Identifies the group under which the include is activated")},
+      {"include_id", includeText(true, "Identifies include targeted with activation")},
       {"network", network},
-      {"version", computed("The include version targeted with activation")},
-      {"name", computed("The name of the include targeted with activation")},
-      {"note", computed("Log message assigned to the activation")},
+      {"version",
+       includeComputed(sdk::schema::TypeString, "The include version targeted with activation")},
+      {"name", includeComputed(sdk::schema::TypeString,
+                               "The name of the include targeted with activation")},
+      {"note", includeComputed(sdk::schema::TypeString, "Log message assigned to the activation")},
       {"notify_emails",
        Schema{.Type = sdk::schema::TypeList,
               .Computed = true,

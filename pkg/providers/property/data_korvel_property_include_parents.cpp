@@ -13,33 +13,26 @@ using sdk::diag::Diagnostics;
 using sdk::schema::Any;
 using sdk::schema::Schema;
 
-Schema computed(sdk::schema::ValueType type, std::string description) {
-  return Schema{.Type = type, .Computed = true, .Description = std::move(description)};
-}
-
 std::shared_ptr<sdk::schema::Resource> parentBlock() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema = {
-      {"id", computed(sdk::schema::TypeString, "The property's unique identifier")},
-      {"name", computed(sdk::schema::TypeString, "A descriptive name for the property")},
+      {"id", includeComputed(sdk::schema::TypeString, "The property's unique identifier")},
+      {"name", includeComputed(sdk::schema::TypeString, "A descriptive name for the property")},
       {"staging_version",
-       computed(sdk::schema::TypeString,
-                "The most recent property version to be activated to the staging network")},
+       includeComputed(sdk::schema::TypeString,
+                       "The most recent property version to be activated to the staging network")},
       {"production_version",
-       computed(sdk::schema::TypeString,
-                "The most recent property version to be activated to the production network")},
+       includeComputed(
+           sdk::schema::TypeString,
+           "The most recent property version to be activated to the production network")},
       {"is_include_used_in_staging_version",
-       computed(sdk::schema::TypeBool, "Indicates if the include is used in the staging network")},
+       includeComputed(sdk::schema::TypeBool,
+                       "Indicates if the include is used in the staging network")},
       {"is_include_used_in_production_version",
-       computed(sdk::schema::TypeBool,
-                "Indicates if the include is used in the production network")},
+       includeComputed(sdk::schema::TypeBool,
+                       "Indicates if the include is used in the production network")},
   };
   return r;
-}
-
-Schema required(std::string description) {
-  return Schema{
-      .Type = sdk::schema::TypeString, .Required = true, .Description = std::move(description)};
 }
 
 std::string versionText(const std::optional<int>& v) {
@@ -51,9 +44,10 @@ std::string versionText(const std::optional<int>& v) {
 std::shared_ptr<sdk::schema::Resource> dataSourcePropertyIncludeParents() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema = {
-      {"contract_id", required("Identifies the contract under which the data was requested")},
-      {"group_id", required("Identifies the group under which the data was requested")},
-      {"include_id", required("Unique identifier of the include")},
+      {"contract_id",
+       includeText(true, "Identifies the contract under which the data was requested")},
+      {"group_id", includeText(true, "Identifies the group under which the data was requested")},
+      {"include_id", includeText(true, "Unique identifier of the include")},
       {"parents", Schema{.Type = sdk::schema::TypeList,
                          .Computed = true,
                          .Description = "The list of include's parents",
@@ -81,12 +75,11 @@ Diagnostics dataPropertyIncludeParentsRead(const base::Context& ctx, sdk::schema
   auto log = meta->Log("VOBO", "dataPropertyIncludeParentsRead");
   log.Debug("Reading Property Include Parents");
 
-  auto [contract_id, cerr] = tf::GetStringValue("contract_id", d);
-  if (cerr) return sdk::diag::FromErr(cerr);
-  auto [group_id, gerr] = tf::GetStringValue("group_id", d);
-  if (gerr) return sdk::diag::FromErr(gerr);
-  auto [include_id, ierr] = tf::GetStringValue("include_id", d);
-  if (ierr) return sdk::diag::FromErr(ierr);
+  auto [ids, ids_err] = getIncludeIDs(d);
+  if (ids_err) return sdk::diag::FromErr(ids_err);
+  const std::string& contract_id = ids.contractID;
+  const std::string& group_id = ids.groupID;
+  const std::string& include_id = ids.includeID;
 
   auto [resp, err] = client->ListIncludeParents(
       ctx, vobo::ListIncludeParentsRequest{

@@ -16,13 +16,6 @@ using sdk::diag::Diagnostics;
 using sdk::schema::Any;
 using sdk::schema::Schema;
 
-Schema text(bool required, std::string description) {
-  return Schema{.Type = sdk::schema::TypeString,
-                .Required = required,
-                .Computed = !required,
-                .Description = std::move(description)};
-}
-
 base::Result<std::string> problemsText(const std::vector<std::shared_ptr<vobo::Error>>& problems) {
   if (problems.empty()) return {"", nullptr};
   return base::json::MarshalIndent(problems, "", "  ");
@@ -33,23 +26,26 @@ base::Result<std::string> problemsText(const std::vector<std::shared_ptr<vobo::E
 std::shared_ptr<sdk::schema::Resource> dataSourcePropertyIncludeRules() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema = {
-      {"contract_id", text(true, "Identifies the contract under which the include was created")},
-      {"group_id", text(true, "Identifies the group under which the include was created")},
-      {"include_id", text(true, "The unique identifier of the property include")},
+      {"contract_id",
+       includeText(true, "Identifies the contract under which the include was created")},
+      {"group_id", includeText(true, "Identifies the group under which the include was created")},
+      {"include_id", includeText(true, "The unique identifier of the property include")},
       {"version", Schema{.Type = sdk::schema::TypeInt,
                          .Required = true,
                          .Description = "The version of the include that a rule tree represents"}},
-      {"name", text(false, "A descriptive name for the include")},
-      {"rules", text(false, "Property Rules as JSON")},
-      {"rule_errors", text(false, "Rules validation errors")},
-      {"rule_warnings", text(false, "Rules validation warnings")},
+      {"name", includeText(false, "A descriptive name for the include")},
+      {"rules", includeText(false, "Property Rules as JSON")},
+      {"rule_errors", includeText(false, "Rules validation errors")},
+      {"rule_warnings", includeText(false, "Rules validation warnings")},
       {"rule_format",
-       text(false,
-            "Indicates the versioned set of features and criteria that are currently applied to "
-            "a rule tree")},
+       includeText(
+           false,
+           "Indicates the versioned set of features and criteria that are currently applied to "
+           "a rule tree")},
       {"type",
-       text(false,
-            "Specifies the type of the include, either `MICROSERVICES` or `COMMON_SETTINGS`")},
+       includeText(
+           false,
+           "Specifies the type of the include, either `MICROSERVICES` or `COMMON_SETTINGS`")},
   };
   r->ReadContext = dataPropertyIncludeRulesRead;
   return r;

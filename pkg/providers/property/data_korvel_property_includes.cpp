@@ -15,10 +15,6 @@ using sdk::diag::Diagnostics;
 using sdk::schema::Any;
 using sdk::schema::Schema;
 
-Schema computed(sdk::schema::ValueType type, std::string description) {
-  return Schema{.Type = type, .Computed = true, .Description = std::move(description)};
-}
-
 std::shared_ptr<sdk::schema::Resource> parentPropertyBlock() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema = {
@@ -36,18 +32,18 @@ std::shared_ptr<sdk::schema::Resource> includeBlock() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema = {
       {"latest_version",
-       computed(sdk::schema::TypeInt, "Specifies the most recent version of the include")},
+       includeComputed(sdk::schema::TypeInt, "Specifies the most recent version of the include")},
       {"staging_version",
-       computed(sdk::schema::TypeString,
-                "The most recent version to be activated to the staging network")},
+       includeComputed(sdk::schema::TypeString,
+                       "The most recent version to be activated to the staging network")},
       {"production_version",
-       computed(sdk::schema::TypeString,
-                "The most recent version to be activated to the production network")},
-      {"id", computed(sdk::schema::TypeString, "The include's unique identifier")},
-      {"name", computed(sdk::schema::TypeString, "A descriptive name for the include")},
-      {"type", computed(sdk::schema::TypeString,
-                        "Specifies the type of the include, either `MICROSERVICES` or "
-                        "`COMMON_SETTINGS`")},
+       includeComputed(sdk::schema::TypeString,
+                       "The most recent version to be activated to the production network")},
+      {"id", includeComputed(sdk::schema::TypeString, "The include's unique identifier")},
+      {"name", includeComputed(sdk::schema::TypeString, "A descriptive name for the include")},
+      {"type", includeComputed(sdk::schema::TypeString,
+                               "Specifies the type of the include, either `MICROSERVICES` or "
+                               "`COMMON_SETTINGS`")},
   };
   return r;
 }

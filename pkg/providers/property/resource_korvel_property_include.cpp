@@ -360,14 +360,7 @@ base::Result<sdk::schema::ResourceDataList> resourcePropertyIncludeImport(
   log.Debug("Importing property include");
 
   std::string id = d->Id();
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t colon = id.find(':', start);
-    parts.push_back(id.substr(start, colon == std::string::npos ? colon : colon - start));
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
+  std::vector<std::string> parts = splitImportID(id);
   if (parts.size() != 3) {
     return {{}, base::Errorf(includeInvalidImportID, ErrPropertyInclude, id)};
   }
@@ -378,6 +371,20 @@ base::Result<sdk::schema::ResourceDataList> resourcePropertyIncludeImport(
   }
   d->SetId(parts[2]);
   return {{d}, nullptr};
+}
+
+std::vector<std::string> splitImportID(std::string_view id) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t colon = id.find(':', start);
+    if (colon == std::string_view::npos) {
+      parts.emplace_back(id.substr(start));
+      return parts;
+    }
+    parts.emplace_back(id.substr(start, colon - start));
+    start = colon + 1;
+  }
 }
 
 bool suppressDefaultRules(const std::string& /*key*/, const std::string& old_value,

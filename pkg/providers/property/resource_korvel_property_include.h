@@ -6,6 +6,8 @@
 #include <any>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "apiclient/pkg/vobo/vobo.h"
 #include "base/context/context.h"
@@ -33,6 +35,10 @@ sdk::diag::Diagnostics resourcePropertyIncludeDelete(const base::Context& ctx,
 // "CONTRACT:GROUP:INCLUDE".
 base::Result<sdk::schema::ResourceDataList> resourcePropertyIncludeImport(
     const base::Context& ctx, std::shared_ptr<sdk::schema::ResourceData> d, const std::any& m);
+
+// The parts of an include or include activation identifier between its colons; empty parts
+// kept, so that a count check sees them.
+std::vector<std::string> splitImportID(std::string_view id);
 
 // Writes the configured `rules` into the version; nothing is sent without rules.
 base::error updateRules(const base::Context& ctx, vobo::VOBO& client, sdk::schema::ResourceData* d,

@@ -15,6 +15,7 @@
 #include "pkg/providers/property/compliance_record.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
+#include "pkg/providers/property/resource_korvel_property_include.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "sdk/validation/validation.h"
 
@@ -54,20 +55,6 @@ operation begin(const base::Context& ctx, const std::any& m, const char* name) {
   op.ctx = session::ContextWithOptions(ctx, {session::WithContextLog(op.log)});
   op.client = Client(*meta);
   return op;
-}
-
-std::vector<std::string> splitColons(std::string_view id) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t colon = id.find(':', start);
-    if (colon == std::string_view::npos) {
-      parts.emplace_back(id.substr(start));
-      return parts;
-    }
-    parts.emplace_back(id.substr(start, colon - start));
-    start = colon + 1;
-  }
 }
 
 bool blank(const std::string& s) {
@@ -199,7 +186,7 @@ base::Result<propertyIncludeActivationData> populateFromResource(ResourceData* d
 
 base::Result<propertyIncludeActivationID> parsePropertyIncludeActivationResourceID(
     std::string_view id) {
-  auto parts = splitColons(id);
+  auto parts = splitImportID(id);
   if (parts.size() != 4) {
     return {{}, base::Errorf("invalid include activation identifier: %s", std::string(id))};
   }

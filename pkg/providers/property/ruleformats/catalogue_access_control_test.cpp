@@ -12,80 +12,26 @@
 
 #include "base/json/json.h"
 #include "pkg/providers/property/ruleformats/catalogue.h"
-#include "pkg/providers/property/ruleformats/test_harness.h"
+#include "pkg/providers/property/ruleformats/catalogue_test_support.h"
 #include "sdk/values/codec.h"
 
 namespace providers::property::ruleformats {
 namespace {
 
-using rulestest::block;
-using rulestest::Harness;
-using rulestest::kFormat;
-using sdk::schema::Any;
-using sdk::schema::Schema;
-using sdk::schema::TypeBool;
-using sdk::schema::TypeInt;
-using sdk::schema::TypeList;
-using sdk::schema::TypeString;
-using sdk::values::Path;
+using namespace rulestest;  // NOLINT(google-build-using-namespace)
 
 constexpr std::string_view kArea = "Access control and protection behaviours";
-constexpr std::string_view kExportText =
-    "This field is only intended for export compatibility purposes, and modifying it will not "
-    "impact your use of the behavior.";
-constexpr std::string_view kIncludes = "This behavior can be used in includes.";
-constexpr std::string_view kNoIncludes = "This behavior cannot be used in includes.";
-constexpr std::string_view kInternal = "This behavior is for internal usage only.";
 
-const SchemaMap& options(const Schema& s) {
-  static const SchemaMap none;
-  return s.Elem.resource() ? s.Elem.resource()->Schema : none;
-}
-
-// The entry at "behavior.option.field"; null when there is none.
-const Schema* find(const SchemaMap& m, std::string_view dotted) {
-  const SchemaMap* map = &m;
-  const Schema* s = nullptr;
-  while (true) {
-    size_t dot = dotted.find('.');
-    auto it = map->find(std::string(dotted.substr(0, dot)));
-    if (it == map->end()) return nullptr;
-    s = &it->second;
-    if (dot == std::string_view::npos) return s;
-    map = &options(*s);
-    dotted.remove_prefix(dot + 1);
-  }
-}
-
-// What the entry's validator says of the value, one summary a line; "" when it passes.
+// The validators here are read at the option's name in the first behaviour.
 std::string says(const SchemaMap& m, std::string_view dotted, const Any& value) {
-  const Schema* s = find(m, dotted);
-  if (!s) return "no entry " + std::string(dotted);
-  if (!s->ValidateDiagFunc) return "";
   std::string name(dotted.substr(dotted.rfind('.') + 1));
-  Path path = Path().Attr(kFormat).Index(0).Attr("behavior").Index(0).Attr(name);
-  std::string out;
-  for (const auto& d : s->ValidateDiagFunc(value, path)) {
-    EXPECT_EQ(d.Severity, sdk::diag::Error) << dotted;
-    EXPECT_EQ(d.AttributePath, path) << dotted;
-    out += d.Summary + "\n";
-  }
-  return out;
+  return validatorSays(m, dotted, value,
+                       Path().Attr(kFormat).Index(0).Attr("behavior").Index(0).Attr(name));
 }
 
-// The area's behaviour keys, from the catalogue's own tables.
 std::set<std::string> areaKeys() {
-  const auto& t = catalogue::rulesV20230105();
-  std::set<std::string> out;
-  for (const auto& b : t.behaviors) {
-    if (b.area < t.areas.size() && t.areas[b.area] == kArea) out.insert(b.key);
-  }
-  return out;
-}
-
-RuleFormat realFormat() {
-  return newRuleFormat(kFormat, getBehaviorsSchemaV20230105(), getCriteriaSchemaV20230105(),
-                       getBehaviorsTablesV20230105(), getCriteriaTablesV20230105());
+  std::vector<std::string> keys = areaBehaviors(kArea);
+  return {keys.begin(), keys.end()};
 }
 
 std::string hex(size_t n, char c = 'a') {
@@ -235,12 +181,6 @@ TEST(CatalogueAccessControl, ListsOfTextsTakeAnyText) {
   }
 }
 
-struct ValueCase {
-  std::string entry;
-  Any value;
-  std::string want;  // "" passes; "*" refuses with any message
-};
-
 constexpr std::string_view kCountries =
     "[GLOBAL GLOBAL_US_CENTRIC GLOBAL_EU_CENTRIC GLOBAL_ASIA_CENTRIC EUROPE NORTH_AMERICA "
     "SOUTH_AMERICA NORDICS ASIA_PACIFIC AUSTRALIA GERMANY INDIA ITALY JAPAN TAIWAN UNITED_KINGDOM "
@@ -376,14 +316,7 @@ TEST(CatalogueAccessControl, ValueRules) {
       {"static_edge_hash_serial_forward.hash_max_value", Any(0), ""},
       {"watermarking.decryption_password1", Any("any secret at all"), ""},
   };
-  for (const auto& c : cases) {
-    std::string got = says(m, c.entry, c.value);
-    if (c.want == "*") {
-      EXPECT_NE(got, "") << c.entry << " " << c.value.String();
-    } else {
-      EXPECT_EQ(got, c.want) << c.entry << " " << c.value.String();
-    }
-  }
+  expectCases(cases, [&](std::string_view entry, const Any& v) { return says(m, entry, v); });
 }
 
 // ---- through the framework ----
@@ -460,15 +393,8 @@ TEST(CatalogueAccessControlThroughTheFramework, AcceptedValuesReachTheRuleTree) 
                          "verification_key_id1": "k1"}]},
       {"static_edge_hash_serial_forward": [{"hash_min_value": 100, "hash_max_value": 10,
                                             "tier": "PARENT"}]}]})");
-  EXPECT_EQ(h.validate(rule), "");
-  Harness::Read r = h.read(rule);
-  ASSERT_EQ(r.diags, "");
-  base::json::Value doc;
-  ASSERT_EQ(base::json::Unmarshal(r.json, doc), nullptr) << r.json;
-  auto [compact, merr] = base::json::Marshal(doc);
-  ASSERT_EQ(merr, nullptr);
   EXPECT_EQ(
-      compact,
+      rendered(h, rule),
       R"({"rules":{"behaviors":[)"
       R"({"name":"verifyTokenAuthorization","options":{"algorithm":"SHA256",)"
       R"("failureResponse":true,"location":"CLIENT_REQUEST_HEADER","locationId":"X-Token",)"

@@ -12,99 +12,30 @@
 
 #include "base/json/json.h"
 #include "pkg/providers/property/ruleformats/catalogue.h"
-#include "pkg/providers/property/ruleformats/test_harness.h"
+#include "pkg/providers/property/ruleformats/catalogue_test_support.h"
 #include "sdk/values/codec.h"
 
 namespace providers::property::ruleformats {
 namespace {
 
-using rulestest::block;
-using rulestest::Harness;
-using rulestest::kFormat;
-using sdk::schema::Any;
-using sdk::schema::Schema;
-using sdk::schema::TypeBool;
-using sdk::schema::TypeInt;
-using sdk::schema::TypeList;
-using sdk::schema::TypeString;
-using sdk::values::Path;
+using namespace rulestest;  // NOLINT(google-build-using-namespace)
 
-constexpr std::string_view kExportText =
-    "This field is only intended for export compatibility purposes, and modifying it will not "
-    "impact your use of the behavior.";
-
-const SchemaMap& catalogueMap() {
-  static const SchemaMap m = getBehaviorsSchemaV20230105();
-  return m;
-}
-
-const SchemaMap& optionsOf(const Schema& s) {
-  static const SchemaMap none;
-  return s.Elem.resource() ? s.Elem.resource()->Schema : none;
-}
-
-// The entry at "behavior.option.field"; null when there is none.
 const Schema* entry(std::string_view dotted) {
-  const SchemaMap* map = &catalogueMap();
-  const Schema* s = nullptr;
-  size_t start = 0;
-  while (true) {
-    size_t dot = dotted.find('.', start);
-    std::string part(dotted.substr(start, dot == std::string_view::npos ? dot : dot - start));
-    auto it = map->find(part);
-    if (it == map->end()) return nullptr;
-    s = &it->second;
-    map = &optionsOf(*s);
-    if (dot == std::string_view::npos) return s;
-    start = dot + 1;
-  }
+  return find(catalogueMap(), dotted);
 }
 
-// What the entry's validator says of the value, one summary a line ("" when it passes), at
-// the attribute path the framework would give the option.
+// What the entry's validator says of the value, at the attribute path the framework would
+// give the option.
 std::string check(std::string_view dotted, const Any& value) {
-  const Schema* s = entry(dotted);
-  if (!s) return "no entry " + std::string(dotted);
-  if (!s->ValidateDiagFunc) return "";
-  Path path = Path().Attr(kFormat).Index(0).Attr("behavior").Index(0);
-  size_t start = 0;
-  while (true) {
-    size_t dot = dotted.find('.', start);
-    path = path.Attr(dotted.substr(start, dot == std::string_view::npos ? dot : dot - start));
-    if (dot == std::string_view::npos) break;
-    path = path.Index(0);
-    start = dot + 1;
-  }
-  std::string out;
-  for (const auto& d : s->ValidateDiagFunc(value, path)) {
-    EXPECT_EQ(d.Severity, sdk::diag::Error) << dotted;
-    EXPECT_EQ(d.AttributePath, path) << dotted;
-    out += d.Summary + "\n";
-  }
-  return out;
+  return validatorSays(catalogueMap(), dotted, value, optionPath(dotted));
 }
 
 Any text(std::string_view s) {
   return Any(std::string(s));
 }
 
-constexpr char kAnyRefusal[] = "*";
-
-struct ValueCase {
-  std::string_view entry;
-  Any value;
-  std::string want;  // "" passes; kAnyRefusal refuses with any message
-};
-
 void checkAll(const std::vector<ValueCase>& cases) {
-  for (const auto& c : cases) {
-    std::string got = check(c.entry, c.value);
-    if (c.want == kAnyRefusal) {
-      EXPECT_NE(got, "") << c.entry << " " << c.value.String();
-    } else {
-      EXPECT_EQ(got, c.want) << c.entry << " " << c.value.String();
-    }
-  }
+  expectCases(cases, check);
 }
 
 const char* const kBehaviours[] = {
@@ -366,10 +297,10 @@ TEST(CatalogueEdgeLogic, SaltsAreSecrets) {
                                                                          const std::string& at) {
       for (const auto& [k, s] : opts) {
         if (s.Sensitive) got.insert(at + "." + k);
-        if (s.Elem.resource()) each(optionsOf(s), at + "." + k);
+        if (s.Elem.resource()) each(options(s), at + "." + k);
       }
     };
-    each(optionsOf(*entry(b)), b);
+    each(options(*entry(b)), b);
   }
   EXPECT_EQ(got, want);
   for (const char* salt : {"cookie_based_visitor_segmentation.population_cookie_salt",
@@ -400,15 +331,15 @@ TEST(CatalogueEdgeLogic, BehaviourShapes) {
   for (const char* b :
        {"high_demand_queue_on_edge_compute", "standalone_first_in_first_out_waiting_room"}) {
     std::set<std::string> got;
-    for (const auto& [k, s] : optionsOf(m.at(b))) got.insert(k);
+    for (const auto& [k, s] : options(m.at(b))) got.insert(k);
     EXPECT_EQ(got, (std::set<std::string>{"locked", "template_uuid", "uuid"})) << b;
   }
-  EXPECT_FALSE(optionsOf(m.at("high_demand_queue")).contains("enabled"));
+  EXPECT_FALSE(options(m.at("high_demand_queue")).contains("enabled"));
 
   // Twins: the same options with the same types, rules and texts.
   auto same = [&](const char* a, const char* b, std::set<std::string> differ) {
-    const SchemaMap& x = optionsOf(m.at(a));
-    const SchemaMap& y = optionsOf(m.at(b));
+    const SchemaMap& x = options(m.at(a));
+    const SchemaMap& y = options(m.at(b));
     ASSERT_EQ(x.size(), y.size()) << a << " " << b;
     for (const auto& [k, s] : x) {
       ASSERT_TRUE(y.contains(k)) << b << " lacks " << k;
@@ -479,7 +410,7 @@ TEST(CatalogueEdgeLogic, BehaviourShapes) {
     EXPECT_EQ(s->MaxItems, b.max_items) << b.entry;
     EXPECT_FALSE(s->Description.empty()) << b.entry;
     std::set<std::string> got;
-    for (const auto& [k, f] : optionsOf(*s)) got.insert(k);
+    for (const auto& [k, f] : options(*s)) got.insert(k);
     EXPECT_EQ(got, b.fields) << b.entry;
   }
   for (const char* e : {"gradual_alternate_origin_release.failover_response_code",
@@ -501,21 +432,9 @@ TEST(CatalogueEdgeLogic, BehaviourShapes) {
 
 // ---- through the framework ----
 
-RuleFormat realFormat() {
-  return newRuleFormat(kFormat, getBehaviorsSchemaV20230105(), getCriteriaSchemaV20230105(),
-                       getBehaviorsTablesV20230105(), getCriteriaTablesV20230105());
-}
-
 const Harness& harness() {
   static const Harness h({realFormat()});
   return h;
-}
-
-std::string compactTree(const std::string& json) {
-  base::json::Value doc;
-  if (auto err = base::json::Unmarshal(json, doc)) return "unreadable: " + base::Text(err);
-  auto [compact, merr] = base::json::Marshal(doc);
-  return merr ? base::Text(merr) : compact;
 }
 
 TEST(CatalogueEdgeLogic, RefusalsThroughTheFramework) {
@@ -614,10 +533,7 @@ TEST(CatalogueEdgeLogic, NestedRecordsReachTheRuleTree) {
           "branded403_status_code": 302, "branded403_url": "https://example.com/denied"}]},
       {"high_demand_queue_on_edge_compute": [{
           "uuid": "123e4567-e89b-12d3-a456-426614174000"}]}]})");
-  ASSERT_EQ(harness().validate(config), "");
-  Harness::Read r = harness().read(config);
-  ASSERT_EQ(r.diags, "");
-  EXPECT_EQ(compactTree(r.json),
+  EXPECT_EQ(rendered(harness(), config),
             R"({"rules":{"behaviors":[)"
             R"({"name":"alternateApiResponseUnderLoad","options":{)"
             R"("alternateResponseCacheTtl":30,)"

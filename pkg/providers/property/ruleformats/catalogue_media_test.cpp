@@ -11,107 +11,30 @@
 
 #include "base/fmt/fmt.h"
 #include "pkg/providers/property/ruleformats/catalogue.h"
-#include "pkg/providers/property/ruleformats/test_harness.h"
+#include "pkg/providers/property/ruleformats/catalogue_test_support.h"
 #include "sdk/values/codec.h"
 
 namespace providers::property::ruleformats {
 namespace {
 
-using rulestest::block;
-using rulestest::Harness;
-using rulestest::kFormat;
-using sdk::schema::Any;
-using sdk::schema::Resource;
-using sdk::schema::Schema;
-using sdk::values::Path;
+using namespace rulestest;  // NOLINT(google-build-using-namespace)
 
 constexpr std::string_view kArea = "Media delivery behaviours";
 
-const Resource& elemOf(const Schema& s) {
-  static const Resource none;
-  return s.Elem.resource() ? *s.Elem.resource() : none;
-}
-
-// The entry at "behavior.option[.field]"; null when there is none.
-const Schema* entryAt(const SchemaMap& m, std::string_view dotted) {
-  const SchemaMap* map = &m;
-  const Schema* s = nullptr;
-  size_t start = 0;
-  while (true) {
-    size_t dot = dotted.find('.', start);
-    std::string part(dotted.substr(start, dot == std::string_view::npos ? dot : dot - start));
-    if (!map) return nullptr;
-    auto it = map->find(part);
-    if (it == map->end()) return nullptr;
-    s = &it->second;
-    map = s->Elem.resource() ? &s->Elem.resource()->Schema : nullptr;
-    if (dot == std::string_view::npos) return s;
-    start = dot + 1;
-  }
-}
-
-// The summaries that the entry's validator gives for the value, one a line; "" when it passes.
+// Media's verdicts are read at the option's own name in the rule block; only the summaries
+// count.
 std::string verdict(const SchemaMap& m, std::string_view dotted, const Any& value) {
-  const Schema* s = entryAt(m, dotted);
-  if (!s) return "no entry " + std::string(dotted);
-  if (!s->ValidateDiagFunc) return "";
   std::string leaf(dotted.substr(dotted.rfind('.') + 1));
-  std::string out;
-  for (const auto& d : s->ValidateDiagFunc(value, Path().Attr(kFormat).Index(0).Attr(leaf))) {
-    out += d.Summary + "\n";
-  }
-  return out;
+  return validatorSays(m, dotted, value, Path().Attr(kFormat).Index(0).Attr(leaf),
+                       {.error = false, .at_path = false});
 }
 
-struct Case {
-  std::string entry;
-  Any value;
-  std::string want;  // "" passes; "*" refuses with any message
-};
-
-void expectAll(const SchemaMap& m, const std::vector<Case>& cases) {
-  for (const auto& c : cases) {
-    std::string got = verdict(m, c.entry, c.value);
-    if (c.want == "*") {
-      EXPECT_NE(got, "") << c.entry << " " << c.value.String();
-    } else {
-      EXPECT_EQ(got, c.want) << c.entry << " " << c.value.String();
-    }
-  }
-}
-
-std::vector<std::string> areaKeys() {
-  const auto& t = catalogue::rulesV20230105();
-  std::vector<std::string> out;
-  for (const auto& b : t.behaviors) {
-    if (b.area < t.areas.size() && t.areas[b.area] == kArea) out.emplace_back(b.key);
-  }
-  return out;
-}
-
-RuleFormat format() {
-  return newRuleFormat(kFormat, getBehaviorsSchemaV20230105(), getCriteriaSchemaV20230105(),
-                       getBehaviorsTablesV20230105(), getCriteriaTablesV20230105());
-}
-
-// The rendered rule tree of a configuration, compacted; the diagnostics when it fails.
-std::string rendered(const Harness& h, const std::string& config) {
-  std::string diags = h.validate(config);
-  if (!diags.empty()) return diags;
-  Harness::Read r = h.read(config);
-  if (!r.diags.empty()) return r.diags;
-  base::json::Value doc;
-  if (auto err = base::json::Unmarshal(r.json, doc)) return base::Text(err);
-  auto [compact, merr] = base::json::Marshal(doc);
-  return merr ? base::Text(merr) : compact;
+void expectAll(const SchemaMap& m, const std::vector<ValueCase>& cases) {
+  expectCases(cases, [&](std::string_view entry, const Any& v) { return verdict(m, entry, v); });
 }
 
 std::string oneOf(std::string_view name, std::string_view list, std::string_view got) {
   return base::Sprintf("expected %s to be one of %s, got %s\n", name, list, got);
-}
-
-std::string mismatch(std::string_view name, std::string_view got, std::string_view pattern) {
-  return base::Sprintf("value %s: %q does not match the pattern %q\n", name, got, pattern);
 }
 
 // ---- the area's behaviours ----
@@ -124,7 +47,7 @@ TEST(CatalogueMedia, BehavioursAndTheirDescriptions) {
   const std::set<std::string> internal = {"large_object_partial_caching_tuning",
                                           "slow_fetch_retry_threshold",
                                           "post_processing_custom_metadata"};
-  std::vector<std::string> keys = areaKeys();
+  std::vector<std::string> keys = areaBehaviors(kArea);
   ASSERT_EQ(keys.size(), 28u);
   for (const auto& key : keys) {
     const Schema& b = m.at(key);
@@ -139,18 +62,18 @@ TEST(CatalogueMedia, BehavioursAndTheirDescriptions) {
   // The options of the delivery quality profile that have a value rule have no text at all.
   const Schema& quality = m.at("delivery_quality_profile");
   int undescribed = 0;
-  for (const auto& [k, s] : elemOf(quality).Schema) {
+  for (const auto& [k, s] : elem(quality).Schema) {
     if (s.ValidateDiagFunc && k != "uuid") {
       EXPECT_EQ(s.Description, "") << k;
       ++undescribed;
     }
   }
   EXPECT_EQ(undescribed, 13);
-  EXPECT_EQ(entryAt(m, "delivery_quality_profile.origin_settings")->Description,
+  EXPECT_EQ(find(m, "delivery_quality_profile.origin_settings")->Description,
             "This field is only intended for export compatibility purposes, and modifying it "
             "will not impact your use of the behavior.");
   // maximum_size is marked internal only in its text.
-  EXPECT_TRUE(entryAt(m, "large_object_partial_caching.maximum_size")
+  EXPECT_TRUE(find(m, "large_object_partial_caching.maximum_size")
                   ->Description.ends_with("This option is for internal usage only."));
 }
 
@@ -181,20 +104,19 @@ TEST(CatalogueMedia, TypesTheAreaDeclares) {
       {"large_object_partial_caching_tuning.prefetch_during_request", TypeInt},
   };
   for (const auto& [entry, type] : types) {
-    const Schema* s = entryAt(m, entry);
+    const Schema* s = find(m, entry);
     ASSERT_NE(s, nullptr) << entry;
     EXPECT_EQ(s->Type, type) << entry;
   }
   // Lists of blocks without a limit; lists of bare texts.
   for (std::string_view table :
        {"download_rate_limiting.bitrate_table", "download_rate_limiting.threshold_table"}) {
-    const Schema* s = entryAt(m, table);
+    const Schema* s = find(m, table);
     EXPECT_EQ(s->MaxItems, 0) << table;
     EXPECT_NE(s->Elem.resource(), nullptr) << table;
-    EXPECT_FALSE(elemOf(*s).Schema.contains("locked")) << table;
+    EXPECT_FALSE(elem(*s).Schema.contains("locked")) << table;
   }
-  const Schema* codes =
-      entryAt(m, "media_origin_outage_handling.origin_unavailable_response_codes");
+  const Schema* codes = find(m, "media_origin_outage_handling.origin_unavailable_response_codes");
   ASSERT_NE(codes->Elem.schema(), nullptr);
   EXPECT_EQ(codes->Elem.schema()->Type, TypeString);
 }
@@ -205,7 +127,7 @@ TEST(CatalogueMedia, EnumerationsAreExactAndDifferAmongLikeBehaviours) {
       "[LESS_THAN_1MB ONE_MB_TO_TEN_MB TEN_MB_TO_100_MB OTHER UNKNOWN]";
   const std::string live_popularity = "[LONG_TAIL ALL_POPULAR UNKNOWN]";
   const std::string quality_sizes = "[LESS_THAN_1MB 1_TO_10MB 10_TO_100MB GREATER_THAN_100MB]";
-  std::vector<Case> cases = {
+  std::vector<ValueCase> cases = {
       {"download_rate_limiting.bitrate_table.bitrate_unit", Any("KBPS"), ""},
       {"download_rate_limiting.bitrate_table.bitrate_unit", Any("Kbps"),
        oneOf("bitrate_unit", "[KBPS MBPS GBPS]", "Kbps")},
@@ -289,7 +211,7 @@ TEST(CatalogueMedia, EnumerationsAreExactAndDifferAmongLikeBehaviours) {
 TEST(CatalogueMedia, TheEmptyText) {
   SchemaMap m = getBehaviorsSchemaV20230105();
   int enums = 0, patterns = 0;
-  for (const auto& key : areaKeys()) {
+  for (const auto& key : areaBehaviors(kArea)) {
     std::function<void(const SchemaMap&, const std::string&)> each = [&](const SchemaMap& opts,
                                                                          const std::string& at) {
       for (const auto& [k, s] : opts) {
@@ -305,7 +227,7 @@ TEST(CatalogueMedia, TheEmptyText) {
         }
       }
     };
-    each(elemOf(m.at(key)).Schema, key);
+    each(elem(m.at(key)).Schema, key);
   }
   EXPECT_EQ(enums, 86);
   EXPECT_EQ(patterns, 28 + 23);
@@ -313,7 +235,7 @@ TEST(CatalogueMedia, TheEmptyText) {
 
 TEST(CatalogueMedia, IntegerSets) {
   SchemaMap m = getBehaviorsSchemaV20230105();
-  std::vector<Case> cases;
+  std::vector<ValueCase> cases;
   for (int v : {2, 4, 6, 8, 10}) {
     cases.push_back({"delivery_quality_profile.segment_duration", v, ""});
   }
@@ -339,16 +261,16 @@ TEST(CatalogueMedia, Patterns) {
   SchemaMap m = getBehaviorsSchemaV20230105();
   const std::string codes = "partner_processing_fallback.response_codes";
   const std::string own = "partner_processing_fallback.specify_your_own_response_code_based";
-  std::vector<Case> cases = {
+  std::vector<ValueCase> cases = {
       {codes, Any("404"), ""},
       {codes, Any("404,500,503"), ""},
       {codes, Any("404500503"), ""},
       {codes, Any("404,"), ""},
-      {codes, Any("40"), mismatch("response_codes", "40", "^(([0-9]{3})(,?))+$")},
+      {codes, Any("40"), noMatch("response_codes", "40", "^(([0-9]{3})(,?))+$")},
       {codes, Any("4040"), "*"},
       {codes, Any("404, 500"), "*"},
       {own, Any("503"), ""},
-      {own, Any("50a"), mismatch("specify_your_own_response_code_based", "50a", "^\\d{3}$")},
+      {own, Any("50a"), noMatch("specify_your_own_response_code_based", "50a", "^\\d{3}$")},
       {own, Any("5030"), "*"},
       {"device_aware_manifest_tailoring.hls_preferred_bitrate", Any("1500"), ""},
       {"device_aware_manifest_tailoring.hls_preferred_bitrate", Any("1500k"), "*"},
@@ -424,11 +346,11 @@ TEST(CatalogueMedia, Patterns) {
 // ---- through the framework ----
 
 TEST(CatalogueMedia, SecretsAreMarkedAndNeverEchoed) {
-  Harness h({format()});
+  Harness h({realFormat()});
   SchemaMap m = getBehaviorsSchemaV20230105();
   int sensitive = 0;
-  for (const auto& key : areaKeys()) {
-    for (const auto& [k, s] : elemOf(m.at(key)).Schema) {
+  for (const auto& key : areaBehaviors(kArea)) {
+    for (const auto& [k, s] : elem(m.at(key)).Schema) {
       if (s.Sensitive) {
         EXPECT_EQ(key, "device_aware_manifest_tailoring") << k;
         EXPECT_TRUE(k == "hls_query_param_secret_key" || k == "hls_query_param_transition_key")
@@ -455,7 +377,7 @@ TEST(CatalogueMedia, SecretsAreMarkedAndNeverEchoed) {
 }
 
 TEST(CatalogueMedia, WholeNumbersAndFractions) {
-  Harness h({format()});
+  Harness h({realFormat()});
   const std::string whole = "expected an integer, got ";
   struct {
     std::string_view behavior, options;
@@ -483,9 +405,9 @@ TEST(CatalogueMedia, WholeNumbersAndFractions) {
 }
 
 TEST(CatalogueMedia, UndeclaredOptionsAndSecondElementsAreRefused) {
-  Harness h({format()});
+  Harness h({realFormat()});
   SchemaMap s = h.registry().Schemas();
-  const Resource& rule = elemOf(s.at(kFormat));
+  const Resource& rule = elem(s.at(kFormat));
   // Options the behaviour does not declare, and a duration class where a number belongs.
   for (std::string_view options : {
            R"("live_video_content_profile": [{"segment_duration_hls_custom": 2}])",
@@ -497,7 +419,7 @@ TEST(CatalogueMedia, UndeclaredOptionsAndSecondElementsAreRefused) {
     auto [v, err] = sdk::values::DecodeJSON(config, rule.ImpliedType());
     EXPECT_NE(err, nullptr) << config;
   }
-  for (const auto& key : areaKeys()) {
+  for (const auto& key : areaBehaviors(kArea)) {
     EXPECT_EQ(
         h.validate(block(base::Sprintf(R"({"name": "r", "behavior": [{"%s": [{}, {}]}]})", key))),
         base::Sprintf("error: List longer than MaxItems (Attribute supports 1 item maximum, "
@@ -518,7 +440,7 @@ TEST(CatalogueMedia, TypeMappings) {
                 {"partnerProcessingFallback.returnErrorResponseCodeBased.500", 500},
                 {"partnerProcessingFallback.returnErrorResponseCodeBased.502", 502},
                 {"partnerProcessingFallback.returnErrorResponseCodeBased.504", 504}}));
-  Harness h({format()});
+  Harness h({realFormat()});
   const std::string opts = R"({"name":"partnerProcessingFallback","options":{)"
                            R"("fallbackActionResponseCodeBased":"RETURN_ERROR",)"
                            R"("responseCodeBased":true,"returnErrorResponseCodeBased":%s}})";
@@ -551,7 +473,7 @@ TEST(CatalogueMedia, TypeMappings) {
 }
 
 TEST(CatalogueMedia, ListsReachTheRuleTreeAsArrays) {
-  Harness h({format()});
+  Harness h({realFormat()});
   std::string got = rendered(h, block(R"({"name": "default", "behavior": [
       {"download_rate_limiting": [{"enabled": true,
           "bitrate_table": [{"bitrate_value": 1.5, "bitrate_unit": "MBPS"},

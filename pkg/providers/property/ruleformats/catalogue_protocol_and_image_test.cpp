@@ -12,77 +12,31 @@
 
 #include "base/json/json.h"
 #include "pkg/providers/property/ruleformats/catalogue.h"
-#include "pkg/providers/property/ruleformats/test_harness.h"
+#include "pkg/providers/property/ruleformats/catalogue_test_support.h"
 
 namespace providers::property::ruleformats {
 namespace {
 
-using rulestest::block;
-using rulestest::Harness;
-using rulestest::kFormat;
-using sdk::schema::Any;
-using sdk::schema::Schema;
-using sdk::schema::TypeBool;
-using sdk::schema::TypeFloat;
-using sdk::schema::TypeInt;
-using sdk::schema::TypeList;
-using sdk::schema::TypeString;
+using namespace rulestest;  // NOLINT(google-build-using-namespace)
 using sdk::schema::ValueType;
-using sdk::values::Path;
 
 constexpr std::string_view kProtocolArea = "Protocol, method and page-performance behaviours";
 constexpr std::string_view kImageArea = "Image and video optimisation behaviours";
-constexpr std::string_view kExportText =
-    "This field is only intended for export compatibility purposes, and modifying it will not "
-    "impact your use of the behavior.";
 constexpr std::string_view kCommon[] = {"locked", "uuid", "template_uuid"};
 
-const catalogue::Tables& tables() {
-  return catalogue::rulesV20230105();
-}
-
-const SchemaMap& catalogueMap() {
-  static const SchemaMap m = getBehaviorsSchemaV20230105();
-  return m;
-}
-
-// The behaviour keys of one area, in key order.
-std::vector<std::string> behaviorsOf(std::string_view area) {
-  std::vector<std::string> out;
-  for (const auto& b : tables().behaviors) {
-    if (b.area < tables().areas.size() && tables().areas[b.area] == area) out.push_back(b.key);
-  }
-  return out;
-}
-
-// The entry at "behavior.option.field"; null when there is none.
 const Schema* entry(std::string_view dotted) {
-  const SchemaMap* map = &catalogueMap();
-  const Schema* s = nullptr;
-  for (size_t start = 0; start <= dotted.size();) {
-    size_t dot = std::min(dotted.find('.', start), dotted.size());
-    if (!map) return nullptr;
-    auto it = map->find(std::string(dotted.substr(start, dot - start)));
-    if (it == map->end()) return nullptr;
-    s = &it->second;
-    map = s->Elem.resource() ? &s->Elem.resource()->Schema : nullptr;
-    start = dot + 1;
-  }
-  return s;
+  return find(catalogueMap(), dotted);
 }
 
 const SchemaMap& optionsOf(std::string_view behavior) {
   static const SchemaMap none;
   const Schema* b = entry(behavior);
-  return b && b->Elem.resource() ? b->Elem.resource()->Schema : none;
+  return b ? options(*b) : none;
 }
 
 // What the validator of a behaviour's option says of a value at its place in a rule block:
 // the summaries, one a line; "" when it passes.
 std::string says(std::string_view dotted, const Any& value) {
-  const Schema* s = entry(dotted);
-  if (!s) return "no entry " + std::string(dotted);
-  if (!s->ValidateDiagFunc) return "";
   size_t dot = dotted.find('.');
   Path path = Path()
                   .Attr(kFormat)
@@ -92,29 +46,12 @@ std::string says(std::string_view dotted, const Any& value) {
                   .Attr(dotted.substr(0, dot))
                   .Index(0)
                   .Attr(dotted.substr(dot + 1));
-  std::string out;
-  for (const auto& d : s->ValidateDiagFunc(value, path)) {
-    EXPECT_EQ(d.AttributePath, path) << dotted;
-    out += d.Summary + "\n";
-  }
-  return out;
+  return validatorSays(catalogueMap(), dotted, value, path, {.error = false});
 }
 
-struct ValueCase {
-  std::string entry;
-  Any value;
-  std::string want;  // "" passes; "*" refuses with any message; else the exact summary
-};
-
+// The wants here leave out the last summary's line end.
 void checkAll(std::span<const ValueCase> cases) {
-  for (const auto& c : cases) {
-    std::string got = says(c.entry, c.value);
-    if (c.want == "*") {
-      EXPECT_NE(got, "") << c.entry << " " << c.value.String();
-    } else {
-      EXPECT_EQ(got, c.want.empty() ? "" : c.want + "\n") << c.entry << " " << c.value.String();
-    }
-  }
+  expectCases(cases, says, /*wants_end_lines=*/false);
 }
 
 constexpr std::string_view kHstsAges =
@@ -282,8 +219,8 @@ TEST(CatalogueProtocolAndImage, BehaviourFlags) {
   };
   const std::set<std::string> internal = {"standard_tls_migration_override", "page_regex_rewriting",
                                           "html_tag_host_rewriting"};
-  auto protocol = behaviorsOf(kProtocolArea);
-  auto image = behaviorsOf(kImageArea);
+  auto protocol = areaBehaviors(kProtocolArea);
+  auto image = areaBehaviors(kImageArea);
   ASSERT_EQ(protocol.size(), 37u);
   ASSERT_EQ(image.size(), 5u);
   protocol.insert(protocol.end(), image.begin(), image.end());
@@ -333,8 +270,8 @@ TEST(CatalogueProtocolAndImage, ExportAndUndescribedOptions) {
     want_none.insert(std::string("image_and_video_policy_set_optimization.") + o);
   }
   std::set<std::string> got_export, got_none;
-  auto keys = behaviorsOf(kProtocolArea);
-  auto image = behaviorsOf(kImageArea);
+  auto keys = areaBehaviors(kProtocolArea);
+  auto image = areaBehaviors(kImageArea);
   keys.insert(keys.end(), image.begin(), image.end());
   for (const auto& b : keys) {
     for (const auto& [k, s] : optionsOf(b)) {
@@ -410,20 +347,8 @@ TEST(CatalogueProtocolAndImage, Shapes) {
 
 // ---- through the framework ----
 
-RuleFormat format() {
-  return newRuleFormat(kFormat, getBehaviorsSchemaV20230105(), getCriteriaSchemaV20230105(),
-                       getBehaviorsTablesV20230105(), getCriteriaTablesV20230105());
-}
-
-std::string compact(std::string_view json) {
-  base::json::Value doc;
-  if (auto err = base::json::Unmarshal(json, doc)) return "bad JSON: " + base::Text(err);
-  auto [out, err] = base::json::Marshal(doc);
-  return err ? "bad JSON: " + base::Text(err) : out;
-}
-
 TEST(CatalogueProtocolAndImageThroughTheFramework, AcceptedValuesReachTheRuleTree) {
-  Harness h({format()});
+  Harness h({realFormat()});
   const std::string rule = block(R"({"name": "default", "behavior": [
       {"edge_side_includes": [{"enabled": true, "i18n_status": true,
                                "i18n_charset": ["UTF-8", "ISO-8859-1"]}]},
@@ -445,10 +370,7 @@ TEST(CatalogueProtocolAndImageThroughTheFramework, AcceptedValuesReachTheRuleTre
                                                 "policyvar_p_xvar": "PMUSER_POLICY"}]},
       {"image_and_video_policy_set_optimization": [{"policy_set_type": "IMAGE_AND_VIDEO",
                                                     "cp_code_transformed": [{}]}]}]})");
-  EXPECT_EQ(h.validate(rule), "");
-  Harness::Read r = h.read(rule);
-  ASSERT_EQ(r.diags, "");
-  EXPECT_EQ(compact(r.json),
+  EXPECT_EQ(rendered(h, rule),
             R"({"rules":{"behaviors":[)"
             R"({"name":"edgeSideIncludes","options":{"enabled":true,)"
             R"("i18nCharset":["UTF-8","ISO-8859-1"],"i18nStatus":true}},)"
@@ -469,7 +391,7 @@ TEST(CatalogueProtocolAndImageThroughTheFramework, AcceptedValuesReachTheRuleTre
 }
 
 TEST(CatalogueProtocolAndImageThroughTheFramework, RefusalsWithTheirPaths) {
-  Harness h({format()});
+  Harness h({realFormat()});
   const std::string at = " @.rules_v2023_01_05[0].behavior";
   const struct {
     const char* name;

@@ -10,109 +10,31 @@
 #include <string_view>
 
 #include "base/json/json.h"
+#include "pkg/providers/property/ruleformats/catalogue_test_support.h"
 #include "pkg/providers/property/ruleformats/ruleformats.h"
-#include "pkg/providers/property/ruleformats/test_harness.h"
 
 namespace providers::property::ruleformats {
 namespace {
 
-using rulestest::block;
-using rulestest::Harness;
-using rulestest::kFormat;
-using sdk::schema::Any;
-using sdk::schema::Resource;
-using sdk::schema::Schema;
-using sdk::schema::TypeBool;
-using sdk::schema::TypeList;
-using sdk::schema::TypeString;
-using sdk::values::Path;
-
-constexpr std::string_view kExportText =
-    "This field is only intended for export compatibility purposes, and modifying it will not "
-    "impact your use of the behavior.";
-constexpr std::string_view kIncludes = "This behavior can be used in includes.";
-constexpr std::string_view kNoIncludes = "This behavior cannot be used in includes.";
-constexpr std::string_view kInternal = "This behavior is for internal usage only.";
+using namespace rulestest;  // NOLINT(google-build-using-namespace)
 
 constexpr std::string_view kHostName =
     R"(^([a-zA-Z0-9][a-zA-Z0-9\-]{0,62})(\.[a-zA-Z0-9][a-zA-Z0-9\-]{0,62})+$)";
 constexpr std::string_view kIPv4 = R"(^(([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])\.){3})"
                                    R"(([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])$)";
 
-const SchemaMap& catalogue() {
-  static const SchemaMap m = getBehaviorsSchemaV20230105();
-  return m;
-}
-
-const Resource& elem(const Schema& s) {
-  static const Resource none;
-  return s.Elem.resource() ? *s.Elem.resource() : none;
-}
-
-// The entry at "behavior.option.field"; null when there is none.
+// The entry at "behavior.option.field" of the catalogue; null when there is none.
 const Schema* find(std::string_view dotted) {
-  const SchemaMap* map = &catalogue();
-  const Schema* s = nullptr;
-  size_t start = 0;
-  while (true) {
-    if (!map) return nullptr;
-    size_t dot = dotted.find('.', start);
-    auto it = map->find(std::string(dotted.substr(start, dot - start)));
-    if (it == map->end()) return nullptr;
-    s = &it->second;
-    map = s->Elem.resource() ? &s->Elem.resource()->Schema : nullptr;
-    if (dot == std::string_view::npos) return s;
-    start = dot + 1;
-  }
+  return rulestest::find(catalogueMap(), dotted);
 }
 
-// The path the framework gives the value: each name with index 0 of its one-element list.
-Path pathOf(std::string_view dotted) {
-  Path p = Path().Attr(kFormat).Index(0).Attr("behavior").Index(0);
-  size_t start = 0;
-  while (true) {
-    size_t dot = dotted.find('.', start);
-    p = p.Attr(dotted.substr(start, dot == std::string_view::npos ? dot : dot - start));
-    if (dot == std::string_view::npos) return p;
-    p = p.Index(0);
-    start = dot + 1;
-  }
-}
-
-// What the entry's validator says of the value, one summary a line; "" when it passes.
+// What the entry's validator says of the value at the path the framework gives it.
 std::string check(std::string_view dotted, const Any& value) {
-  const Schema* s = find(dotted);
-  if (!s) return "no entry " + std::string(dotted);
-  if (!s->ValidateDiagFunc) return "";
-  std::string out;
-  Path path = pathOf(dotted);
-  for (const auto& d : s->ValidateDiagFunc(value, path)) {
-    out += d.Summary + "\n";
-    EXPECT_EQ(d.Severity, sdk::diag::Error) << dotted;
-    EXPECT_EQ(d.AttributePath, path) << dotted;
-  }
-  return out;
+  return validatorSays(catalogueMap(), dotted, value, optionPath(dotted));
 }
-
-struct ValueCase {
-  std::string_view entry;
-  Any value;
-  std::string want;  // "" passes; "*" refuses with any message
-};
 
 void checkAll(std::span<const ValueCase> cases) {
-  for (const auto& c : cases) {
-    std::string got = check(c.entry, c.value);
-    if (c.want == "*") {
-      EXPECT_NE(got, "") << c.entry << " " << c.value.String();
-    } else {
-      EXPECT_EQ(got, c.want) << c.entry << " " << c.value.String();
-    }
-  }
-}
-
-std::string noMatch(std::string_view name, std::string_view value, std::string_view pattern) {
-  return base::Sprintf("value %s: %q does not match the pattern %q\n", name, value, pattern);
+  expectCases(cases, check);
 }
 
 // ---- shapes ----
@@ -330,7 +252,7 @@ TEST(CatalogueReportingAndDevices, DeviceMessagingAndObjectStoreValues) {
   };
   checkAll(cases);
   // The four one-group expressions.
-  for (std::string_view entry :
+  for (const std::string entry :
        {"device_credential_pattern_transform.regex_pattern",
         "edge_object_store_database.regex_pattern", "edge_object_store_dataset.regex_pattern",
         "edge_object_store_object_key.regex"}) {
@@ -449,18 +371,6 @@ TEST(CatalogueReportingAndDevices, LoadBalancingValues) {
 
 // ---- through the framework and the rules builder ----
 
-RuleFormat realFormat() {
-  return newRuleFormat(kFormat, getBehaviorsSchemaV20230105(), getCriteriaSchemaV20230105(),
-                       getBehaviorsTablesV20230105(), getCriteriaTablesV20230105());
-}
-
-std::string compact(const std::string& json) {
-  base::json::Value doc;
-  if (auto err = base::json::Unmarshal(json, doc)) return "unreadable: " + json;
-  auto [out, err] = base::json::Marshal(doc);
-  return err ? "unwritable" : out;
-}
-
 TEST(CatalogueReportingAndDevices, NamesReachTheRuleTreeCorrected) {
   RuleFormat f = realFormat();
   EXPECT_EQ(platformName(f, "log_edge_ip"), "logEdgeIP");
@@ -484,7 +394,7 @@ TEST(CatalogueReportingAndDevices, NamesReachTheRuleTreeCorrected) {
   ASSERT_EQ(h.validate(rule), "") << "five failover rules are allowed";
   Harness::Read r = h.read(rule);
   ASSERT_EQ(r.diags, "");
-  EXPECT_EQ(compact(r.json),
+  EXPECT_EQ(compactJSON(r.json),
             R"({"rules":{"behaviors":[)"
             R"({"name":"logDeliveryFields","options":{"cookies":["session",""],)"
             R"("logCookies":"SOME","logEdgeIP":true}},)"

@@ -12,7 +12,7 @@
 #include "base/fmt/fmt.h"
 #include "base/strcase/strcase.h"
 #include "pkg/providers/property/ruleformats/catalogue.h"
-#include "pkg/providers/property/ruleformats/test_harness.h"
+#include "pkg/providers/property/ruleformats/catalogue_test_support.h"
 #include "sdk/values/codec.h"
 
 // The fixture's tables, kFixture.
@@ -25,18 +25,7 @@ using catalogue::Entry;
 using catalogue::Kind;
 using catalogue::Rule;
 using catalogue::Tables;
-using rulestest::block;
-using rulestest::Harness;
-using rulestest::kFormat;
-using sdk::schema::Any;
-using sdk::schema::Resource;
-using sdk::schema::Schema;
-using sdk::schema::TypeBool;
-using sdk::schema::TypeFloat;
-using sdk::schema::TypeInt;
-using sdk::schema::TypeList;
-using sdk::schema::TypeString;
-using sdk::values::Path;
+using namespace rulestest;  // NOLINT(google-build-using-namespace)
 
 constexpr std::string_view kLockedText =
     "Indicates that your Korvel representative has locked this behavior or criteria so that you "
@@ -46,19 +35,8 @@ constexpr std::string_view kUUIDText =
     "advanced and read-only. You need to preserve this uuid as well when modifying the rule "
     "tree. This option is for internal usage only.";
 constexpr std::string_view kTemplateUUIDText = "This option is for internal usage only.";
-constexpr std::string_view kExportText =
-    "This field is only intended for export compatibility purposes, and modifying it will not "
-    "impact your use of the behavior.";
-constexpr std::string_view kIncludes = "This behavior can be used in includes.";
-constexpr std::string_view kNoIncludes = "This behavior cannot be used in includes.";
-constexpr std::string_view kInternal = "This behavior is for internal usage only.";
 
 // ---- helpers ----
-
-const Resource& elem(const Schema& s) {
-  static const Resource none;
-  return s.Elem.resource() ? *s.Elem.resource() : none;
-}
 
 std::vector<std::string> keys(const SchemaMap& m) {
   std::vector<std::string> out;
@@ -66,57 +44,10 @@ std::vector<std::string> keys(const SchemaMap& m) {
   return out;
 }
 
-// The entry at "behavior.option.field" of a catalogue map; null when there is none.
-const Schema* find(const SchemaMap& m, std::string_view dotted) {
-  const SchemaMap* map = &m;
-  const Schema* s = nullptr;
-  size_t start = 0;
-  while (start <= dotted.size()) {
-    size_t dot = dotted.find('.', start);
-    std::string part(
-        dotted.substr(start, dot == std::string_view::npos ? dotted.size() - start : dot - start));
-    if (!map) return nullptr;
-    auto it = map->find(part);
-    if (it == map->end()) return nullptr;
-    s = &it->second;
-    map = s->Elem.resource() ? &s->Elem.resource()->Schema : nullptr;
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
-  return s;
-}
-
-// The attribute path of an option as the framework gives it: the behaviour's block, then
-// each name with the index 0 of its one-element list.
-Path pathOf(std::string_view dotted) {
-  Path p = Path().Attr(kFormat).Index(0).Attr("behavior").Index(0);
-  size_t start = 0;
-  while (true) {
-    size_t dot = dotted.find('.', start);
-    p = p.Attr(
-        dotted.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-    if (dot == std::string_view::npos) break;
-    p = p.Index(0);
-    start = dot + 1;
-  }
-  return p;
-}
-
-// The summaries of what the entry's validator says of the value, one per line; "" when it
-// passes.
+// What the entry's validator says of the value at the option's own path; none of its
+// diagnostics carries a detail.
 std::string check(const SchemaMap& m, std::string_view dotted, const Any& value) {
-  const Schema* s = find(m, dotted);
-  if (!s) return "no entry " + std::string(dotted);
-  if (!s->ValidateDiagFunc) return "";
-  std::string out;
-  Path path = pathOf(dotted);
-  for (const auto& d : s->ValidateDiagFunc(value, path)) {
-    out += d.Summary + "\n";
-    EXPECT_EQ(d.Severity, sdk::diag::Error) << dotted;
-    EXPECT_EQ(d.Detail, "") << dotted;
-    EXPECT_EQ(d.AttributePath, path) << dotted;
-  }
-  return out;
+  return validatorSays(m, dotted, value, optionPath(dotted), {.empty_detail = true});
 }
 
 // Every schema entry below a map, with its dotted name; the elements of lists of texts are
@@ -990,21 +921,8 @@ TEST(Catalogue, FormatTables) {
 
 // ---- value rules of the first areas ----
 
-struct ValueCase {
-  std::string_view entry;
-  Any value;
-  std::string want;  // "" passes; "*" refuses with any message
-};
-
 void checkAll(const SchemaMap& m, std::span<const ValueCase> cases) {
-  for (const auto& c : cases) {
-    std::string got = check(m, c.entry, c.value);
-    if (c.want == "*") {
-      EXPECT_NE(got, "") << c.entry << " " << c.value.String();
-    } else {
-      EXPECT_EQ(got, c.want) << c.entry << " " << c.value.String();
-    }
-  }
+  expectCases(cases, [&](std::string_view entry, const Any& v) { return check(m, entry, v); });
 }
 
 constexpr std::string_view kStatusCodes =
@@ -1220,11 +1138,6 @@ TEST(Catalogue, HeaderNames) {
 
 // ---- through the framework ----
 
-RuleFormat realFormat() {
-  return newRuleFormat(kFormat, getBehaviorsSchemaV20230105(), getCriteriaSchemaV20230105(),
-                       getBehaviorsTablesV20230105(), getCriteriaTablesV20230105());
-}
-
 TEST(CatalogueThroughTheFramework, AcceptedValuesReachTheRuleTree) {
   Harness h({realFormat()});
   const std::string rule = block(R"({"name": "default", "behavior": [
@@ -1248,15 +1161,8 @@ TEST(CatalogueThroughTheFramework, AcceptedValuesReachTheRuleTree) {
                                      "locked": true}]},
       {"via_header_modification": [{}]},
       {"strict_header_parsing": [{"valid_mode": true, "strict_mode": false}]}]})");
-  EXPECT_EQ(h.validate(rule), "");
-  Harness::Read r = h.read(rule);
-  ASSERT_EQ(r.diags, "");
-  base::json::Value doc;
-  ASSERT_EQ(base::json::Unmarshal(r.json, doc), nullptr) << r.json;
-  auto [compact, merr] = base::json::Marshal(doc);
-  ASSERT_EQ(merr, nullptr);
   EXPECT_EQ(
-      compact,
+      rendered(h, rule),
       R"({"rules":{"behaviors":[)"
       R"({"name":"edgeRedirect","options":{"destinationHostname":"OTHER",)"
       R"("destinationHostnameOther":"www.example.com","destinationPath":"PREFIX_REQUEST",)"
