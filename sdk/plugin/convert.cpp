@@ -2,6 +2,8 @@
 
 #include <google/protobuf/timestamp.pb.h>
 
+#include <utility>
+
 namespace sdk::plugin {
 
 namespace {
@@ -814,5 +816,110 @@ void FromProto(const pb::CloseEphemeralResource_Response& in,
                tf::CloseEphemeralResourceResponse* out) {
   FromProto(in.diagnostics(), &out->diagnostics);
 }
+
+// ---- Draining forms ----
+// Each moves the large values aside, lets the copying form do the rest (the values it then sees
+// are empty), and puts the values back in place; the result equals the copying form's.
+
+namespace {
+
+// Moves the payload out of a message field that is set; an unset field gives an empty value.
+tf::DynamicValue Take(bool has, pb::DynamicValue* field) {
+  if (!has) return {};
+  return tf::DynamicValue{std::move(*field->mutable_msgpack()), std::move(*field->mutable_json())};
+}
+
+#define TAKE_VALUE(in, field) Take((in).has_##field(), (in).mutable_##field())
+#define RESTORE_VALUE(in, field, taken, plain) \
+  if ((in).has_##field()) (plain) = std::move(taken)
+
+void Give(tf::DynamicValue&& plain, pb::DynamicValue* out) {
+  out->set_msgpack(std::move(plain.msgpack));
+  out->set_json(std::move(plain.json));
+}
+
+// Leaves the plain value empty, so that the copying form skips the field, and returns it.
+tf::DynamicValue Aside(tf::DynamicValue& plain) {
+  return std::exchange(plain, {});
+}
+
+#define GIVE_VALUE(taken, out, field) \
+  if (!(taken).Empty()) Give(std::move(taken), (out)->mutable_##field())
+
+}  // namespace
+
+void FromProto(pb::ValidateResourceTypeConfig_Request&& in,
+               tf::ValidateResourceTypeConfigRequest* out) {
+  auto config = TAKE_VALUE(in, config);
+  FromProto(std::as_const(in), out);
+  RESTORE_VALUE(in, config, config, out->config);
+}
+
+void FromProto(pb::UpgradeResourceState_Request&& in, tf::UpgradeResourceStateRequest* out) {
+  std::string json = in.has_raw_state() ? std::move(*in.mutable_raw_state()->mutable_json()) : "";
+  FromProto(std::as_const(in), out);
+  if (in.has_raw_state()) out->raw_state.json = std::move(json);
+}
+
+void FromProto(pb::ReadResource_Request&& in, tf::ReadResourceRequest* out) {
+  auto current = TAKE_VALUE(in, current_state);
+  FromProto(std::as_const(in), out);
+  RESTORE_VALUE(in, current_state, current, out->current_state);
+}
+
+void FromProto(pb::PlanResourceChange_Request&& in, tf::PlanResourceChangeRequest* out) {
+  auto prior = TAKE_VALUE(in, prior_state);
+  auto proposed = TAKE_VALUE(in, proposed_new_state);
+  auto config = TAKE_VALUE(in, config);
+  std::string priv = std::move(*in.mutable_prior_private());
+  FromProto(std::as_const(in), out);
+  RESTORE_VALUE(in, prior_state, prior, out->prior_state);
+  RESTORE_VALUE(in, proposed_new_state, proposed, out->proposed_new_state);
+  RESTORE_VALUE(in, config, config, out->config);
+  out->prior_private = std::move(priv);
+}
+
+void FromProto(pb::ApplyResourceChange_Request&& in, tf::ApplyResourceChangeRequest* out) {
+  auto prior = TAKE_VALUE(in, prior_state);
+  auto planned = TAKE_VALUE(in, planned_state);
+  auto config = TAKE_VALUE(in, config);
+  // The planned private data carries the planned texts of StateFunc attributes: large too.
+  std::string priv = std::move(*in.mutable_planned_private());
+  FromProto(std::as_const(in), out);
+  RESTORE_VALUE(in, prior_state, prior, out->prior_state);
+  RESTORE_VALUE(in, planned_state, planned, out->planned_state);
+  RESTORE_VALUE(in, config, config, out->config);
+  out->planned_private = std::move(priv);
+}
+
+void ToProto(tf::UpgradeResourceStateResponse&& in, pb::UpgradeResourceState_Response* out) {
+  auto upgraded = Aside(in.upgraded_state);
+  ToProto(std::as_const(in), out);
+  GIVE_VALUE(upgraded, out, upgraded_state);
+}
+
+void ToProto(tf::ReadResourceResponse&& in, pb::ReadResource_Response* out) {
+  auto state = Aside(in.new_state);
+  ToProto(std::as_const(in), out);
+  GIVE_VALUE(state, out, new_state);
+}
+
+void ToProto(tf::PlanResourceChangeResponse&& in, pb::PlanResourceChange_Response* out) {
+  auto planned = Aside(in.planned_state);
+  std::string priv = std::exchange(in.planned_private, {});
+  ToProto(std::as_const(in), out);
+  GIVE_VALUE(planned, out, planned_state);
+  out->set_planned_private(std::move(priv));
+}
+
+void ToProto(tf::ApplyResourceChangeResponse&& in, pb::ApplyResourceChange_Response* out) {
+  auto state = Aside(in.new_state);
+  ToProto(std::as_const(in), out);
+  GIVE_VALUE(state, out, new_state);
+}
+
+#undef TAKE_VALUE
+#undef RESTORE_VALUE
+#undef GIVE_VALUE
 
 }  // namespace sdk::plugin

@@ -71,4 +71,17 @@ KORVEL_PLUGIN_CONVERT(CallFunctionResponse, CallFunction_Response)
 
 #undef KORVEL_PLUGIN_CONVERT
 
+// Draining forms for the messages that carry whole resource values (megabytes for a large
+// document): the values are moved, not copied, and the source is left with them empty.
+void FromProto(pb::ValidateResourceTypeConfig_Request&& in,
+               tf::ValidateResourceTypeConfigRequest* out);
+void FromProto(pb::UpgradeResourceState_Request&& in, tf::UpgradeResourceStateRequest* out);
+void FromProto(pb::ReadResource_Request&& in, tf::ReadResourceRequest* out);
+void FromProto(pb::PlanResourceChange_Request&& in, tf::PlanResourceChangeRequest* out);
+void FromProto(pb::ApplyResourceChange_Request&& in, tf::ApplyResourceChangeRequest* out);
+void ToProto(tf::UpgradeResourceStateResponse&& in, pb::UpgradeResourceState_Response* out);
+void ToProto(tf::ReadResourceResponse&& in, pb::ReadResource_Response* out);
+void ToProto(tf::PlanResourceChangeResponse&& in, pb::PlanResourceChange_Response* out);
+void ToProto(tf::ApplyResourceChangeResponse&& in, pb::ApplyResourceChange_Response* out);
+
 }  // namespace sdk::plugin

@@ -3,6 +3,7 @@
 #include <openssl/x509v3.h>
 
 #include <gmock/gmock.h>
+#include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -204,6 +205,114 @@ TEST(Convert, EmptyValuesStayOffTheWireAndNullsStayOn) {
   EXPECT_FALSE(wire.has_planned_state());
   EXPECT_FALSE(wire.has_config());
   EXPECT_FALSE(wire.has_planned_identity());
+}
+
+// The draining conversions (moving values instead of copying them) must give exactly what the
+// copying ones give: every field, set-but-empty values and absent ones alike.
+template <class Plain, class Wire>
+void ExpectDrainedRequestMatches(const Wire& wire, const char* name) {
+  Plain copied, drained;
+  FromProto(wire, &copied);
+  Wire source = wire;
+  FromProto(std::move(source), &drained);
+  Wire a, b;
+  ToProto(copied, &a);
+  ToProto(drained, &b);
+  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(a, b))
+      << name << "\ncopied:\n"
+      << a.DebugString() << "drained:\n"
+      << b.DebugString();
+}
+
+template <class Wire, class Plain>
+void ExpectDrainedResponseMatches(const Plain& plain, const char* name) {
+  Wire copied, drained;
+  ToProto(plain, &copied);
+  Plain source = plain;
+  ToProto(std::move(source), &drained);
+  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(copied, drained))
+      << name << "\ncopied:\n"
+      << copied.DebugString() << "drained:\n"
+      << drained.DebugString();
+}
+
+TEST(Convert, DrainingFormsMatchCopyingForms) {
+  const std::string big(1 << 16, 'x');  // past any small-string buffer
+  {
+    pb::PlanResourceChange_Request w;
+    w.set_type_name("t");
+    w.mutable_prior_state()->set_msgpack(big);
+    w.mutable_proposed_new_state()->set_json("{\"a\":1}");
+    w.mutable_config();  // set, empty
+    w.set_prior_private("p");
+    w.mutable_provider_meta()->set_msgpack("\xc0");
+    w.mutable_prior_identity()->mutable_identity_data()->set_json("{}");
+    ExpectDrainedRequestMatches<tf::PlanResourceChangeRequest>(w, "plan");
+    pb::PlanResourceChange_Request absent;
+    absent.set_type_name("t");
+    ExpectDrainedRequestMatches<tf::PlanResourceChangeRequest>(absent, "plan, values absent");
+  }
+  {
+    pb::ApplyResourceChange_Request w;
+    w.set_type_name("t");
+    w.mutable_prior_state();
+    w.mutable_planned_state()->set_msgpack(big);
+    w.mutable_config()->set_msgpack(big + "c");
+    w.set_planned_private("p");
+    ExpectDrainedRequestMatches<tf::ApplyResourceChangeRequest>(w, "apply");
+  }
+  {
+    pb::ReadResource_Request w;
+    w.set_type_name("t");
+    w.mutable_current_state()->set_msgpack(big);
+    w.set_private_("p");
+    ExpectDrainedRequestMatches<tf::ReadResourceRequest>(w, "read");
+  }
+  {
+    pb::ValidateResourceTypeConfig_Request w;
+    w.set_type_name("t");
+    w.mutable_config()->set_msgpack(big);
+    ExpectDrainedRequestMatches<tf::ValidateResourceTypeConfigRequest>(w, "validate");
+  }
+  {
+    pb::UpgradeResourceState_Request w;
+    w.set_type_name("t");
+    w.set_version(2);
+    w.mutable_raw_state()->set_json(big);
+    (*w.mutable_raw_state()->mutable_flatmap())["k"] = "v";
+    ExpectDrainedRequestMatches<tf::UpgradeResourceStateRequest>(w, "upgrade");
+    pb::UpgradeResourceState_Request absent;
+    absent.set_type_name("t");
+    ExpectDrainedRequestMatches<tf::UpgradeResourceStateRequest>(absent, "upgrade, state absent");
+  }
+  {
+    tf::PlanResourceChangeResponse r;
+    r.planned_state = tf::DynamicValue::Msgpack(big);
+    r.requires_replace.push_back(tf::AttributePath{{tf::AttributePathStep::AttributeName("a")}});
+    r.planned_private = "p";
+    r.diagnostics.push_back(tf::Diagnostic::Warning("w", "d"));
+    r.legacy_type_system = true;
+    ExpectDrainedResponseMatches<pb::PlanResourceChange_Response>(r, "plan response");
+    ExpectDrainedResponseMatches<pb::PlanResourceChange_Response>(tf::PlanResourceChangeResponse{},
+                                                                  "empty plan response");
+  }
+  {
+    tf::ApplyResourceChangeResponse r;
+    r.new_state = tf::DynamicValue::Json(big);
+    r.private_state = "p";
+    ExpectDrainedResponseMatches<pb::ApplyResourceChange_Response>(r, "apply response");
+  }
+  {
+    tf::ReadResourceResponse r;
+    r.new_state = tf::DynamicValue::Msgpack(big);
+    r.private_state = "p";
+    ExpectDrainedResponseMatches<pb::ReadResource_Response>(r, "read response");
+  }
+  {
+    tf::UpgradeResourceStateResponse r;
+    r.upgraded_state = tf::DynamicValue::Msgpack(big);
+    ExpectDrainedResponseMatches<pb::UpgradeResourceState_Response>(r, "upgrade response");
+  }
 }
 
 TEST(Convert, NestedSchemaRoundTrip) {

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "sdk/plugin/certs.h"
 #include "sdk/plugin/convert.h"
@@ -290,15 +291,16 @@ void ReportFailure(const std::string& rpc, const std::string& why, Wire* out) {
   }
 }
 
+// The wire request is drained: values that can be megabytes move into the plain request
+// instead of being copied, so that a document is held once rather than twice.
 template <class PlainReq, class WireReq, class WireResp, class Call>
-void Handle(Runner& runner, const char* rpc, const WireReq& wire_req, WireResp* wire_resp,
-            Call call) {
+void Handle(Runner& runner, const char* rpc, WireReq&& wire_req, WireResp* wire_resp, Call call) {
   std::string failure;
   try {
     auto provider = runner.WaitProvider(&failure);
     if (provider) {
       PlainReq req;
-      FromProto(wire_req, &req);
+      FromProto(std::move(wire_req), &req);
       auto cc = base::WithCancel(runner.RootContext());
       struct CancelOnExit {
         base::CancelFunc& f;
@@ -306,7 +308,7 @@ void Handle(Runner& runner, const char* rpc, const WireReq& wire_req, WireResp* 
       } guard{cc.cancel};
       auto resp = call(*provider, cc.ctx, req);
       wire_resp->Clear();
-      ToProto(resp, wire_resp);
+      ToProto(std::move(resp), wire_resp);
       return;
     }
   } catch (const std::exception& e) {
@@ -346,10 +348,17 @@ grpc::ByteBuffer Runner::SchemaAnswer() {
   return buffer;
 }
 
+// gRPC hands the handler a request it allocated itself (not a const object) and only destroys
+// it afterwards, so the handler may empty it.
+template <class WireReq>
+WireReq&& Drainable(const WireReq* req) {
+  return std::move(*const_cast<WireReq*>(req));
+}
+
 #define KORVEL_RPC(WIRE, METHOD, PLAIN_REQ, CALL)                                           \
   grpc::Status METHOD(grpc::ServerContext*, const pb::WIRE##_Request* req,                  \
                       pb::WIRE##_Response* resp) override {                                 \
-    Handle<tfprotov5::PLAIN_REQ>(runner_, #METHOD, *req, resp,                              \
+    Handle<tfprotov5::PLAIN_REQ>(runner_, #METHOD, Drainable(req), resp,                    \
                                  [](tfprotov5::ProviderServer& p, const base::Context& ctx, \
                                     const auto& r) { return p.CALL(ctx, r); });             \
     return grpc::Status::OK;                                                                \

@@ -30,6 +30,13 @@ const Set& EmptySet() {
 
 Any::Any(std::string s)
     : kind_(Kind::String), p_(std::make_shared<const std::string>(std::move(s))) {}
+Any Any::SharedString(std::shared_ptr<const std::string> s) {
+  if (!s) return Any(std::string());
+  Any out;
+  out.kind_ = Kind::String;
+  out.p_ = std::move(s);
+  return out;
+}
 Any::Any(AnyList l) : kind_(Kind::List), p_(std::make_shared<const AnyList>(std::move(l))) {}
 Any::Any(AnyMap m) : kind_(Kind::Map), p_(std::make_shared<const AnyMap>(std::move(m))) {}
 Any::Any(Set s) : kind_(Kind::Set), p_(std::make_shared<const Set>(std::move(s))) {}

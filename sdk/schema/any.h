@@ -39,6 +39,8 @@ class Any {
   Any(const char* s) : Any(std::string(s ? s : "")) {}
   Any(std::string_view s) : Any(std::string(s)) {}
   Any(std::string s);
+  // A text shared with its owner rather than copied (a null pointer is the empty text).
+  static Any SharedString(std::shared_ptr<const std::string> s);
   Any(AnyList l);
   Any(AnyMap m);
   Any(Set s);

@@ -8,6 +8,7 @@
 
 #include "base/fmt/fmt.h"
 #include "base/time/time.h"
+#include "sdk/values/shared_string.h"
 
 namespace sdk::schema::detail {
 
@@ -216,7 +217,7 @@ Any ToAny(const ResourceInfo& info, const Schema& s, const Value& v) {
     case TypeFloat:
       return Any(NumberToDouble(v.AsNumber()));
     case TypeString:
-      return Any(v.AsString());
+      return Any::SharedString(values::SharedString(v));
     case TypeList: {
       AnyList out;
       out.reserve(v.Length());

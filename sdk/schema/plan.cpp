@@ -148,7 +148,15 @@ class Planner {
       cand = config;
       if (s.StateFunc) {
         extra = config;
-        cand = FromText(s, s.StateFunc(ToAny(info_, s, config)));
+        std::string text = s.StateFunc(ToAny(info_, s, config));
+        // A text the function kept as it was shares the configured payload rather than holding
+        // a second copy of it (a document can be megabytes).
+        if (s.Type == TypeString && config.IsKnown() && config.type() == type &&
+            text == config.AsString()) {
+          cand = config;
+        } else {
+          cand = FromText(s, std::move(text));
+        }
       }
     } else {
       auto [dv, err] = s.DefaultValue();

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "sdk/values/json_text.h"
+#include "sdk/values/shared_string.h"
 #include "sdk/values/value_builder.h"
 
 namespace sdk::values {
@@ -18,6 +19,7 @@ struct Payload {
   bool wholly_known = true;
 
   static const Payload* Of(const Value& v) { return v.payload_.get(); }
+  static const std::shared_ptr<const Payload>& Shared(const Value& v) { return v.payload_; }
   static void Set(Value& v, std::shared_ptr<const Payload> p) { v.payload_ = std::move(p); }
   static Value Known(Type t) { return Value(std::move(t), Value::State::Known); }
   static Value WithState(Type t, bool unknown) {
@@ -424,6 +426,16 @@ const std::string& Value::AsString() const {
     if (auto* s = std::get_if<std::string>(&payload_->data)) return *s;
   }
   return empty;
+}
+
+std::shared_ptr<const std::string> SharedString(const Value& v) {
+  const auto& payload = detail::Payload::Shared(v);
+  if (payload) {
+    if (auto* s = std::get_if<std::string>(&payload->data)) {
+      return std::shared_ptr<const std::string>(payload, s);
+    }
+  }
+  return std::make_shared<const std::string>();
 }
 
 const values::Number& Value::AsNumber() const {

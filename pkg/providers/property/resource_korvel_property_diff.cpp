@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/common/tf/tf.h"
@@ -42,21 +44,24 @@ base::error rulesCustomDiff(const base::Context& /*ctx*/, ResourceDiff* d, const
     auto [canonical, err] = unifyRulesDiff(new_rules);
     if (err) return err;
     if (canonical == new_rules) return nullptr;
-    if (auto err = d->SetNew("rules", Any(canonical))) {
+    if (auto err = d->SetNew("rules", Any(std::move(canonical)))) {
       return base::Errorf("cannot set a new diff value for 'rules' %s", err);
     }
     return nullptr;
   }
   if (old_rules.empty() || new_rules.empty()) return nullptr;
 
+  // A planned text that is the stored one (an unchanged or suppressed tree) decodes to the
+  // same record: decode it once. Otherwise the stored tree is only checked, and dropped before
+  // the configured one is decoded (compareFields reads only the configured record), so that a
+  // large tree is held once.
+  const bool same_text = old_rules == new_rules;
   vobo::RulesUpdate stored, configured;
   if (auto err = base::json::Unmarshal(old_rules, stored)) {
     return base::Errorf("cannot parse rules JSON from state: %s", err);
   }
-  // A planned text that is the stored one (an unchanged or suppressed tree) decodes to the
-  // same record: decode it once.
-  const bool same_text = old_rules == new_rules;
   if (!same_text) {
+    stored = vobo::RulesUpdate{};
     if (auto err = base::json::Unmarshal(new_rules, configured)) {
       return base::Errorf("cannot parse rules JSON from config: %s", err);
     }
@@ -66,7 +71,7 @@ base::error rulesCustomDiff(const base::Context& /*ctx*/, ResourceDiff* d, const
   // The planned text already is the canonical one (the stored text of an unchanged tree):
   // nothing to replace.
   if (canonical == new_rules) return nullptr;
-  if (auto err = d->SetNew("rules", Any(canonical))) {
+  if (auto err = d->SetNew("rules", Any(std::move(canonical)))) {
     return base::Errorf("cannot set a new diff value for 'rules' %s", err);
   }
   return nullptr;
