@@ -12,7 +12,7 @@ namespace vobo {
 namespace {
 
 std::string golden(const std::string& name) {
-  auto path = std::filesystem::path(__FILE__).parent_path() / "testdata" / name;
+  auto path = std::filesystem::path(KORVEL_VOBO_TESTDATA) / name;
   std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
