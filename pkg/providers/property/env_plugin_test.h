@@ -2,11 +2,13 @@
 // its credentials in the environment and an empty provider block. Test code only.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/fake_server.h"
@@ -78,6 +80,45 @@ inline EnvPlugin StartFromEnvironment(const std::string& api_host, const std::st
     out.failure = errs[0];
   }
   return out;
+}
+
+// The protocol's encodings of a value of the type, failing the test on a codec error.
+inline sdk::tfprotov5::DynamicValue EncodeValue(const sdk::values::Value& v,
+                                                const sdk::values::Type& t) {
+  auto [bytes, err] = sdk::values::EncodeMsgpack(v, t);
+  EXPECT_EQ(err, nullptr) << base::Text(err);
+  return sdk::tfprotov5::DynamicValue::Msgpack(bytes);
+}
+inline sdk::values::Value DecodeValue(const sdk::tfprotov5::DynamicValue& dv,
+                                      const sdk::values::Type& t) {
+  auto [v, err] = sdk::values::DecodeDynamicValue(dv.msgpack, dv.json, t);
+  EXPECT_EQ(err, nullptr) << base::Text(err);
+  return v;
+}
+inline sdk::values::Value ValueFromJSON(std::string_view json, const sdk::values::Type& t) {
+  auto [v, err] = sdk::values::DecodeJSON(json, t);
+  EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << json;
+  return v;
+}
+
+// Terraform's proposed new state: the configuration, with the prior value of each computed
+// attribute it leaves unset.
+inline sdk::values::Value ProposedNewState(const sdk::tfprotov5::Block& block,
+                                           const sdk::values::Type& type,
+                                           const sdk::values::Value& prior,
+                                           const sdk::values::Value& config) {
+  if (prior.IsNull()) return config;
+  std::vector<sdk::values::Value> values;
+  for (const auto& [name, t] : type.Attributes()) {
+    sdk::values::Value v = config.GetAttr(name);
+    bool computed = false;
+    for (const auto& a : block.attributes) {
+      if (a.name == name) computed = a.computed;
+    }
+    if (v.IsNull() && computed) v = prior.GetAttr(name);
+    values.push_back(v);
+  }
+  return sdk::values::Value::ObjectOfType(type, values);
 }
 
 }  // namespace providers::property::testing

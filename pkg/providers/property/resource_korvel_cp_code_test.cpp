@@ -324,56 +324,26 @@ class CPCode : public ::testing::Test {
     server_->Reset();
   }
 
-  static tf::DynamicValue encode(const Value& v, const Type& t) {
-    auto [bytes, err] = sdk::values::EncodeMsgpack(v, t);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    return tf::DynamicValue::Msgpack(bytes);
-  }
-  static Value decode(const tf::DynamicValue& dv, const Type& t) {
-    auto [v, err] = sdk::values::DecodeDynamicValue(dv.msgpack, dv.json, t);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    return v;
-  }
-  static Value fromJSON(std::string_view json, const Type& t) {
-    auto [v, err] = sdk::values::DecodeJSON(json, t);
-    EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << json;
-    return v;
-  }
-
-  // The configuration with the prior value of each computed attribute it leaves unset.
-  Value proposed(const Value& prior, const Value& config) const {
-    if (prior.IsNull()) return config;
-    std::vector<Value> values;
-    for (const auto& [name, t] : type_.Attributes()) {
-      Value v = config.GetAttr(name);
-      bool computed = false;
-      for (const auto& a : block_.attributes) {
-        if (a.name == name) computed = a.computed;
-      }
-      if (v.IsNull() && computed) v = prior.GetAttr(name);
-      values.push_back(v);
-    }
-    return Value::ObjectOfType(type_, values);
-  }
-
   Outcome apply(const Value& prior, std::string_view config_json) {
     Outcome out;
-    Value config = fromJSON(config_json, type_);
-    auto [valid, verr] = plugin_->ValidateResourceTypeConfig({kResource, encode(config, type_)});
+    Value config = testing::ValueFromJSON(config_json, type_);
+    auto [valid, verr] =
+        plugin_->ValidateResourceTypeConfig({kResource, testing::EncodeValue(config, type_)});
     EXPECT_EQ(verr, nullptr) << base::Text(verr);
     out.diags = valid.diagnostics;
     if (!Summaries(out.diags).empty()) return out;
 
     tf::PlanResourceChangeRequest plan_req;
     plan_req.type_name = kResource;
-    plan_req.prior_state = encode(prior, type_);
-    plan_req.proposed_new_state = encode(proposed(prior, config), type_);
-    plan_req.config = encode(config, type_);
+    plan_req.prior_state = testing::EncodeValue(prior, type_);
+    plan_req.proposed_new_state =
+        testing::EncodeValue(testing::ProposedNewState(block_, type_, prior, config), type_);
+    plan_req.config = testing::EncodeValue(config, type_);
     auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
     EXPECT_EQ(perr, nullptr) << base::Text(perr);
     out.diags.insert(out.diags.end(), plan.diagnostics.begin(), plan.diagnostics.end());
     if (!Summaries(out.diags).empty()) return out;
-    out.planned = decode(plan.planned_state, type_);
+    out.planned = testing::DecodeValue(plan.planned_state, type_);
     EXPECT_TRUE(plan.requires_replace.empty()) << "nothing forces replacement";
 
     tf::ApplyResourceChangeRequest apply_req;
@@ -385,7 +355,7 @@ class CPCode : public ::testing::Test {
     auto [applied, aerr] = plugin_->ApplyResourceChange(apply_req);
     EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
     out.diags.insert(out.diags.end(), applied.diagnostics.begin(), applied.diagnostics.end());
-    out.state = decode(applied.new_state, type_);
+    out.state = testing::DecodeValue(applied.new_state, type_);
     return out;
   }
 
@@ -394,9 +364,9 @@ class CPCode : public ::testing::Test {
     Value null = Value::Null(type_);
     tf::PlanResourceChangeRequest plan_req;
     plan_req.type_name = kResource;
-    plan_req.prior_state = encode(prior, type_);
-    plan_req.proposed_new_state = encode(null, type_);
-    plan_req.config = encode(null, type_);
+    plan_req.prior_state = testing::EncodeValue(prior, type_);
+    plan_req.proposed_new_state = testing::EncodeValue(null, type_);
+    plan_req.config = testing::EncodeValue(null, type_);
     auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
     EXPECT_EQ(perr, nullptr) << base::Text(perr);
     out.diags = plan.diagnostics;
@@ -409,7 +379,7 @@ class CPCode : public ::testing::Test {
     auto [applied, aerr] = plugin_->ApplyResourceChange(apply_req);
     EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
     out.diags.insert(out.diags.end(), applied.diagnostics.begin(), applied.diagnostics.end());
-    out.state = decode(applied.new_state, type_);
+    out.state = testing::DecodeValue(applied.new_state, type_);
     return out;
   }
 
@@ -417,12 +387,12 @@ class CPCode : public ::testing::Test {
     Outcome out;
     tf::ReadResourceRequest req;
     req.type_name = kResource;
-    req.current_state = encode(state, type_);
+    req.current_state = testing::EncodeValue(state, type_);
     req.private_state = private_state;
     auto [resp, err] = plugin_->ReadResource(req);
     EXPECT_EQ(err, nullptr) << base::Text(err);
     out.diags = resp.diagnostics;
-    out.state = decode(resp.new_state, type_);
+    out.state = testing::DecodeValue(resp.new_state, type_);
     return out;
   }
 
@@ -436,7 +406,7 @@ class CPCode : public ::testing::Test {
       ADD_FAILURE() << id << ": " << resp.imported_resources.size() << " resources imported";
       return out;
     }
-    Outcome r = read(decode(resp.imported_resources[0].state, type_),
+    Outcome r = read(testing::DecodeValue(resp.imported_resources[0].state, type_),
                      resp.imported_resources[0].private_state);
     out.diags.insert(out.diags.end(), r.diags.begin(), r.diags.end());
     out.state = r.state;
@@ -445,18 +415,19 @@ class CPCode : public ::testing::Test {
 
   Outcome readData(std::string_view config_json) {
     Outcome out;
-    Value config = fromJSON(config_json, data_type_);
-    auto [valid, verr] = plugin_->ValidateDataSourceConfig({kResource, encode(config, data_type_)});
+    Value config = testing::ValueFromJSON(config_json, data_type_);
+    auto [valid, verr] =
+        plugin_->ValidateDataSourceConfig({kResource, testing::EncodeValue(config, data_type_)});
     EXPECT_EQ(verr, nullptr) << base::Text(verr);
     out.diags = valid.diagnostics;
     if (!Summaries(out.diags).empty()) return out;
     tf::ReadDataSourceRequest req;
     req.type_name = kResource;
-    req.config = encode(config, data_type_);
+    req.config = testing::EncodeValue(config, data_type_);
     auto [resp, err] = plugin_->ReadDataSource(req);
     EXPECT_EQ(err, nullptr) << base::Text(err);
     out.diags.insert(out.diags.end(), resp.diagnostics.begin(), resp.diagnostics.end());
-    if (!resp.state.Empty()) out.state = decode(resp.state, data_type_);
+    if (!resp.state.Empty()) out.state = testing::DecodeValue(resp.state, data_type_);
     return out;
   }
 
@@ -470,10 +441,10 @@ class CPCode : public ::testing::Test {
 
   // cpc_123 as create or import leaves it.
   Value storefront() const {
-    return fromJSON(R"({"id":"123","name":"storefront","contract":"ctr_1-AB",
+    return testing::ValueFromJSON(R"({"id":"123","name":"storefront","contract":"ctr_1-AB",
         "contract_id":"ctr_1-AB","group":"grp_99","group_id":"grp_99","product":"prd_Fresca",
         "product_id":"prd_Fresca"})",
-                    type_);
+                                  type_);
   }
 
   static Shared* shared_;

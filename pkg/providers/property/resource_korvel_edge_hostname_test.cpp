@@ -341,58 +341,27 @@ class EdgeHostname : public ::testing::Test {
     server_->Reset();
   }
 
-  static tf::DynamicValue encode(const Value& v, const Type& t) {
-    auto [bytes, err] = sdk::values::EncodeMsgpack(v, t);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    return tf::DynamicValue::Msgpack(bytes);
-  }
-  Value decode(const tf::DynamicValue& dv) const {
-    auto [v, err] = sdk::values::DecodeDynamicValue(dv.msgpack, dv.json, type_);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    return v;
-  }
-  Value fromJSON(std::string_view json) const {
-    auto [v, err] = sdk::values::DecodeJSON(json, type_);
-    EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << json;
-    return v;
-  }
-
-  // Terraform's proposed new state: the configuration, with the prior value of each computed
-  // attribute left unset.
-  Value proposed(const Value& prior, const Value& config) const {
-    if (prior.IsNull()) return config;
-    std::vector<Value> values;
-    for (const auto& [name, t] : type_.Attributes()) {
-      Value v = config.GetAttr(name);
-      bool computed = false;
-      for (const auto& a : block_.attributes) {
-        if (a.name == name) computed = a.computed;
-      }
-      if (v.IsNull() && computed) v = prior.GetAttr(name);
-      values.push_back(v);
-    }
-    return Value::ObjectOfType(type_, values);
-  }
-
   // Validate, plan and apply the configuration over the prior state (null: create).
   Outcome apply(const Value& prior, std::string_view config_json) {
     Outcome out;
-    Value config = fromJSON(config_json);
-    auto [valid, verr] = plugin_->ValidateResourceTypeConfig({kType, encode(config, type_)});
+    Value config = testing::ValueFromJSON(config_json, type_);
+    auto [valid, verr] =
+        plugin_->ValidateResourceTypeConfig({kType, testing::EncodeValue(config, type_)});
     EXPECT_EQ(verr, nullptr) << base::Text(verr);
     out.diags = valid.diagnostics;
     if (!Summaries(out.diags).empty()) return out;
 
     tf::PlanResourceChangeRequest plan_req;
     plan_req.type_name = kType;
-    plan_req.prior_state = encode(prior, type_);
-    plan_req.proposed_new_state = encode(proposed(prior, config), type_);
-    plan_req.config = encode(config, type_);
+    plan_req.prior_state = testing::EncodeValue(prior, type_);
+    plan_req.proposed_new_state =
+        testing::EncodeValue(testing::ProposedNewState(block_, type_, prior, config), type_);
+    plan_req.config = testing::EncodeValue(config, type_);
     auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
     EXPECT_EQ(perr, nullptr) << base::Text(perr);
     out.diags.insert(out.diags.end(), plan.diagnostics.begin(), plan.diagnostics.end());
     if (!Summaries(out.diags).empty()) return out;
-    out.planned = decode(plan.planned_state);
+    out.planned = testing::DecodeValue(plan.planned_state, type_);
     for (const auto& p : plan.requires_replace) {
       if (!p.steps.empty()) out.replace.push_back(p.steps[0].name);
     }
@@ -411,7 +380,7 @@ class EdgeHostname : public ::testing::Test {
     auto [applied, aerr] = plugin_->ApplyResourceChange(apply_req);
     EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
     out.diags.insert(out.diags.end(), applied.diagnostics.begin(), applied.diagnostics.end());
-    out.state = decode(applied.new_state);
+    out.state = testing::DecodeValue(applied.new_state, type_);
     return out;
   }
 
@@ -420,9 +389,9 @@ class EdgeHostname : public ::testing::Test {
     Value null = Value::Null(type_);
     tf::PlanResourceChangeRequest plan_req;
     plan_req.type_name = kType;
-    plan_req.prior_state = encode(prior, type_);
-    plan_req.proposed_new_state = encode(null, type_);
-    plan_req.config = encode(null, type_);
+    plan_req.prior_state = testing::EncodeValue(prior, type_);
+    plan_req.proposed_new_state = testing::EncodeValue(null, type_);
+    plan_req.config = testing::EncodeValue(null, type_);
     auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
     EXPECT_EQ(perr, nullptr) << base::Text(perr);
     out.diags = plan.diagnostics;
@@ -435,7 +404,7 @@ class EdgeHostname : public ::testing::Test {
     auto [applied, aerr] = plugin_->ApplyResourceChange(apply_req);
     EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
     out.diags.insert(out.diags.end(), applied.diagnostics.begin(), applied.diagnostics.end());
-    out.state = decode(applied.new_state);
+    out.state = testing::DecodeValue(applied.new_state, type_);
     return out;
   }
 
@@ -443,12 +412,12 @@ class EdgeHostname : public ::testing::Test {
     Outcome out;
     tf::ReadResourceRequest req;
     req.type_name = kType;
-    req.current_state = encode(state, type_);
+    req.current_state = testing::EncodeValue(state, type_);
     req.private_state = private_state;
     auto [resp, err] = plugin_->ReadResource(req);
     EXPECT_EQ(err, nullptr) << base::Text(err);
     out.diags = resp.diagnostics;
-    out.state = decode(resp.new_state);
+    out.state = testing::DecodeValue(resp.new_state, type_);
     return out;
   }
 
@@ -463,8 +432,8 @@ class EdgeHostname : public ::testing::Test {
       ADD_FAILURE() << id << ": " << resp.imported_resources.size() << " resources imported";
       return out;
     }
-    Outcome r =
-        read(decode(resp.imported_resources[0].state), resp.imported_resources[0].private_state);
+    Outcome r = read(testing::DecodeValue(resp.imported_resources[0].state, type_),
+                     resp.imported_resources[0].private_state);
     out.diags.insert(out.diags.end(), r.diags.begin(), r.diags.end());
     out.state = r.state;
     return out;
@@ -480,9 +449,10 @@ class EdgeHostname : public ::testing::Test {
 
   // A state as create leaves it for a standard-TLS host name in the fixture's list.
   Value shopState() const {
-    return fromJSON(R"({"id":"ehn_101","contract":"ctr_1-AB","contract_id":"ctr_1-AB",
+    return testing::ValueFromJSON(R"({"id":"ehn_101","contract":"ctr_1-AB","contract_id":"ctr_1-AB",
         "group":"grp_99","group_id":"grp_99","product":"prd_Fresca","product_id":"prd_Fresca",
-        "edge_hostname":"shop.example.com.korveledge.net","ip_behavior":"IPV4","use_cases":""})");
+        "edge_hostname":"shop.example.com.korveledge.net","ip_behavior":"IPV4","use_cases":""})",
+                                  type_);
   }
 
   static Shared* shared_;
