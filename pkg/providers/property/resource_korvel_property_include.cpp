@@ -35,15 +35,6 @@ constexpr char includeInvalidImportID[] =
     "%s import: invalid import id '%s'- colon separated list of contract ID, group ID and "
     "property include ID has to be supplied";
 
-Schema prefixedID(std::string_view prefix, std::string description, bool required) {
-  return Schema{.Type = sdk::schema::TypeString,
-                .Required = required,
-                .Optional = !required,
-                .ForceNew = true,
-                .Description = std::move(description),
-                .StateFunc = addPrefixToState(std::string(prefix))};
-}
-
 Schema computed(sdk::schema::ValueType type, std::string description) {
   return Schema{.Type = type, .Computed = true, .Description = std::move(description)};
 }
@@ -371,6 +362,15 @@ base::Result<sdk::schema::ResourceDataList> resourcePropertyIncludeImport(
   }
   d->SetId(parts[2]);
   return {{d}, nullptr};
+}
+
+sdk::schema::Schema prefixedID(std::string_view prefix, std::string description, bool required) {
+  return sdk::schema::Schema{.Type = sdk::schema::TypeString,
+                             .Required = required,
+                             .Optional = !required,
+                             .ForceNew = true,
+                             .Description = std::move(description),
+                             .StateFunc = addPrefixToState(std::string(prefix))};
 }
 
 std::vector<std::string> splitImportID(std::string_view id) {

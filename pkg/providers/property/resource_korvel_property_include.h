@@ -36,6 +36,10 @@ sdk::diag::Diagnostics resourcePropertyIncludeDelete(const base::Context& ctx,
 base::Result<sdk::schema::ResourceDataList> resourcePropertyIncludeImport(
     const base::Context& ctx, std::shared_ptr<sdk::schema::ResourceData> d, const std::any& m);
 
+// An identifier attribute of an include or include activation: fixed once created, stored with
+// its prefix.
+sdk::schema::Schema prefixedID(std::string_view prefix, std::string description, bool required);
+
 // The parts of an include or include activation identifier between its colons; empty parts
 // kept, so that a count check sees them.
 std::vector<std::string> splitImportID(std::string_view id);

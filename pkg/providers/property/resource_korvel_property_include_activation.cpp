@@ -34,14 +34,6 @@ constexpr char attributesNeedVersionChange[] =
     "'compliance_record' cannot be updated after resource creation without 'version' attribute "
     "modification";
 
-Schema prefixedID(std::string_view prefix, std::string description) {
-  return Schema{.Type = sdk::schema::TypeString,
-                .Required = true,
-                .ForceNew = true,
-                .Description = std::move(description),
-                .StateFunc = addPrefixToState(std::string(prefix))};
-}
-
 struct operation {
   korvel::Logger log;
   std::shared_ptr<vobo::VOBO> client;
@@ -99,10 +91,10 @@ base::time::Duration readTimeoutFromEnvOrDefault(const char* name,
 std::shared_ptr<sdk::schema::Resource> resourcePropertyIncludeActivation() {
   auto r = std::make_shared<sdk::schema::Resource>();
   auto& s = r->Schema;
-  s["include_id"] = prefixedID(includePrefix, "The unique identifier of the include");
+  s["include_id"] = prefixedID(includePrefix, "The unique identifier of the include", true);
   s["contract_id"] =
-      prefixedID(ContractPrefix, "The contract under which the include is activated");
-  s["group_id"] = prefixedID(GroupPrefix, "The group under which the include is activated");
+      prefixedID(ContractPrefix, "The contract under which the include is activated", true);
+  s["group_id"] = prefixedID(GroupPrefix, "The group under which the include is activated", true);
   s["version"] = Schema{.Type = sdk::schema::TypeInt,
                         .Required = true,
                         .Description = "The version of the include to activate on the network"};
