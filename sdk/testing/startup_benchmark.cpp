@@ -46,6 +46,20 @@ void BM_StartupToHandshakeLine(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToHandshakeLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One GetSchema call as raw bytes, without the client's decoding; the answer's size in `bytes`.
+bool rawGetSchema(grpc::GenericStub& stub, size_t* bytes) {
+  grpc::Slice empty_message("");
+  grpc::ByteBuffer request(&empty_message, 1);
+  grpc::ClientContext ctx;
+  grpc::ByteBuffer response;
+  std::promise<grpc::Status> done;
+  stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
+                 [&](grpc::Status st) { done.set_value(st); });
+  bool ok = done.get_future().get().ok();
+  *bytes = response.Length();
+  return ok;
+}
+
 // The resident memory of a process, from /proc (0 when unreadable).
 double residentMiB(int pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -68,19 +82,8 @@ void BM_ProductSchemaAnswer(benchmark::State& state) {
   }
   double rss_started = residentMiB(plugin->process().pid());
   grpc::GenericStub stub(plugin->Dial());
-  grpc::Slice empty_message("");
-  grpc::ByteBuffer request(&empty_message, 1);
   size_t bytes = 0;
-  auto call = [&] {
-    grpc::ClientContext ctx;
-    grpc::ByteBuffer response;
-    std::promise<grpc::Status> done;
-    stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
-                   [&](grpc::Status st) { done.set_value(st); });
-    bool ok = done.get_future().get().ok();
-    bytes = response.Length();
-    return ok;
-  };
+  auto call = [&] { return rawGetSchema(stub, &bytes); };
   auto t0 = std::chrono::steady_clock::now();
   if (!call()) {
     state.SkipWithError("GetSchema");
@@ -105,11 +108,6 @@ BENCHMARK(BM_ProductSchemaAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 #ifdef KORVEL_TEST_PROVIDER_BINARY
-#include <grpcpp/generic/generic_stub.h>
-#include <grpcpp/grpcpp.h>
-
-#include <future>
-
 namespace {
 
 // The schema answer of a provider with 1,000 resources (36,000 attributes) once it is cached:
@@ -135,19 +133,8 @@ void BM_CachedSchemaAnswer(benchmark::State& state) {
     channel = grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), args);
   }
   grpc::GenericStub stub(channel);
-  grpc::Slice empty_message("");
-  grpc::ByteBuffer request(&empty_message, 1);
   size_t bytes = 0;
-  auto call = [&] {
-    grpc::ClientContext ctx;
-    grpc::ByteBuffer response;
-    std::promise<grpc::Status> done;
-    stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
-                   [&](grpc::Status st) { done.set_value(st); });
-    bool ok = done.get_future().get().ok();
-    bytes = response.Length();
-    return ok;
-  };
+  auto call = [&] { return rawGetSchema(stub, &bytes); };
   if (!call()) {  // the first call may still wait for the schema to be built
     state.SkipWithError("GetSchema");
     return;
