@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "apiclient/pkg/operation/operation.h"
 #include "apiclient/pkg/session/session.h"
 #include "base/context/context.h"
 #include "base/errors/errors.h"
@@ -73,13 +74,25 @@ inline constexpr char PatchPathTTL[] = "/ttl";
 inline constexpr char PatchPathIPVersionBehavior[] = "/ipVersionBehavior";
 inline constexpr char JSONPatchContentType[] = "application/json-patch+json";
 
+// The operations, one row each, in the form that apiclient/pkg/operation/operation.h describes.
+// clang-format off
+#define JELO_OPERATIONS(OP)                                                                    \
+  /* PATCH of one edge hostname, accepted with 202; a patch is always a list, [] when it    */ \
+  /* holds no operation.                                                                     */ \
+  OP(UpdateEdgeHostname, UpdateEdgeHostnameResponse, UpdateEdgeHostnameRequest,                \
+    (.err = &ErrUpdateEdgeHostname, .method = "PATCH",                                         \
+     .path = "/jelo/v1/dns-zones/%s/edge-hostnames/%s",                                        \
+     .segments = {Segment<&R::DNSZone>, Segment<&R::RecordName>},                              \
+     .query = {QueryIfSet<&R::StatusUpdateEmail>("statusUpdateEmail"),                         \
+               QueryIfSet<&R::Comments>("comments")},                                          \
+     .statuses = {202}, .contentType = JSONPatchContentType, .body = ListBody<&R::Body>))
+// clang-format on
+
 class JELO {
  public:
   virtual ~JELO() = default;
 
-  // PATCH of one edge hostname, accepted with 202.
-  virtual base::Result<UpdateEdgeHostnameResponse> UpdateEdgeHostname(
-      const base::Context& ctx, const UpdateEdgeHostnameRequest& params) = 0;
+  JELO_OPERATIONS(OPERATION_VIRTUAL)
 };
 
 std::shared_ptr<JELO> Client(std::shared_ptr<session::Session> sess);

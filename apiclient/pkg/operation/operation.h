@@ -25,6 +25,36 @@
 // Removes one pair of parentheses: lets a list row carry commas through a macro argument.
 #define OPERATION_UNPAREN(...) __VA_ARGS__
 
+// A client declares its operations once, as a list macro that calls back
+//   OP(Name, Response, Request, (row fields))   for Name(ctx, params)
+//   OP_CTX(Name, Response, (row fields))        for Name(ctx)
+// and makes its interface, its implementation and its rows from it with these callbacks. The row
+// fields are the members of operation::Row after `name`, in their order, made with the helpers
+// of operation::For<Request, Response> (R is the request type, Out the response type).
+#define OPERATION_VIRTUAL(Name, Resp, Req, Fields) \
+  virtual base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) = 0;
+#define OPERATION_VIRTUAL_CTX(Name, Resp, Fields) \
+  virtual base::Result<Resp> Name(const base::Context& ctx) = 0;
+#define OPERATION_OVERRIDE(Name, Resp, Req, Fields) \
+  base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override;
+#define OPERATION_OVERRIDE_CTX(Name, Resp, Fields) \
+  base::Result<Resp> Name(const base::Context& ctx) override;
+// One type per operation holding its row, `<Name>::row`.
+#define OPERATION_ROW(Name, Resp, Req, Fields)                                    \
+  struct Name : ::operation::For<Req, Resp> {                                     \
+    static constexpr ::operation::Row row{.name = #Name, OPERATION_UNPAREN Fields}; \
+  };
+#define OPERATION_ROW_CTX(Name, Resp, Fields) OPERATION_ROW(Name, Resp, ::operation::None, Fields)
+// A method defined in the implementing class: it runs ops::<Name>::row on the member exec_.
+#define OPERATION_METHOD(Name, Resp, Req, Fields)                                                \
+  base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override { \
+    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                       \
+  }
+#define OPERATION_METHOD_CTX(Name, Resp, Fields)                       \
+  base::Result<Resp> Name(const base::Context& ctx) override {         \
+    return exec_.Run<Resp>(ctx, ops::Name::row, ::operation::None{}); \
+  }
+
 namespace operation {
 
 // The request of an operation that takes none.

@@ -2,24 +2,16 @@
 
 namespace vobo {
 
-// One type per operation holding its row; the row's helpers are the names of
-// operation::For<Request, Response>.
 namespace ops {
-#define VOBO_ROW(Name, Resp, Req, Def)                                   \
-  struct Name : operation::For<Req, Resp> {                              \
-    static constexpr operation::Row row{.name = #Name, OPERATION_UNPAREN Def}; \
-  };
-#define VOBO_ROW_CTX(Name, Resp, Def) VOBO_ROW(Name, Resp, operation::None, Def)
-VOBO_OPERATIONS(VOBO_ROW, VOBO_ROW_CTX)
-#undef VOBO_ROW
-#undef VOBO_ROW_CTX
+VOBO_OPERATIONS(OPERATION_ROW, OPERATION_ROW_CTX)
 }  // namespace ops
 
-#define VOBO_DEFINE(Name, Resp, Req, Def)                                                    \
+// Defined here rather than in the class, so that only this file compiles the rows.
+#define VOBO_DEFINE(Name, Resp, Req, Fields)                                                    \
   base::Result<Resp> vobo::Name(const base::Context& ctx, operation::Param<Req> params) {    \
     return exec_.Run<Resp>(ctx, ops::Name::row, params);                                     \
   }
-#define VOBO_DEFINE_CTX(Name, Resp, Def)                          \
+#define VOBO_DEFINE_CTX(Name, Resp, Fields)                          \
   base::Result<Resp> vobo::Name(const base::Context& ctx) {      \
     return exec_.Run<Resp>(ctx, ops::Name::row, operation::None{}); \
   }

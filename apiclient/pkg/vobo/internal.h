@@ -105,13 +105,7 @@ class vobo final : public VOBO {
       : exec_(std::move(sess), clientStyle,
               tavrix::Header{{UsePrefixesHeader, usePrefixes ? "true" : "false"}}) {}
 
-#define VOBO_DECLARE(Name, Resp, Req, Def) \
-  base::Result<Resp> Name(const base::Context& ctx, operation::Param<Req> params) override;
-#define VOBO_DECLARE_CTX(Name, Resp, Def) \
-  base::Result<Resp> Name(const base::Context& ctx) override;
-  VOBO_OPERATIONS(VOBO_DECLARE, VOBO_DECLARE_CTX)
-#undef VOBO_DECLARE
-#undef VOBO_DECLARE_CTX
+  VOBO_OPERATIONS(OPERATION_OVERRIDE, OPERATION_OVERRIDE_CTX)
 
  private:
   operation::Executor exec_;

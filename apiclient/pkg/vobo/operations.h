@@ -1,10 +1,6 @@
-// The operations of the client, one row each: VOBO_OPERATIONS(OP, OP_CTX) calls
-//   OP(Name, Response, Request, (row fields))   for Name(ctx, params)
-//   OP_CTX(Name, Response, (row fields))        for Name(ctx)
-// The interface, the implementation's declarations and the table of rows are all made from it.
-// The row fields are the members of operation::Row after its name, in their order, made with the
-// helpers of operation::For<Request, Response> (R is the request, Out the response); the hooks
-// they name are the client's own (internal.h).
+// The operations of the client, one row each, in the form that
+// apiclient/pkg/operation/operation.h describes. The hooks that rows name are the client's own
+// (internal.h).
 #pragma once
 
 // clang-format off

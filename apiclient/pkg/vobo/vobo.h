@@ -32,13 +32,7 @@ class VOBO {
  public:
   virtual ~VOBO() = default;
 
-#define VOBO_VIRTUAL(Name, Resp, Req, Def) \
-  virtual base::Result<Resp> Name(const base::Context& ctx, operation::Param<Req> params) = 0;
-#define VOBO_VIRTUAL_CTX(Name, Resp, Def) \
-  virtual base::Result<Resp> Name(const base::Context& ctx) = 0;
-  VOBO_OPERATIONS(VOBO_VIRTUAL, VOBO_VIRTUAL_CTX)
-#undef VOBO_VIRTUAL
-#undef VOBO_VIRTUAL_CTX
+  VOBO_OPERATIONS(OPERATION_VIRTUAL, OPERATION_VIRTUAL_CTX)
 };
 
 // The header that asks the API for prefixed identifiers ("prp_", "ctr_", ...).
