@@ -7,7 +7,7 @@ namespace jelo {
 namespace validation = base::validation;
 
 const base::error ErrStructValidation = base::New("struct validation");
-const base::error ErrUpdateEdgeHostname = base::New("update edge hostname");
+JELO_OPERATIONS(OPERATION_ERROR_DEFINE)
 
 std::string Error::Text() const {
   auto [json, err] = base::json::MarshalIndent(*this, "", "\t");

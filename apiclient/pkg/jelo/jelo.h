@@ -13,6 +13,21 @@
 
 namespace jelo {
 
+// The operations, one row each, in the form that apiclient/pkg/operation/operation.h describes.
+// clang-format off
+#define JELO_OPERATIONS(OP)                                                                        \
+  /* PATCH of one edge hostname, accepted with 202; a patch is always a list, [] when it    */     \
+  /* holds no operation.                                                                     */    \
+  OP(UpdateEdgeHostname, UpdateEdgeHostnameResponse, UpdateEdgeHostnameRequest,                    \
+     ErrUpdateEdgeHostname, "update edge hostname",                                                \
+    (.method = "PATCH",                                                                            \
+     .path = "/jelo/v1/dns-zones/%s/edge-hostnames/%s",                                            \
+     .segments = {Segment<&R::DNSZone>, Segment<&R::RecordName>},                                  \
+     .query = {QueryIfSet<&R::StatusUpdateEmail>("statusUpdateEmail"),                             \
+               QueryIfSet<&R::Comments>("comments")},                                              \
+     .statuses = {202}, .contentType = JSONPatchContentType, .body = ListBody<&R::Body>))
+// clang-format on
+
 // The API's problem-details body.
 class Error : public base::ErrorValue {
  public:
@@ -32,8 +47,9 @@ KORVEL_JSON_RECORD(Error, (Type, "type"), (Title, "title", omitempty), (Detail, 
                    (Instance, "instance", omitempty), (Status, "status", omitempty),
                    (Errors, "errors", omitempty))
 
-extern const base::error ErrStructValidation;    // "struct validation"
-extern const base::error ErrUpdateEdgeHostname;  // "update edge hostname"
+extern const base::error ErrStructValidation;  // "struct validation"
+// The operations' own fixed errors.
+JELO_OPERATIONS(OPERATION_ERROR_DECLARE)
 
 // One JSON Patch operation.
 struct UpdateEdgeHostnameRequestBody {
@@ -74,19 +90,6 @@ inline constexpr char PatchPathTTL[] = "/ttl";
 inline constexpr char PatchPathIPVersionBehavior[] = "/ipVersionBehavior";
 inline constexpr char JSONPatchContentType[] = "application/json-patch+json";
 
-// The operations, one row each, in the form that apiclient/pkg/operation/operation.h describes.
-// clang-format off
-#define JELO_OPERATIONS(OP)                                                                    \
-  /* PATCH of one edge hostname, accepted with 202; a patch is always a list, [] when it    */ \
-  /* holds no operation.                                                                     */ \
-  OP(UpdateEdgeHostname, UpdateEdgeHostnameResponse, UpdateEdgeHostnameRequest,                \
-    (.err = &ErrUpdateEdgeHostname, .method = "PATCH",                                         \
-     .path = "/jelo/v1/dns-zones/%s/edge-hostnames/%s",                                        \
-     .segments = {Segment<&R::DNSZone>, Segment<&R::RecordName>},                              \
-     .query = {QueryIfSet<&R::StatusUpdateEmail>("statusUpdateEmail"),                         \
-               QueryIfSet<&R::Comments>("comments")},                                          \
-     .statuses = {202}, .contentType = JSONPatchContentType, .body = ListBody<&R::Body>))
-// clang-format on
 
 class JELO {
  public:

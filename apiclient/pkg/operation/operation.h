@@ -26,31 +26,39 @@
 #define OPERATION_UNPAREN(...) __VA_ARGS__
 
 // A client declares its operations once, as a list macro that calls back
-//   OP(Name, Response, Request, (row fields))   for Name(ctx, params)
-//   OP_CTX(Name, Response, (row fields))        for Name(ctx)
-// and makes its interface, its implementation and its rows from it with these callbacks. The row
-// fields are the members of operation::Row after `name`, in their order, made with the helpers
-// of operation::For<Request, Response> (R is the request type, Out the response type).
-#define OPERATION_VIRTUAL(Name, Resp, Req, Fields) \
+//   OP(Name, Response, Request, ErrName, "error text", (row fields))   for Name(ctx, params)
+//   OP_CTX(Name, Response, ErrName, "error text", (row fields))        for Name(ctx)
+// and makes its fixed errors, its interface, its implementation and its rows from it with these
+// callbacks. The row fields are the members of operation::Row after `name` and `err`, in their
+// order, made with the helpers of operation::For<Request, Response> (R is the request type, Out
+// the response type).
+#define OPERATION_ERROR_DECLARE(Name, Resp, Req, Err, Text, Fields) extern const base::error Err;
+#define OPERATION_ERROR_DECLARE_CTX(Name, Resp, Err, Text, Fields) extern const base::error Err;
+#define OPERATION_ERROR_DEFINE(Name, Resp, Req, Err, Text, Fields) \
+  const base::error Err = base::New(Text);
+#define OPERATION_ERROR_DEFINE_CTX(Name, Resp, Err, Text, Fields) \
+  const base::error Err = base::New(Text);
+#define OPERATION_VIRTUAL(Name, Resp, Req, Err, Text, Fields) \
   virtual base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) = 0;
-#define OPERATION_VIRTUAL_CTX(Name, Resp, Fields) \
+#define OPERATION_VIRTUAL_CTX(Name, Resp, Err, Text, Fields) \
   virtual base::Result<Resp> Name(const base::Context& ctx) = 0;
-#define OPERATION_OVERRIDE(Name, Resp, Req, Fields) \
+#define OPERATION_OVERRIDE(Name, Resp, Req, Err, Text, Fields) \
   base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override;
-#define OPERATION_OVERRIDE_CTX(Name, Resp, Fields) \
+#define OPERATION_OVERRIDE_CTX(Name, Resp, Err, Text, Fields) \
   base::Result<Resp> Name(const base::Context& ctx) override;
 // One type per operation holding its row, `<Name>::row`.
-#define OPERATION_ROW(Name, Resp, Req, Fields)                                    \
-  struct Name : ::operation::For<Req, Resp> {                                     \
-    static constexpr ::operation::Row row{.name = #Name, OPERATION_UNPAREN Fields}; \
+#define OPERATION_ROW(Name, Resp, Req, Err, Text, Fields)                                      \
+  struct Name : ::operation::For<Req, Resp> {                                                  \
+    static constexpr ::operation::Row row{.name = #Name, .err = &Err, OPERATION_UNPAREN Fields}; \
   };
-#define OPERATION_ROW_CTX(Name, Resp, Fields) OPERATION_ROW(Name, Resp, ::operation::None, Fields)
+#define OPERATION_ROW_CTX(Name, Resp, Err, Text, Fields) \
+  OPERATION_ROW(Name, Resp, ::operation::None, Err, Text, Fields)
 // A method defined in the implementing class: it runs ops::<Name>::row on the member exec_.
-#define OPERATION_METHOD(Name, Resp, Req, Fields)                                                \
+#define OPERATION_METHOD(Name, Resp, Req, Err, Text, Fields)                                     \
   base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override { \
     return exec_.Run<Resp>(ctx, ops::Name::row, params);                                       \
   }
-#define OPERATION_METHOD_CTX(Name, Resp, Fields)                       \
+#define OPERATION_METHOD_CTX(Name, Resp, Err, Text, Fields)            \
   base::Result<Resp> Name(const base::Context& ctx) override {         \
     return exec_.Run<Resp>(ctx, ops::Name::row, ::operation::None{}); \
   }

@@ -23,10 +23,6 @@ namespace validation = base::validation;
 
 const base::error ErrStructValidation = base::New("struct validation");
 const base::error ErrResourceNotFound = base::New("resource not found");
-const base::error ErrGetThings = base::New("get things");
-const base::error ErrPutPolicy = base::New("update policy");
-const base::error ErrDeleteThing = base::New("delete thing");
-const base::error ErrCreateThing = base::New("create thing");
 
 class Error : public base::ErrorValue {
  public:
@@ -114,25 +110,31 @@ base::error keepNamed(const operation::Step&, const GetThingsRequest& params,
 }
 
 // clang-format off
-#define KIT_OPERATIONS(OP)                                                                     \
-  OP(GetThings, GetThingsResponse, GetThingsRequest,                                           \
-    (.err = &ErrGetThings, .method = "GET", .path = "/kit/v1/configs/%s/versions/%s/things",   \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>},                                \
-     .query = {QueryIfSet<&R::Search>("search"), Query<&R::Deep>("deep"),                      \
-               QueryIfSet<&R::Tags>("tags")},                                                  \
-     .after = AfterBy<&keepNamed>))                                                            \
-  OP(PutPolicy, PutPolicyResponse, PutPolicyRequest,                                           \
-    (.err = &ErrPutPolicy, .method = "PUT", .path = "/kit/v1/configs/%s/policy",               \
-     .segments = {Segment<&R::ConfigID>}, .statuses = {200, 201},                              \
-     .contentType = "application/merge-patch+json", .body = RawBody<&R::JsonPayload>))         \
-  OP(DeleteThing, DeleteThingResponse, DeleteThingRequest,                                     \
-    (.err = &ErrDeleteThing, .method = "DELETE", .path = "/kit/v1/things/%s",                  \
-     .segments = {Segment<&R::ThingID>}, .statuses = {200, 204}))                              \
-  OP(CreateThing, CreateThingResponse, CreateThingRequest,                                     \
-    (.err = &ErrCreateThing, .method = "POST", .path = "/kit/v1/configs/%s/things",            \
-     .segments = {Segment<&R::ConfigID>}, .statuses = {201}, .breakLine = true,                \
+#define KIT_OPERATIONS(OP)                                                                         \
+  OP(GetThings, GetThingsResponse, GetThingsRequest,                                               \
+     ErrGetThings, "get things",                                                                   \
+    (.method = "GET", .path = "/kit/v1/configs/%s/versions/%s/things",                             \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>},                                    \
+     .query = {QueryIfSet<&R::Search>("search"), Query<&R::Deep>("deep"),                          \
+               QueryIfSet<&R::Tags>("tags")},                                                      \
+     .after = AfterBy<&keepNamed>))                                                                \
+  OP(PutPolicy, PutPolicyResponse, PutPolicyRequest,                                               \
+     ErrPutPolicy, "update policy",                                                                \
+    (.method = "PUT", .path = "/kit/v1/configs/%s/policy",                                         \
+     .segments = {Segment<&R::ConfigID>}, .statuses = {200, 201},                                  \
+     .contentType = "application/merge-patch+json", .body = RawBody<&R::JsonPayload>))             \
+  OP(DeleteThing, DeleteThingResponse, DeleteThingRequest,                                         \
+     ErrDeleteThing, "delete thing",                                                               \
+    (.method = "DELETE", .path = "/kit/v1/things/%s",                                              \
+     .segments = {Segment<&R::ThingID>}, .statuses = {200, 204}))                                  \
+  OP(CreateThing, CreateThingResponse, CreateThingRequest,                                         \
+     ErrCreateThing, "create thing",                                                               \
+    (.method = "POST", .path = "/kit/v1/configs/%s/things",                                        \
+     .segments = {Segment<&R::ConfigID>}, .statuses = {201}, .breakLine = true,                    \
      .body = BodyMember<&R::Item>))
 // clang-format on
+
+KIT_OPERATIONS(OPERATION_ERROR_DEFINE)
 
 namespace ops {
 KIT_OPERATIONS(OPERATION_ROW)
