@@ -90,7 +90,6 @@ inline constexpr char PatchPathTTL[] = "/ttl";
 inline constexpr char PatchPathIPVersionBehavior[] = "/ipVersionBehavior";
 inline constexpr char JSONPatchContentType[] = "application/json-patch+json";
 
-
 class JELO {
  public:
   virtual ~JELO() = default;

@@ -47,19 +47,19 @@
 #define OPERATION_OVERRIDE_CTX(Name, Resp, Err, Text, Fields) \
   base::Result<Resp> Name(const base::Context& ctx) override;
 // One type per operation holding its row, `<Name>::row`.
-#define OPERATION_ROW(Name, Resp, Req, Err, Text, Fields)                                      \
-  struct Name : ::operation::For<Req, Resp> {                                                  \
+#define OPERATION_ROW(Name, Resp, Req, Err, Text, Fields)                                        \
+  struct Name : ::operation::For<Req, Resp> {                                                    \
     static constexpr ::operation::Row row{.name = #Name, .err = &Err, OPERATION_UNPAREN Fields}; \
   };
 #define OPERATION_ROW_CTX(Name, Resp, Err, Text, Fields) \
   OPERATION_ROW(Name, Resp, ::operation::None, Err, Text, Fields)
 // A method defined in the implementing class: it runs ops::<Name>::row on the member exec_.
-#define OPERATION_METHOD(Name, Resp, Req, Err, Text, Fields)                                     \
+#define OPERATION_METHOD(Name, Resp, Req, Err, Text, Fields)                                   \
   base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override { \
     return exec_.Run<Resp>(ctx, ops::Name::row, params);                                       \
   }
-#define OPERATION_METHOD_CTX(Name, Resp, Err, Text, Fields)            \
-  base::Result<Resp> Name(const base::Context& ctx) override {         \
+#define OPERATION_METHOD_CTX(Name, Resp, Err, Text, Fields)           \
+  base::Result<Resp> Name(const base::Context& ctx) override {        \
     return exec_.Run<Resp>(ctx, ops::Name::row, ::operation::None{}); \
   }
 

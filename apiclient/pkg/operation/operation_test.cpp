@@ -244,8 +244,7 @@ TEST(BuildPath, RefusesSegmentsThatNameAnotherEndpoint) {
   EXPECT_EQ(base::Text(operation::BuildPath("/a/%s/b", empty).err), "invalid path segment \"\"");
   const std::string two[] = {"x", "y z"};
   EXPECT_EQ(operation::BuildPath("/a/%s/b/%s", two).value, "/a/x/b/y%20z");
-  EXPECT_NE(operation::BuildPath("/a/%s/b/%s", std::span<const std::string>(two, 1)).err,
-            nullptr);
+  EXPECT_NE(operation::BuildPath("/a/%s/b/%s", std::span<const std::string>(two, 1)).err, nullptr);
 }
 
 TEST_F(Executor, QueryLeavesOutWhatItsRuleOmits) {
@@ -258,7 +257,8 @@ TEST_F(Executor, QueryLeavesOutWhatItsRuleOmits) {
       {"all set",
        {.ConfigID = "c", .Version = 1, .Search = "a b&c", .Deep = true, .Tags = {"x", "y"}},
        "deep=true&search=a+b%26c&tags=x%2Cy"},
-      {"empty list", {.ConfigID = "c", .Version = 1, .Search = "s", .Tags = {}},
+      {"empty list",
+       {.ConfigID = "c", .Version = 1, .Search = "s", .Tags = {}},
        "deep=false&search=s"},
   };
   answer(200, R"({"things":[]})");
@@ -302,10 +302,10 @@ TEST_F(Executor, BodiesAndHeaders) {
 TEST_F(Executor, OnlyTheRowsStatusesSucceed) {
   struct Case {
     int status;
-    bool put;     // PutPolicy accepts 200 and 201
-    bool del;     // DeleteThing accepts 200 and 204
-  } cases[] = {{200, true, true}, {201, true, false}, {204, false, true}, {202, false, false},
-               {400, false, false}, {500, false, false}};
+    bool put;  // PutPolicy accepts 200 and 201
+    bool del;  // DeleteThing accepts 200 and 204
+  } cases[] = {{200, true, true},   {201, true, false},  {204, false, true},
+               {202, false, false}, {400, false, false}, {500, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     answer(c.status, c.status == 204 ? "" : R"({"title":"t"})");

@@ -7,12 +7,12 @@ VOBO_OPERATIONS(OPERATION_ROW, OPERATION_ROW_CTX)
 }  // namespace ops
 
 // Defined here rather than in the class, so that only this file compiles the rows.
-#define VOBO_DEFINE(Name, Resp, Req, Err, Text, Fields)                                                    \
-  base::Result<Resp> vobo::Name(const base::Context& ctx, operation::Param<Req> params) {    \
-    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                     \
+#define VOBO_DEFINE(Name, Resp, Req, Err, Text, Fields)                                   \
+  base::Result<Resp> vobo::Name(const base::Context& ctx, operation::Param<Req> params) { \
+    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                  \
   }
-#define VOBO_DEFINE_CTX(Name, Resp, Err, Text, Fields)                          \
-  base::Result<Resp> vobo::Name(const base::Context& ctx) {      \
+#define VOBO_DEFINE_CTX(Name, Resp, Err, Text, Fields)              \
+  base::Result<Resp> vobo::Name(const base::Context& ctx) {         \
     return exec_.Run<Resp>(ctx, ops::Name::row, operation::None{}); \
   }
 VOBO_OPERATIONS(VOBO_DEFINE, VOBO_DEFINE_CTX)

@@ -105,8 +105,7 @@ base::error UpdateIncludeRuleTreeRequest::Validate() const {
       .Filter();
 }
 
-base::error includeRuleTreeLimits(const operation::Step& step,
-                                  const UpdateIncludeRuleTreeRequest&,
+base::error includeRuleTreeLimits(const operation::Step& step, const UpdateIncludeRuleTreeRequest&,
                                   UpdateIncludeRuleTreeResponse& out) {
   const auto& h = step.resp.Header;
   out.ResponseHeaders.ElementsPerPropertyRemaining =
