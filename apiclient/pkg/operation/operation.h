@@ -68,6 +68,11 @@ namespace operation {
 // The request of an operation that takes none.
 struct None {};
 
+// A response record that the session can decode by itself.
+template <class Resp>
+concept Decodable = std::is_same_v<Resp, None> || base::json::detail::HasRecord<Resp> ||
+    base::json::detail::HasUnmarshalHook<Resp>;
+
 // The parameter type of an interface method for a request type: scalars by value.
 template <class Req>
 using Param = std::conditional_t<std::is_scalar_v<Req>, Req, const Req&>;
@@ -401,6 +406,10 @@ class Executor {
 
   template <class Resp, class Req>
   base::Result<Resp> Run(const base::Context& ctx, const Row& row, const Req& req) const {
+    if constexpr (!Decodable<Resp>) {
+      // A row fault, found by the operation's first test.
+      if (!row.decode) return {{}, base::Errorf("%w: no decoding for the answer", *row.err)};
+    }
     Resp out{};
     base::error fieldErrors;
     if constexpr (requires { req.Validate(); }) {
@@ -430,9 +439,8 @@ class Executor {
   template <class Resp>
   static decodeTarget target(const Row& row, Resp& out) {
     if (row.decode) return {nullptr, hooked{row.decode, &out}};
-    // A response record without a codec of its own is filled by its row's decode hook only.
-    if constexpr (base::json::detail::HasRecord<Resp> ||
-                  base::json::detail::HasUnmarshalHook<Resp>) {
+    // A response without a codec is filled by its row's decode hook (Run checks there is one).
+    if constexpr (Decodable<Resp> && !std::is_same_v<Resp, None>) {
       return {&out, std::nullopt};
     } else {
       return {nullptr, std::nullopt};
