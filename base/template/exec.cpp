@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/fmt/bounded.h"
 #include "base/fmt/fmt.h"
 #include "base/template/internal.h"
 #include "base/template/template.h"
@@ -625,6 +626,9 @@ class State {
       r.err = New("unknown failure");
     }
     if (r.err) failCall(name, r.err);
+    if (r.value.kind() == Value::Kind::String && tooBig(r.value.AsString().size())) {
+      failCall(name, resultTooBig(set_.limits.max_output));
+    }
     return std::move(r.value);
   }
 
@@ -633,9 +637,16 @@ class State {
   }
 
   [[gnu::noinline]] Value callBuiltin(const std::string& name, std::span<const Value> a) {
-    auto [v, err] = builtin(name, a);
+    auto [v, err] = builtin(name, a, size_t(set_.limits.max_output));
     if (err) failCall(name, err);
     return v;
+  }
+
+  // Every text a function builds is held to the output budget: a template that doubles a
+  // text in a loop ends with an error, not with the machine's memory.
+  bool tooBig(size_t n) const { return n > size_t(set_.limits.max_output); }
+  static error resultTooBig(int64_t limit) {
+    return New("result exceeds " + std::to_string(limit) + " bytes");
   }
 
   Value andOr(const Value& dot, const detail::IdentifierNode& id, std::span<const NodePtr> args,
@@ -658,7 +669,8 @@ class State {
                (atLeast ? "at least " : "") + std::to_string(want) + " got " + std::to_string(got));
   }
 
-  static Result<Value> builtin(const std::string& name, std::span<const Value> a) {
+  static Result<Value> builtin(const std::string& name, std::span<const Value> a,
+                               size_t limit) {
     auto exactly = [&](size_t n) -> error {
       return a.size() == n ? nullptr : wantArgs(name, n, a.size(), false);
     };
@@ -709,15 +721,18 @@ class State {
         bool prevStr = i > 0 && a[i - 1].kind() == Value::Kind::String;
         if (i > 0 && (ln || (!str && !prevStr))) out += ' ';
         a[i].Indirect().PrintTo(out);
+        if (out.size() > limit) return {Value(), resultTooBig(int64_t(limit))};
       }
       if (ln) out += '\n';
       return {Value(std::move(out)), nullptr};
     }
     if (name == "printf") {
       if (auto e = atLeast(1)) return {Value(), e};
-      auto [format, err] = a[0].ToText();
-      if (err) return {Value(), err};
-      return {Value(printf(format, a.subspan(1))), nullptr};
+      Value f = a[0].Indirect();
+      if (f.kind() != Value::Kind::String) return {Value(), f.ToText().err};
+      auto text = printf(f.AsString(), a.subspan(1), limit);
+      if (!text) return {Value(), resultTooBig(int64_t(limit))};
+      return {Value(std::move(*text)), nullptr};
     }
     return {Value(), New("function " + Quote(name) + " not defined")};
   }
@@ -1060,12 +1075,13 @@ class State {
     }
   }
 
-  static std::string printf(const std::string& format, std::span<const Value> args) {
+  static std::optional<std::string> printf(const std::string& format,
+                                           std::span<const Value> args, size_t limit) {
     Arena arena;
     std::vector<FmtArg> fargs;
     fargs.reserve(args.size());
     for (const auto& a : args) fargs.push_back(fmtArg(a, arena, 0));
-    return SprintfArgs(format, fargs);
+    return SprintfBounded(format, fargs, limit);
   }
 
   const Set::Impl& set_;
