@@ -108,7 +108,9 @@ TEST(SprintfBounded, StopsPastTheCeiling) {
   for (const auto& c : cases) {
     auto got = base::SprintfBounded(c.format, args, c.max);
     ASSERT_EQ(got.has_value(), c.size.has_value()) << c.format << " " << c.max;
-    if (got) EXPECT_EQ(got->size(), *c.size) << c.format;
+    if (got) {
+      EXPECT_EQ(got->size(), *c.size) << c.format;
+    }
   }
   const std::vector<std::string> many(100000, "x");
   const base::FmtArg list[] = {many};
