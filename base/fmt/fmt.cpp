@@ -329,6 +329,16 @@ class Printer {
     return over_;
   }
 
+  // A formatted argument, padded; past the limit it is dropped before it is copied in.
+  void put(std::string_view s, const Directive& sp, bool numeric) {
+    size_t n = std::max<size_t>(s.size(), sp.width > 0 ? size_t(sp.width) : 0);
+    if (n > limit_ - std::min(limit_, out_.size())) {
+      over_ = true;
+      return;
+    }
+    pad(out_, s, sp, numeric);
+  }
+
   void badVerb(const FmtArg& a, const Directive& sp) {
     out_ += "%!";
     out_ += sp.verb;
@@ -348,20 +358,20 @@ class Printer {
     using K = FmtArg::Kind;
     char verb = sp.verb;
     if (verb == 'T') {
-      pad(out_, a.typeName(), sp, false);
+      put(a.typeName(), sp, false);
       return;
     }
     switch (a.kind()) {
       case K::Nil:
         if (verb == 'v') {
-          pad(out_, "<nil>", sp, false);
+          put("<nil>", sp, false);
         } else {
           badVerb(a, sp);
         }
         return;
       case K::Bool:
         if (verb == 'v' || verb == 't') {
-          pad(out_, a.boolean() ? "true" : "false", sp, false);
+          put(a.boolean() ? "true" : "false", sp, false);
         } else {
           badVerb(a, sp);
         }
@@ -375,11 +385,11 @@ class Printer {
         };
         switch (verb) {
           case 'v':
-          case 'd': pad(out_, num(10, false), sp, true); return;
-          case 'x': pad(out_, num(16, false), sp, true); return;
-          case 'X': pad(out_, num(16, true), sp, true); return;
-          case 'o': pad(out_, num(8, false), sp, true); return;
-          case 'b': pad(out_, num(2, false), sp, true); return;
+          case 'd': put(num(10, false), sp, true); return;
+          case 'x': put(num(16, false), sp, true); return;
+          case 'X': put(num(16, true), sp, true); return;
+          case 'o': put(num(8, false), sp, true); return;
+          case 'b': put(num(2, false), sp, true); return;
           case 'c':
           case 'q': {
             uint64_t r = isInt ? static_cast<uint64_t>(a.integer()) : a.uinteger();
@@ -392,7 +402,7 @@ class Printer {
               q += '\'';
               s = q;
             }
-            pad(out_, s, sp, false);
+            put(s, sp, false);
             return;
           }
           default: badVerb(a, sp); return;
@@ -407,7 +417,7 @@ class Printer {
           case 'E':
           case 'f':
           case 'F':
-            pad(out_, fmtFloat(a.floating(), a.bits(), verb, sp.prec, sp), sp, true);
+            put(fmtFloat(a.floating(), a.bits(), verb, sp.prec, sp), sp, true);
             return;
           default: badVerb(a, sp); return;
         }
@@ -425,12 +435,12 @@ class Printer {
           case 'w':
           case 'v':
             if (sp.sharp && a.kind() == K::String) {
-              pad(out_, Quote(s), sp, false);
+              put(Quote(s), sp, false);
               return;
             }
             [[fallthrough]];
-          case 's': pad(out_, truncate(s, sp.prec), sp, false); return;
-          case 'q': pad(out_, Quote(truncate(s, sp.prec)), sp, false); return;
+          case 's': put(truncate(s, sp.prec), sp, false); return;
+          case 'q': put(Quote(truncate(s, sp.prec)), sp, false); return;
           case 'x':
           case 'X': {
             std::string h;
@@ -439,7 +449,7 @@ class Printer {
               h += digits[c >> 4];
               h += digits[c & 15];
             }
-            pad(out_, h, sp, false);
+            put(h, sp, false);
             return;
           }
           default: badVerb(a, sp); return;
@@ -492,8 +502,8 @@ class Printer {
     }
   }
 
-  static std::string truncate(std::string_view s, int64_t prec) {
-    if (prec < 0) return std::string(s);
+  static std::string_view truncate(std::string_view s, int64_t prec) {
+    if (prec < 0) return s;
     size_t i = 0;
     int64_t n = 0;
     while (i < s.size() && n < prec) {
@@ -502,7 +512,7 @@ class Printer {
       i += len ? len : 1;
       ++n;
     }
-    return std::string(s.substr(0, i));
+    return s.substr(0, i);
   }
 
   void run(std::string_view format, std::span<const FmtArg> args) {
@@ -513,6 +523,10 @@ class Printer {
       if (over()) return;
       size_t start = i;
       while (i < n && format[i] != '%') ++i;
+      if (i - start > limit_ - std::min(limit_, out_.size())) {
+        over_ = true;
+        return;
+      }
       out_.append(format.data() + start, i - start);
       if (i >= n) break;
       ++i;  // '%'

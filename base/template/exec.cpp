@@ -42,6 +42,7 @@ struct Counters {
   int depth = 0;
   int64_t steps = 0;
   size_t out_start = 0;
+  size_t built = 0;  // bytes of the texts that functions returned
 };
 
 // The zero value of a type, as a missing map entry gives it under missingkey=zero.
@@ -626,9 +627,7 @@ class State {
       r.err = New("unknown failure");
     }
     if (r.err) failCall(name, r.err);
-    if (r.value.kind() == Value::Kind::String && tooBig(r.value.AsString().size())) {
-      failCall(name, resultTooBig(set_.limits.max_output));
-    }
+    if (r.value.kind() == Value::Kind::String) charge(name, r.value.AsString().size());
     return std::move(r.value);
   }
 
@@ -637,16 +636,26 @@ class State {
   }
 
   [[gnu::noinline]] Value callBuiltin(const std::string& name, std::span<const Value> a) {
-    auto [v, err] = builtin(name, a, size_t(set_.limits.max_output));
+    auto [v, err] = builtin(name, a, budgetLeft());
+    if (err == budgetSpent()) failCall(name, resultTooBig());
     if (err) failCall(name, err);
+    if (v.kind() == Value::Kind::String) charge(name, v.AsString().size());
     return v;
   }
 
-  // Every text a function builds is held to the output budget: a template that doubles a
-  // text in a loop ends with an error, not with the machine's memory.
-  bool tooBig(size_t n) const { return n > size_t(set_.limits.max_output); }
-  static error resultTooBig(int64_t limit) {
-    return New("result exceeds " + std::to_string(limit) + " bytes");
+  // The texts that functions build share one budget of the output's size: a template that
+  // doubles a text in a loop ends with an error, not with the machine's memory, and the
+  // formatter stops short of building what the budget cannot hold.
+  size_t budgetLeft() const {
+    return size_t(set_.limits.max_output) - std::min(counters_.built, size_t(set_.limits.max_output));
+  }
+  void charge(const std::string& name, size_t n) {
+    if (n > budgetLeft()) failCall(name, resultTooBig());
+    counters_.built += n;
+  }
+  error resultTooBig() const {
+    return New("texts built by the template exceed " + std::to_string(set_.limits.max_output) +
+               " bytes");
   }
 
   Value andOr(const Value& dot, const detail::IdentifierNode& id, std::span<const NodePtr> args,
@@ -667,6 +676,12 @@ class State {
   static error wantArgs(std::string_view name, size_t want, size_t got, bool atLeast) {
     return New("wrong number of args for " + std::string(name) + ": want " +
                (atLeast ? "at least " : "") + std::to_string(want) + " got " + std::to_string(got));
+  }
+
+  // The one error of a builtin whose text would pass the budget; callBuiltin names it.
+  static const error& budgetSpent() {
+    static const error kSpent = New("budget spent");
+    return kSpent;
   }
 
   static Result<Value> builtin(const std::string& name, std::span<const Value> a,
@@ -721,7 +736,7 @@ class State {
         bool prevStr = i > 0 && a[i - 1].kind() == Value::Kind::String;
         if (i > 0 && (ln || (!str && !prevStr))) out += ' ';
         a[i].Indirect().PrintTo(out);
-        if (out.size() > limit) return {Value(), resultTooBig(int64_t(limit))};
+        if (out.size() > limit) return {Value(), budgetSpent()};
       }
       if (ln) out += '\n';
       return {Value(std::move(out)), nullptr};
@@ -731,7 +746,7 @@ class State {
       Value f = a[0].Indirect();
       if (f.kind() != Value::Kind::String) return {Value(), f.ToText().err};
       auto text = printf(f.AsString(), a.subspan(1), limit);
-      if (!text) return {Value(), resultTooBig(int64_t(limit))};
+      if (!text) return {Value(), budgetSpent()};
       return {Value(std::move(*text)), nullptr};
     }
     return {Value(), New("function " + Quote(name) + " not defined")};

@@ -180,7 +180,9 @@ enum class MissingKey { Invalid, Zero, Error };
 struct Limits {
   int max_depth = 200;             // nested template calls, control structures and parentheses
   int64_t max_steps = 20'000'000;  // actions, texts and range iterations of one execution
-  int64_t max_output = 256 << 20;  // bytes written by one execution
+  // Bytes written by one execution, and separately the bytes of all texts its functions
+  // (printf, print, println, the caller's) return.
+  int64_t max_output = 256 << 20;
 };
 
 // An execution failure: "template: NAME:LINE:COL: executing "NAME" at <NODE>: MESSAGE". It

@@ -498,15 +498,18 @@ TEST(Template, TextsBuiltDuringExecutionAreBounded) {
     std::string text, want;
   } cases[] = {
       {"{{$x := \"0123456789abcdef\"}}{{range 40}}{{$x = printf \"%s%s\" $x $x}}{{end}}",
-       "error calling printf: result exceeds 65536 bytes"},
+       "error calling printf: texts built by the template exceed 65536 bytes"},
       {"{{$x := \"0123456789abcdef\"}}{{range 40}}{{$x = print $x $x}}{{end}}",
-       "error calling print: result exceeds 65536 bytes"},
+       "error calling print: texts built by the template exceed 65536 bytes"},
       {"{{$x := \"0123456789abcdef\"}}{{range 40}}{{$x = println $x $x}}{{end}}",
-       "error calling println: result exceeds 65536 bytes"},
+       "error calling println: texts built by the template exceed 65536 bytes"},
       {"{{$x := \"0123456789abcdef\"}}{{range 40}}{{$x = twice $x}}{{end}}",
-       "error calling twice: result exceeds 65536 bytes"},
+       "error calling twice: texts built by the template exceed 65536 bytes"},
+      // The budget is shared: many small texts spend it as one large one does.
+      {"{{range 10000}}{{$y := printf \"%s\" \"0123456789\"}}{{end}}",
+       "error calling printf: texts built by the template exceed 65536 bytes"},
       {"{{printf \"%*d\" 70000 12}}",
-       "error calling printf: result exceeds 65536 bytes"},
+       "error calling printf: texts built by the template exceed 65536 bytes"},
   };
   base::tmpl::Limits limits;
   limits.max_output = 65536;
