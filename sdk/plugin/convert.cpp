@@ -305,7 +305,8 @@ void ToProto(const tf::Function& in, pb::Function* out) {
 void FromProto(const pb::Function& in, tf::Function* out) {
   for (const auto& p : in.parameters()) FromProto(p, &out->parameters.emplace_back());
   if (in.has_variadic_parameter()) {
-    FromProto(in.variadic_parameter(), &out->variadic_parameter.emplace());
+    // Clang 14 sees no default constructor of a nested aggregate here; move one in.
+    FromProto(in.variadic_parameter(), &out->variadic_parameter.emplace(tf::Function::Parameter{}));
   }
   out->return_type = in.return_().type();
   out->summary = in.summary();
