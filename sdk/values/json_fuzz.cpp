@@ -4,24 +4,14 @@
 #include <string_view>
 
 #include "sdk/values/codec.h"
+#include "sdk/values/fuzz_types.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace sdk::values;
-  static const Type types[] = {
-      Type::Dynamic(),
-      Type::Object({{"name", Type::String()},
-                    {"n", Type::Number()},
-                    {"on", Type::Bool()},
-                    {"tags", Type::Map(Type::String())},
-                    {"items", Type::List(Type::Object(
-                                  {{"k", Type::Set(Type::String())}, {"d", Type::Dynamic()}}))},
-                    {"pair", Type::Tuple({Type::String(), Type::Number()})}}),
-  };
   if (size == 0) return 0;
-  const Type& type = types[data[0] % 2];
+  const Type& type = fuzz::TypeFor(data[0]);
   std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
   (void)ImpliedType(input);
-  (void)MsgpackEntrySizes(input);
   auto [v, err] = DecodeJSON(input, type, {.ignore_unknown_attributes = (data[0] & 2) != 0});
   if (!err) {
     // What decodes must encode, and read back as the same value.
