@@ -99,11 +99,9 @@ TEST(SprintfBounded, StopsPastTheCeiling) {
     size_t max;
     std::optional<size_t> size;
   } cases[] = {
-      {"%s%s", 2000, 2000},
-      {"%s%s", 1999, std::nullopt},
+      {"%s%s", 2000, 2000},      {"%s%s", 1999, std::nullopt},
       {"%s", 100, std::nullopt},  // the extra argument counts too
-      {"%.10s%.10s", 20, 20},
-      {"%999999d", 100, std::nullopt},
+      {"%.10s%.10s", 20, 20},    {"%999999d", 100, std::nullopt},
   };
   for (const auto& c : cases) {
     auto got = base::SprintfBounded(c.format, args, c.max);

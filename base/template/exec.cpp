@@ -647,7 +647,8 @@ class State {
   // doubles a text in a loop ends with an error, not with the machine's memory, and the
   // formatter stops short of building what the budget cannot hold.
   size_t budgetLeft() const {
-    return size_t(set_.limits.max_output) - std::min(counters_.built, size_t(set_.limits.max_output));
+    return size_t(set_.limits.max_output) -
+           std::min(counters_.built, size_t(set_.limits.max_output));
   }
   void charge(const std::string& name, size_t n) {
     if (n > budgetLeft()) failCall(name, resultTooBig());
@@ -684,8 +685,7 @@ class State {
     return kSpent;
   }
 
-  static Result<Value> builtin(const std::string& name, std::span<const Value> a,
-                               size_t limit) {
+  static Result<Value> builtin(const std::string& name, std::span<const Value> a, size_t limit) {
     auto exactly = [&](size_t n) -> error {
       return a.size() == n ? nullptr : wantArgs(name, n, a.size(), false);
     };
@@ -1090,8 +1090,8 @@ class State {
     }
   }
 
-  static std::optional<std::string> printf(const std::string& format,
-                                           std::span<const Value> args, size_t limit) {
+  static std::optional<std::string> printf(const std::string& format, std::span<const Value> args,
+                                           size_t limit) {
     Arena arena;
     std::vector<FmtArg> fargs;
     fargs.reserve(args.size());

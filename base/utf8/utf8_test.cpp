@@ -32,8 +32,8 @@ TEST(UTF8, DecodesAsGoDoes) {
     EXPECT_EQ(r.size, c.size) << testing::PrintToString(c.in);
   }
   std::string out;
-  for (char32_t r : {U'a', U'\u00e9', U'\u20ac', U'\U0001F600', char32_t(0xD800),
-                     char32_t(0x110000)}) {
+  for (char32_t r :
+       {U'a', U'\u00e9', U'\u20ac', U'\U0001F600', char32_t(0xD800), char32_t(0x110000)}) {
     base::utf8::Append(out, r);
   }
   EXPECT_EQ(out, "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbd\xef\xbf\xbd");

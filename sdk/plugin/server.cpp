@@ -27,8 +27,8 @@
 #include "sdk/plugin/convert.h"
 #include "sdk/plugin/plugin.h"
 #include "sdk/proto/plugin.grpc.pb.h"
-#include "sdk/values/codec.h"
 #include "sdk/proto/tfplugin5.grpc.pb.h"
+#include "sdk/values/codec.h"
 
 namespace sdk::plugin {
 
@@ -283,7 +283,8 @@ class Runner {
 template <class Wire>
 void ReportFailure(const std::string& rpc, const std::string& why, Wire* out) {
   out->Clear();
-  std::string detail = base::utf8::ToValid("The provider failed while handling " + rpc + ": " + why);
+  std::string detail =
+      base::utf8::ToValid("The provider failed while handling " + rpc + ": " + why);
   if constexpr (std::is_same_v<Wire, pb::Stop_Response>) {
     out->set_error(detail);
   } else if constexpr (std::is_same_v<Wire, pb::CallFunction_Response>) {
@@ -333,7 +334,8 @@ void FindLargest(const google::protobuf::Message& m, LargestPart& best) {
         }
       };
       if (f->is_repeated()) {
-        for (int i = 0, n = refl->FieldSize(m, f); i < n; ++i) each(refl->GetRepeatedMessage(m, f, i));
+        for (int i = 0, n = refl->FieldSize(m, f); i < n; ++i)
+          each(refl->GetRepeatedMessage(m, f, i));
       } else {
         each(refl->GetMessage(m, f));
       }

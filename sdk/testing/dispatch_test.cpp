@@ -193,10 +193,10 @@ TEST_F(Dispatch, EveryTextOfAnAnswerIsValidUTF8) {
   EXPECT_EQ(d.summary, "bad \xef\xbf\xbd summary");
   EXPECT_EQ(d.detail, "detail \xef\xbf\xbd\xef\xbf\xbd cut");
   ASSERT_TRUE(d.attribute.has_value());
-  EXPECT_EQ(*d.attribute,
-            (tf::AttributePath{{tf::AttributePathStep::AttributeName("a\xef\xbf\xbd"),
-                                tf::AttributePathStep::ElementKeyString(
-                                    "k\xef\xbf\xbd\xef\xbf\xbd")}}));
+  EXPECT_EQ(
+      *d.attribute,
+      (tf::AttributePath{{tf::AttributePathStep::AttributeName("a\xef\xbf\xbd"),
+                          tf::AttributePathStep::ElementKeyString("k\xef\xbf\xbd\xef\xbf\xbd")}}));
 }
 
 TEST_F(Dispatch, MetadataListsTheSchemasTypes) {

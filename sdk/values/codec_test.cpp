@@ -282,12 +282,14 @@ TEST(MsgpackTest, EntrySizesReadAnyValueWithoutItsType) {
     const char* hex;
     Sizes want;
   } cases[] = {
-      {"scalars", "84 a1 61 c0 a1 62 cb 3ff0000000000000 a1 63 d1 ffff a1 64 e0",
+      {"scalars",
+       "84 a1 61 c0 a1 62 cb 3ff0000000000000 a1 63 d1 ffff a1 64 e0",
        {{"a", 1}, {"b", 9}, {"c", 3}, {"d", 1}}},
       {"nested containers",
        "82 a1 6c 93 01 92 02 03 81 a1 6b c3 a1 6d de 0001 a1 78 dc 0002 c0 c2",
        {{"l", 9}, {"m", 10}}},
-      {"texts, bytes and unknowns", "83 a1 73 d9 03 616263 a1 62 c4 02 0102 a1 75 d4 0000",
+      {"texts, bytes and unknowns",
+       "83 a1 73 d9 03 616263 a1 62 c4 02 0102 a1 75 d4 0000",
        {{"s", 5}, {"b", 4}, {"u", 3}}},
       {"str8 key and map16", "de 0001 d9 02 6b6b a0", {{"kk", 1}}},
       {"no map", "93 01 02 03", {}},

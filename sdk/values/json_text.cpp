@@ -19,7 +19,6 @@ int HexValue(char c) {
   return -1;
 }
 
-
 }  // namespace
 
 void JSONReader::SkipSpace() {

@@ -658,28 +658,85 @@ size_t SkipValue(std::string_view data) {
       skip = b & 0x1f;
     } else {
       switch (b) {
-        case 0xc4: case 0xd9: if (!be(1, skip)) return 0; break;
-        case 0xc5: case 0xda: if (!be(2, skip)) return 0; break;
-        case 0xc6: case 0xdb: if (!be(4, skip)) return 0; break;
-        case 0xc7: if (!be(1, skip)) return 0; ++skip; break;
-        case 0xc8: if (!be(2, skip)) return 0; ++skip; break;
-        case 0xc9: if (!be(4, skip)) return 0; ++skip; break;
-        case 0xca: skip = 4; break;
-        case 0xcb: skip = 8; break;
-        case 0xcc: case 0xd0: skip = 1; break;
-        case 0xcd: case 0xd1: skip = 2; break;
-        case 0xce: case 0xd2: skip = 4; break;
-        case 0xcf: case 0xd3: skip = 8; break;
-        case 0xd4: skip = 2; break;
-        case 0xd5: skip = 3; break;
-        case 0xd6: skip = 5; break;
-        case 0xd7: skip = 9; break;
-        case 0xd8: skip = 17; break;
-        case 0xdc: if (!be(2, n)) return 0; pending += n; continue;
-        case 0xdd: if (!be(4, n)) return 0; pending += n; continue;
-        case 0xde: if (!be(2, n)) return 0; pending += 2 * n; continue;
-        case 0xdf: if (!be(4, n)) return 0; pending += 2 * n; continue;
-        default: return 0;  // 0xc1 is never used
+        case 0xc4:
+        case 0xd9:
+          if (!be(1, skip)) return 0;
+          break;
+        case 0xc5:
+        case 0xda:
+          if (!be(2, skip)) return 0;
+          break;
+        case 0xc6:
+        case 0xdb:
+          if (!be(4, skip)) return 0;
+          break;
+        case 0xc7:
+          if (!be(1, skip)) return 0;
+          ++skip;
+          break;
+        case 0xc8:
+          if (!be(2, skip)) return 0;
+          ++skip;
+          break;
+        case 0xc9:
+          if (!be(4, skip)) return 0;
+          ++skip;
+          break;
+        case 0xca:
+          skip = 4;
+          break;
+        case 0xcb:
+          skip = 8;
+          break;
+        case 0xcc:
+        case 0xd0:
+          skip = 1;
+          break;
+        case 0xcd:
+        case 0xd1:
+          skip = 2;
+          break;
+        case 0xce:
+        case 0xd2:
+          skip = 4;
+          break;
+        case 0xcf:
+        case 0xd3:
+          skip = 8;
+          break;
+        case 0xd4:
+          skip = 2;
+          break;
+        case 0xd5:
+          skip = 3;
+          break;
+        case 0xd6:
+          skip = 5;
+          break;
+        case 0xd7:
+          skip = 9;
+          break;
+        case 0xd8:
+          skip = 17;
+          break;
+        case 0xdc:
+          if (!be(2, n)) return 0;
+          pending += n;
+          continue;
+        case 0xdd:
+          if (!be(4, n)) return 0;
+          pending += n;
+          continue;
+        case 0xde:
+          if (!be(2, n)) return 0;
+          pending += 2 * n;
+          continue;
+        case 0xdf:
+          if (!be(4, n)) return 0;
+          pending += 2 * n;
+          continue;
+        default:
+          return 0;  // 0xc1 is never used
       }
     }
     if (uint64_t(end - p) < skip) return 0;
@@ -711,7 +768,11 @@ std::vector<std::pair<std::string, size_t>> MsgpackEntrySizes(std::string_view d
     std::string_view key = data.substr(pos, key_size);
     // The key's text without its header: fixstr has one byte, str8/16/32 two, three, five.
     auto kb = static_cast<uint8_t>(key[0]);
-    size_t header = kb >= 0xa0 && kb <= 0xbf ? 1 : kb == 0xd9 ? 2 : kb == 0xda ? 3 : kb == 0xdb ? 5 : 0;
+    size_t header = kb >= 0xa0 && kb <= 0xbf ? 1
+                    : kb == 0xd9             ? 2
+                    : kb == 0xda             ? 3
+                    : kb == 0xdb             ? 5
+                                             : 0;
     if (header == 0) return {};
     pos += key_size;
     size_t value_size = SkipValue(data.substr(pos));
