@@ -33,3 +33,18 @@ function(korvel_benchmark name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# korvel_fuzzer(<name> SOURCES <files...> [DEPS <targets...>])
+#   A libFuzzer target, built only with -DKORVEL_FUZZERS=ON (Clang, with KORVEL_SANITIZE);
+#   not part of the test command. Run it as build/<kind>/<folder>/<name> [corpus dir].
+function(korvel_fuzzer name)
+  if(NOT KORVEL_FUZZERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()

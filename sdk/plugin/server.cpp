@@ -21,11 +21,14 @@
 #include <thread>
 #include <utility>
 
+#include "base/log/log.h"
+#include "base/utf8/utf8.h"
 #include "sdk/plugin/certs.h"
 #include "sdk/plugin/convert.h"
 #include "sdk/plugin/plugin.h"
 #include "sdk/proto/plugin.grpc.pb.h"
 #include "sdk/proto/tfplugin5.grpc.pb.h"
+#include "sdk/values/codec.h"
 
 namespace sdk::plugin {
 
@@ -126,6 +129,8 @@ base::Result<Listen> MakeUnixSocket() {
   if (!registered) {
     registered = true;
     std::atexit(RemoveSocketDir);
+    // A fatal log entry ends the process with _Exit, past the atexit handlers.
+    base::log::SetFatalHook(RemoveSocketDir);
   }
   return {Listen{"unix", path, "unix:" + path}, nullptr};
 }
@@ -278,7 +283,8 @@ class Runner {
 template <class Wire>
 void ReportFailure(const std::string& rpc, const std::string& why, Wire* out) {
   out->Clear();
-  std::string detail = "The provider failed while handling " + rpc + ": " + why;
+  std::string detail =
+      base::utf8::ToValid("The provider failed while handling " + rpc + ": " + why);
   if constexpr (std::is_same_v<Wire, pb::Stop_Response>) {
     out->set_error(detail);
   } else if constexpr (std::is_same_v<Wire, pb::CallFunction_Response>) {
@@ -288,6 +294,83 @@ void ReportFailure(const std::string& rpc, const std::string& why, Wire* out) {
     d->set_severity(pb::Diagnostic::ERROR);
     d->set_summary("Internal provider error");
     d->set_detail(detail);
+  }
+}
+
+// The largest value of an answer: the field holding it and, for an object, its largest
+// attribute.
+struct LargestPart {
+  std::string field;
+  size_t field_size = 0;
+  std::string attribute;
+  size_t attribute_size = 0;
+};
+
+void FindLargest(const google::protobuf::Message& m, LargestPart& best) {
+  const auto* refl = m.GetReflection();
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  refl->ListFields(m, &fields);
+  auto consider = [&](const google::protobuf::FieldDescriptor* f, size_t size,
+                      std::string_view msgpack) {
+    if (size <= best.field_size) return;
+    best = {std::string(f->name()), size, "", 0};
+    for (const auto& [name, bytes] : values::MsgpackEntrySizes(msgpack)) {
+      if (bytes > best.attribute_size) {
+        best.attribute = name;
+        best.attribute_size = bytes;
+      }
+    }
+  };
+  for (const auto* f : fields) {
+    using FD = google::protobuf::FieldDescriptor;
+    if (f->cpp_type() == FD::CPPTYPE_STRING && !f->is_repeated()) {
+      consider(f, refl->GetStringReference(m, f, nullptr).size(), {});
+    } else if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
+      auto each = [&](const google::protobuf::Message& sub) {
+        if (const auto* dv = dynamic_cast<const pb::DynamicValue*>(&sub)) {
+          consider(f, dv->msgpack().size() + dv->json().size(), dv->msgpack());
+        } else {
+          FindLargest(sub, best);
+        }
+      };
+      if (f->is_repeated()) {
+        for (int i = 0, n = refl->FieldSize(m, f); i < n; ++i)
+          each(refl->GetRepeatedMessage(m, f, i));
+      } else {
+        each(refl->GetMessage(m, f));
+      }
+    }
+  }
+}
+
+// gRPC would fail a call whose answer passes the message limit with a transport error the
+// host shows without the reason; the answer becomes an error that names what made it large.
+template <class Wire>
+void RefuseOversize(const std::string& rpc, size_t size, Wire* out) {
+  LargestPart part;
+  FindLargest(*out, part);
+  std::string detail = "The " + rpc + " response is " + std::to_string(size) +
+                       " bytes, more than the " + std::to_string(kMaxMessageBytes) +
+                       " bytes a plugin message may hold.";
+  if (!part.attribute.empty()) {
+    detail += " Attribute \"" + part.attribute + "\" of " + part.field + " alone is " +
+              std::to_string(part.attribute_size) + " bytes.";
+  } else if (!part.field.empty()) {
+    detail += " Its " + part.field + " alone is " + std::to_string(part.field_size) + " bytes.";
+  }
+  if constexpr (requires { out->add_diagnostics(); }) {
+    auto kept = std::move(*out->mutable_diagnostics());
+    out->Clear();
+    *out->mutable_diagnostics() = std::move(kept);
+    auto* d = out->add_diagnostics();
+    d->set_severity(pb::Diagnostic::ERROR);
+    d->set_summary("Response too large");
+    d->set_detail(base::utf8::ToValid(detail));
+    if (!part.attribute.empty()) {
+      d->mutable_attribute()->add_steps()->set_attribute_name(base::utf8::ToValid(part.attribute));
+    }
+  } else {
+    out->Clear();
   }
 }
 
@@ -309,6 +392,9 @@ void Handle(Runner& runner, const char* rpc, WireReq&& wire_req, WireResp* wire_
       auto resp = call(*provider, cc.ctx, req);
       wire_resp->Clear();
       ToProto(std::move(resp), wire_resp);
+      if (size_t size = wire_resp->ByteSizeLong(); size > size_t(kMaxMessageBytes)) {
+        RefuseOversize(rpc, size, wire_resp);
+      }
       return;
     }
   } catch (const std::exception& e) {

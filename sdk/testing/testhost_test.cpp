@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "base/utf8/utf8.h"
 #include "sdk/proto/plugin.grpc.pb.h"
 #include "sdk/testing/testhost.h"
 
@@ -80,6 +81,25 @@ TEST(ProviderBinary, ServesAsTheHostExpectsAndLeavesNothingBehind) {
   EXPECT_FALSE(Exists(address));
   EXPECT_FALSE(Exists(address.substr(0, address.rfind('/'))));
   EXPECT_NE(::kill(pid, 0), 0) << "the plugin process is still there";
+}
+
+TEST(ProviderBinary, AnErrorQuotingInvalidBytesReachesTheHostAsValidText) {
+  auto plugin = StartOrFail();
+  ASSERT_TRUE(plugin);
+  auto [meta, meta_err] = plugin->GetMetadata();
+  ASSERT_EQ(meta_err, nullptr) << base::Text(meta_err);
+  ASSERT_FALSE(meta.resources.empty());
+  // An object with the one attribute "\xff\xfe", which no schema has.
+  auto [resp, err] = plugin->ValidateResourceTypeConfig(
+      {.type_name = meta.resources[0],
+       .config = tf::DynamicValue::Msgpack(std::string("\x81\xa2\xff\xfe\xc0", 5))});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  ASSERT_TRUE(tf::HasError(resp.diagnostics));
+  std::string texts;
+  for (const auto& d : resp.diagnostics) texts += d.summary + "\n" + d.detail + "\n";
+  EXPECT_TRUE(base::utf8::Valid(texts)) << texts;
+  EXPECT_THAT(texts, HasSubstr("unsupported attribute \"\xef\xbf\xbd\xef\xbf\xbd\""));
+  EXPECT_EQ(plugin->Shutdown(), nullptr);
 }
 
 TEST(ProviderBinary, RefusesClientsWithoutTheHostsCertificate) {
