@@ -179,14 +179,14 @@ base::Result<std::unique_ptr<ProviderHarness>> ProviderHarness::Start(Options op
   if (serr) return {nullptr, serr};
   h->schema_ = std::move(schema);
   if (h->options_.configure) {
-    auto diags = h->Configure("{}");
+    auto diags = h->Configure("");
     if (!Errors(diags).empty()) return {nullptr, base::New("configure: " + DiagText(diags))};
   }
   return {std::move(h), nullptr};
 }
 
 ProviderHarness::~ProviderHarness() {
-  if (plugin_) {
+  if (plugin_ && !stopped_) {
     EXPECT_EQ(Shutdown(), nullptr);
   }
   if (!home_.empty()) {
@@ -196,10 +196,10 @@ ProviderHarness::~ProviderHarness() {
 }
 
 base::error ProviderHarness::Shutdown() {
-  if (!plugin_) return nullptr;
+  if (!plugin_ || stopped_) return nullptr;
+  stopped_ = true;
   base::error err = plugin_->Shutdown();
   if (err) err = base::Errorf("%w\n%s", err, plugin_->Stderr());
-  plugin_.reset();
   return err;
 }
 
@@ -241,8 +241,9 @@ tf::Diagnostics ProviderHarness::Configure(std::string_view settings_json) {
   }
   const tf::Block& block = schema_.provider.block;
   Type type = fw::ImpliedType(block);
+  // No settings: every attribute and block null, as an empty provider block arrives.
   Value config = configOf(block, type, settings_json);
-  if (config.IsNull()) {
+  if (settings_json.empty()) {
     std::vector<Value> nulls;
     for (const auto& [name, t] : type.Attributes()) nulls.push_back(Value::Null(t));
     config = Value::ObjectOfType(type, nulls);
@@ -323,6 +324,15 @@ ResourceHarness::ResourceHarness(ProviderHarness& provider, std::string type,
   value_type_ = fw::ImpliedType(block_);
 }
 
+void ResourceHarness::dropDepartures(std::vector<std::string>& problems) const {
+  std::erase_if(problems, [&](const std::string& s) {
+    for (const auto& a : departures_) {
+      if (s.rfind(a + ":", 0) == 0) return true;
+    }
+    return false;
+  });
+}
+
 Value ResourceHarness::Config(std::string_view json) const {
   return configOf(block_, value_type_, json);
 }
@@ -366,12 +376,7 @@ ResourceHarness::Planned ResourceHarness::Plan(const Value& prior, const Value& 
   p.value = Decode(p.resp.planned_state);
   if (config.IsNull()) return p;
   auto problems = fw::CheckPlan(block_, prior, config, p.value);
-  std::erase_if(problems, [&](const std::string& s) {
-    for (const auto& a : departures_) {
-      if (s.rfind(a + ":", 0) == 0) return true;
-    }
-    return false;
-  });
+  dropDepartures(problems);
   EXPECT_TRUE(problems.empty()) << name << ": invalid plan:\n" << JoinLines(problems);
   return p;
 }
@@ -389,6 +394,7 @@ tf::ApplyResourceChangeResponse ResourceHarness::Apply(const Value& prior, const
   auto resp = provider_.ApplyResourceChange(req);
   if (Errors(resp.diagnostics).empty()) {
     auto problems = fw::CheckApply(block_, planned.value, Decode(resp.new_state));
+    dropDepartures(problems);
     EXPECT_TRUE(problems.empty()) << name << ": inconsistent apply:\n" << JoinLines(problems);
   }
   return resp;
@@ -413,8 +419,10 @@ std::vector<std::string> ResourceHarness::PlanAndApplyErrors(const Value& prior,
   return Errors(Apply(prior, p, config, name).diagnostics);
 }
 
-tf::ReadResourceResponse ResourceHarness::ReadRaw(const Value& state) {
-  return provider_.ReadResource({.type_name = type_, .current_state = Encode(state)});
+tf::ReadResourceResponse ResourceHarness::ReadRaw(const Value& state, std::string private_state) {
+  return provider_.ReadResource({.type_name = type_,
+                                 .current_state = Encode(state),
+                                 .private_state = std::move(private_state)});
 }
 
 Value ResourceHarness::Read(const Value& state, const std::string& name) {
@@ -462,6 +470,69 @@ tf::UpgradeResourceStateResponse ResourceHarness::Upgrade(int64_t version, std::
   req.version = version;
   req.raw_state.json = std::move(raw_json);
   return provider_.UpgradeResourceState(req);
+}
+
+namespace {
+
+void append(tf::Diagnostics& to, const tf::Diagnostics& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+}  // namespace
+
+ResourceHarness::Outcome ResourceHarness::Change(const Value& prior, const Value& config,
+                                                 const std::string& name,
+                                                 bool apply_unchanged) {
+  Outcome out;
+  out.planned = Null();
+  out.state = prior;
+  Planned p = Plan(prior, config, name);
+  out.diags = p.resp.diagnostics;
+  if (!p.errors().empty()) return out;
+  out.planned = p.value;
+  for (const auto& path : p.resp.requires_replace) {
+    if (!path.steps.empty()) out.replace.push_back(path.steps[0].name);
+  }
+  if (!out.replace.empty()) return out;
+  if (!prior.IsNull() && p.value == prior && !apply_unchanged) return out;
+  auto applied = Apply(prior, p, config, name);
+  append(out.diags, applied.diagnostics);
+  out.state = Decode(applied.new_state);
+  return out;
+}
+
+ResourceHarness::Outcome ResourceHarness::Remove(const Value& prior, const std::string& name) {
+  Outcome out;
+  out.planned = Null();
+  out.state = prior;
+  Planned p = Plan(prior, Null(), name);
+  out.diags = p.resp.diagnostics;
+  auto applied = Apply(prior, p, Null(), name);
+  append(out.diags, applied.diagnostics);
+  out.state = Decode(applied.new_state);
+  return out;
+}
+
+ResourceHarness::Outcome ResourceHarness::Refresh(const Value& state, std::string private_state) {
+  auto resp = ReadRaw(state, std::move(private_state));
+  return {.planned = Null(), .state = Decode(resp.new_state), .diags = resp.diagnostics};
+}
+
+ResourceHarness::Outcome ResourceHarness::ImportAndRead(const std::string& id) {
+  Outcome out;
+  out.planned = out.state = Null();
+  auto resp = ImportRaw(id);
+  out.diags = resp.diagnostics;
+  if (!Errors(out.diags).empty()) return out;
+  if (resp.imported_resources.size() != 1) {
+    ADD_FAILURE() << id << ": " << resp.imported_resources.size() << " resources imported";
+    return out;
+  }
+  Outcome r = Refresh(Decode(resp.imported_resources[0].state),
+                      resp.imported_resources[0].private_state);
+  append(out.diags, r.diags);
+  out.state = r.state;
+  return out;
 }
 
 Value ResourceHarness::Run(const std::vector<Step>& steps, Value from) {

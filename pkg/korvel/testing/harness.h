@@ -119,7 +119,7 @@ class ProviderHarness {
   tf::StopProviderResponse StopProvider();
 
   // Through the test host: stops the plugin as Terraform does and checks its exit (called by
-  // the destructor when the test does not).
+  // the destructor when the test does not). The plugin and its stderr stay readable.
   base::error Shutdown();
 
  private:
@@ -130,6 +130,7 @@ class ProviderHarness {
   Options options_;
   std::shared_ptr<tf::ProviderServer> inproc_;
   std::unique_ptr<sdk::testhost::Plugin> plugin_;
+  bool stopped_ = false;
   std::string home_;
   std::any meta_;
   tf::GetProviderSchemaResponse schema_;
@@ -140,9 +141,9 @@ class ProviderHarness {
 // requests.
 class ResourceHarness {
  public:
-  // `departures` names the attributes whose planned value may differ from the configuration
-  // by design (state functions that normalise, canonical encodings); the plan checker's
-  // findings on them are dropped.
+  // `departures` names the attributes whose planned value may differ from the configuration,
+  // or whose applied value from the plan, by design (state functions that normalise, canonical
+  // encodings; "(root)" for the whole object); the checker's findings on them are dropped.
   ResourceHarness(ProviderHarness& provider, std::string type,
                   std::vector<std::string> departures = {});
 
@@ -179,7 +180,7 @@ class ResourceHarness {
   // must fail.
   std::vector<std::string> PlanAndApplyErrors(const Value& prior, const Value& config,
                                               const std::string& name);
-  tf::ReadResourceResponse ReadRaw(const Value& state);
+  tf::ReadResourceResponse ReadRaw(const Value& state, std::string private_state = {});
   // The read, expected to succeed: the new state.
   Value Read(const Value& state, const std::string& name);
   // A plan of the configuration over the state proposes no change and no replacement.
@@ -190,6 +191,26 @@ class ResourceHarness {
   // Plan to the null state and apply; the apply's response.
   tf::ApplyResourceChangeResponse Destroy(const Value& state, const std::string& name);
   tf::UpgradeResourceStateResponse Upgrade(int64_t version, std::string raw_json);
+
+  // What one Terraform command did, with every diagnostic it met in order.
+  struct Outcome {
+    Value planned;  // null unless the plan succeeded
+    Value state;    // the state afterwards (null when the step failed before one existed)
+    tf::Diagnostics diags;
+    std::vector<std::string> replace;  // the attributes whose change forces a replacement
+  };
+  // An apply as Terraform runs it: validation, plan and the apply of the plan. It stops at the
+  // first error, before applying a plan that forces a replacement (the test sees `replace`),
+  // and skips the apply of a plan that changes nothing, as Terraform does, unless
+  // `apply_unchanged` is set.
+  Outcome Change(const Value& prior, const Value& config, const std::string& name,
+                 bool apply_unchanged = false);
+  // A destroy: plan to null and apply.
+  Outcome Remove(const Value& prior, const std::string& name);
+  // A refresh.
+  Outcome Refresh(const Value& state, std::string private_state = {});
+  // An import, then the read Terraform makes of what was imported.
+  Outcome ImportAndRead(const std::string& id);
 
   // One step of a resource's life. Exactly one of `config`, `import_id` or `destroy` says
   // what it does; the rest is what must come of it.
@@ -212,6 +233,8 @@ class ResourceHarness {
   Value Run(const std::vector<Step>& steps, Value from = Value());
 
  private:
+  void dropDepartures(std::vector<std::string>& problems) const;
+
   ProviderHarness& provider_;
   std::string type_;
   std::vector<std::string> departures_;

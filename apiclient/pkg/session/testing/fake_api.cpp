@@ -115,12 +115,14 @@ std::string NotFoundBody(const std::string& detail) {
       .dump();
 }
 
+FakeAPI::FakeAPI(bool tls, int workers) {
+  server_ = FakeServer::Start(
+      [this](const RecordedRequest& r, FakeResponse& out) { serve(r, out); }, tls, workers);
+}
+
 std::unique_ptr<FakeAPI> FakeAPI::Start(bool tls, int workers) {
-  std::unique_ptr<FakeAPI> api(new FakeAPI());
-  FakeAPI* self = api.get();
-  api->server_ = FakeServer::Start(
-      [self](const RecordedRequest& r, FakeResponse& out) { self->serve(r, out); }, tls, workers);
-  if (!api->server_) return nullptr;
+  auto api = std::make_unique<FakeAPI>(tls, workers);
+  if (!api->ok()) return nullptr;
   return api;
 }
 

@@ -61,9 +61,11 @@ class FakeAPI {
  public:
   using RouteHandler = std::function<void(const Call&, FakeResponse&)>;
 
-  // Listens on 127.0.0.1 (HTTPS with the test certificate when tls is set). Null when the
-  // server cannot start.
+  // Listens on 127.0.0.1 (HTTPS with the test certificate when tls is set); ok() tells whether
+  // the server started. Start gives null when it did not.
+  explicit FakeAPI(bool tls = false, int workers = 8);
   static std::unique_ptr<FakeAPI> Start(bool tls = false, int workers = 8);
+  bool ok() const { return server_ != nullptr; }
   ~FakeAPI();
   FakeAPI(const FakeAPI&) = delete;
   FakeAPI& operator=(const FakeAPI&) = delete;
@@ -86,6 +88,7 @@ class FakeAPI {
   void ClearRoutes();
 
   std::vector<RecordedRequest> Requests() const { return server_->Requests(); }
+  size_t Count() const { return server_->Count(); }
   // Requests to the method and the exact path (without the query).
   std::vector<RecordedRequest> RequestsTo(const std::string& method,
                                           const std::string& path) const;
@@ -120,7 +123,6 @@ class FakeAPI {
     int times;
   };
 
-  FakeAPI() = default;
   void serve(const RecordedRequest& r, FakeResponse& out);
 
   std::unique_ptr<FakeServer> server_;
