@@ -306,7 +306,13 @@ class CPCode : public ::testing::Test {
       s.skip = std::string("the provider binary does not serve ") + kResource;
       return "";
     }
-    s.resource = std::make_unique<korvel::testing::ResourceHarness>(*s.provider, kResource);
+    // The identifiers, legacy ones included, are planned with their prefixes (state
+    // functions); adopting an existing CP code stores its name and product as the platform
+    // has them, whatever the plan said.
+    s.resource = std::make_unique<korvel::testing::ResourceHarness>(
+        *s.provider, kResource,
+        std::vector<std::string>{"contract", "contract_id", "group", "group_id", "product",
+                                 "product_id", "name"});
     s.data = std::make_unique<korvel::testing::DataSourceHarness>(*s.provider, kResource);
     return "";
   }

@@ -320,7 +320,12 @@ class EdgeHostname : public ::testing::Test {
       s.skip = std::string("the provider binary does not serve ") + kType;
       return "";
     }
-    s.resource = std::make_unique<korvel::testing::ResourceHarness>(*s.provider, kType);
+    // The identifiers are planned with their prefixes and the name in its stored form (state
+    // functions); `use_cases`, planned null when unset, is stored as "" by the create.
+    s.resource = std::make_unique<korvel::testing::ResourceHarness>(
+        *s.provider, kType,
+        std::vector<std::string>{"contract_id", "group_id", "product_id", "use_cases",
+                                 "edge_hostname"});
     return "";
   }
 
