@@ -13,6 +13,7 @@
 #include "pkg/providers/registry/registry.h"
 #include "sdk/framework_tests/plancheck.h"
 #include "sdk/schema/grpc_provider.h"
+#include "sdk/schema/test_support.h"
 #include "sdk/values/codec.h"
 
 namespace korvel::testing {
@@ -28,29 +29,11 @@ std::string TestProviderBinary() {
 }
 
 std::vector<std::string> Errors(const tf::Diagnostics& diags) {
-  std::vector<std::string> out;
-  for (const auto& d : diags) {
-    if (d.severity == tf::Diagnostic::Severity::kError) out.push_back(d.summary);
-  }
-  return out;
+  return sdk::schema::testing::Summaries(diags);
 }
 
 std::string DiagText(const tf::Diagnostics& diags) {
-  std::string out;
-  for (const auto& d : diags) {
-    out += (d.severity == tf::Diagnostic::Severity::kError ? "error: " : "warning: ") + d.summary;
-    if (!d.detail.empty()) out += " (" + d.detail + ")";
-    if (d.attribute) {
-      out += " @";
-      for (const auto& st : d.attribute->steps) {
-        out += st.kind == tf::AttributePathStep::Kind::kElementKeyInt
-                   ? "[" + std::to_string(st.int_key) + "]"
-                   : "." + st.name;
-      }
-    }
-    out += "\n";
-  }
-  return out;
+  return sdk::schema::testing::DiagText(diags);
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -557,9 +540,14 @@ Value ResourceHarness::Run(const std::vector<Step>& steps, Value from) {
       if (errors.empty()) {
         EXPECT_EQ(resp.imported_resources.size(), 1u);
         if (!resp.imported_resources.empty()) {
-          auto read = ReadRaw(Decode(resp.imported_resources[0].state));
+          auto read = ReadRaw(Decode(resp.imported_resources[0].state),
+                              resp.imported_resources[0].private_state);
           errors = Errors(read.diagnostics);
           if (errors.empty()) next = Decode(read.new_state);
+          // What Terraform reports when the read finds nothing.
+          if (errors.empty() && next.IsNull()) {
+            errors = {"Cannot import non-existent remote object"};
+          }
         }
       }
     } else {

@@ -217,7 +217,7 @@ class ResourceHarness {
   struct Step {
     std::string name;
     std::string config;     // plan and apply this configuration (JSON)
-    std::string import_id;  // import this identifier, then read
+    std::string import_id;  // import this identifier, then read (nothing read is an error)
     bool destroy = false;   // plan to null and apply
     // Expected: the one error summary's beginning (then nothing else is checked but the
     // requests, and the state stays); attribute texts of the new state (Str's forms);

@@ -130,11 +130,8 @@ class FakeCPCodes {
   static void notFound(FakeResponse& out) {
     out.JSON(R"({"type":"not_found","title":"Not Found","statusCode":404})", 404);
   }
-  FakeAPI::RouteHandler locked(std::function<void(const Call&, FakeResponse&)> f) {
-    return [this, f = std::move(f)](const Call& c, FakeResponse& out) {
-      std::lock_guard lock(mu_);
-      f(c, out);
-    };
+  FakeAPI::RouteHandler locked(FakeAPI::RouteHandler f) {
+    return session::testing::Locked(mu_, std::move(f));
   }
   template <class T>
   static std::string marshal(const T& v) {

@@ -266,11 +266,8 @@ class FakeEdgeHostnames {
         R"({"type":"not_found","title":"Not Found","detail":"no such object","statusCode":404})",
         404);
   }
-  FakeAPI::RouteHandler locked(std::function<void(const Call&, FakeResponse&)> f) {
-    return [this, f = std::move(f)](const Call& c, FakeResponse& out) {
-      std::lock_guard lock(mu_);
-      f(c, out);
-    };
+  FakeAPI::RouteHandler locked(FakeAPI::RouteHandler f) {
+    return session::testing::Locked(mu_, std::move(f));
   }
 
   std::mutex mu_;

@@ -161,11 +161,8 @@ class FakeActivations {
   static void notFound(FakeResponse& out) {
     out.JSON(R"({"type":"not_found","title":"Not Found","statusCode":404})", 404);
   }
-  FakeAPI::RouteHandler locked(std::function<void(const Call&, FakeResponse&)> f) {
-    return [this, f = std::move(f)](const Call& c, FakeResponse& out) {
-      std::lock_guard lock(mu_);
-      f(c, out);
-    };
+  FakeAPI::RouteHandler locked(FakeAPI::RouteHandler f) {
+    return session::testing::Locked(mu_, std::move(f));
   }
 
   std::mutex mu_;

@@ -215,11 +215,8 @@ class FakeIncludes {
  private:
   using Handler = session::testing::FakeAPI::RouteHandler;
   // Handlers run under the account's lock; the include and version they name must exist.
-  Handler locked(std::function<void(const Call&, FakeResponse&)> f) {
-    return [this, f = std::move(f)](const Call& c, FakeResponse& out) {
-      std::lock_guard lock(mu_);
-      f(c, out);
-    };
+  FakeAPI::RouteHandler locked(FakeAPI::RouteHandler f) {
+    return session::testing::Locked(mu_, std::move(f));
   }
   Handler withInclude(std::function<void(const Call&, Include&, FakeResponse&)> f) {
     return locked([this, f = std::move(f)](const Call& c, FakeResponse& out) {

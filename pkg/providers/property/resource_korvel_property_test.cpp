@@ -389,11 +389,8 @@ class FakeAccount {
   using Handler = FakeAPI::RouteHandler;
   // Handlers run under the account's lock; the property (only prp_1) and the version they
   // name must exist.
-  Handler locked(std::function<void(const Call&, FakeResponse&)> f) {
-    return [this, f = std::move(f)](const Call& c, FakeResponse& out) {
-      std::lock_guard lock(mu_);
-      f(c, out);
-    };
+  FakeAPI::RouteHandler locked(FakeAPI::RouteHandler f) {
+    return session::testing::Locked(mu_, std::move(f));
   }
   Handler withProperty(std::function<void(const Call&, FakeResponse&)> f) {
     return locked([this, f = std::move(f)](const Call& c, FakeResponse& out) {

@@ -107,6 +107,13 @@ std::optional<std::map<std::string, std::string>> PathPattern::Match(
   return params;
 }
 
+FakeAPI::RouteHandler Locked(std::mutex& mu, FakeAPI::RouteHandler handler) {
+  return [&mu, handler = std::move(handler)](const Call& c, FakeResponse& out) {
+    std::lock_guard lock(mu);
+    handler(c, out);
+  };
+}
+
 std::string NotFoundBody(const std::string& detail) {
   return nlohmann::json{{"type", "not_found"},
                         {"title", "Not Found"},

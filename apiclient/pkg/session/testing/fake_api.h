@@ -132,6 +132,9 @@ class FakeAPI {
   std::vector<RecordedRequest> unrouted_;
 };
 
+// The handler run under the mutex: a product's fake keeps its state under one lock.
+FakeAPI::RouteHandler Locked(std::mutex& mu, FakeAPI::RouteHandler handler);
+
 // The body of a 404 as the platform's problem records look.
 std::string NotFoundBody(const std::string& detail);
 
