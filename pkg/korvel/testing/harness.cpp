@@ -145,8 +145,8 @@ base::Result<std::unique_ptr<ProviderHarness>> ProviderHarness::Start(Options op
   std::filesystem::create_directories(h->home_);
   sdk::testhost::Plugin::Options po;
   po.binary = binary;
-  for (const char* name : {"TAVRIXRC", "KORVEL_REQUEST_LIMIT", "TF_APPEND_USER_AGENT",
-                           "KORVEL_ACTIVATION_TIMEOUT"}) {
+  for (const char* name :
+       {"TAVRIXRC", "KORVEL_REQUEST_LIMIT", "TF_APPEND_USER_AGENT", "KORVEL_ACTIVATION_TIMEOUT"}) {
     po.env[name] = std::nullopt;
   }
   po.env["HOME"] = h->home_;
@@ -370,8 +370,8 @@ tf::ApplyResourceChangeResponse ResourceHarness::Apply(const Value& prior, const
   tf::ApplyResourceChangeRequest req;
   req.type_name = type_;
   req.prior_state = Encode(prior);
-  req.planned_state = planned.resp.planned_state.Empty() ? Encode(planned.value)
-                                                         : planned.resp.planned_state;
+  req.planned_state =
+      planned.resp.planned_state.Empty() ? Encode(planned.value) : planned.resp.planned_state;
   req.config = Encode(config);
   req.planned_private = planned.resp.planned_private;
   auto resp = provider_.ApplyResourceChange(req);
@@ -464,8 +464,7 @@ void append(tf::Diagnostics& to, const tf::Diagnostics& from) {
 }  // namespace
 
 ResourceHarness::Outcome ResourceHarness::Change(const Value& prior, const Value& config,
-                                                 const std::string& name,
-                                                 bool apply_unchanged) {
+                                                 const std::string& name, bool apply_unchanged) {
   Outcome out;
   out.planned = Null();
   out.state = prior;
@@ -511,8 +510,8 @@ ResourceHarness::Outcome ResourceHarness::ImportAndRead(const std::string& id) {
     ADD_FAILURE() << id << ": " << resp.imported_resources.size() << " resources imported";
     return out;
   }
-  Outcome r = Refresh(Decode(resp.imported_resources[0].state),
-                      resp.imported_resources[0].private_state);
+  Outcome r =
+      Refresh(Decode(resp.imported_resources[0].state), resp.imported_resources[0].private_state);
   append(out.diags, r.diags);
   out.state = r.state;
   return out;

@@ -39,7 +39,9 @@ using ::sdk::values::Value;
 enum class Serving { InProcess, TestHost };
 
 // For INSTANTIATE_TEST_SUITE_P: both servings, named "InProcess" and "TestHost".
-inline auto BothServings() { return ::testing::Values(Serving::InProcess, Serving::TestHost); }
+inline auto BothServings() {
+  return ::testing::Values(Serving::InProcess, Serving::TestHost);
+}
 std::string ServingName(const ::testing::TestParamInfo<Serving>& info);
 
 // The test provider binary: the whole provider with sessions speaking plain HTTP and waits

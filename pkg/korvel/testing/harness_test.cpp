@@ -46,8 +46,8 @@ sdk::diag::Diagnostics call(const base::Context& ctx, const std::any& m, const s
 
 sdk::diag::Diagnostics store(sdk::schema::ResourceData* d, const json& item) {
   d->SetId(item.value("id", ""));
-  if (auto e = ::tf::SetAttrs(d, {{"name", Any(item.value("name", ""))},
-                                {"label", Any(item.value("label", ""))}})) {
+  if (auto e = ::tf::SetAttrs(
+          d, {{"name", Any(item.value("name", ""))}, {"label", Any(item.value("label", ""))}})) {
     return sdk::diag::FromErr(e);
   }
   return {};
@@ -92,8 +92,8 @@ std::shared_ptr<sdk::schema::Resource> item() {
                         const std::any& m) -> sdk::diag::Diagnostics {
     json answer;
     auto name = ::tf::GetStringValue("name", d).value;
-    if (auto diags = call(ctx, m, "PUT", "/testkit/v1/items/" + d->Id(), json{{"name", name}},
-                          &answer);
+    if (auto diags =
+            call(ctx, m, "PUT", "/testkit/v1/items/" + d->Id(), json{{"name", name}}, &answer);
         !diags.empty()) {
       return diags;
     }
@@ -104,8 +104,8 @@ std::shared_ptr<sdk::schema::Resource> item() {
     json answer;
     return call(ctx, m, "DELETE", "/testkit/v1/items/" + d->Id(), json(), &answer);
   };
-  r->Importer = sdk::schema::ResourceImporter{.StateContext =
-                                                  sdk::schema::ImportStatePassthroughContext};
+  r->Importer =
+      sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
   return r;
 }
 
@@ -159,9 +159,9 @@ class Harness : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(api_.ok());
     fake_.Install(api_);
-    auto [provider, err] = ProviderHarness::Start(
-        {.serving = Serving::InProcess, .api = &api_,
-         .subproviders = {std::make_shared<testkit>()}});
+    auto [provider, err] = ProviderHarness::Start({.serving = Serving::InProcess,
+                                                   .api = &api_,
+                                                   .subproviders = {std::make_shared<testkit>()}});
     ASSERT_EQ(err, nullptr) << base::Text(err);
     provider_ = std::move(provider);
   }
@@ -198,9 +198,9 @@ TEST_F(Harness, StepsReadAsConfigurationStateAndRequests) {
 
 TEST_F(Harness, TheCheckerFlagsAnApplyThatDepartsFromItsPlan) {
   ResourceHarness strict(*provider_, kType);
-  EXPECT_NONFATAL_FAILURE(strict.PlanAndApply(strict.Null(), strict.Config(R"({"name":"loud:x"})"),
-                                              "create"),
-                          "create: inconsistent apply:\nname: was \"loud:x\", but now \"LOUD:X\"");
+  EXPECT_NONFATAL_FAILURE(
+      strict.PlanAndApply(strict.Null(), strict.Config(R"({"name":"loud:x"})"), "create"),
+      "create: inconsistent apply:\nname: was \"loud:x\", but now \"LOUD:X\"");
   // Named as a departure by design, the same apply passes.
   ResourceHarness lenient(*provider_, kType, {"name"});
   Value state =
@@ -215,9 +215,7 @@ TEST_F(Harness, CannedErrorsReachTheResourceAndStepsExpectThem) {
              .config = R"({"name":"a"})",
              .error = "status 500",
              .requests = std::vector<std::string>{"POST /testkit/v1/items"}},
-            {.name = "then created",
-             .config = R"({"name":"a"})",
-             .state = {{"id", "itm_1"}}}});
+            {.name = "then created", .config = R"({"name":"a"})", .state = {{"id", "itm_1"}}}});
   // A read of an item the platform no longer has drops it from the state.
   fake_.items.Delete("itm_1");
   EXPECT_TRUE(item.Read(item.State(R"({"id":"itm_1","name":"a"})"), "read").IsNull());

@@ -259,8 +259,7 @@ TEST_P(IncludeDataSources, IncludeParents) {
   EXPECT_EQ(Str(split, "is_include_used_in_production_version"), "false");
 }
 
-INSTANTIATE_TEST_SUITE_P(Serving, IncludeDataSources,
-                         korvel::testing::BothServings(),
+INSTANTIATE_TEST_SUITE_P(Serving, IncludeDataSources, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 
 }  // namespace

@@ -34,7 +34,8 @@ class PropertyRulesRead : public ::testing::Test {
     api.Reply("GET", kFormatsPath, testing::Fixture("rules_template/api/rule_formats.json"));
     api.Reply("GET", kLatestPath, testing::Fixture("rules_template/api/latest.json"));
     api.Reply("GET", kRuleTreePath, testing::Fixture("rules_template/api/rule_tree.json"));
-    api.Reply("GET", "/vobo/v1/properties/prp_1/versions/7/rules", testing::Fixture("rules_template/api/rule_tree_clean.json"));
+    api.Reply("GET", "/vobo/v1/properties/prp_1/versions/7/rules",
+              testing::Fixture("rules_template/api/rule_tree_clean.json"));
   }
 
   struct Outcome {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
@@ -39,15 +39,15 @@ class DataSources : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(api.ok());
     std::map<std::string, std::optional<std::string>> env;
-    for (const char* name : {"KORVEL_HOST", "KORVEL_CLIENT_TOKEN", "KORVEL_CLIENT_SECRET",
-                             "KORVEL_ACCESS_TOKEN"}) {
+    for (const char* name :
+         {"KORVEL_HOST", "KORVEL_CLIENT_TOKEN", "KORVEL_CLIENT_SECRET", "KORVEL_ACCESS_TOKEN"}) {
       env[name] = std::nullopt;
     }
-    auto [p, err] = korvel::testing::ProviderHarness::Start(
-        {.serving = korvel::testing::Serving::TestHost,
-         .api = &api,
-         .env = std::move(env),
-         .configure = false});
+    auto [p, err] =
+        korvel::testing::ProviderHarness::Start({.serving = korvel::testing::Serving::TestHost,
+                                                 .api = &api,
+                                                 .env = std::move(env),
+                                                 .configure = false});
     ASSERT_EQ(err, nullptr) << base::Text(err);
     provider = std::move(p);
     plugin = provider->plugin();
@@ -247,8 +247,10 @@ TEST_F(DataSources, Groups) {
 TEST_F(DataSources, PropertyByName) {
   api.Reply("POST", "/vobo/v1/search/find-by-value", testing::Fixture("search.json"));
   api.Reply("GET", "/vobo/v1/properties/prp_175780", testing::Fixture("property.json"));
-  api.Reply("GET", "/vobo/v1/properties/prp_175780/versions/4/rules", testing::Fixture("rules.json"));
-  api.Reply("GET", "/vobo/v1/properties/prp_175780/versions/3/rules", testing::Fixture("rules.json"));
+  api.Reply("GET", "/vobo/v1/properties/prp_175780/versions/4/rules",
+            testing::Fixture("rules.json"));
+  api.Reply("GET", "/vobo/v1/properties/prp_175780/versions/3/rules",
+            testing::Fixture("rules.json"));
   ConfigureOrFail();
 
   json latest = ReadOrFail("korvel_property", R"({"name":"www.example.com"})");
@@ -339,8 +341,10 @@ TEST_F(DataSources, PropertiesSearch) {
 }
 
 TEST_F(DataSources, PropertyHostnamesOfTheLatestVersion) {
-  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/latest", testing::Fixture("latest_version.json"));
-  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/4/hostnames", testing::Fixture("hostnames.json"));
+  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/latest",
+            testing::Fixture("latest_version.json"));
+  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/4/hostnames",
+            testing::Fixture("hostnames.json"));
   ConfigureOrFail();
   json state = ReadOrFail("korvel_property_hostnames",
                           R"({"group_id":"123","contract_id":"1-AB","property_id":"123"})");
@@ -375,7 +379,8 @@ TEST_F(DataSources, PropertyHostnamesOfTheLatestVersion) {
   std::string next = testing::Fixture("latest_version.json");
   next.replace(next.find("\"propertyVersion\": 4"), 20, "\"propertyVersion\": 5");
   api.Reply("GET", "/vobo/v1/properties/prp_123/versions/latest", next);
-  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/5/hostnames", testing::Fixture("hostnames.json"));
+  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/5/hostnames",
+            testing::Fixture("hostnames.json"));
   json later =
       ReadOrFail("korvel_property_hostnames",
                  R"({"group_id":"grp_123","contract_id":"ctr_1-AB","property_id":"prp_123"})");

@@ -26,7 +26,8 @@ inline std::string Fixture(const std::string& name) {
 }
 
 // A meta over a session to the fake API with a cache of its own.
-inline korvel::MetaPtr NewMeta(session::testing::FakeAPI& api, base::log::Logger log = base::log::Discard(),
+inline korvel::MetaPtr NewMeta(session::testing::FakeAPI& api,
+                               base::log::Logger log = base::log::Discard(),
                                bool cache_enabled = true) {
   return korvel::NewOperationMeta(korvel::MetaOptions{
       .operation_id = "op-1",

@@ -18,8 +18,8 @@
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "apiclient/pkg/tavrix/http.h"
 #include "base/json/json.h"
-#include "pkg/providers/property/data_korvel_cp_code.h"
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/providers/property/data_korvel_cp_code.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "sdk/schema/test_support.h"
 #include "sdk/values/value.h"
@@ -81,49 +81,53 @@ class FakeCPCodes {
     const std::string vobo_path = "/vobo/v1/cpcodes";
     const std::string bryl_path = "/bryl/v1/cpcodes/123";
     api.Handle("GET", vobo_path, locked([this](const Call&, FakeResponse& out) {
-      if (list_status_ != 200) {
-        return out.JSON(R"({"type":"internal","title":"Internal Server Error","statusCode":500})",
-                        list_status_);
-      }
-      out.JSON(marshal(list_));
-    }));
+                 if (list_status_ != 200) {
+                   return out.JSON(
+                       R"({"type":"internal","title":"Internal Server Error","statusCode":500})",
+                       list_status_);
+                 }
+                 out.JSON(marshal(list_));
+               }));
     api.Handle("GET", vobo_path + "/{id}", locked([this](const Call& c, FakeResponse& out) {
-      std::string id = c.Param("id");
-      for (auto& item : list_.CPCodes.Items) {
-        if (item.ID != id && item.ID != "cpc_" + id) continue;
-        if (pending_ && item.ID == "cpc_123") {
-          if (reads_left_ > 0) {
-            --reads_left_;
-          } else {
-            item.Name = *pending_;
-            pending_.reset();
-          }
-        }
-        vobo::GetCPCodesResponse one;
-        one.CPCodes.Items = {item};
-        return out.JSON(marshal(one));
-      }
-      notFound(out);
-    }));
-    api.Handle("POST", vobo_path, locked([this](const Call& c, FakeResponse& out) {
-      vobo::CreateCPCode create;
-      EXPECT_EQ(base::json::Unmarshal(c.Request.Body, create), nullptr) << c.Request.Body;
-      list_.CPCodes.Items.push_back(
-          {.ID = "cpc_900", .Name = create.CPCodeName, .ProductIDs = {create.ProductID}});
-      out.JSON(R"({"cpcodeLink":"/vobo/v1/cpcodes/cpc_900?contractId=ctr_1-AB&groupId=grp_99"})",
-               201);
-    }));
+                 std::string id = c.Param("id");
+                 for (auto& item : list_.CPCodes.Items) {
+                   if (item.ID != id && item.ID != "cpc_" + id) continue;
+                   if (pending_ && item.ID == "cpc_123") {
+                     if (reads_left_ > 0) {
+                       --reads_left_;
+                     } else {
+                       item.Name = *pending_;
+                       pending_.reset();
+                     }
+                   }
+                   vobo::GetCPCodesResponse one;
+                   one.CPCodes.Items = {item};
+                   return out.JSON(marshal(one));
+                 }
+                 notFound(out);
+               }));
+    api.Handle(
+        "POST", vobo_path, locked([this](const Call& c, FakeResponse& out) {
+          vobo::CreateCPCode create;
+          EXPECT_EQ(base::json::Unmarshal(c.Request.Body, create), nullptr) << c.Request.Body;
+          list_.CPCodes.Items.push_back(
+              {.ID = "cpc_900", .Name = create.CPCodeName, .ProductIDs = {create.ProductID}});
+          out.JSON(
+              R"({"cpcodeLink":"/vobo/v1/cpcodes/cpc_900?contractId=ctr_1-AB&groupId=grp_99"})",
+              201);
+        }));
     api.Handle("GET", bryl_path,
                locked([this](const Call&, FakeResponse& out) { out.JSON(marshal(detail_)); }));
     api.Handle("PUT", bryl_path, locked([this](const Call& c, FakeResponse& out) {
-      vobo::UpdateCPCodeRequest update;
-      EXPECT_EQ(base::json::Unmarshal(c.Request.Body, update), nullptr) << c.Request.Body;
-      pending_ = update.Name;
-      reads_left_ = visible_after_;
-      vobo::CPCodeDetailResponse renamed = detail_;
-      renamed.Name = update.Name;
-      out.JSON(marshal(renamed));
-    }));
+                 vobo::UpdateCPCodeRequest update;
+                 EXPECT_EQ(base::json::Unmarshal(c.Request.Body, update), nullptr)
+                     << c.Request.Body;
+                 pending_ = update.Name;
+                 reads_left_ = visible_after_;
+                 vobo::CPCodeDetailResponse renamed = detail_;
+                 renamed.Name = update.Name;
+                 out.JSON(marshal(renamed));
+               }));
   }
 
  private:
@@ -293,10 +297,10 @@ class CPCode : public ::testing::Test {
     s.server = FakeAPI::Start();
     if (!s.server) return "the fake API did not start";
     s.api.Install(*s.server);
-    auto [provider, err] = korvel::testing::ProviderHarness::Start(
-        {.serving = korvel::testing::Serving::TestHost,
-         .api = s.server.get(),
-         .env = {{"TF_LOG", "DEBUG"}}});
+    auto [provider, err] =
+        korvel::testing::ProviderHarness::Start({.serving = korvel::testing::Serving::TestHost,
+                                                 .api = s.server.get(),
+                                                 .env = {{"TF_LOG", "DEBUG"}}});
     if (err) return base::Text(err);
     s.provider = std::move(provider);
     if (!s.provider->ServesResource(kResource) || !s.provider->ServesDataSource(kResource)) {

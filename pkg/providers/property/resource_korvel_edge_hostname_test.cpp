@@ -215,44 +215,44 @@ class FakeEdgeHostnames {
     api.Handle("GET", list_path,
                locked([this](const Call&, FakeResponse& out) { out.JSON(marshal(list_)); }));
     api.Handle("GET", list_path + "/{id}", locked([this](const Call& c, FakeResponse& out) {
-      for (const auto& item : list_.EdgeHostnames.Items) {
-        if (item.ID != c.Param("id")) continue;
-        vobo::GetEdgeHostnamesResponse one = list_;
-        one.EdgeHostnames.Items = {item};
-        return out.JSON(marshal(one));
-      }
-      notFound(out);
-    }));
-    api.Handle("POST", list_path, locked([this](const Call& c, FakeResponse& out) {
-      vobo::EdgeHostnameCreate create;
-      EXPECT_EQ(base::json::Unmarshal(c.Request.Body, create), nullptr) << c.Request.Body;
-      std::string id = "ehn_" + std::to_string(next_id_++);
-      // The platform keeps names in lower case.
-      std::string prefix = lower(create.DomainPrefix);
-      list_.EdgeHostnames.Items.push_back({
-          .ID = id,
-          .Domain = prefix + "." + create.DomainSuffix,
-          .ProductID = create.ProductID,
-          .DomainPrefix = prefix,
-          .DomainSuffix = create.DomainSuffix,
-          .Status = "PENDING",
-          .IPVersionBehavior = create.IPVersionBehavior,
-          .UseCases = create.UseCases,
-      });
-      out.JSON(R"({"edgeHostnameLink":"/vobo/v1/edgehostnames/)" + id +
-                   "?contractId=ctr_1-AB&groupId=grp_99\"}",
-               201);
-    }));
-    api.Handle("PATCH", "/jelo/v1/dns-zones/{rest...}",
-               locked([this](const Call&, FakeResponse& out) {
-                 if (patch_status_ == 202) {
-                   return out.JSON(R"({"action":"EDIT","changeId":"chg_7","status":"PENDING"})",
-                                   202);
+                 for (const auto& item : list_.EdgeHostnames.Items) {
+                   if (item.ID != c.Param("id")) continue;
+                   vobo::GetEdgeHostnamesResponse one = list_;
+                   one.EdgeHostnames.Items = {item};
+                   return out.JSON(marshal(one));
                  }
-                 out.JSON(R"({"type":"/jelo/problem-types/bad-request","title":"Bad Request",)"
-                          R"("detail":"ipVersionBehavior rejected","status":400})",
-                          patch_status_);
+                 notFound(out);
                }));
+    api.Handle("POST", list_path, locked([this](const Call& c, FakeResponse& out) {
+                 vobo::EdgeHostnameCreate create;
+                 EXPECT_EQ(base::json::Unmarshal(c.Request.Body, create), nullptr)
+                     << c.Request.Body;
+                 std::string id = "ehn_" + std::to_string(next_id_++);
+                 // The platform keeps names in lower case.
+                 std::string prefix = lower(create.DomainPrefix);
+                 list_.EdgeHostnames.Items.push_back({
+                     .ID = id,
+                     .Domain = prefix + "." + create.DomainSuffix,
+                     .ProductID = create.ProductID,
+                     .DomainPrefix = prefix,
+                     .DomainSuffix = create.DomainSuffix,
+                     .Status = "PENDING",
+                     .IPVersionBehavior = create.IPVersionBehavior,
+                     .UseCases = create.UseCases,
+                 });
+                 out.JSON(R"({"edgeHostnameLink":"/vobo/v1/edgehostnames/)" + id +
+                              "?contractId=ctr_1-AB&groupId=grp_99\"}",
+                          201);
+               }));
+    api.Handle(
+        "PATCH", "/jelo/v1/dns-zones/{rest...}", locked([this](const Call&, FakeResponse& out) {
+          if (patch_status_ == 202) {
+            return out.JSON(R"({"action":"EDIT","changeId":"chg_7","status":"PENDING"})", 202);
+          }
+          out.JSON(R"({"type":"/jelo/problem-types/bad-request","title":"Bad Request",)"
+                   R"("detail":"ipVersionBehavior rejected","status":400})",
+                   patch_status_);
+        }));
   }
 
  private:
@@ -307,10 +307,10 @@ class EdgeHostname : public ::testing::Test {
     s.server = FakeAPI::Start();
     if (!s.server) return "the fake API did not start";
     s.api.Install(*s.server);
-    auto [provider, err] = korvel::testing::ProviderHarness::Start(
-        {.serving = korvel::testing::Serving::TestHost,
-         .api = s.server.get(),
-         .env = {{"TF_LOG", "DEBUG"}}});
+    auto [provider, err] =
+        korvel::testing::ProviderHarness::Start({.serving = korvel::testing::Serving::TestHost,
+                                                 .api = s.server.get(),
+                                                 .env = {{"TF_LOG", "DEBUG"}}});
     if (err) return base::Text(err);
     s.provider = std::move(provider);
     if (!s.provider->ServesResource(kType)) {

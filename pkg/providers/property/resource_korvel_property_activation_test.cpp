@@ -29,10 +29,10 @@ namespace providers::property {
 namespace {
 
 namespace tf = sdk::tfprotov5;
-using sdk::values::Value;
 using korvel::testing::Errors;
 using korvel::testing::Serving;
 using korvel::testing::Str;
+using sdk::values::Value;
 using session::testing::Call;
 using session::testing::FakeAPI;
 using session::testing::FakeResponse;
@@ -99,9 +99,8 @@ class FakeActivations {
   // The property's routes on the fake API.
   void Install(FakeAPI& api) {
     const std::string versions = "/vobo/v1/properties/prp_1/versions/";
-    api.Handle("GET", kActivations, locked([this](const Call&, FakeResponse& out) {
-      out.JSON(listBody(all()));
-    }));
+    api.Handle("GET", kActivations,
+               locked([this](const Call&, FakeResponse& out) { out.JSON(listBody(all())); }));
     api.Handle("GET", kActivations + "/{activationId}",
                locked([this](const Call& c, FakeResponse& out) {
                  for (auto& e : list_) {
@@ -116,24 +115,27 @@ class FakeActivations {
                  notFound(out);
                }));
     api.Handle("POST", kActivations, locked([this](const Call& c, FakeResponse& out) {
-      vobo::Activation a;
-      EXPECT_EQ(base::json::Unmarshal(c.Request.Body, a), nullptr) << c.Request.Body;
-      a.ActivationID = "atv_" + std::to_string(list_.size() + 1);
-      a.Status = "PENDING";
-      a.PropertyID = "prp_1";
-      a.SubmitDate = a.UpdateDate = stamp();
-      list_.push_back({a, progression_});
-      out.JSON(base::Sprintf(R"({"activationLink":"%s/%s"})", kActivations, a.ActivationID), 201);
-    }));
+                 vobo::Activation a;
+                 EXPECT_EQ(base::json::Unmarshal(c.Request.Body, a), nullptr) << c.Request.Body;
+                 a.ActivationID = "atv_" + std::to_string(list_.size() + 1);
+                 a.Status = "PENDING";
+                 a.PropertyID = "prp_1";
+                 a.SubmitDate = a.UpdateDate = stamp();
+                 list_.push_back({a, progression_});
+                 out.JSON(
+                     base::Sprintf(R"({"activationLink":"%s/%s"})", kActivations, a.ActivationID),
+                     201);
+               }));
     api.Reply("GET", versions + "latest",
               R"({"propertyId":"prp_1","versions":{"items":[{"propertyVersion":3}]}})");
     api.Handle("GET", versions + "{version}/rules",
                locked([this](const Call&, FakeResponse& out) { out.JSON(rules_); }));
     api.Handle("GET", versions + "{version}", locked([this](const Call& c, FakeResponse& out) {
-      out.JSON(base::Sprintf(R"({"propertyId":"prp_1","versions":{"items":[{"propertyVersion":%s,)"
-                             R"("stagingStatus":%q,"productionStatus":%q}]}})",
-                             c.Param("version"), version_status_, version_status_));
-    }));
+                 out.JSON(base::Sprintf(
+                     R"({"propertyId":"prp_1","versions":{"items":[{"propertyVersion":%s,)"
+                     R"("stagingStatus":%q,"productionStatus":%q}]}})",
+                     c.Param("version"), version_status_, version_status_));
+               }));
   }
 
  private:
@@ -197,11 +199,10 @@ class Activation : public ::testing::TestWithParam<Serving> {
     server_ = FakeAPI::Start();
     ASSERT_NE(server_, nullptr);
     api_.Install(*server_);
-    auto [provider, err] = korvel::testing::ProviderHarness::Start(
-        {.serving = GetParam(),
-         .api = server_.get(),
-         .subproviders = {Subprovider()},
-         .cache_enabled = true});
+    auto [provider, err] = korvel::testing::ProviderHarness::Start({.serving = GetParam(),
+                                                                    .api = server_.get(),
+                                                                    .subproviders = {Subprovider()},
+                                                                    .cache_enabled = true});
     ASSERT_EQ(err, nullptr) << base::Text(err);
     provider_ = std::move(provider);
     if (!provider_->ServesResource(kType) || !provider_->ServesDataSource(kType)) {
@@ -433,8 +434,7 @@ TEST_P(Activation, StopCancelsAWaitingCreate) {
   activationPollInterval = base::time::Minute;
   activationPollMinimum = base::time::Minute;
   api_.SetProgression({"PENDING"});
-  auto pending = std::async(
-      std::launch::async, [this] { return apply(null(), kCreate); });
+  auto pending = std::async(std::launch::async, [this] { return apply(null(), kCreate); });
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (requests("GET", kActivations + "/atv_1").empty() &&
          std::chrono::steady_clock::now() < deadline) {

@@ -271,8 +271,7 @@ class IncludeActivationResource : public IncludeHost {
   tf::ApplyResourceChangeResponse planThenApply(const Value& prior, const Value& c,
                                                 const std::string& name) {
     Planned p = res().Plan(prior, c, name);
-    EXPECT_TRUE(Errors(p.resp.diagnostics).empty())
-        << name << ": " << DiagText(p.resp.diagnostics);
+    EXPECT_TRUE(Errors(p.resp.diagnostics).empty()) << name << ": " << DiagText(p.resp.diagnostics);
     return res().Apply(prior, p, c, name);
   }
 };
@@ -307,8 +306,8 @@ TEST_P(IncludeActivationResource, StagingLifecycle) {
   EXPECT_EQ(api_.requests_bodies[1]["note"], "second");
 
   // Applying the same version again sends nothing.
-  Value again = res().PlanAndApply(null(), cfg(3, "STAGING", R"({"note":"second"})"),
-                             "already active");
+  Value again =
+      res().PlanAndApply(null(), cfg(3, "STAGING", R"({"note":"second"})"), "already active");
   EXPECT_EQ(Str(again, "id"), "ctr_1-AB:grp_15:inc_1:STAGING");
   EXPECT_EQ(api_.requests_bodies.size(), 2u);
 
@@ -394,8 +393,7 @@ TEST_P(IncludeActivationResource, Import) {
             std::vector<std::string>{"no latest activation for given include"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Serving, IncludeActivationResource,
-                         korvel::testing::BothServings(),
+INSTANTIATE_TEST_SUITE_P(Serving, IncludeActivationResource, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 
 }  // namespace

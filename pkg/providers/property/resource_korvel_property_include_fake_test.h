@@ -59,30 +59,30 @@ class FakeIncludes {
   void Install(FakeAPI& api) {
     const std::string root = "/vobo/v1/includes/{includeId}";
     api.Handle("POST", "/vobo/v1/includes", locked([this](const Call& c, FakeResponse& out) {
-      json body = c.JSON();
-      Include inc{.id = "inc_" + std::to_string(includes_.size() + 1),
-                  .name = body.value("includeName", ""),
-                  .type = body.value("includeType", ""),
-                  .product = body.value("productId", "")};
-      inc.versions.push_back(Version{.rule_format = body.value("ruleFormat", "")});
-      includes_.push_back(inc);
-      out.JSON(json{{"includeLink", "/vobo/v1/includes/" + inc.id}}.dump(), 201);
-    }));
+                 json body = c.JSON();
+                 Include inc{.id = "inc_" + std::to_string(includes_.size() + 1),
+                             .name = body.value("includeName", ""),
+                             .type = body.value("includeType", ""),
+                             .product = body.value("productId", "")};
+                 inc.versions.push_back(Version{.rule_format = body.value("ruleFormat", "")});
+                 includes_.push_back(inc);
+                 out.JSON(json{{"includeLink", "/vobo/v1/includes/" + inc.id}}.dump(), 201);
+               }));
     api.Handle("GET", "/vobo/v1/includes", locked([this](const Call&, FakeResponse& out) {
-      json items = json::array();
-      for (const auto& inc : includes_) items.push_back(item(inc));
-      out.JSON(json{{"includes", {{"items", items}}}}.dump());
-    }));
+                 json items = json::array();
+                 for (const auto& inc : includes_) items.push_back(item(inc));
+                 out.JSON(json{{"includes", {{"items", items}}}}.dump());
+               }));
     api.Handle("*", root + "/parents",
                locked([this](const Call&, FakeResponse& out) { out.JSON(parents.dump()); }));
     api.Handle("*", root, withInclude([this](const Call& c, Include& inc, FakeResponse& out) {
-      if (c.Request.Method == "DELETE") {
-        std::string id = inc.id;
-        std::erase_if(includes_, [&](const Include& i) { return i.id == id; });
-        return out.JSON(R"({"message":"deleted"})");
-      }
-      out.JSON(json{{"includes", {{"items", {item(inc)}}}}}.dump());
-    }));
+                 if (c.Request.Method == "DELETE") {
+                   std::string id = inc.id;
+                   std::erase_if(includes_, [&](const Include& i) { return i.id == id; });
+                   return out.JSON(R"({"message":"deleted"})");
+                 }
+                 out.JSON(json{{"includes", {{"items", {item(inc)}}}}}.dump());
+               }));
     api.Handle("POST", root + "/versions",
                withInclude([this](const Call& c, Include& inc, FakeResponse& out) {
                  Version* src = version(inc, c.JSON().value("createFromVersion", 0));

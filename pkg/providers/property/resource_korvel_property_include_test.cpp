@@ -103,8 +103,7 @@ class IncludeResource : public IncludeHost {
   }
   void expectNoChange(const Value& state, const Value& c, const std::string& name) {
     Planned p = res().Plan(state, c, name);
-    ASSERT_TRUE(Errors(p.resp.diagnostics).empty())
-        << name << ": " << DiagText(p.resp.diagnostics);
+    ASSERT_TRUE(Errors(p.resp.diagnostics).empty()) << name << ": " << DiagText(p.resp.diagnostics);
     EXPECT_EQ(p.value, state) << name;
   }
 };
@@ -282,8 +281,7 @@ TEST_P(IncludeResource, Import) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Serving, IncludeResource,
-                         korvel::testing::BothServings(),
+INSTANTIATE_TEST_SUITE_P(Serving, IncludeResource, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 
 }  // namespace

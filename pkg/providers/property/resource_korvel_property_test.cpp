@@ -30,15 +30,15 @@ namespace {
 
 namespace tf = sdk::tfprotov5;
 using json = nlohmann::json;
-using sdk::schema::Any;
-using sdk::schema::AnyMap;
-using sdk::values::Type;
-using sdk::values::Value;
 using korvel::testing::DiagText;
 using korvel::testing::Errors;
 using korvel::testing::JoinLines;
 using korvel::testing::Serving;
 using korvel::testing::Str;
+using sdk::schema::Any;
+using sdk::schema::AnyMap;
+using sdk::values::Type;
+using sdk::values::Value;
 using Planned = korvel::testing::ResourceHarness::Planned;
 using session::testing::Call;
 using session::testing::FakeAPI;
@@ -243,72 +243,76 @@ class FakeAccount {
         },
         500, R"({"type":"internal","title":"injected failure","statusCode":500})");
     api.Handle("*", "/vobo/v1/edgehostnames", locked([this](const Call&, FakeResponse& out) {
-      json items = json::array();
-      for (const auto& p : edge_prefixes) {
-        items.push_back({{"edgeHostnameId", "ehn_" + p},
-                         {"domainPrefix", p},
-                         {"domainSuffix", "korveledge.net"}});
-      }
-      out.JSON(json{{"edgeHostnames", {{"items", items}}}}.dump());
-    }));
+                 json items = json::array();
+                 for (const auto& p : edge_prefixes) {
+                   items.push_back({{"edgeHostnameId", "ehn_" + p},
+                                    {"domainPrefix", p},
+                                    {"domainSuffix", "korveledge.net"}});
+                 }
+                 out.JSON(json{{"edgeHostnames", {{"items", items}}}}.dump());
+               }));
     api.Handle("*", "/vobo/v1/groups", locked([this](const Call&, FakeResponse& out) {
-      json items = json::array();
-      for (const auto& g : groups) items.push_back({{"groupId", g}, {"contractIds", {kContract}}});
-      out.JSON(json{{"groups", {{"items", items}}}}.dump());
-    }));
+                 json items = json::array();
+                 for (const auto& g : groups)
+                   items.push_back({{"groupId", g}, {"contractIds", {kContract}}});
+                 out.JSON(json{{"groups", {{"items", items}}}}.dump());
+               }));
     api.Handle("*", "/vobo/v1/contracts", locked([this](const Call&, FakeResponse& out) {
-      json items = json::array();
-      for (const auto& c : contracts) items.push_back({{"contractId", c}});
-      out.JSON(json{{"contracts", {{"items", items}}}}.dump());
-    }));
+                 json items = json::array();
+                 for (const auto& c : contracts) items.push_back({{"contractId", c}});
+                 out.JSON(json{{"contracts", {{"items", items}}}}.dump());
+               }));
     api.Handle("*", "/vobo/v1/products", locked([this](const Call&, FakeResponse& out) {
-      json items = json::array();
-      for (const auto& p : products) items.push_back({{"productId", p}, {"productName", p}});
-      out.JSON(json{{"products", {{"items", items}}}}.dump());
-    }));
+                 json items = json::array();
+                 for (const auto& p : products)
+                   items.push_back({{"productId", p}, {"productName", p}});
+                 out.JSON(json{{"products", {{"items", items}}}}.dump());
+               }));
     api.Handle("POST", "/vobo/v1/properties", locked([this](const Call& c, FakeResponse& out) {
-      if (create_not_found) return notFound(out);
-      json body = c.JSON();
-      exists_ = true;
-      name_ = body.value("propertyName", "");
-      product_ = body.value("productId", "");
-      versions_ = {Version{}};
-      out.JSON(R"({"propertyLink":"/vobo/v1/properties/prp_1"})", 201);
-    }));
+                 if (create_not_found) return notFound(out);
+                 json body = c.JSON();
+                 exists_ = true;
+                 name_ = body.value("propertyName", "");
+                 product_ = body.value("productId", "");
+                 versions_ = {Version{}};
+                 out.JSON(R"({"propertyLink":"/vobo/v1/properties/prp_1"})", 201);
+               }));
     const std::string root = "/vobo/v1/properties/{propertyId}";
-    api.Handle("*", root, withProperty([this](const Call& c, FakeResponse& out) {
-      if (c.Request.Method == "DELETE") {
-        exists_ = false;
-        return out.JSON(R"({"message":"deleted"})");
-      }
-      json p = {{"propertyId", "prp_1"},      {"propertyName", name_}, {"contractId", kContract},
-                {"groupId", kGroup},          {"productId", product_}, {"latestVersion", latest()},
-                {"ruleFormat", "v2023-01-05"}};
-      for (const auto& v : versions_) {
-        if (v.staging == "ACTIVE") p["stagingVersion"] = v.number;
-        if (v.production == "ACTIVE") p["productionVersion"] = v.number;
-      }
-      out.JSON(
-          json{{"contractId", kContract}, {"groupId", kGroup}, {"properties", {{"items", {p}}}}}
-              .dump());
-    }));
+    api.Handle(
+        "*", root, withProperty([this](const Call& c, FakeResponse& out) {
+          if (c.Request.Method == "DELETE") {
+            exists_ = false;
+            return out.JSON(R"({"message":"deleted"})");
+          }
+          json p = {{"propertyId", "prp_1"},      {"propertyName", name_},
+                    {"contractId", kContract},    {"groupId", kGroup},
+                    {"productId", product_},      {"latestVersion", latest()},
+                    {"ruleFormat", "v2023-01-05"}};
+          for (const auto& v : versions_) {
+            if (v.staging == "ACTIVE") p["stagingVersion"] = v.number;
+            if (v.production == "ACTIVE") p["productionVersion"] = v.number;
+          }
+          out.JSON(
+              json{{"contractId", kContract}, {"groupId", kGroup}, {"properties", {{"items", {p}}}}}
+                  .dump());
+        }));
     api.Handle("*", root + "/versions", withProperty([this](const Call& c, FakeResponse& out) {
-      if (c.Request.Method == "POST") {
-        Version* src = find(c.JSON().value("createFromVersion", 0));
-        if (!src) return notFound(out);
-        Version v = *src;
-        v.number = latest() + 1;
-        v.staging = v.production = "INACTIVE";
-        versions_.push_back(v);
-        return out.JSON(
-            json{{"versionLink", "/vobo/v1/properties/prp_1/versions/" + std::to_string(v.number)}}
-                .dump(),
-            201);
-      }
-      json items = json::array();
-      for (const auto& v : versions_) items.push_back(item(v));
-      out.JSON(envelope(items).dump());
-    }));
+                 if (c.Request.Method == "POST") {
+                   Version* src = find(c.JSON().value("createFromVersion", 0));
+                   if (!src) return notFound(out);
+                   Version v = *src;
+                   v.number = latest() + 1;
+                   v.staging = v.production = "INACTIVE";
+                   versions_.push_back(v);
+                   return out.JSON(json{{"versionLink", "/vobo/v1/properties/prp_1/versions/" +
+                                                            std::to_string(v.number)}}
+                                       .dump(),
+                                   201);
+                 }
+                 json items = json::array();
+                 for (const auto& v : versions_) items.push_back(item(v));
+                 out.JSON(envelope(items).dump());
+               }));
     api.Handle("*", root + "/versions/{version}",
                withVersion([this](const Call&, Version& v, FakeResponse& out) {
                  out.JSON(envelope(json::array({item(v)})).dump());
@@ -342,11 +346,12 @@ class FakeAccount {
                  // records do not declare.
                  json rules = v.rules;
                  rules["platformOnly"] = true;
-                 out.JSON(json{{"propertyId", "prp_1"},
-                               {"propertyVersion", v.number},
-                               {"ruleFormat", v.rule_format},
-                               {"rules", rules}}
-                              .dump(2));
+                 out.JSON(json{
+                     {"propertyId", "prp_1"},
+                     {"propertyVersion", v.number},
+                     {"ruleFormat", v.rule_format},
+                     {"rules",
+                      rules}}.dump(2));
                }));
   }
 

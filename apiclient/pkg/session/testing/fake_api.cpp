@@ -115,10 +115,8 @@ FakeAPI::RouteHandler Locked(std::mutex& mu, FakeAPI::RouteHandler handler) {
 }
 
 std::string NotFoundBody(const std::string& detail) {
-  return nlohmann::json{{"type", "not_found"},
-                        {"title", "Not Found"},
-                        {"detail", detail},
-                        {"statusCode", 404}}
+  return nlohmann::json{
+      {"type", "not_found"}, {"title", "Not Found"}, {"detail", detail}, {"statusCode", 404}}
       .dump();
 }
 
@@ -138,12 +136,10 @@ FakeAPI::~FakeAPI() {
   server_.reset();
 }
 
-void FakeAPI::Handle(const std::string& method, const std::string& pattern,
-                     RouteHandler handler) {
+void FakeAPI::Handle(const std::string& method, const std::string& pattern, RouteHandler handler) {
   std::lock_guard lock(mu_);
-  std::erase_if(routes_, [&](const Route& r) {
-    return r.method == method && r.pattern.Text() == pattern;
-  });
+  std::erase_if(routes_,
+                [&](const Route& r) { return r.method == method && r.pattern.Text() == pattern; });
   routes_.push_back({method, PathPattern(pattern), std::move(handler)});
 }
 

@@ -90,8 +90,7 @@ class FakeAPI {
   std::vector<RecordedRequest> Requests() const { return server_->Requests(); }
   size_t Count() const { return server_->Count(); }
   // Requests to the method and the exact path (without the query).
-  std::vector<RecordedRequest> RequestsTo(const std::string& method,
-                                          const std::string& path) const;
+  std::vector<RecordedRequest> RequestsTo(const std::string& method, const std::string& path) const;
   // Requests that the method and pattern match.
   std::vector<RecordedRequest> RequestsMatching(const std::string& method,
                                                 const std::string& pattern) const;

@@ -23,9 +23,9 @@ Answer send(FakeAPI& api, const std::string& method, const std::string& target,
             const std::string& body = "") {
   httplib::Client c("127.0.0.1", std::stoi(api.Host().substr(api.Host().rfind(':') + 1)));
   httplib::Result r = method == "POST"     ? c.Post(target, body, "application/json")
-                     : method == "PUT"    ? c.Put(target, body, "application/json")
-                     : method == "DELETE" ? c.Delete(target)
-                                          : c.Get(target);
+                      : method == "PUT"    ? c.Put(target, body, "application/json")
+                      : method == "DELETE" ? c.Delete(target)
+                                           : c.Get(target);
   if (!r) return {-1, "transport error"};
   return {r->status, r->body};
 }

@@ -83,11 +83,12 @@ class FakeProperty {
         json body = c.JSON();
         if (body.is_object()) rules_ = body.value("rules", json::object());
       }
-      out.JSON(json{{"propertyId", "prp_1"},
-                    {"propertyVersion", 1},
-                    {"ruleFormat", "v2023-01-05"},
-                    {"rules", rules_}}
-                   .dump());
+      out.JSON(json{
+          {"propertyId", "prp_1"},
+          {"propertyVersion", 1},
+          {"ruleFormat", "v2023-01-05"},
+          {"rules",
+           rules_}}.dump());
     });
   }
 
@@ -232,11 +233,11 @@ class Bench {
   }
 
   bool start() {
-    auto [provider, err] = korvel::testing::ProviderHarness::Start(
-        {.serving = serving_,
-         .api = &api_,
-         .subproviders = {Subprovider()},
-         .env = {{"TF_LOG", std::nullopt}}});
+    auto [provider, err] =
+        korvel::testing::ProviderHarness::Start({.serving = serving_,
+                                                 .api = &api_,
+                                                 .subproviders = {Subprovider()},
+                                                 .env = {{"TF_LOG", std::nullopt}}});
     if (err) {
       error = "the provider does not start: " + err->Text();
       return false;
