@@ -14,7 +14,7 @@
 
 #include "base/context/context.h"
 #include "pkg/common/tf/tf.h"
-#include "pkg/providers/property/fake_vobo_test.h"
+#include "pkg/providers/property/fixtures_test.h"
 #include "pkg/providers/property/rules_template_e2e_test.h"
 #include "pkg/providers/property/rules_template_text.h"
 #include "pkg/providers/property/vobo_errors.h"
@@ -521,7 +521,7 @@ class RulesTemplateRead : public ::testing::Test {
             Any(variable("limit", "number", "250"))};
   }
 
-  testing::FakeVobo api;
+  session::testing::FakeAPI api;
 };
 
 TEST_F(RulesTemplateRead, WorkedExampleFromATemplateFile) {
