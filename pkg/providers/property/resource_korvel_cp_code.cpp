@@ -14,8 +14,14 @@
 
 namespace providers::property {
 
-base::time::Duration cpCodeUpdatePollInterval = base::time::Minute;
-base::time::Duration cpCodeUpdatePollMinimum = base::time::Minute;
+korvel::Wait& cpCodeRenameWait() {
+  static korvel::Wait& wait =
+      korvel::RegisterWait("property.cp_code_rename", base::time::Minute, base::time::Minute);
+  return wait;
+}
+constinit korvel::WaitLength cpCodeUpdatePollInterval{cpCodeRenameWait,
+                                                      korvel::WaitLength::Interval};
+constinit korvel::WaitLength cpCodeUpdatePollMinimum{cpCodeRenameWait, korvel::WaitLength::Minimum};
 base::time::Duration cpCodeUpdateTimeout = base::time::Minute * 30;
 
 namespace {
@@ -116,33 +122,22 @@ base::error waitForCPCodeNameUpdate(const base::Context& ctx, vobo::VOBO& client
                                     std::string_view cp_code_id, std::string_view name) {
   // How the wait ends with the context. A poll that fails because the context ended counts as
   // that end, not as a failed read: the rename has been sent either way.
-  auto ended = [](const base::error& err) -> base::error {
-    if (base::Is(err, base::DeadlineExceeded)) return ErrCPCodeUpdateTimeout;
-    if (base::Is(err, base::Canceled)) return errUpdateCancelled;
-    return base::Errorf("cp code update context terminated: %w", err);
-  };
+  const korvel::PollEnded ended = korvel::PollEnd(ErrCPCodeUpdateTimeout, errUpdateCancelled,
+                                                  "cp code update context terminated: %w");
   vobo::GetCPCodeRequest req{.CPCodeID = std::string(cp_code_id),
                              .ContractID = std::string(contract_id),
                              .GroupID = std::string(group_id)};
-  auto poll = [&]() -> base::Result<vobo::GetCPCodesResponse> {
+  auto read = [&]() -> base::Result<vobo::GetCPCodesResponse> {
     auto result = client.GetCPCode(ctx, req);
     if (result.err) {
       if (auto ctx_err = ctx.Err()) return {{}, ended(ctx_err)};
     }
     return result;
   };
-
-  auto [resp, err] = poll();
-  if (err) return err;
-  base::time::Duration interval =
-      tf::MaxDuration(cpCodeUpdatePollInterval, cpCodeUpdatePollMinimum);
-  while (resp.CPCode.Name != name) {
-    if (auto sleep_err = base::SleepContext(ctx, interval)) return ended(sleep_err);
-    auto [next, next_err] = poll();
-    if (next_err) return next_err;
-    resp = std::move(next);
-  }
-  return nullptr;
+  return korvel::Poll<vobo::GetCPCodesResponse>(
+             ctx, cpCodeRenameWait(), read,
+             [name](const vobo::GetCPCodesResponse& r) { return r.CPCode.Name == name; }, ended)
+      .err;
 }
 
 Diagnostics resourceCPCodeCreate(const base::Context& ctx, ResourceData* d, const std::any& m) {
