@@ -21,9 +21,9 @@ const std::vector<std::string> contractKeys = {"contract", "contract_id"};
 
 sdk::diag::Diagnostics dataPropertyGroupRead(const base::Context& parent,
                                              sdk::schema::ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertyGroupRead");
-  base::Context ctx = session::ContextWithOptions(parent, {session::WithContextLog(log)});
+  auto op =
+      beginOperation(parent, m, "dataPropertyGroupRead", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
 
   bool is_default = false;
   auto [name, err] = tf::ResolveKeyStringState(d, "group_name", "name");
@@ -33,8 +33,8 @@ sdk::diag::Diagnostics dataPropertyGroupRead(const base::Context& parent,
     is_default = true;
   }
 
-  log.Debugf("[Korvel Property Group] Start Searching for property group records %s ", name);
-  auto [groups, groups_err] = getGroups(ctx, *meta);
+  op.Log().Debugf("[Korvel Property Group] Start Searching for property group records %s ", name);
+  auto [groups, groups_err] = getGroups(op.Ctx(), op.Meta());
   if (groups_err) return sdk::diag::FromErr(groups_err);
 
   auto [contract, contract_err] = tf::ResolveKeyStringState(d, "contract_id", "contract");

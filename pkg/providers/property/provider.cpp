@@ -10,7 +10,6 @@
 #include "pkg/config/config.h"
 #include "pkg/korvel/provider.h"
 #include "pkg/korvel/resource.h"
-#include "pkg/providers/registry/registry.h"
 #include "pkg/providers/property/data_korvel_cp_code.h"
 #include "pkg/providers/property/data_korvel_property_activation.h"
 #include "pkg/providers/property/data_korvel_property_include.h"
@@ -23,6 +22,7 @@
 #include "pkg/providers/property/resource_korvel_property_activation.h"
 #include "pkg/providers/property/resource_korvel_property_include.h"
 #include "pkg/providers/property/resource_korvel_property_include_activation.h"
+#include "pkg/providers/registry/registry.h"
 
 namespace providers::property {
 namespace {
@@ -65,7 +65,7 @@ sdk::diag::Diagnostics configure(const korvel::Logger& log, sdk::schema::Resourc
   return {};
 }
 
-korvel::ProductTable table() {
+korvel::ProductTable productTable() {
   return {
       .name = SubproviderName,
       .version = SubproviderVersion,
@@ -130,7 +130,7 @@ Option WithJeloClient(std::shared_ptr<jelo::JELO> client) {
   return [client = std::move(client)](provider& p) { p.Inject(client); };
 }
 
-provider::provider() : korvel::TableSubprovider(table) {}
+provider::provider() : korvel::TableSubprovider(productTable) {}
 
 std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options) {
   static std::once_flag once;

@@ -141,22 +141,21 @@ base::error waitForCPCodeNameUpdate(const base::Context& ctx, vobo::VOBO& client
 }
 
 Diagnostics resourceCPCodeCreate(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "resourceCPCodeCreate");
-  log.Debug("Creating CP Code");
+  auto op = beginOperation(ctx, m, "resourceCPCodeCreate");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Creating CP Code");
 
   std::string name = stringAt(d, "name");
   std::string product = resolveID(d, "product_id", "product", ProductPrefix);
   auto [contract, group] = getContractIDAndGroupID(d);
 
   std::string id;
-  auto [found, find_err] = findCPCode(ctx, *client, name, contract, group);
+  auto [found, find_err] = findCPCode(ctx, op.API(), name, contract, group);
   if (find_err) {
     if (!base::Is(find_err, ErrCPCodeNotFound)) {
       return sdk::diag::Errorf("%s: %s", ErrCPCodeLookup->Text(), find_err->Text());
     }
-    auto [created, create_err] = createCPCode(ctx, *client, name, product, contract, group);
+    auto [created, create_err] = createCPCode(ctx, op.API(), name, product, contract, group);
     if (create_err) return sdk::diag::FromErr(create_err);
     id = created;
   } else {
@@ -167,10 +166,9 @@ Diagnostics resourceCPCodeCreate(const base::Context& ctx, ResourceData* d, cons
 }
 
 Diagnostics resourceCPCodeRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "resourceCPCodeRead");
-  log.Debug("Read CP Code");
+  auto op = beginOperation(ctx, m, "resourceCPCodeRead");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Read CP Code");
 
   auto [contract, group] = getContractIDAndGroupID(d);
   if (auto err = setPlain(d, {{"group_id", group},
@@ -180,7 +178,7 @@ Diagnostics resourceCPCodeRead(const base::Context& ctx, ResourceData* d, const 
     return sdk::diag::FromErr(err);
   }
 
-  auto [resp, err] = client->GetCPCode(
+  auto [resp, err] = op.API().GetCPCode(
       ctx, vobo::GetCPCodeRequest{.CPCodeID = d->Id(), .ContractID = contract, .GroupID = group});
   if (err) return sdk::diag::FromErr(err);
   const vobo::CPCode& cp_code = resp.CPCode;
@@ -193,15 +191,14 @@ Diagnostics resourceCPCodeRead(const base::Context& ctx, ResourceData* d, const 
   if (auto set_err = setPlain(d, {{"product", product}, {"product_id", product}})) {
     return sdk::diag::FromErr(set_err);
   }
-  log.Debugf("Read CP Code: %s", cpCodeText(cp_code));
+  op.Log().Debugf("Read CP Code: %s", cpCodeText(cp_code));
   return {};
 }
 
 Diagnostics resourceCPCodeUpdate(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "resourceCPCodeUpdate");
-  log.Debug("Update CP Code");
+  auto op = beginOperation(ctx, m, "resourceCPCodeUpdate");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Update CP Code");
 
   if (Diagnostics immutable = checkImmutableChanged(d); !immutable.empty()) {
     d->Partial(true);
@@ -214,21 +211,21 @@ Diagnostics resourceCPCodeUpdate(const base::Context& ctx, ResourceData* d, cons
   auto [name, name_err] = tf::GetStringValue("name", d);
   if (name_err) return sdk::diag::FromErr(name_err);
 
-  auto [detail, detail_err] = client->GetCPCodeDetail(ctx, number);
+  auto [detail, detail_err] = op.API().GetCPCodeDetail(ctx, number);
   if (detail_err) return sdk::diag::FromErr(detail_err);
   // Only the name changes; everything else goes back as read.
   auto [updated, update_err] =
-      client->UpdateCPCode(ctx, vobo::UpdateCPCodeRequest{
-                                    .ID = detail.ID,
-                                    .Name = name,
-                                    .Purgeable = detail.Purgeable,
-                                    .OverrideTimeZone = detail.OverrideTimeZone,
-                                    .Contracts = detail.Contracts,
-                                    .Products = detail.Products,
-                                });
+      op.API().UpdateCPCode(ctx, vobo::UpdateCPCodeRequest{
+                                     .ID = detail.ID,
+                                     .Name = name,
+                                     .Purgeable = detail.Purgeable,
+                                     .OverrideTimeZone = detail.OverrideTimeZone,
+                                     .Contracts = detail.Contracts,
+                                     .Products = detail.Products,
+                                 });
   if (update_err) return sdk::diag::FromErr(update_err);
 
-  if (auto wait_err = waitForCPCodeNameUpdate(ctx, *client, contract, group, d->Id(), name)) {
+  if (auto wait_err = waitForCPCodeNameUpdate(ctx, op.API(), contract, group, d->Id(), name)) {
     if (base::Is(wait_err, ErrCPCodeUpdateTimeout)) {
       return Diagnostics{
           sdk::diag::NewWarning(wait_err->Text()),
@@ -244,10 +241,9 @@ Diagnostics resourceCPCodeUpdate(const base::Context& ctx, ResourceData* d, cons
 base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Context& ctx,
                                                                  std::shared_ptr<ResourceData> d,
                                                                  const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "resourceCPCodeImport");
-  log.Debug("Import CP Code");
+  auto op = beginOperation(ctx, m, "resourceCPCodeImport");
+  if (!op) return {{}, op.Err()};
+  op.Log().Debug("Import CP Code");
 
   std::string import_id = d->Id();
   std::vector<std::string> parts;
@@ -267,7 +263,7 @@ base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Con
   std::string contract = tools::AddPrefix(parts[1], ContractPrefix);
   std::string group = tools::AddPrefix(parts[2], GroupPrefix);
 
-  auto [resp, err] = client->GetCPCode(
+  auto [resp, err] = op.API().GetCPCode(
       ctx, vobo::GetCPCodeRequest{.CPCodeID = parts[0], .ContractID = contract, .GroupID = group});
   if (err) return {{}, err};
   const vobo::CPCode& cp_code = resp.CPCode;
@@ -284,7 +280,7 @@ base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Con
     return {{}, set_err};
   }
   d->SetId(withoutPrefix(cp_code.ID));
-  log.Debugf("Import CP Code: %s", cpCodeText(cp_code));
+  op.Log().Debugf("Import CP Code: %s", cpCodeText(cp_code));
   return {{d}, nullptr};
 }
 

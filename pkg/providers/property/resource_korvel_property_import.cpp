@@ -57,14 +57,13 @@ base::error removeProperty(const base::Context& ctx, vobo::VOBO& client,
 
 sdk::diag::Diagnostics resourcePropertyDelete(const base::Context& parent, ResourceData* d,
                                               const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourcePropertyDelete");
-  base::Context ctx = ContextWithLogger(parent, log);
-  auto client = Client(*meta);
+  auto op =
+      beginOperation(parent, m, "resourcePropertyDelete", korvel::LogPlacement::ContextWithLogger);
+  if (!op) return op.Diagnostics();
 
   std::string contract_id = tools::AddPrefix(d->Get("contract_id").StringValue(), ContractPrefix);
   std::string group_id = tools::AddPrefix(d->Get("group_id").StringValue(), GroupPrefix);
-  if (auto err = removeProperty(ctx, *client, d->Id(), group_id, contract_id)) {
+  if (auto err = removeProperty(op.Ctx(), op.API(), d->Id(), group_id, contract_id)) {
     return sdk::diag::FromErr(err);
   }
   return {};
@@ -73,9 +72,9 @@ sdk::diag::Diagnostics resourcePropertyDelete(const base::Context& parent, Resou
 base::Result<sdk::schema::ResourceDataList> resourcePropertyImport(const base::Context& parent,
                                                                    std::shared_ptr<ResourceData> d,
                                                                    const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourcePropertyImport");
-  base::Context ctx = ContextWithLogger(parent, log);
+  auto op =
+      beginOperation(parent, m, "resourcePropertyImport", korvel::LogPlacement::ContextWithLogger);
+  if (!op) return {{}, op.Err()};
 
   std::string id = d->Id();
   auto parts = splitCommas(id);
@@ -105,31 +104,32 @@ base::Result<sdk::schema::ResourceDataList> resourcePropertyImport(const base::C
       } else if (auto [network, nerr] = NetworkAlias(version); nerr) {
         return {{}, ErrVersionNotFound};
       } else {
-        auto client = Client(*meta);
+        auto client = op.ClientPointer();
         auto [fetched, ferr] =
-            fetchProperty(ctx, *client, property_id, group_id, contract_id, version);
+            fetchProperty(op.Ctx(), op.API(), property_id, group_id, contract_id, version);
         if (ferr) return {{}, ferr};
         attrs["read_version"] = Any(fetched.version);
       }
     }
-    if (auto err = rdSetAttrs(ctx, d.get(), attrs)) return {{}, err};
+    if (auto err = rdSetAttrs(op.Ctx(), d.get(), attrs)) return {{}, err};
     d->SetId(property_id);
   } else {
-    auto client = Client(*meta);
+    auto client = op.ClientPointer();
     vobo::Property property;
     int read_version = 0;
     if (!isLatest(version)) {
       auto [fetched, err] =
-          fetchProperty(ctx, *client, property_id, group_id, contract_id, version);
+          fetchProperty(op.Ctx(), op.API(), property_id, group_id, contract_id, version);
       if (err) return {{}, err};
       property = std::move(fetched.property);
       read_version = fetched.version;
     } else {
-      auto [fetched, err] = fetchLatestProperty(ctx, *client, property_id, group_id, contract_id);
+      auto [fetched, err] =
+          fetchLatestProperty(op.Ctx(), op.API(), property_id, group_id, contract_id);
       if (err) return {{}, err};
       property = std::move(fetched);
     }
-    if (auto err = rdSetAttrs(ctx, d.get(),
+    if (auto err = rdSetAttrs(op.Ctx(), d.get(),
                               {{"group_id", Any(property.GroupID)},
                                {"contract_id", Any(property.ContractID)},
                                {"read_version", Any(read_version)}})) {
