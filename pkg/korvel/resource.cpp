@@ -29,8 +29,7 @@ base::error SetValues(sdk::schema::ResourceData* d, StoreList values, SetFailure
   return nullptr;
 }
 
-base::Result<std::vector<std::string>> SplitImportID(std::string_view id, char separator,
-                                                     size_t parts, std::string_view failure) {
+std::vector<std::string> SplitID(std::string_view id, char separator) {
   std::vector<std::string> out;
   for (size_t start = 0;;) {
     size_t at = id.find(separator, start);
@@ -38,6 +37,12 @@ base::Result<std::vector<std::string>> SplitImportID(std::string_view id, char s
     if (at == std::string_view::npos) break;
     start = at + 1;
   }
+  return out;
+}
+
+base::Result<std::vector<std::string>> SplitImportID(std::string_view id, char separator,
+                                                     size_t parts, std::string_view failure) {
+  std::vector<std::string> out = SplitID(id, separator);
   if (out.size() != parts) return {{}, base::New(std::string(failure))};
   return {std::move(out), nullptr};
 }

@@ -38,6 +38,9 @@ inline base::error SetValuesPlain(sdk::schema::ResourceData* d, StoreList values
   return SetValues(d, values, SetFailure::Plain);
 }
 
+// The identifier split at every `separator` (one empty text for an empty identifier).
+std::vector<std::string> SplitID(std::string_view id, char separator);
+
 // The import identifier split at every `separator` into exactly `parts` texts, else an error
 // with the caller's text.
 base::Result<std::vector<std::string>> SplitImportID(std::string_view id, char separator,
@@ -53,7 +56,7 @@ sdk::schema::Schema IdentifierSchema(std::string_view prefix, std::vector<std::s
 
 // Both attributes of a pair: the deprecated legacy name ("contract") and the current one
 // ("contract_id"), which carries the pair's ExactlyOneOf.
-void AddIdentifierPair(SchemaMap& into, std::string_view legacy,
-                       std::string_view current, std::string_view prefix);
+void AddIdentifierPair(SchemaMap& into, std::string_view legacy, std::string_view current,
+                       std::string_view prefix);
 
 }  // namespace korvel

@@ -19,10 +19,10 @@ using sdk::schema::Schema;
 
 const std::vector<std::string> groupKeys = {"group", "group_id", "group_name"};
 
-sdk::diag::Diagnostics dataPropertyContractRead(const base::Context& parent,
+sdk::diag::Diagnostics dataPropertyContractRead(const base::Context& ctx,
                                                 sdk::schema::ResourceData* d, const std::any& m) {
   auto op =
-      beginOperation(parent, m, "dataPropertyContractRead", korvel::LogPlacement::WithContextLog);
+      beginOperation(ctx, m, "dataPropertyContractRead", korvel::LogPlacement::WithContextLog);
   if (!op) return op.Diagnostics();
 
   auto [group, err] = tf::ResolveKeyStringState(d, "group_id", "group_name");

@@ -19,9 +19,9 @@ using sdk::schema::Schema;
 
 constexpr std::string_view contractsCacheKey = "contracts";
 
-sdk::diag::Diagnostics dataContractsRead(const base::Context& parent, sdk::schema::ResourceData* d,
+sdk::diag::Diagnostics dataContractsRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                          const std::any& m) {
-  auto op = beginOperation(parent, m, "dataContractsRead", korvel::LogPlacement::WithContextLog);
+  auto op = beginOperation(ctx, m, "dataContractsRead", korvel::LogPlacement::WithContextLog);
   if (!op) return op.Diagnostics();
 
   op.Log().Debug("Listing Contracts");

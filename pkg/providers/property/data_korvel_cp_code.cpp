@@ -6,6 +6,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/meta.h"
 #include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
 
@@ -22,10 +23,7 @@ std::string withoutPrefix(std::string_view id) {
 }
 
 base::error setValue(ResourceData* d, std::string_view key, const Any& value) {
-  if (auto err = d->Set(key, value)) {
-    return base::Errorf("%v: %s", tf::ErrValueSetFailed, err->Text());
-  }
-  return nullptr;
+  return korvel::SetValuesPlain(d, {{key, value}});
 }
 
 // The identifier read from the key, else from the fallback, stored in both.

@@ -19,10 +19,9 @@ using sdk::schema::Schema;
 const std::vector<std::string> nameKeys = {"name", "group_name"};
 const std::vector<std::string> contractKeys = {"contract", "contract_id"};
 
-sdk::diag::Diagnostics dataPropertyGroupRead(const base::Context& parent,
-                                             sdk::schema::ResourceData* d, const std::any& m) {
-  auto op =
-      beginOperation(parent, m, "dataPropertyGroupRead", korvel::LogPlacement::WithContextLog);
+sdk::diag::Diagnostics dataPropertyGroupRead(const base::Context& ctx, sdk::schema::ResourceData* d,
+                                             const std::any& m) {
+  auto op = beginOperation(ctx, m, "dataPropertyGroupRead", korvel::LogPlacement::WithContextLog);
   if (!op) return op.Diagnostics();
 
   bool is_default = false;

@@ -40,10 +40,10 @@ base::Result<std::string> groupsDigest(const std::vector<vobo::Group>& groups) {
   return {tools::GetSHAString(text), nullptr};
 }
 
-sdk::diag::Diagnostics dataPropertyMultipleGroupsRead(const base::Context& parent,
+sdk::diag::Diagnostics dataPropertyMultipleGroupsRead(const base::Context& ctx,
                                                       sdk::schema::ResourceData* d,
                                                       const std::any& m) {
-  auto op = beginOperation(parent, m, "dataPropertyMultipleGroupsRead",
+  auto op = beginOperation(ctx, m, "dataPropertyMultipleGroupsRead",
                            korvel::LogPlacement::WithContextLog);
   if (!op) return op.Diagnostics();
 

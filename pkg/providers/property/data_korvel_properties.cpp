@@ -17,9 +17,9 @@ using sdk::schema::AnyList;
 using sdk::schema::AnyMap;
 using sdk::schema::Schema;
 
-sdk::diag::Diagnostics dataPropertiesRead(const base::Context& parent, sdk::schema::ResourceData* d,
+sdk::diag::Diagnostics dataPropertiesRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                           const std::any& m) {
-  auto op = beginOperation(parent, m, "dataPropertiesRead", korvel::LogPlacement::WithContextLog);
+  auto op = beginOperation(ctx, m, "dataPropertiesRead", korvel::LogPlacement::WithContextLog);
   if (!op) return op.Diagnostics();
 
   op.Log().Debug("Listing Properties");

@@ -16,10 +16,10 @@ namespace {
 using sdk::schema::Any;
 using sdk::schema::Schema;
 
-sdk::diag::Diagnostics dataPropertyHostnamesRead(const base::Context& parent,
+sdk::diag::Diagnostics dataPropertyHostnamesRead(const base::Context& ctx,
                                                  sdk::schema::ResourceData* d, const std::any& m) {
   auto op =
-      beginOperation(parent, m, "dataPropertyHostnamesRead", korvel::LogPlacement::WithContextLog);
+      beginOperation(ctx, m, "dataPropertyHostnamesRead", korvel::LogPlacement::WithContextLog);
   if (!op) return op.Diagnostics();
 
   op.Log().Debug("Listing Property Hostnames");

@@ -33,10 +33,10 @@ base::Result<std::string> productsDigest(const std::vector<vobo::ProductItem>& p
   return {tools::GetSHAString(text), nullptr};
 }
 
-sdk::diag::Diagnostics dataPropertyProductsRead(const base::Context& parent,
+sdk::diag::Diagnostics dataPropertyProductsRead(const base::Context& ctx,
                                                 sdk::schema::ResourceData* d, const std::any& m) {
   auto op =
-      beginOperation(parent, m, "dataPropertyProductsRead", korvel::LogPlacement::WithContextLog);
+      beginOperation(ctx, m, "dataPropertyProductsRead", korvel::LogPlacement::WithContextLog);
   if (!op) return op.Diagnostics();
 
   auto [contract, contract_err] = tf::GetStringValue("contract_id", d);

@@ -6,6 +6,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/meta.h"
 #include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/data_korvel_cp_code.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
@@ -53,36 +54,11 @@ std::string resolveID(ResourceData* d, std::string_view key, std::string_view fa
 }
 
 // Read stores fail with the plain text; import wraps ErrValueSetFailed.
-base::error setPlain(ResourceData* d, std::initializer_list<std::pair<std::string_view, Any>> kv) {
-  for (const auto& [key, value] : kv) {
-    if (auto err = d->Set(key, value)) {
-      return base::New(base::Sprintf("%s: %s", tf::ErrValueSetFailed->Text(), err->Text()));
-    }
-  }
-  return nullptr;
+base::error setPlain(ResourceData* d, korvel::StoreList kv) {
+  return korvel::SetValuesPlain(d, kv);
 }
-
-base::error setWrapped(ResourceData* d,
-                       std::initializer_list<std::pair<std::string_view, Any>> kv) {
-  for (const auto& [key, value] : kv) {
-    if (auto err = d->Set(key, value)) {
-      return base::Errorf("%w: %s", tf::ErrValueSetFailed, err->Text());
-    }
-  }
-  return nullptr;
-}
-
-Schema identifier(std::string_view prefix, std::vector<std::string> exactly_one_of,
-                  std::string_view deprecated_name = {}) {
-  Schema s{
-      .Type = sdk::schema::TypeString,
-      .Optional = true,
-      .Computed = true,
-      .StateFunc = addPrefixToState(std::string(prefix)),
-      .ExactlyOneOf = std::move(exactly_one_of),
-  };
-  if (!deprecated_name.empty()) s.Deprecated = korvel::DeprecatedSettingNotice(deprecated_name);
-  return s;
+base::error setWrapped(ResourceData* d, korvel::StoreList kv) {
+  return korvel::SetValues(d, kv);
 }
 
 }  // namespace
@@ -246,13 +222,7 @@ base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Con
   op.Log().Debug("Import CP Code");
 
   std::string import_id = d->Id();
-  std::vector<std::string> parts;
-  for (size_t start = 0;;) {
-    size_t comma = import_id.find(',', start);
-    parts.push_back(import_id.substr(start, comma == std::string::npos ? comma : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  std::vector<std::string> parts = korvel::SplitID(import_id, ',');
   if (parts.size() < 3) {
     return {{},
             base::Errorf("comma-separated list of CP code ID, contract ID and group ID has to be "
@@ -291,13 +261,13 @@ std::shared_ptr<sdk::schema::Resource> resourceCPCode() {
       .Required = true,
       .ValidateDiagFunc = tf::IsNotBlank,
   };
-  r->Schema["contract"] = identifier(ContractPrefix, {}, "contract");
-  r->Schema["contract_id"] = identifier(ContractPrefix, {"contract_id", "contract"});
-  r->Schema["group"] = identifier(GroupPrefix, {}, "group");
-  r->Schema["group_id"] = identifier(GroupPrefix, {"group_id", "group"});
-  r->Schema["product"] = identifier(ProductPrefix, {}, "product");
+  r->Schema["contract"] = korvel::IdentifierSchema(ContractPrefix, {}, "contract");
+  r->Schema["contract_id"] = korvel::IdentifierSchema(ContractPrefix, {"contract_id", "contract"});
+  r->Schema["group"] = korvel::IdentifierSchema(GroupPrefix, {}, "group");
+  r->Schema["group_id"] = korvel::IdentifierSchema(GroupPrefix, {"group_id", "group"});
+  r->Schema["product"] = korvel::IdentifierSchema(ProductPrefix, {}, "product");
   // The framework counts the declaring attribute too: exactly one of the pair.
-  r->Schema["product_id"] = identifier(ProductPrefix, {"product"});
+  r->Schema["product_id"] = korvel::IdentifierSchema(ProductPrefix, {"product"});
   r->CreateContext = resourceCPCodeCreate;
   r->ReadContext = resourceCPCodeRead;
   r->UpdateContext = resourceCPCodeUpdate;

@@ -11,6 +11,7 @@
 #include "pkg/korvel/log.h"
 #include "pkg/korvel/meta.h"
 #include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
@@ -73,10 +74,7 @@ std::string resolveID(ResourceData* d, std::string_view key, std::string_view fa
 }
 
 base::error setValue(ResourceData* d, std::string_view key, const Any& value) {
-  if (auto err = d->Set(key, value)) {
-    return base::Errorf("%w: %s", tf::ErrValueSetFailed, err->Text());
-  }
-  return nullptr;
+  return korvel::SetValues(d, {{key, value}});
 }
 
 // Stores each pair in order; the first failure ends it.
@@ -407,14 +405,7 @@ base::Result<sdk::schema::ResourceDataList> resourceSecureEdgeHostNameImport(
   auto op = beginOperation(ctx, m, "resourceSecureEdgeHostNameImport");
   if (!op) return {{}, op.Err()};
   std::string id = d->Id();
-  std::vector<std::string> parts;
-  for (size_t start = 0;;) {
-    size_t comma = id.find(',', start);
-    parts.push_back(
-        id.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  std::vector<std::string> parts = korvel::SplitID(id, ',');
   if (parts.size() < 3) {
     return {{},
             base::Errorf("comma-separated list of EdgehostNameID, contractID and groupID has to "

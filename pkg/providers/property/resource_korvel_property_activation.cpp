@@ -12,6 +12,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/meta.h"
 #include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/activation.h"
 #include "pkg/providers/property/compliance_record.h"
 #include "pkg/providers/property/helpers.h"
@@ -95,10 +96,7 @@ std::map<std::string, Schema> buildSchema() {
 }
 
 base::error storePropertyID(ResourceData* d, const std::string& id) {
-  if (auto err = d->Set("property_id", id)) {
-    return base::Errorf("%w: %s", tf::ErrValueSetFailed, err->Text());
-  }
-  return nullptr;
+  return korvel::SetValues(d, {{"property_id", id}});
 }
 
 // Reads the validated rule tree of the version; rule errors or a failed read stop the

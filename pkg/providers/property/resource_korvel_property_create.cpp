@@ -143,10 +143,9 @@ base::error updatePropertyHostnames(const base::Context& ctx, vobo::VOBO& client
   return nullptr;
 }
 
-Diagnostics resourcePropertyCreate(const base::Context& parent, ResourceData* d,
-                                   const std::any& m) {
+Diagnostics resourcePropertyCreate(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op =
-      beginOperation(parent, m, "resourcePropertyCreate", korvel::LogPlacement::ContextWithLogger);
+      beginOperation(ctx, m, "resourcePropertyCreate", korvel::LogPlacement::ContextWithLogger);
   if (!op) return op.Diagnostics();
 
   for (const auto& attr : resPropForbiddenAttrs) {

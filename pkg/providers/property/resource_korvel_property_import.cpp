@@ -1,5 +1,6 @@
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/log_fields.h"
 #include "pkg/providers/property/provider.h"
@@ -14,19 +15,6 @@ using sdk::schema::Any;
 using sdk::schema::ResourceData;
 
 constexpr size_t maxImportElements = 4;
-
-std::vector<std::string> splitCommas(std::string_view text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t comma = text.find(',', start);
-    out.emplace_back(
-        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return out;
-}
 
 bool isLatest(std::string_view version) {
   if (version.empty()) return true;
@@ -55,10 +43,10 @@ base::error removeProperty(const base::Context& ctx, vobo::VOBO& client,
   return nullptr;
 }
 
-sdk::diag::Diagnostics resourcePropertyDelete(const base::Context& parent, ResourceData* d,
+sdk::diag::Diagnostics resourcePropertyDelete(const base::Context& ctx, ResourceData* d,
                                               const std::any& m) {
   auto op =
-      beginOperation(parent, m, "resourcePropertyDelete", korvel::LogPlacement::ContextWithLogger);
+      beginOperation(ctx, m, "resourcePropertyDelete", korvel::LogPlacement::ContextWithLogger);
   if (!op) return op.Diagnostics();
 
   std::string contract_id = tools::AddPrefix(d->Get("contract_id").StringValue(), ContractPrefix);
@@ -69,15 +57,15 @@ sdk::diag::Diagnostics resourcePropertyDelete(const base::Context& parent, Resou
   return {};
 }
 
-base::Result<sdk::schema::ResourceDataList> resourcePropertyImport(const base::Context& parent,
+base::Result<sdk::schema::ResourceDataList> resourcePropertyImport(const base::Context& ctx,
                                                                    std::shared_ptr<ResourceData> d,
                                                                    const std::any& m) {
   auto op =
-      beginOperation(parent, m, "resourcePropertyImport", korvel::LogPlacement::ContextWithLogger);
+      beginOperation(ctx, m, "resourcePropertyImport", korvel::LogPlacement::ContextWithLogger);
   if (!op) return {{}, op.Err()};
 
   std::string id = d->Id();
-  auto parts = splitCommas(id);
+  auto parts = korvel::SplitID(id, ',');
   if (parts.size() > maxImportElements) {
     return {{}, base::Errorf("invalid property identifier: %q", id)};
   }

@@ -11,6 +11,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/log.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/diff_suppress_funcs.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
@@ -344,14 +345,12 @@ base::Result<sdk::schema::ResourceDataList> resourcePropertyIncludeImport(
   op.Log().Debug("Importing property include");
 
   std::string id = d->Id();
-  std::vector<std::string> parts = splitImportID(id);
-  if (parts.size() != 3) {
-    return {{}, base::Errorf(includeInvalidImportID, ErrPropertyInclude, id)};
-  }
-  for (auto [key, value] : {std::pair{"contract_id", parts[0]}, std::pair{"group_id", parts[1]}}) {
-    if (auto err = d->Set(key, Any(value))) {
-      return {{}, base::Errorf("%v: %s", tf::ErrValueSetFailed, err->Text())};
-    }
+  auto [parts, split_err] = korvel::SplitImportID(
+      id, ':', 3, base::Sprintf(includeInvalidImportID, ErrPropertyInclude, id));
+  if (split_err) return {{}, split_err};
+  if (auto err = korvel::SetValuesPlain(
+          d.get(), {{"contract_id", Any(parts[0])}, {"group_id", Any(parts[1])}})) {
+    return {{}, err};
   }
   d->SetId(parts[2]);
   return {{d}, nullptr};
@@ -364,20 +363,6 @@ sdk::schema::Schema prefixedID(std::string_view prefix, std::string description,
                              .ForceNew = true,
                              .Description = std::move(description),
                              .StateFunc = addPrefixToState(std::string(prefix))};
-}
-
-std::vector<std::string> splitImportID(std::string_view id) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t colon = id.find(':', start);
-    if (colon == std::string_view::npos) {
-      parts.emplace_back(id.substr(start));
-      return parts;
-    }
-    parts.emplace_back(id.substr(start, colon - start));
-    start = colon + 1;
-  }
 }
 
 bool suppressDefaultRules(const std::string& /*key*/, const std::string& old_value,

@@ -12,6 +12,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/log.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/compliance_record.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
@@ -163,10 +164,9 @@ base::Result<propertyIncludeActivationData> populateFromResource(ResourceData* d
 
 base::Result<propertyIncludeActivationID> parsePropertyIncludeActivationResourceID(
     std::string_view id) {
-  auto parts = splitImportID(id);
-  if (parts.size() != 4) {
-    return {{}, base::Errorf("invalid include activation identifier: %s", std::string(id))};
-  }
+  auto [parts, err] = korvel::SplitImportID(
+      id, ':', 4, base::Sprintf("invalid include activation identifier: %s", std::string(id)));
+  if (err) return {{}, err};
   return {{parts[0], parts[1], parts[2], parts[3]}, nullptr};
 }
 

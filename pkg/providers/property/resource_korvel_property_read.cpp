@@ -193,9 +193,8 @@ base::Result<FetchedRules> fetchPropertyVersionRules(const base::Context& ctx, v
   return {std::move(out), nullptr};
 }
 
-Diagnostics resourcePropertyRead(const base::Context& parent, ResourceData* d, const std::any& m) {
-  auto op =
-      beginOperation(parent, m, "resourcePropertyRead", korvel::LogPlacement::ContextWithLogger);
+Diagnostics resourcePropertyRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
+  auto op = beginOperation(ctx, m, "resourcePropertyRead", korvel::LogPlacement::ContextWithLogger);
   if (!op) return op.Diagnostics();
 
   std::string id = d->Id();

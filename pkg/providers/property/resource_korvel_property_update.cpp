@@ -113,10 +113,9 @@ base::error needsUpdate(const base::Context& ctx, ResourceData* d, bool rule_for
   return nullptr;
 }
 
-Diagnostics resourcePropertyUpdate(const base::Context& parent, ResourceData* d,
-                                   const std::any& m) {
+Diagnostics resourcePropertyUpdate(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op =
-      beginOperation(parent, m, "resourcePropertyUpdate", korvel::LogPlacement::ContextWithLogger);
+      beginOperation(ctx, m, "resourcePropertyUpdate", korvel::LogPlacement::ContextWithLogger);
   if (!op) return op.Diagnostics();
 
   for (const auto& attr : resPropForbiddenAttrs) {

@@ -52,6 +52,24 @@ TEST(Unconfigured, EveryOperationIsAnErrorAndThePluginServesOn) {
       cp_code,
       {{"name", "n"}, {"contract_id", "ctr_1"}, {"group_id", "grp_2"}, {"product_id", "prd_3"}});
 
+  auto apply = [&](const std::string& type_name, const Type& t, const Value& prior,
+                   const Value& planned) -> base::Result<tf::Diagnostics> {
+    tf::ApplyResourceChangeRequest req;
+    req.type_name = type_name;
+    req.prior_state = testing::EncodeValue(prior, t);
+    req.planned_state = testing::EncodeValue(planned, t);
+    req.config = req.planned_state;
+    auto [resp, rpc_err] = plugin->ApplyResourceChange(req);
+    return {resp.diagnostics, rpc_err};
+  };
+  const Type include_activation = sdk::schema::testing::BlockType(
+      schema.resource_schemas.at("korvel_property_include_activation").block);
+  const Value activated = objectWith(include_activation, {{"id", "ctr_1:grp_2:inc_3:STAGING"},
+                                                          {"include_id", "inc_3"},
+                                                          {"contract_id", "ctr_1"},
+                                                          {"group_id", "grp_2"},
+                                                          {"network", "STAGING"}});
+
   struct Call {
     const char* name;
     std::function<base::Result<tf::Diagnostics>()> run;
@@ -66,31 +84,11 @@ TEST(Unconfigured, EveryOperationIsAnErrorAndThePluginServesOn) {
          return {resp.diagnostics, rpc_err};
        }},
       {"apply a creation",
-       [&]() -> base::Result<tf::Diagnostics> {
-         tf::ApplyResourceChangeRequest req;
-         req.type_name = "korvel_cp_code";
-         req.prior_state = testing::EncodeValue(Value::Null(cp_code), cp_code);
-         req.planned_state = testing::EncodeValue(config, cp_code);
-         req.config = testing::EncodeValue(config, cp_code);
-         auto [resp, rpc_err] = plugin->ApplyResourceChange(req);
-         return {resp.diagnostics, rpc_err};
-       }},
+       [&] { return apply("korvel_cp_code", cp_code, Value::Null(cp_code), config); }},
       {"apply a deletion",
-       [&]() -> base::Result<tf::Diagnostics> {
-         tf::ApplyResourceChangeRequest req;
-         req.type_name = "korvel_property_include_activation";
-         const Type t = sdk::schema::testing::BlockType(
-             schema.resource_schemas.at("korvel_property_include_activation").block);
-         req.prior_state = testing::EncodeValue(objectWith(t, {{"id", "ctr_1:grp_2:inc_3:STAGING"},
-                                                               {"include_id", "inc_3"},
-                                                               {"contract_id", "ctr_1"},
-                                                               {"group_id", "grp_2"},
-                                                               {"network", "STAGING"}}),
-                                                t);
-         req.planned_state = testing::EncodeValue(Value::Null(t), t);
-         req.config = testing::EncodeValue(Value::Null(t), t);
-         auto [resp, rpc_err] = plugin->ApplyResourceChange(req);
-         return {resp.diagnostics, rpc_err};
+       [&] {
+         return apply("korvel_property_include_activation", include_activation, activated,
+                      Value::Null(include_activation));
        }},
       {"read a data source",
        [&]() -> base::Result<tf::Diagnostics> {
