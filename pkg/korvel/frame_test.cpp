@@ -350,9 +350,12 @@ TEST(Operation, LoggerPlacementsAndClients) {
   }
 
   // A new client per operation from the factory; an injected one wins for its type only.
+  int madeBefore = made;
   Operation<fakeClient> a(base::Background(), meta, p, "THING", "a", LogPlacement::None);
   Operation<fakeClient> b(base::Background(), meta, p, "THING", "b", LogPlacement::None);
+  EXPECT_EQ(made, madeBefore) << "an operation that calls no API makes no client";
   ASSERT_NE(a.ClientPointer(), nullptr);
+  EXPECT_EQ(a.ClientPointer(), a.ClientPointer()) << "one client for the whole operation";
   EXPECT_NE(a.ClientPointer(), b.ClientPointer());
   auto injected = std::make_shared<fakeClient>(fakeClient{-1});
   p.Inject(injected);

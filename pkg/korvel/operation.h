@@ -65,17 +65,19 @@ class Operation : public OperationBase {
  public:
   Operation(const base::Context& ctx, const std::any& meta, const TableSubprovider& product,
             std::string_view tag, std::string_view function, LogPlacement placement)
-      : OperationBase(ctx, meta, tag, function, placement) {
-    if (*this) client_ = product.Client<Client>(Meta());
-  }
+      : OperationBase(ctx, meta, tag, function, placement), product_(&product) {}
 
-  // The operation's client; null only when the operation failed to begin or the sub-provider
-  // declares no factory for the type.
-  const std::shared_ptr<Client>& ClientPointer() const { return client_; }
-  Client& API() const { return *client_; }
+  // The operation's client, made on first use; null only when the operation failed to begin or
+  // the sub-provider declares no factory for the type.
+  const std::shared_ptr<Client>& ClientPointer() const {
+    if (!client_ && *this) client_ = product_->Client<Client>(Meta());
+    return client_;
+  }
+  Client& API() const { return *ClientPointer(); }
 
  private:
-  std::shared_ptr<Client> client_;
+  const TableSubprovider* product_;
+  mutable std::shared_ptr<Client> client_;
 };
 
 }  // namespace korvel

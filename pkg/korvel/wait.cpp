@@ -25,9 +25,7 @@ Registry& registry() {
 }  // namespace
 
 Wait::Wait(std::string name, base::time::Duration interval, base::time::Duration minimum)
-    : name_(std::move(name)),
-      interval_(interval.Nanoseconds()),
-      minimum_(minimum.Nanoseconds()) {}
+    : name_(std::move(name)), interval_(interval.Nanoseconds()), minimum_(minimum.Nanoseconds()) {}
 
 base::time::Duration Wait::Interval() const {
   return base::time::Duration::FromNanoseconds(interval_.load());
@@ -51,8 +49,8 @@ Wait& RegisterWait(std::string_view name, base::time::Duration interval,
   std::lock_guard lock(r.mu);
   if (auto it = r.waits.find(name); it != r.waits.end()) return *it->second;
   if (r.test) interval = minimum = *r.test;
-  auto [it, inserted] =
-      r.waits.emplace(std::string(name), std::make_unique<Wait>(std::string(name), interval, minimum));
+  auto [it, inserted] = r.waits.emplace(
+      std::string(name), std::make_unique<Wait>(std::string(name), interval, minimum));
   return *it->second;
 }
 

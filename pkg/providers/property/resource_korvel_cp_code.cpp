@@ -53,14 +53,6 @@ std::string resolveID(ResourceData* d, std::string_view key, std::string_view fa
   return tools::AddPrefix(v, prefix);
 }
 
-// Read stores fail with the plain text; import wraps ErrValueSetFailed.
-base::error setPlain(ResourceData* d, korvel::StoreList kv) {
-  return korvel::SetValuesPlain(d, kv);
-}
-base::error setWrapped(ResourceData* d, korvel::StoreList kv) {
-  return korvel::SetValues(d, kv);
-}
-
 }  // namespace
 
 std::pair<std::string, std::string> getContractIDAndGroupID(ResourceData* d) {
@@ -147,10 +139,10 @@ Diagnostics resourceCPCodeRead(const base::Context& ctx, ResourceData* d, const 
   op.Log().Debug("Read CP Code");
 
   auto [contract, group] = getContractIDAndGroupID(d);
-  if (auto err = setPlain(d, {{"group_id", group},
-                              {"group", group},
-                              {"contract_id", contract},
-                              {"contract", contract}})) {
+  if (auto err = korvel::SetValuesPlain(d, {{"group_id", group},
+                                            {"group", group},
+                                            {"contract_id", contract},
+                                            {"contract", contract}})) {
     return sdk::diag::FromErr(err);
   }
 
@@ -159,12 +151,13 @@ Diagnostics resourceCPCodeRead(const base::Context& ctx, ResourceData* d, const 
   if (err) return sdk::diag::FromErr(err);
   const vobo::CPCode& cp_code = resp.CPCode;
 
-  if (auto set_err = setPlain(d, {{"name", cp_code.Name}})) return sdk::diag::FromErr(set_err);
+  if (auto set_err = korvel::SetValuesPlain(d, {{"name", cp_code.Name}}))
+    return sdk::diag::FromErr(set_err);
   if (cp_code.ProductIDs.empty()) {
     return sdk::diag::Errorf("Couldn't find product id on the CP Code");
   }
   const std::string& product = cp_code.ProductIDs.front();
-  if (auto set_err = setPlain(d, {{"product", product}, {"product_id", product}})) {
+  if (auto set_err = korvel::SetValuesPlain(d, {{"product", product}, {"product_id", product}})) {
     return sdk::diag::FromErr(set_err);
   }
   op.Log().Debugf("Read CP Code: %s", cpCodeText(cp_code));
@@ -238,7 +231,7 @@ base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Con
   if (err) return {{}, err};
   const vobo::CPCode& cp_code = resp.CPCode;
 
-  if (auto set_err = setWrapped(
+  if (auto set_err = korvel::SetValues(
           d.get(), {{"name", cp_code.Name}, {"contract_id", contract}, {"group_id", group}})) {
     return {{}, set_err};
   }
@@ -246,7 +239,7 @@ base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Con
     return {{}, base::New("could not find product id on the CP Code")};
   }
   const std::string& product = cp_code.ProductIDs.front();
-  if (auto set_err = setWrapped(d.get(), {{"product_id", product}, {"product", product}})) {
+  if (auto set_err = korvel::SetValues(d.get(), {{"product_id", product}, {"product", product}})) {
     return {{}, set_err};
   }
   d->SetId(withoutPrefix(cp_code.ID));
