@@ -125,7 +125,7 @@ TEST(Poll, EndsAsTheReadsAndTheContextSay) {
     cancel();
     EXPECT_EQ(reads, c.wantReads) << c.name;
     EXPECT_EQ(last, c.wantLast) << c.name;
-    EXPECT_EQ(base::Text(err), c.wantErr) << c.name;
+    EXPECT_EQ(err ? err->Text() : "", c.wantErr) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
   }
 }
@@ -168,15 +168,17 @@ TEST(SplitImportID, ExactlyTheAskedNumberOfParts) {
   }
 }
 
-std::shared_ptr<sdk::schema::ResourceData> dataOf(const SchemaMap& schema) {
-  sdk::schema::Resource r;
+// Resource data reads its resource's schema: the resource lives as long as the test.
+std::shared_ptr<sdk::schema::ResourceData> dataOf(sdk::schema::Resource& r,
+                                                  const SchemaMap& schema) {
   r.Schema = schema;
   return sdk::schema::TestResourceDataRaw(r, {}).value;
 }
 
 TEST(SetValues, FailureTextsByForm) {
+  sdk::schema::Resource r;
   auto d =
-      dataOf({{"name", sdk::schema::Schema{.Type = sdk::schema::TypeString, .Optional = true}}});
+      dataOf(r, {{"name", sdk::schema::Schema{.Type = sdk::schema::TypeString, .Optional = true}}});
   ASSERT_NE(d, nullptr);
   struct Case {
     SetFailure form;
@@ -318,7 +320,9 @@ TEST(Operation, BeforeConfigureIsAnErrorNotAnExit) {
 TEST(Operation, LoggerPlacementsAndClients) {
   TableSubprovider p(thingTable);
   auto capture = base::log::NewCapture();
-  std::any meta = NewOperationMeta({.operation_id = "op-1", .log = capture.logger});
+  // As the configure step builds it: the logger carries the operation identifier.
+  std::any meta = NewOperationMeta(
+      {.operation_id = "op-1", .log = capture.logger.WithField("OperationID", "op-1")});
 
   struct Case {
     LogPlacement placement;
