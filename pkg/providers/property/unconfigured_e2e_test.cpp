@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "apiclient/pkg/session/testing/fake_server.h"
-#include "pkg/providers/property/env_plugin_test.h"
 #include "sdk/schema/test_support.h"
 #include "sdk/testing/testhost.h"
 #include "sdk/values/codec.h"
@@ -19,6 +18,12 @@ using sdk::values::Type;
 using sdk::values::Value;
 
 constexpr char kNotConfigured[] = "provider meta is not an OperationMeta (empty)";
+
+tf::DynamicValue encodeValue(const Value& v, const Type& t) {
+  auto [bytes, err] = sdk::values::EncodeMsgpack(v, t);
+  EXPECT_EQ(err, nullptr) << base::Text(err);
+  return tf::DynamicValue::Msgpack(bytes);
+}
 
 // The type's object with the given texts and every other attribute null.
 Value objectWith(const Type& type, const std::map<std::string, std::string>& texts) {
@@ -56,8 +61,8 @@ TEST(Unconfigured, EveryOperationIsAnErrorAndThePluginServesOn) {
                    const Value& planned) -> base::Result<tf::Diagnostics> {
     tf::ApplyResourceChangeRequest req;
     req.type_name = type_name;
-    req.prior_state = testing::EncodeValue(prior, t);
-    req.planned_state = testing::EncodeValue(planned, t);
+    req.prior_state = encodeValue(prior, t);
+    req.planned_state = encodeValue(planned, t);
     req.config = req.planned_state;
     auto [resp, rpc_err] = plugin->ApplyResourceChange(req);
     return {resp.diagnostics, rpc_err};
@@ -79,7 +84,7 @@ TEST(Unconfigured, EveryOperationIsAnErrorAndThePluginServesOn) {
        [&]() -> base::Result<tf::Diagnostics> {
          tf::ReadResourceRequest req;
          req.type_name = "korvel_cp_code";
-         req.current_state = testing::EncodeValue(state, cp_code);
+         req.current_state = encodeValue(state, cp_code);
          auto [resp, rpc_err] = plugin->ReadResource(req);
          return {resp.diagnostics, rpc_err};
        }},
@@ -94,7 +99,7 @@ TEST(Unconfigured, EveryOperationIsAnErrorAndThePluginServesOn) {
        [&]() -> base::Result<tf::Diagnostics> {
          tf::ReadDataSourceRequest req;
          req.type_name = "korvel_contracts";
-         req.config = testing::EncodeValue(objectWith(contracts, {}), contracts);
+         req.config = encodeValue(objectWith(contracts, {}), contracts);
          auto [resp, rpc_err] = plugin->ReadDataSource(req);
          return {resp.diagnostics, rpc_err};
        }},
