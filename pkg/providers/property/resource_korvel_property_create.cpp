@@ -82,14 +82,14 @@ base::Result<std::string> createProperty(const base::Context& ctx, vobo::VOBO& c
 }
 
 base::error updatePropertyRules(const base::Context& ctx, vobo::VOBO& client,
-                                const vobo::Property& property, const vobo::RulesUpdate& rules) {
+                                const vobo::Property& property, vobo::RulesUpdate rules) {
   vobo::UpdateRulesRequest req{
       .PropertyID = property.PropertyID,
       .PropertyVersion = property.LatestVersion,
       .ContractID = property.ContractID,
       .GroupID = property.GroupID,
       .ValidateRules = true,
-      .Rules = rules,
+      .Rules = std::move(rules),
   };
   auto log = LoggerFromContext(ctx).WithFields(logFields(req)->Fields());
   log.Debug("fetching property rules");
@@ -169,7 +169,8 @@ Diagnostics resourcePropertyCreate(const base::Context& parent, ResourceData* d,
   std::string product_id = tools::AddPrefix(product, ProductPrefix);
 
   std::string rule_format = d->Get("rule_format").StringValue();
-  std::string rules_json = d->Get("rules").StringValue();
+  const Any rules_value = d->Get("rules");  // shares the text, which can be megabytes
+  const std::string& rules_json = rules_value.StringValue();
 
   auto [property_id, err] =
       createProperty(ctx, *client, name, group_id, contract_id, product_id, rule_format);
@@ -219,7 +220,7 @@ Diagnostics resourcePropertyCreate(const base::Context& parent, ResourceData* d,
       rules_ctx = session::ContextWithOptions(
           ctx, {session::WithContextHeaders(buildRuleFormatHeader(rule_format))});
     }
-    if (auto err = updatePropertyRules(rules_ctx, *client, property, rules)) {
+    if (auto err = updatePropertyRules(rules_ctx, *client, property, std::move(rules))) {
       d->Partial(true);
       return errorDiag(err);
     }
