@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
 #include <grpcpp/resource_quota.h>
@@ -217,6 +220,11 @@ class Runner {
     } catch (...) {
       // Out of memory; the first GetSchema call tries again.
     }
+#if defined(__GLIBC__)
+    // Building the answer went through megabytes of plain and wire messages, freed now; glibc
+    // would keep them in this thread's arena for the life of the process.
+    malloc_trim(0);
+#endif
   }
 
   // The provider once built; null with the reason when building failed.

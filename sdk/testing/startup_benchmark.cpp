@@ -149,7 +149,13 @@ void BM_FirstGetSchema(benchmark::State& state) {
       state.SkipWithError("start");
       return;
     }
-    grpc::GenericStub stub(plugin->Dial());
+    // Connected first, as Terraform is (it checks the health service before anything else).
+    std::shared_ptr<grpc::Channel> channel = plugin->Dial();
+    if (!channel->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(10))) {
+      state.SkipWithError("connect");
+      return;
+    }
+    grpc::GenericStub stub(channel);
     auto t0 = std::chrono::steady_clock::now();
     bool ok = rawGetSchema(stub, &bytes);
     state.SetIterationTime(
