@@ -2,6 +2,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <absl/synchronization/mutex.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
 #include <grpcpp/resource_quota.h>
@@ -468,6 +469,9 @@ struct Mode {
 };
 
 int Run(ProviderFactory factory, const Mode& mode) {
+  // Debian's Abseil is built with deadlock detection on: every lock of gRPC's mutexes would
+  // walk a lock graph.
+  absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
   auto fail = [&](const std::string& text) {
     PrintError(text);
     return 1;
