@@ -170,8 +170,9 @@ void BM_FirstGetSchema(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstGetSchema)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-// Threads and resident memory once the plugin idles after the handshake (its warm-up done).
-void BM_ResidentAfterHandshake(benchmark::State& state) {
+// Threads and resident memory, with where it is, once the plugin idles after the handshake
+// (its warm-up done; schema:0) or once it has answered the schema (schema:1).
+void BM_Resident(benchmark::State& state) {
   for (auto _ : state) {
     auto [plugin, err] = startProduct();
     if (err) {
@@ -179,9 +180,19 @@ void BM_ResidentAfterHandshake(benchmark::State& state) {
       return;
     }
     int pid = plugin->process().pid();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (state.range(0) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } else {
+      grpc::GenericStub stub(plugin->Dial());
+      size_t bytes = 0;
+      if (!rawGetSchema(stub, &bytes)) {
+        state.SkipWithError("GetSchema");
+        return;
+      }
+    }
     ResidentSplit split = residentSplit(pid, providerBinary());
     state.counters["rss_MiB"] = residentMiB(pid);
+    state.counters["peak_MiB"] = statusMiB(pid, "VmHWM:");
     state.counters["libraries_MiB"] = split.libraries;
     state.counters["binary_MiB"] = split.binary;
     state.counters["heap_MiB"] = split.heap;
@@ -189,30 +200,7 @@ void BM_ResidentAfterHandshake(benchmark::State& state) {
     (void)plugin->Shutdown();
   }
 }
-BENCHMARK(BM_ResidentAfterHandshake)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Resident and peak memory and threads once the schema has been answered.
-void BM_ResidentAfterSchema(benchmark::State& state) {
-  for (auto _ : state) {
-    auto [plugin, err] = startProduct();
-    if (err) {
-      state.SkipWithError("start");
-      return;
-    }
-    int pid = plugin->process().pid();
-    grpc::GenericStub stub(plugin->Dial());
-    size_t bytes = 0;
-    if (!rawGetSchema(stub, &bytes)) {
-      state.SkipWithError("GetSchema");
-      return;
-    }
-    state.counters["rss_MiB"] = residentMiB(pid);
-    state.counters["peak_MiB"] = statusMiB(pid, "VmHWM:");
-    state.counters["threads"] = threadCount(pid);
-    (void)plugin->Shutdown();
-  }
-}
-BENCHMARK(BM_ResidentAfterSchema)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Resident)->ArgName("schema")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The product's whole schema over mTLS, as Terraform asks for it on every command: the first
 // answer (built once) and the cached ones after it, with the provider's resident memory.

@@ -1,10 +1,12 @@
 // The real provider binary, started as Terraform starts it.
 #include <grpcpp/grpcpp.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -80,6 +82,29 @@ TEST(ProviderBinary, ServesAsTheHostExpectsAndLeavesNothingBehind) {
   EXPECT_FALSE(Exists(address));
   EXPECT_FALSE(Exists(address.substr(0, address.rfind('/'))));
   EXPECT_NE(::kill(pid, 0), 0) << "the plugin process is still there";
+}
+
+// A plugin started for validate or the schema stays small: gRPC's pools do not grow with the
+// machine's cores, and the HTTP stack is not mapped before the first platform request.
+TEST(ProviderBinary, AfterTheSchemaFewThreadsAndNoHTTPStack) {
+  auto plugin = StartOrFail();
+  ASSERT_TRUE(plugin);
+  auto [schema, schema_err] = plugin->GetProviderSchema();
+  ASSERT_EQ(schema_err, nullptr) << base::Text(schema_err);
+  std::string proc = "/proc/" + std::to_string(plugin->process().pid());
+  int threads = 0;
+  if (DIR* dir = ::opendir((proc + "/task").c_str())) {
+    while (dirent* e = ::readdir(dir)) threads += e->d_name[0] != '.';
+    ::closedir(dir);
+  }
+  EXPECT_GT(threads, 0);
+  EXPECT_LE(threads, 14) << "threads after the schema answer";
+  std::ifstream maps(proc + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    EXPECT_EQ(line.find("libcurl"), std::string::npos) << line;
+  }
+  EXPECT_EQ(plugin->Shutdown(), nullptr);
 }
 
 TEST(ProviderBinary, RefusesClientsWithoutTheHostsCertificate) {

@@ -1,6 +1,9 @@
 #include "pkg/providers/property/diff_suppress_funcs.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "base/fmt/fmt.h"
@@ -114,11 +117,44 @@ base::Result<std::string> normalisedText(vobo::RulesUpdate& doc, std::string can
   return base::json::Marshal(doc);
 }
 
+// The last comparison of this thread: a plan asks the same question twice (the suppressor of
+// `rules`, then the version hook), and each answer decodes two large trees.
+struct LastComparison {
+  uint64_t old_hash = 0, new_hash = 0;
+  size_t old_size = 0, new_size = 0;
+  bool valid = false, equal = false;
+};
+thread_local LastComparison lastComparison;
+
+uint64_t textHash(const std::string& s) {
+  return std::hash<std::string_view>{}(s);
+}
+
+base::Result<bool> decodeAndCompare(const std::string& old_value, const std::string& new_value);
+
 }  // namespace
 
 base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value) {
   if (old_value.empty() || new_value.empty()) return {old_value == new_value, nullptr};
   if (old_value == new_value) return {true, nullptr};
+  LastComparison key{textHash(old_value), textHash(new_value), old_value.size(), new_value.size()};
+  LastComparison& last = lastComparison;
+  if (last.valid && last.old_hash == key.old_hash && last.new_hash == key.new_hash &&
+      last.old_size == key.old_size && last.new_size == key.new_size) {
+    return {last.equal, nullptr};
+  }
+  auto result = decodeAndCompare(old_value, new_value);
+  if (!result.err) {
+    key.valid = true;
+    key.equal = result.value;
+    last = key;
+  }
+  return result;
+}
+
+namespace {
+
+base::Result<bool> decodeAndCompare(const std::string& old_value, const std::string& new_value) {
 
   auto oldError = [&](const base::error& err) {
     return base::Errorf("'old' = %s, unmarshal: %w", old_value, err);
@@ -150,6 +186,8 @@ base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::strin
   if (nerr) return {false, nerr};
   return {old_text == new_text, nullptr};
 }
+
+}  // namespace
 
 bool diffSuppressRules(const std::string&, const std::string& old_value,
                        const std::string& new_value, sdk::schema::ResourceData*) {
