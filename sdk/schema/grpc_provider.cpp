@@ -450,6 +450,9 @@ class Server final : public tf::ProviderServer {
     // The stored state stands unless a read replaces it.
     bool replaced = false;
     const size_t request_bytes = SizeOf(req.current_state);
+    // What the previous large call left in another thread's arena goes back first, so that two
+    // calls' memory never add up.
+    ReleaseFreedMemory(request_bytes);
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -494,6 +497,9 @@ class Server final : public tf::ProviderServer {
     // The proposed state is the answer unless a plan is made.
     bool planned = false;
     const size_t request_bytes = SizeOf(req.prior_state) + SizeOf(req.config);
+    // What the previous large call left in another thread's arena goes back first, so that two
+    // calls' memory never add up.
+    ReleaseFreedMemory(request_bytes);
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -550,6 +556,9 @@ class Server final : public tf::ProviderServer {
     bool stored = false;
     const size_t request_bytes =
         SizeOf(req.prior_state) + SizeOf(req.planned_state) + SizeOf(req.config);
+    // What the previous large call left in another thread's arena goes back first, so that two
+    // calls' memory never add up.
+    ReleaseFreedMemory(request_bytes);
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
