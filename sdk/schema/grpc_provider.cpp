@@ -490,8 +490,8 @@ class Server final : public tf::ProviderServer {
     return resp;
   }
 
-  tf::PlanResourceChangeResponse PlanResourceChange(
-      const base::Context& ctx, tf::PlanResourceChangeRequest req) override {
+  tf::PlanResourceChangeResponse PlanResourceChange(const base::Context& ctx,
+                                                    tf::PlanResourceChangeRequest req) override {
     tf::PlanResourceChangeResponse resp;
     resp.legacy_type_system = true;
     // The proposed state is the answer unless a plan is made.
@@ -548,8 +548,8 @@ class Server final : public tf::ProviderServer {
     return resp;
   }
 
-  tf::ApplyResourceChangeResponse ApplyResourceChange(
-      const base::Context& ctx, tf::ApplyResourceChangeRequest req) override {
+  tf::ApplyResourceChangeResponse ApplyResourceChange(const base::Context& ctx,
+                                                      tf::ApplyResourceChangeRequest req) override {
     tf::ApplyResourceChangeResponse resp;
     resp.legacy_type_system = true;
     // The prior state stands unless the apply gives a new one.

@@ -86,7 +86,9 @@ double statusMiB(int pid, const std::string& key) {
   return 0;
 }
 
-double residentMiB(int pid) { return statusMiB(pid, "VmRSS:"); }
+double residentMiB(int pid) {
+  return statusMiB(pid, "VmRSS:");
+}
 
 int threadCount(int pid) {
   int n = 0;
@@ -200,7 +202,12 @@ void BM_Resident(benchmark::State& state) {
     (void)plugin->Shutdown();
   }
 }
-BENCHMARK(BM_Resident)->ArgName("schema")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Resident)
+    ->ArgName("schema")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The product's whole schema over mTLS, as Terraform asks for it on every command: the first
 // answer (built once) and the cached ones after it, with the provider's resident memory.

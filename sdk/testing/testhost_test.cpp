@@ -1,6 +1,6 @@
 // The real provider binary, started as Terraform starts it.
-#include <grpcpp/grpcpp.h>
 #include <dirent.h>
+#include <grpcpp/grpcpp.h>
 #include <signal.h>
 #include <sys/stat.h>
 

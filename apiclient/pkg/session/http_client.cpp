@@ -180,8 +180,8 @@ bool validValue(std::string_view value) {
 
 struct Exchange {
   std::shared_ptr<Response> resp = std::make_shared<Response>();
-  int sends = 0;                // times the request went to a connection
-  bool refused_again = false;   // libcurl wanted to send it once more
+  int sends = 0;               // times the request went to a connection
+  bool refused_again = false;  // libcurl wanted to send it once more
 };
 
 // libcurl re-sends a request, unchanged, when a reused connection dies before any answer:

@@ -99,9 +99,10 @@ namespace {
 // Sorts the variables of every rule of the tree; true when any order changed.
 bool orderAllVariables(vobo::Rules& rule) {
   bool changed = false;
-  if (!std::is_sorted(
-          rule.Variables.begin(), rule.Variables.end(),
-          [](const vobo::RuleVariable& a, const vobo::RuleVariable& b) { return a.Name < b.Name; })) {
+  if (!std::is_sorted(rule.Variables.begin(), rule.Variables.end(),
+                      [](const vobo::RuleVariable& a, const vobo::RuleVariable& b) {
+                        return a.Name < b.Name;
+                      })) {
     rule.Variables = orderVariables(std::move(rule.Variables));
     changed = true;
   }
@@ -155,7 +156,6 @@ base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::strin
 namespace {
 
 base::Result<bool> decodeAndCompare(const std::string& old_value, const std::string& new_value) {
-
   auto oldError = [&](const base::error& err) {
     return base::Errorf("'old' = %s, unmarshal: %w", old_value, err);
   };

@@ -124,8 +124,8 @@ class TestProvider final : public tf::ProviderServer {
     r.private_state = req.private_state;
     return r;
   }
-  tf::PlanResourceChangeResponse PlanResourceChange(
-      const base::Context& ctx, tf::PlanResourceChangeRequest req) override {
+  tf::PlanResourceChangeResponse PlanResourceChange(const base::Context& ctx,
+                                                    tf::PlanResourceChangeRequest req) override {
     tf::PlanResourceChangeResponse r;
     if (req.type_name == "korvel_test_wait") {
       if (!wait_barrier_.Arrive(10)) {
@@ -141,8 +141,8 @@ class TestProvider final : public tf::ProviderServer {
                                                     tf::AttributePathStep::ElementKeyString("k")}});
     return r;
   }
-  tf::ApplyResourceChangeResponse ApplyResourceChange(
-      const base::Context&, tf::ApplyResourceChangeRequest req) override {
+  tf::ApplyResourceChangeResponse ApplyResourceChange(const base::Context&,
+                                                      tf::ApplyResourceChangeRequest req) override {
     tf::ApplyResourceChangeResponse r;
     r.new_state = req.planned_state;
     r.private_state = req.planned_private;
