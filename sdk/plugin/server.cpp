@@ -1,6 +1,11 @@
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <absl/synchronization/mutex.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
+#include <grpcpp/resource_quota.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -36,6 +41,9 @@ namespace {
 
 // In-flight calls get this long to finish once the server stops; then they are cancelled.
 constexpr auto kShutdownGrace = std::chrono::milliseconds(500);
+// Threads of the sync server: one per operation Terraform runs at once (10 by default), the
+// poller and a spare.
+constexpr int kMaxServerThreads = 12;
 // The AutoMTLS certificate lives only as long as one plugin process; a month covers the
 // longest apply with room to spare.
 constexpr auto kCertificateValidity = std::chrono::hours(24 * 30);
@@ -218,6 +226,11 @@ class Runner {
     } catch (...) {
       // Out of memory; the first GetSchema call tries again.
     }
+#if defined(__GLIBC__)
+    // Building the answer went through megabytes of plain and wire messages, freed now; glibc
+    // would keep them in this thread's arena for the life of the process.
+    malloc_trim(0);
+#endif
   }
 
   // The provider once built; null with the reason when building failed.
@@ -441,12 +454,13 @@ WireReq&& Drainable(const WireReq* req) {
   return std::move(*const_cast<WireReq*>(req));
 }
 
+// The plain request is handed over (moved): a call that takes it by value owns its documents.
 #define KORVEL_RPC(WIRE, METHOD, PLAIN_REQ, CALL)                                           \
   grpc::Status METHOD(grpc::ServerContext*, const pb::WIRE##_Request* req,                  \
                       pb::WIRE##_Response* resp) override {                                 \
     Handle<tfprotov5::PLAIN_REQ>(runner_, #METHOD, Drainable(req), resp,                    \
                                  [](tfprotov5::ProviderServer& p, const base::Context& ctx, \
-                                    const auto& r) { return p.CALL(ctx, r); });             \
+                                    auto& r) { return p.CALL(ctx, std::move(r)); });        \
     return grpc::Status::OK;                                                                \
   }
 
@@ -541,6 +555,9 @@ struct Mode {
 };
 
 int Run(ProviderFactory factory, const Mode& mode) {
+  // Debian's Abseil is built with deadlock detection on: every lock of gRPC's mutexes would
+  // walk a lock graph.
+  absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
   auto fail = [&](const std::string& text) {
     PrintError(text);
     return 1;
@@ -630,6 +647,14 @@ int Run(ProviderFactory factory, const Mode& mode) {
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
   // Without this a busy port of the range would be shared instead of refused.
   builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
+  // Terraform runs at most 10 operations at once: one thread of the sync server each, a poller
+  // and a spare, however many cores the machine has.
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::NUM_CQS, 1);
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MIN_POLLERS, 1);
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, 2);
+  grpc::ResourceQuota quota("terraform-provider-korvel");
+  quota.SetMaxThreads(kMaxServerThreads);
+  builder.SetResourceQuota(quota);
   int bound_port = 0;
   builder.AddListeningPort(listen.grpc_address, creds, tcp ? &bound_port : nullptr);
   builder.RegisterService(&provider_service);

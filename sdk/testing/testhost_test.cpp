@@ -1,10 +1,12 @@
 // The real provider binary, started as Terraform starts it.
+#include <dirent.h>
 #include <grpcpp/grpcpp.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -99,6 +101,29 @@ TEST(ProviderBinary, AnErrorQuotingInvalidBytesReachesTheHostAsValidText) {
   for (const auto& d : resp.diagnostics) texts += d.summary + "\n" + d.detail + "\n";
   EXPECT_TRUE(base::utf8::Valid(texts)) << texts;
   EXPECT_THAT(texts, HasSubstr("unsupported attribute \"\xef\xbf\xbd\xef\xbf\xbd\""));
+  EXPECT_EQ(plugin->Shutdown(), nullptr);
+}
+
+// A plugin started for validate or the schema stays small: gRPC's pools do not grow with the
+// machine's cores, and the HTTP stack is not mapped before the first platform request.
+TEST(ProviderBinary, AfterTheSchemaFewThreadsAndNoHTTPStack) {
+  auto plugin = StartOrFail();
+  ASSERT_TRUE(plugin);
+  auto [schema, schema_err] = plugin->GetProviderSchema();
+  ASSERT_EQ(schema_err, nullptr) << base::Text(schema_err);
+  std::string proc = "/proc/" + std::to_string(plugin->process().pid());
+  int threads = 0;
+  if (DIR* dir = ::opendir((proc + "/task").c_str())) {
+    while (dirent* e = ::readdir(dir)) threads += e->d_name[0] != '.';
+    ::closedir(dir);
+  }
+  EXPECT_GT(threads, 0);
+  EXPECT_LE(threads, 14) << "threads after the schema answer";
+  std::ifstream maps(proc + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    EXPECT_EQ(line.find("libcurl"), std::string::npos) << line;
+  }
   EXPECT_EQ(plugin->Shutdown(), nullptr);
 }
 

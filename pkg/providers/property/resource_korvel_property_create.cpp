@@ -82,14 +82,14 @@ base::Result<std::string> createProperty(const base::Context& ctx, vobo::VOBO& c
 }
 
 base::error updatePropertyRules(const base::Context& ctx, vobo::VOBO& client,
-                                const vobo::Property& property, const vobo::RulesUpdate& rules) {
+                                const vobo::Property& property, vobo::RulesUpdate rules) {
   vobo::UpdateRulesRequest req{
       .PropertyID = property.PropertyID,
       .PropertyVersion = property.LatestVersion,
       .ContractID = property.ContractID,
       .GroupID = property.GroupID,
       .ValidateRules = true,
-      .Rules = rules,
+      .Rules = std::move(rules),
   };
   auto log = LoggerFromContext(ctx).WithFields(logFields(req)->Fields());
   log.Debug("fetching property rules");
@@ -167,7 +167,8 @@ Diagnostics resourcePropertyCreate(const base::Context& ctx, ResourceData* d, co
   std::string product_id = tools::AddPrefix(product, ProductPrefix);
 
   std::string rule_format = d->Get("rule_format").StringValue();
-  std::string rules_json = d->Get("rules").StringValue();
+  const Any rules_value = d->Get("rules");  // shares the text, which can be megabytes
+  const std::string& rules_json = rules_value.StringValue();
 
   auto [property_id, err] =
       createProperty(op.Ctx(), op.API(), name, group_id, contract_id, product_id, rule_format);
@@ -218,7 +219,7 @@ Diagnostics resourcePropertyCreate(const base::Context& ctx, ResourceData* d, co
       rules_ctx = session::ContextWithOptions(
           op.Ctx(), {session::WithContextHeaders(buildRuleFormatHeader(rule_format))});
     }
-    if (auto err = updatePropertyRules(rules_ctx, op.API(), property, rules)) {
+    if (auto err = updatePropertyRules(rules_ctx, op.API(), property, std::move(rules))) {
       d->Partial(true);
       return errorDiag(err);
     }

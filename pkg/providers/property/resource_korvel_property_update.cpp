@@ -106,7 +106,7 @@ base::error needsUpdate(const base::Context& ctx, ResourceData* d, bool rule_for
   }
   base::Context rules_ctx = session::ContextWithOptions(
       ctx, {session::WithContextHeaders(buildRuleFormatHeader(rule_format))});
-  if (auto err = updatePropertyRules(rules_ctx, client, property, record)) {
+  if (auto err = updatePropertyRules(rules_ctx, client, property, std::move(record))) {
     d->Partial(true);
     return err;
   }
@@ -190,7 +190,8 @@ Diagnostics resourcePropertyUpdate(const base::Context& ctx, ResourceData* d, co
   }
 
   std::string rule_format = d->Get("rule_format").StringValue();
-  std::string rules = d->Get("rules").StringValue();
+  const Any rules_value = d->Get("rules");  // shares the text, which can be megabytes
+  const std::string& rules = rules_value.StringValue();
   bool rules_changed = !rules.empty() && d->HasChange("rules");
   bool rule_format_changed = !rule_format.empty() && d->HasChange("rule_format");
   if (auto err = needsUpdate(op.Ctx(), d, rule_format_changed, rules_changed, rules, rule_format,

@@ -119,14 +119,14 @@ class TestProvider final : public tf::ProviderServer {
     return r;
   }
   tf::ReadResourceResponse ReadResource(const base::Context&,
-                                        const tf::ReadResourceRequest& req) override {
+                                        tf::ReadResourceRequest req) override {
     tf::ReadResourceResponse r;
     r.new_state = req.current_state;
     r.private_state = req.private_state;
     return r;
   }
-  tf::PlanResourceChangeResponse PlanResourceChange(
-      const base::Context& ctx, const tf::PlanResourceChangeRequest& req) override {
+  tf::PlanResourceChangeResponse PlanResourceChange(const base::Context& ctx,
+                                                    tf::PlanResourceChangeRequest req) override {
     tf::PlanResourceChangeResponse r;
     if (req.type_name == "korvel_test_wait") {
       if (!wait_barrier_.Arrive(10)) {
@@ -142,8 +142,8 @@ class TestProvider final : public tf::ProviderServer {
                                                     tf::AttributePathStep::ElementKeyString("k")}});
     return r;
   }
-  tf::ApplyResourceChangeResponse ApplyResourceChange(
-      const base::Context&, const tf::ApplyResourceChangeRequest& req) override {
+  tf::ApplyResourceChangeResponse ApplyResourceChange(const base::Context&,
+                                                      tf::ApplyResourceChangeRequest req) override {
     tf::ApplyResourceChangeResponse r;
     r.new_state = req.planned_state;
     r.private_state = req.planned_private;
