@@ -194,7 +194,7 @@ TEST_F(IncludeActivationLookups, CreationWaitRetriesUntilListed) {
 TEST_F(IncludeActivationLookups, WaitsEndWithTheOperation) {
   // Never listed: the creation wait ends at the deadline instead of polling forever.
   api_.hidden_reads = 1 << 30;
-  auto [ctx, stop] = base::WithTimeout(base::Background(), std::chrono::milliseconds(10));
+  auto [ctx, stop] = base::WithTimeout(base::Background(), std::chrono::milliseconds(100));
   auto [id, err] = createNewActivation(ctx, *client_, data(2));
   EXPECT_EQ(base::Text(err), "activation context terminated: context deadline exceeded");
   stop();
@@ -204,7 +204,7 @@ TEST_F(IncludeActivationLookups, WaitsEndWithTheOperation) {
                       {"activationType", "ACTIVATE"},
                       {"status", "PENDING"},
                       {"includeVersion", 1}});
-  auto [ctx2, stop2] = base::WithTimeout(base::Background(), std::chrono::milliseconds(10));
+  auto [ctx2, stop2] = base::WithTimeout(base::Background(), std::chrono::milliseconds(100));
   EXPECT_EQ(base::Text(waitUntilNoPendingActivationInNetwork(ctx2, *client_, data(1))),
             "timeout waiting for activation status: current status: PENDING");
   stop2();
