@@ -105,11 +105,16 @@ class jelo final : public JELO {
     req.Header.Set("Content-Type", JSONPatchContentType);
     // A patch is always a list, [] when it holds no operation.
     const std::optional<std::vector<UpdateEdgeHostnameRequestBody>> body{params.Body};
-    UpdateEdgeHostnameResponse out;
-    auto [resp, xerr] = sess_->Exec(req, &out, body);
+    // Decoded here, after the status: the answer of an accepted change must not fail it.
+    auto [resp, xerr] = sess_->Exec(req, session::Out(), body);
     if (xerr) return {{}, base::Errorf("%w: request failed: %s", ErrUpdateEdgeHostname, xerr)};
     if (resp->StatusCode != 202) {
       return {{}, base::Errorf("%w: %w", ErrUpdateEdgeHostname, problemOf(*resp))};
+    }
+    UpdateEdgeHostnameResponse out;
+    if (auto derr = base::json::Unmarshal(resp->Body, out)) {
+      sess_->Log(ctx).WithError(derr).Warn(
+          "UpdateEdgeHostname: the change was accepted, but its answer could not be decoded");
     }
     return {std::move(out), nullptr};
   }

@@ -63,7 +63,10 @@ struct UpdateEdgeHostnameResponse {
   std::string StatusUpdateDate;
   std::string SubmitDate;
 };
-KORVEL_JSON_RECORD(UpdateEdgeHostnameResponse, (Action, "action"), (ChangeID, "changeId"),
+// The platform sends changeId as a number as well as a text.
+KORVEL_JSON_RECORD(UpdateEdgeHostnameResponse, (Action, "action"),
+                   (ChangeID, "changeId",
+                    with<&base::json::EncodeTextOrNumber, &base::json::DecodeTextOrNumber>),
                    (Status, "status"), (StatusMessage, "statusMessage", omitempty),
                    (StatusUpdateDate, "statusUpdateDate", omitempty),
                    (SubmitDate, "submitDate", omitempty))
@@ -77,7 +80,8 @@ class JELO {
  public:
   virtual ~JELO() = default;
 
-  // PATCH of one edge hostname, accepted with 202.
+  // PATCH of one edge hostname, accepted with 202. The platform has then applied the change: an
+  // answer that does not decode is logged and the response left as far as it decoded.
   virtual base::Result<UpdateEdgeHostnameResponse> UpdateEdgeHostname(
       const base::Context& ctx, const UpdateEdgeHostnameRequest& params) = 0;
 };

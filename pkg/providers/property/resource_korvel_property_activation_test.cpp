@@ -610,15 +610,15 @@ TEST_P(Activation, RuleErrorsStopTheActivation) {
   EXPECT_TRUE(out.state.IsNull()) << out.state.String();
 }
 
-TEST_P(Activation, CreateTimeOutWarnsAndARetryAdoptsThePendingActivation) {
+TEST_P(Activation, CreateTimeOutFailsAndARetryAdoptsThePendingActivation) {
   api_.SetProgression({"PENDING"});
   auto out = apply(Value::Null(resource().ImpliedType()),
                    R"({"property_id":"1","version":3,"contact":["a@example.com"],
                        "timeouts":{"default":"300ms"}})");
-  EXPECT_EQ(errorsOf(out.diags), std::vector<std::string>{});
-  ASSERT_EQ(warningsOf(out.diags),
+  ASSERT_EQ(errorsOf(out.diags),
             std::vector<std::string>{"Timeout waiting for activation status"});
-  EXPECT_EQ(out.diags[0].detail, diagWarnActivationTimeout().Detail);
+  EXPECT_EQ(warningsOf(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(out.diags[0].detail, diagErrActivationTimeout().Detail);
   EXPECT_TRUE(out.state.IsNull()) << out.state.String();
   EXPECT_EQ(posted().size(), 1u);
 
