@@ -333,7 +333,8 @@ Diagnostics resourceSecureEdgeHostNameRead(const base::Context& ctx, ResourceDat
     if (auto err = setValue(d, "use_cases", use_cases)) return sdk::diag::FromErr(err);
   }
   // A spelling that differs only in case is the same name: the state keeps its lower case.
-  if (!sameName(found.Domain, stringAt(d, "edge_hostname"))) {
+  if (!sameName(found.Domain,
+                appendDefaultSuffixToEdgeHostname(Any(stringAt(d, "edge_hostname"))))) {
     if (auto err = setValue(d, "edge_hostname", found.Domain)) return sdk::diag::FromErr(err);
   }
   d->SetId(found.ID);
