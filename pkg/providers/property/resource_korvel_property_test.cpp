@@ -596,7 +596,7 @@ class PropertyResource : public ::testing::TestWithParam<Serving> {
     auto problems = sdk::framework_tests::CheckPlan(block_, prior, cfg, p.value);
     std::erase_if(problems, [](const std::string& s) {
       for (const char* allowed :
-           {"group_id:", "contract_id:", "product_id:", "rules:", "rule_warnings:"}) {
+           {"group_id:", "contract_id:", "product_id:", "rules:"}) {
         if (s.rfind(allowed, 0) == 0) return true;
       }
       return false;
