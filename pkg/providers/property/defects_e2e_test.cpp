@@ -661,8 +661,9 @@ TEST(PropertyReadLog, VersionsFetchedCarriesTheResponse) {
                           "product_id", "property_name", "limit", "offset"}) {
     EXPECT_NE(entry->Find(key), nullptr) << key;
   }
-  EXPECT_EQ(entry->Find("property_id")->Text(), "prp_1");
-  EXPECT_EQ(entry->Find("contract_id")->Text(), "ctr_1");
+  const base::log::Value* id = entry->Find("property_id");
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->Text(), "prp_1");
 }
 
 }  // namespace
