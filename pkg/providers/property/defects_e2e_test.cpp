@@ -117,11 +117,7 @@ class Defects : public ::testing::Test {
     s.failure = started.failure;
   }
   static void TearDownTestSuite() {
-    if (shared_->plugin) {
-      EXPECT_EQ(shared_->plugin->Shutdown(), nullptr);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(shared_->home, ec);
+    testing::StopFromEnvironment(shared_->plugin, shared_->home);
     delete shared_;
     shared_ = nullptr;
   }

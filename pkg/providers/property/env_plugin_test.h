@@ -82,6 +82,17 @@ inline EnvPlugin StartFromEnvironment(const std::string& api_host, const std::st
   return out;
 }
 
+// Stops a plugin that StartFromEnvironment started and removes its HOME.
+inline void StopFromEnvironment(std::unique_ptr<sdk::testhost::Plugin>& plugin,
+                                const std::filesystem::path& home) {
+  if (plugin) {
+    EXPECT_EQ(plugin->Shutdown(), nullptr);
+  }
+  plugin.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+}
+
 // The protocol's encodings of a value of the type, failing the test on a codec error.
 inline sdk::tfprotov5::DynamicValue EncodeValue(const sdk::values::Value& v,
                                                 const sdk::values::Type& t) {
