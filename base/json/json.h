@@ -698,6 +698,9 @@ error Unmarshal(std::string_view data, T& out) {
 
 // True when data is one well-formed JSON value (surrounding blanks allowed).
 bool Valid(std::string_view data);
+// The syntax error that Valid found, with Go's text ("invalid character 'x' looking for
+// beginning of value", "unexpected end of JSON input", ...); null for well-formed JSON.
+error CheckValid(std::string_view data);
 // Go's json.Compact (no HTML escaping) and json.Indent of well-formed JSON.
 Result<std::string> Compact(std::string_view data);
 Result<std::string> Indent(std::string_view data, std::string_view prefix, std::string_view indent);
@@ -706,6 +709,12 @@ Result<std::string> Indent(std::string_view data, std::string_view prefix, std::
 // list. Use as (Member, "key", with<&EncodeTextOrList, &DecodeTextOrList>).
 Result<std::string> EncodeTextOrList(const std::vector<std::string>& v);
 error DecodeTextOrList(std::string_view raw, std::vector<std::string>& out);
+
+// A codec for an identifier that an answer may send as a text or as a number (kept as the
+// number's digits); it always encodes as a text. Use as
+// (Member, "key", with<&EncodeTextOrNumber, &DecodeTextOrNumber>).
+Result<std::string> EncodeTextOrNumber(const std::string& v);
+error DecodeTextOrNumber(std::string_view raw, std::string& out);
 
 // ---------------------------------------------------------------------------------------------
 // Reflection: a read-only, type-erased view of a value with a type table.

@@ -439,6 +439,10 @@ bool Valid(std::string_view data) {
   return detail::checkValid(data) == nullptr;
 }
 
+error CheckValid(std::string_view data) {
+  return detail::checkValid(data);
+}
+
 Result<std::string> Compact(std::string_view data) {
   if (auto err = detail::checkValid(data)) return {"", err};
   std::string out;

@@ -353,4 +353,23 @@ error DecodeTextOrList(std::string_view raw, std::vector<std::string>& out) {
   return Unmarshal(raw, out);
 }
 
+Result<std::string> EncodeTextOrNumber(const std::string& v) {
+  return Marshal(v);
+}
+
+error DecodeTextOrNumber(std::string_view raw, std::string& out) {
+  size_t first = raw.find_first_not_of(" \t\r\n");
+  size_t last = raw.find_last_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return Unmarshal(raw, out);
+  std::string_view value = raw.substr(first, last - first + 1);
+  if (value[0] == '-' || (value[0] >= '0' && value[0] <= '9')) {
+    // Valid JSON here is a number: its digits, as written, are the identifier.
+    Value checked;
+    if (auto err = Unmarshal(value, checked)) return err;
+    out.assign(value);
+    return nullptr;
+  }
+  return Unmarshal(value, out);
+}
+
 }  // namespace base::json

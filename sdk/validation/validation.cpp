@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include <nlohmann/json.hpp>
-
 #include "base/fmt/fmt.h"
+#include "base/json/json.h"
 
 namespace sdk::validation {
 
@@ -95,12 +94,9 @@ SchemaValidateFunc StringIsJSON() {
     const std::string* v = i.AsString();
     if (!v) return Fail(base::Sprintf("expected type of %s to be string", k));
     if (v->empty()) return ValidateResult{};
-    try {
-      nlohmann::json doc = nlohmann::json::parse(*v);
-      if (doc.is_discarded())
-        return Fail(base::Sprintf("%q contains an invalid JSON: %s", k, "invalid"));
-    } catch (const nlohmann::json::exception& e) {
-      return Fail(base::Sprintf("%q contains an invalid JSON: %s", k, e.what()));
+    // Go's syntax-error texts, which users of the platform's tooling know.
+    if (auto err = base::json::CheckValid(*v)) {
+      return Fail(base::Sprintf("%q contains an invalid JSON: %s", k, err->Text()));
     }
     return ValidateResult{};
   };

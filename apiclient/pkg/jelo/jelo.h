@@ -17,7 +17,8 @@ namespace jelo {
 // clang-format off
 #define JELO_OPERATIONS(OP)                                                                        \
   /* PATCH of one edge hostname, accepted with 202; a patch is always a list, [] when it    */     \
-  /* holds no operation.                                                                     */    \
+  /* holds no operation. The platform has applied an accepted change: an answer that does   */     \
+  /* not decode is logged and the response left as far as it decoded.                       */    \
   OP(UpdateEdgeHostname, UpdateEdgeHostnameResponse, UpdateEdgeHostnameRequest,                    \
      ErrUpdateEdgeHostname, "update edge hostname",                                                \
     (.method = "PATCH",                                                                            \
@@ -25,7 +26,8 @@ namespace jelo {
      .segments = {Segment<&R::DNSZone>, Segment<&R::RecordName>},                                  \
      .query = {QueryIfSet<&R::StatusUpdateEmail>("statusUpdateEmail"),                             \
                QueryIfSet<&R::Comments>("comments")},                                              \
-     .statuses = {202}, .contentType = JSONPatchContentType, .body = ListBody<&R::Body>))
+     .statuses = {202}, .contentType = JSONPatchContentType, .lenientAnswer = true,               \
+     .body = ListBody<&R::Body>))
 // clang-format on
 
 // The API's problem-details body.
@@ -80,7 +82,10 @@ struct UpdateEdgeHostnameResponse {
   std::string StatusUpdateDate;
   std::string SubmitDate;
 };
-KORVEL_JSON_RECORD(UpdateEdgeHostnameResponse, (Action, "action"), (ChangeID, "changeId"),
+// The platform sends changeId as a number as well as a text.
+KORVEL_JSON_RECORD(UpdateEdgeHostnameResponse, (Action, "action"),
+                   (ChangeID, "changeId",
+                    with<&base::json::EncodeTextOrNumber, &base::json::DecodeTextOrNumber>),
                    (Status, "status"), (StatusMessage, "statusMessage", omitempty),
                    (StatusUpdateDate, "statusUpdateDate", omitempty),
                    (SubmitDate, "submitDate", omitempty))

@@ -139,14 +139,15 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
   Body body;
   if (row.body) row.body(req, body);
   session::Out decodeInto = t.hook ? session::Out(&*t.hook) : t.out;
+  const session::Out sessionDecodes = row.lenientAnswer ? session::Out() : decodeInto;
   session::ExecResult sent;
   if (body.RawBytes()) {
     request.Body = *body.RawBytes();
-    sent = sess_->Exec(request, decodeInto, std::span<const session::In>());
+    sent = sess_->Exec(request, sessionDecodes, std::span<const session::In>());
   } else if (body.In()) {
-    sent = sess_->Exec(request, decodeInto, std::span<const session::In>(&*body.In(), 1));
+    sent = sess_->Exec(request, sessionDecodes, std::span<const session::In>(&*body.In(), 1));
   } else {
-    sent = sess_->Exec(request, decodeInto, std::span<const session::In>());
+    sent = sess_->Exec(request, sessionDecodes, std::span<const session::In>());
   }
   auto& [resp, xerr] = sent;
   if (xerr) return base::Errorf("%w: request failed: %s", *row.err, xerr);
@@ -160,6 +161,12 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     if (style.bareRefusal) return problem;
     if (style.wrapOperationError) return base::Errorf("%w: %w", *row.err, problem);
     return base::Errorf("%s: %w", opText(row), problem);
+  }
+  if (row.lenientAnswer && decodeInto) {
+    if (auto derr = decodeInto.Decode(resp->Body)) {
+      sess_->Log(ctx).WithError(derr).Warn(base::Sprintf(
+          "%s: the change was accepted, but its answer could not be decoded", row.name));
+    }
   }
   if (row.after) return row.after(Step{row, style, *resp}, req, out);
   return nullptr;

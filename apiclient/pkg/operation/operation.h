@@ -133,6 +133,9 @@ struct Row {
   std::array<int, 4> statuses{200};   // the answers that count as success
   const char* contentType = nullptr;  // set by the operation itself, else the session's
   bool breakLine = false;             // a line break, not a blank, before a check's field errors
+  // The answer is decoded only once its status is accepted, and an answer that does not decode
+  // is logged, not an error: the platform has applied the write either way.
+  bool lenientAnswer = false;
   // Hooks, each null when the operation has none.
   void (*headers)(const void* req, tavrix::Header& h) = nullptr;
   void (*body)(const void* req, Body& b) = nullptr;

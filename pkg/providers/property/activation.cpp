@@ -22,15 +22,16 @@ constinit korvel::WaitLength activationPollMinimum{activationWait, korvel::WaitL
 
 namespace {
 
-const sdk::diag::Diagnostic& timeoutWarning() {
-  static const sdk::diag::Diagnostic d = sdk::diag::NewWarning(
+// An error, so that the host records the failed apply; the activation goes on, and the next
+// apply adopts it.
+const sdk::diag::Diagnostic& timeoutError() {
+  static const sdk::diag::Diagnostic d = sdk::diag::NewError(
       "Timeout waiting for activation status",
       base::Sprintf("\n"
                     "The activation creation request has been started successfully, however the "
-                    "operation timeout was \n"
-                    "exceeded while waiting for the remote resource to update. You may retry the "
-                    "operation to continue \n"
-                    "to wait for the final status.\n"
+                    "operation timeout was exceeded while waiting for the remote resource to "
+                    "update. You may retry the operation to continue to wait for the final "
+                    "status.\n"
                     "\n"
                     "It is recommended that the timeout for activation resources be set to "
                     "greater than 90 minutes.\n"
@@ -69,15 +70,15 @@ bool inEffect(const vobo::ActivationStatus& s) {
 
 // The wait's end by its context.
 sdk::diag::Diagnostics contextEnded(const base::error& err) {
-  if (base::Is(err, base::DeadlineExceeded)) return {diagWarnActivationTimeout()};
+  if (base::Is(err, base::DeadlineExceeded)) return {diagErrActivationTimeout()};
   if (base::Is(err, base::Canceled)) return {diagWarnActivationCanceled()};
   return sdk::diag::FromErr(base::Errorf("activation context terminated: %w", err));
 }
 
 }  // namespace
 
-sdk::diag::Diagnostic diagWarnActivationTimeout() {
-  return timeoutWarning();
+sdk::diag::Diagnostic diagErrActivationTimeout() {
+  return timeoutError();
 }
 sdk::diag::Diagnostic diagWarnActivationCanceled() {
   return canceledWarning();

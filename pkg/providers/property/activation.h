@@ -26,13 +26,13 @@ extern korvel::WaitLength activationPollMinimum;
 // The layout of activation submit dates.
 inline constexpr std::string_view activationDateLayout = "2006-01-02T15:04:05Z";
 
-// Where the two wait warnings point for operation time-outs.
+// Where the two wait diagnostics point for operation time-outs.
 inline constexpr std::string_view resourceTimeoutsDocumentationURL =
     "https://developer.hashicorp.com/terraform/language/resources/syntax#operation-timeouts";
 
-// The warnings of a wait that the deadline or a cancellation ended. Copies: the originals are
-// fixed.
-sdk::diag::Diagnostic diagWarnActivationTimeout();
+// The end of a wait by its deadline (an error) or by a cancellation (a warning). Copies: the
+// originals are fixed.
+sdk::diag::Diagnostic diagErrActivationTimeout();
 sdk::diag::Diagnostic diagWarnActivationCanceled();
 
 // `property_id`, else the deprecated `property`, with "prp_" added.

@@ -242,7 +242,7 @@ TEST_F(Activations, PollCycleNeverShorterThanTheMinimum) {
   EXPECT_EQ(polled.diags[0].Summary, "Timeout waiting for activation status");
 }
 
-TEST_F(Activations, PollContextEndsAreWarnings) {
+TEST_F(Activations, PollDeadlineIsAnErrorAndCancellationAWarning) {
   setReads({"PENDING"});
   {
     auto [ctx, cancel] = base::WithTimeout(base::Background(), std::chrono::milliseconds(20));
@@ -250,7 +250,7 @@ TEST_F(Activations, PollContextEndsAreWarnings) {
         pollActivation(ctx, *client_, act("atv_1", 3, "STAGING", "ACTIVATE", "PENDING"), "prp_1");
     cancel();
     ASSERT_EQ(polled.diags.size(), 1u);
-    EXPECT_EQ(polled.diags[0], diagWarnActivationTimeout());
+    EXPECT_EQ(polled.diags[0], diagErrActivationTimeout());
     EXPECT_GT(server_->Count(), 0u);
   }
   {
@@ -279,15 +279,14 @@ TEST_F(Activations, PollReadFailureIsAnErrorWithTheClientText) {
 }
 
 TEST(ActivationWarnings, TextsLineByLine) {
-  auto timeout = diagWarnActivationTimeout();
-  EXPECT_EQ(timeout.Severity, sdk::diag::Warning);
+  // The time-out is an error; its sentences are not broken across lines.
+  auto timeout = diagErrActivationTimeout();
+  EXPECT_EQ(timeout.Severity, sdk::diag::Error);
   EXPECT_EQ(timeout.Summary, "Timeout waiting for activation status");
   EXPECT_EQ(timeout.Detail,
             "\nThe activation creation request has been started successfully, however the "
-            "operation timeout was \n"
-            "exceeded while waiting for the remote resource to update. You may retry the "
-            "operation to continue \n"
-            "to wait for the final status.\n\n"
+            "operation timeout was exceeded while waiting for the remote resource to update. "
+            "You may retry the operation to continue to wait for the final status.\n\n"
             "It is recommended that the timeout for activation resources be set to greater "
             "than 90 minutes.\n"
             "See: " +

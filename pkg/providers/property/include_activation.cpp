@@ -116,6 +116,12 @@ base::error waitUntilNoPendingActivationInNetwork(const base::Context& ctx, vobo
     if (base::Is(err, ErrNoLatestIncludeActivation)) return nullptr;
     return err;
   }
+  // A refused or abandoned activation is over; reading it back would only return its stored
+  // validation error and block every later activation.
+  if (latest.Status == vobo::ActivationStatusFailed ||
+      latest.Status == vobo::ActivationStatusAborted) {
+    return nullptr;
+  }
   auto [resp, wait_err] = waitForActivationCondition(ctx, client, data.includeID,
                                                      latest.ActivationID, isActivationEndState);
   return wait_err;
@@ -123,7 +129,7 @@ base::error waitUntilNoPendingActivationInNetwork(const base::Context& ctx, vobo
 
 base::Result<std::string> createNewActivation(const base::Context& ctx, vobo::VOBO& client,
                                               const propertyIncludeActivationData& data) {
-  auto log = korvel::Log("VOBO", "createNewActivation");
+  auto log = korvel::Log("createNewActivation");
   log.Debug("preparing activation request");
   vobo::ActivateIncludeRequest req = activationRequest(data);
   log.Debug("sending include activation request");
@@ -138,7 +144,7 @@ base::Result<std::string> createNewActivation(const base::Context& ctx, vobo::VO
 
 base::Result<std::string> createNewDeactivation(const base::Context& ctx, vobo::VOBO& client,
                                                 const propertyIncludeActivationData& data) {
-  auto log = korvel::Log("VOBO", "createNewDeactivation");
+  auto log = korvel::Log("createNewDeactivation");
   vobo::DeactivateIncludeRequest req;
   static_cast<vobo::ActivateIncludeRequest&>(req) = activationRequest(data);
   auto [sent, err] = client.DeactivateInclude(ctx, req);

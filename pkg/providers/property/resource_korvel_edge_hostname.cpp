@@ -47,6 +47,11 @@ std::string dotted(std::string_view suffix) {
   return "." + std::string(suffix);
 }
 
+// The platform may list names with capitals that the state holds in lower case.
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && lower(a) == lower(b);
+}
+
 bool endsWithAnySuffix(std::string_view s) {
   return s.ends_with(EnhancedTLSSuffix) || s.ends_with(StandardTLSSuffix) ||
          s.ends_with(SharedCertSuffix);
@@ -191,7 +196,9 @@ base::Result<vobo::EdgeHostnameGetItem> findEdgeHostname(
     if (name.ends_with(SharedCertSuffix)) suffix = SharedCertSuffix;
     std::string prefix = trimSuffix(name, suffix);
     for (const auto& item : items) {
-      if (item.DomainPrefix == prefix && item.DomainSuffix == suffix) return {item, nullptr};
+      if (sameName(item.DomainPrefix, prefix) && sameName(item.DomainSuffix, suffix)) {
+        return {item, nullptr};
+      }
     }
   }
   return {{}, base::Errorf("%w: %s", ErrEdgeHostnameNotFound, name)};
@@ -231,7 +238,8 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
       ctx, vobo::GetEdgeHostnamesRequest{.ContractID = contract, .GroupID = group});
   if (list_err) return sdk::diag::FromErr(list_err);
 
-  std::string hostname = stringAt(d, "edge_hostname");
+  // The name as the state function stores it, so that the read finds what was created.
+  std::string hostname = appendDefaultSuffixToEdgeHostname(Any(stringAt(d, "edge_hostname")));
   EdgeHostnameDomain domain = parseEdgeHostname(hostname);
   vobo::EdgeHostnameCreate request{
       .ProductID = product,
@@ -244,7 +252,8 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
   // The last listed edge hostname of the same name is adopted.
   std::string existing;
   for (const auto& item : list.EdgeHostnames.Items) {
-    if (item.DomainPrefix == request.DomainPrefix && item.DomainSuffix == request.DomainSuffix) {
+    if (sameName(item.DomainPrefix, request.DomainPrefix) &&
+        sameName(item.DomainSuffix, request.DomainSuffix)) {
       existing = item.ID;
     }
   }
@@ -315,8 +324,14 @@ Diagnostics resourceSecureEdgeHostNameRead(const base::Context& ctx, ResourceDat
 
   auto [use_cases, json_err] = useCases2JSON(found.UseCases);
   if (json_err) return sdk::diag::FromErr(json_err);
-  if (auto err = setInOrder(d, {{"use_cases", use_cases}, {"edge_hostname", found.Domain}})) {
-    return sdk::diag::FromErr(err);
+  // No use cases keep an unset attribute unset: the plan held null there.
+  if (!use_cases.empty() || !stringAt(d, "use_cases").empty()) {
+    if (auto err = setValue(d, "use_cases", use_cases)) return sdk::diag::FromErr(err);
+  }
+  // A spelling that differs only in case is the same name: the state keeps its lower case.
+  if (!sameName(found.Domain,
+                appendDefaultSuffixToEdgeHostname(Any(stringAt(d, "edge_hostname"))))) {
+    if (auto err = setValue(d, "edge_hostname", found.Domain)) return sdk::diag::FromErr(err);
   }
   d->SetId(found.ID);
   return {};

@@ -396,7 +396,8 @@ TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
       {"product_id", "prd_Fresca"},
       {"edge_hostname", "www.example.com.korveledge.net"},
       {"ip_behavior", "ipv4"},
-      {"use_cases", ""},
+      // No use cases configured or listed: left unset, as planned.
+      {"use_cases", "<null>"},
   };
   for (const auto& w : wants) EXPECT_EQ(AttrText(out.state, w.attr), w.value) << w.attr;
   for (const auto& get : requests("GET")) {
@@ -415,9 +416,10 @@ TEST_F(EdgeHostname, NameWithoutSuffixIsStoredWithTheStandardOne) {
   ASSERT_EQ(posts.size(), 1u);
   vobo::EdgeHostnameCreate sent;
   ASSERT_EQ(base::json::Unmarshal(posts[0].Body, sent), nullptr);
+  // The name is sent as the state holds it, with the standard suffix and its network.
+  EXPECT_EQ(sent.DomainPrefix, "api.example.com");
   EXPECT_EQ(sent.DomainSuffix, "korveledge.net");
-  // No suffix was given, so no secure network is named.
-  EXPECT_EQ(posts[0].Body.find("secureNetwork"), std::string::npos) << posts[0].Body;
+  EXPECT_EQ(sent.SecureNetwork, "STANDARD_TLS");
   EXPECT_EQ(AttrText(out.state, "contract_id"), kContract);
   EXPECT_EQ(AttrText(out.state, "product_id"), "prd_Fresca");
 

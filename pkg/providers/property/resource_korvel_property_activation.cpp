@@ -19,6 +19,7 @@
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/rule_errors.h"
 #include "pkg/providers/property/vobo_errors.h"
+#include "sdk/schema/resource_diff.h"
 
 namespace providers::property {
 
@@ -44,14 +45,25 @@ std::shared_ptr<const sdk::schema::Resource> ruleProblemBlock() {
   return block;
 }
 
+// Filled by the provider, never written in a configuration: an attribute, so that a plan may
+// leave it unknown until the platform has answered.
 Schema ruleProblems(std::string deprecated = {}) {
   return Schema{
       .Type = sdk::schema::TypeList,
+      .ConfigMode = sdk::schema::SchemaConfigModeAttr,
       .Optional = true,
       .Computed = true,
       .Elem = sdk::schema::Elem(ruleProblemBlock()),
       .Deprecated = std::move(deprecated),
   };
+}
+
+// Read stores the canonical name: "staging" against a stored "STAGING" names the same network.
+bool suppressSameNetwork(const std::string&, const std::string& old_value,
+                         const std::string& new_value, ResourceData*) {
+  auto [old_network, old_err] = NetworkAlias(old_value);
+  auto [new_network, new_err] = NetworkAlias(new_value);
+  return !old_err && !new_err && old_network == new_network;
 }
 
 std::map<std::string, Schema> buildSchema() {
@@ -83,6 +95,7 @@ std::map<std::string, Schema> buildSchema() {
        Schema{.Type = sdk::schema::TypeInt, .Required = true, .ValidateDiagFunc = tf::IsNotBlank}},
       {"network", Schema{.Type = sdk::schema::TypeString,
                          .Optional = true,
+                         .DiffSuppressFunc = suppressSameNetwork,
                          .Default = Any(std::string(vobo::ActivationNetworkStaging))}},
       {"contact", Schema{.Type = sdk::schema::TypeSet,
                          .Required = true,
@@ -234,6 +247,18 @@ const std::map<std::string, Schema>& resourcePropertyActivationSchema() {
   return schema;
 }
 
+// Another version means a new activation: what it brings back is known only after apply.
+base::error planNewActivation(const base::Context&, sdk::schema::ResourceDiff* d,
+                              const std::any&) {
+  if (d->Id().empty() || !d->HasChange("version")) return nullptr;
+  sdk::values::Value config = d->GetRawConfig();
+  for (const char* key : {"activation_id", "errors", "warnings"}) {
+    if (config.IsKnown() && !config.IsNull() && !config.GetAttr(key).IsNull()) continue;
+    if (auto err = d->SetNewComputed(key)) return err;
+  }
+  return nullptr;
+}
+
 std::shared_ptr<sdk::schema::Resource> resourcePropertyActivation() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema = resourcePropertyActivationSchema();
@@ -242,6 +267,7 @@ std::shared_ptr<sdk::schema::Resource> resourcePropertyActivation() {
   r->UpdateContext = resourcePropertyActivationUpdate;
   r->DeleteContext = resourcePropertyActivationDelete;
   r->Timeouts = sdk::schema::ResourceTimeout{.Default = propertyActivationTimeout};
+  r->CustomizeDiff = planNewActivation;
   return r;
 }
 

@@ -407,15 +407,14 @@ TEST_P(Activation, RuleErrorsStopTheActivation) {
   EXPECT_TRUE(out.state.IsNull()) << out.state.String();
 }
 
-TEST_P(Activation, CreateTimeOutWarnsAndARetryAdoptsThePendingActivation) {
+TEST_P(Activation, CreateTimeOutFailsAndARetryAdoptsThePendingActivation) {
   api_.SetProgression({"PENDING"});
   auto out = apply(null(),
                    R"({"property_id":"1","version":3,"contact":["a@example.com"],
                        "timeouts":{"default":"300ms"}})");
-  EXPECT_EQ(Errors(out.diags), std::vector<std::string>{});
-  ASSERT_EQ(warningsOf(out.diags),
-            std::vector<std::string>{"Timeout waiting for activation status"});
-  EXPECT_EQ(out.diags[0].detail, diagWarnActivationTimeout().Detail);
+  ASSERT_EQ(Errors(out.diags), std::vector<std::string>{"Timeout waiting for activation status"});
+  EXPECT_EQ(warningsOf(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(out.diags[0].detail, diagErrActivationTimeout().Detail);
   EXPECT_TRUE(out.state.IsNull()) << out.state.String();
   EXPECT_EQ(posted().size(), 1u);
 

@@ -47,7 +47,7 @@ std::string resourceID(const propertyIncludeActivationData& data) {
 
 base::time::Duration readTimeoutFromEnvOrDefault(const char* name,
                                                  base::time::Duration default_timeout) {
-  auto log = korvel::Log("VOBO", "readTimeoutFromEnvOrDefault");
+  auto log = korvel::Log("readTimeoutFromEnvOrDefault");
   base::time::Duration timeout = default_timeout;
   const char* raw = std::getenv(name);
   std::string value = raw ? raw : "";
@@ -60,7 +60,7 @@ base::time::Duration readTimeoutFromEnvOrDefault(const char* name,
     if (ec != std::errc() || end != last) {
       std::string reason =
           ec == std::errc::result_out_of_range ? "value out of range" : "invalid syntax";
-      log.Warnf("Provided timeout value %q is not a valid number: %s", value,
+      log.Errorf("Provided timeout value %q is not a valid number: %s", value,
                 base::Sprintf("strconv.Atoi: parsing %q: %s", value, reason));
     } else if (minutes <= 0 || minutes > 1000000000LL) {
       // A time-out that has already passed would end every operation before its first request.
@@ -172,7 +172,7 @@ base::Result<propertyIncludeActivationID> parsePropertyIncludeActivationResource
 
 base::error resourcePropertyIncludeActivationUpsert(const base::Context& ctx, ResourceData* d,
                                                     vobo::VOBO& client) {
-  auto log = korvel::Log("VOBO", "resourcePropertyIncludeActivationUpsert");
+  auto log = korvel::Log("resourcePropertyIncludeActivationUpsert");
   auto [data, err] = populateFromResource(d);
   if (err) return err;
 

@@ -127,7 +127,7 @@ base::Result<FetchedProperty> fetchProperty(const base::Context& ctx, vobo::VOBO
       property.ProductionVersion = item.PropertyVersion;
     }
   }
-  log.Debug("property versions fetched");
+  log.WithFields(logFields(resp)->Fields()).Debug("property versions fetched");
   return {{std::move(property), target}, nullptr};
 }
 

@@ -217,7 +217,9 @@ std::shared_ptr<Resource> resourceProperty() {
   auto problems = problemResource();
   s["rule_errors"] =
       Schema{.Type = sdk::schema::TypeList, .Computed = true, .Elem = sdk::schema::Elem(problems)};
+  // Never written in a configuration: an attribute, so that a plan may leave it unknown.
   s["rule_warnings"] = Schema{.Type = sdk::schema::TypeList,
+                              .ConfigMode = sdk::schema::SchemaConfigModeAttr,
                               .Optional = true,
                               .Computed = true,
                               .Elem = sdk::schema::Elem(problems),

@@ -456,13 +456,10 @@ class PropertyResource : public ::testing::TestWithParam<Serving> {
       GTEST_SKIP() << "the provider binary does not serve " << kType;
     }
     // The departures the resource makes by design: identifiers planned with their prefixes
-    // (state functions), the rule tree planned in its canonical encoding, and the optional and
-    // computed list of `rule_warnings` blocks planned unknown while it is unset (the legacy
-    // type system's reading of such a block).
+    // (state functions) and the rule tree planned in its canonical encoding.
     res_ = std::make_unique<korvel::testing::ResourceHarness>(
         *provider_, kType,
-        std::vector<std::string>{"group_id", "contract_id", "product_id", "rules",
-                                 "rule_warnings"});
+        std::vector<std::string>{"group_id", "contract_id", "product_id", "rules"});
     type_ = res_->value_type();
   }
   void TearDown() override {
