@@ -138,6 +138,42 @@ class ProviderHarness {
   tf::GetProviderSchemaResponse schema_;
 };
 
+// A provider through the test host that every test of a suite shares (one plugin start per
+// suite), over a product's fake with an `Install(FakeAPI&)`.
+template <class Fake>
+struct SuiteProvider {
+  Fake fake;
+  std::unique_ptr<session::testing::FakeAPI> api;
+  std::unique_ptr<ProviderHarness> provider;
+  std::string failure;  // why it could not start ("" when it did)
+  std::string skip;     // what the binary does not serve ("" when it serves everything asked)
+
+  // Starts the fake API and the provider (options.api is set here); the types must be served.
+  void Start(ProviderHarness::Options options, const std::vector<std::string>& resources,
+             const std::vector<std::string>& data_sources = {}) {
+    api = session::testing::FakeAPI::Start();
+    if (!api) {
+      failure = "the fake API did not start";
+      return;
+    }
+    fake.Install(*api);
+    options.api = api.get();
+    auto [started, err] = ProviderHarness::Start(std::move(options));
+    if (err) {
+      failure = base::Text(err);
+      return;
+    }
+    provider = std::move(started);
+    for (const auto& t : resources) {
+      if (!provider->ServesResource(t)) skip = "the provider binary does not serve " + t;
+    }
+    for (const auto& t : data_sources) {
+      if (!provider->ServesDataSource(t)) skip = "the provider binary does not serve " + t;
+    }
+  }
+  bool ready() const { return failure.empty() && skip.empty(); }
+};
+
 // A resource type on the provider: configuration from JSON, each step of its life over the
 // protocol, and a runner of steps that reads as configuration, expected state and expected
 // requests.

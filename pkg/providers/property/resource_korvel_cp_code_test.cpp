@@ -271,42 +271,19 @@ std::vector<std::string> texts(const Value& obj, std::string_view name) {
 using Outcome = korvel::testing::ResourceHarness::Outcome;
 
 // One plugin and one fake API serve the whole suite; every test starts from the fixtures.
-struct Shared {
-  FakeCPCodes api;
-  std::unique_ptr<FakeAPI> server;
-  std::unique_ptr<korvel::testing::ProviderHarness> provider;
+struct Shared : korvel::testing::SuiteProvider<FakeCPCodes> {
   std::unique_ptr<korvel::testing::ResourceHarness> resource;
   std::unique_ptr<korvel::testing::DataSourceHarness> data;
-  std::string skip;     // why the binary cannot serve the suite
-  std::string failure;  // why the suite could not start
 };
 
 class CPCode : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     shared_ = new Shared;
-    shared_->failure = start(*shared_);
-  }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
-  }
-
-  // Starts the test provider against the fake API, configured from the environment.
-  static std::string start(Shared& s) {
-    s.server = FakeAPI::Start();
-    if (!s.server) return "the fake API did not start";
-    s.api.Install(*s.server);
-    auto [provider, err] =
-        korvel::testing::ProviderHarness::Start({.serving = korvel::testing::Serving::TestHost,
-                                                 .api = s.server.get(),
-                                                 .env = {{"TF_LOG", "DEBUG"}}});
-    if (err) return base::Text(err);
-    s.provider = std::move(provider);
-    if (!s.provider->ServesResource(kResource) || !s.provider->ServesDataSource(kResource)) {
-      s.skip = std::string("the provider binary does not serve ") + kResource;
-      return "";
-    }
+    Shared& s = *shared_;
+    s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}},
+            {kResource}, {kResource});
+    if (!s.ready()) return;
     // The identifiers, legacy ones included, are planned with their prefixes (state
     // functions); adopting an existing CP code stores its name and product as the platform
     // has them, whatever the plan said.
@@ -315,7 +292,10 @@ class CPCode : public ::testing::Test {
         std::vector<std::string>{"contract", "contract_id", "group", "group_id", "product",
                                  "product_id", "name"});
     s.data = std::make_unique<korvel::testing::DataSourceHarness>(*s.provider, kResource);
-    return "";
+  }
+  static void TearDownTestSuite() {
+    delete shared_;
+    shared_ = nullptr;
   }
 
   void SetUp() override {
@@ -356,8 +336,8 @@ class CPCode : public ::testing::Test {
   static korvel::testing::ResourceHarness& res() { return *shared_->resource; }
 
   static Shared* shared_;
-  FakeCPCodes& api_ = shared_->api;
-  std::unique_ptr<FakeAPI>& server_ = shared_->server;
+  FakeCPCodes& api_ = shared_->fake;
+  std::unique_ptr<FakeAPI>& server_ = shared_->api;
   const Type type_ = shared_->resource ? res().value_type() : Type();
 };
 

@@ -282,48 +282,28 @@ using sdk::schema::testing::Summaries;
 using Outcome = korvel::testing::ResourceHarness::Outcome;
 
 // One plugin and one fake API serve the whole suite; every test starts from the fixtures.
-struct Shared {
-  FakeEdgeHostnames api;
-  std::unique_ptr<FakeAPI> server;
-  std::unique_ptr<korvel::testing::ProviderHarness> provider;
+struct Shared : korvel::testing::SuiteProvider<FakeEdgeHostnames> {
   std::unique_ptr<korvel::testing::ResourceHarness> resource;
-  std::string skip;     // why the binary cannot serve the suite
-  std::string failure;  // why the suite could not start
 };
 
 class EdgeHostname : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     shared_ = new Shared;
-    shared_->failure = start(*shared_);
-  }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
-  }
-
-  // Starts the test provider against the fake API, configured from the environment.
-  static std::string start(Shared& s) {
-    s.server = FakeAPI::Start();
-    if (!s.server) return "the fake API did not start";
-    s.api.Install(*s.server);
-    auto [provider, err] =
-        korvel::testing::ProviderHarness::Start({.serving = korvel::testing::Serving::TestHost,
-                                                 .api = s.server.get(),
-                                                 .env = {{"TF_LOG", "DEBUG"}}});
-    if (err) return base::Text(err);
-    s.provider = std::move(provider);
-    if (!s.provider->ServesResource(kType)) {
-      s.skip = std::string("the provider binary does not serve ") + kType;
-      return "";
-    }
+    Shared& s = *shared_;
+    s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}},
+            {kType});
+    if (!s.ready()) return;
     // The identifiers are planned with their prefixes and the name in its stored form (state
     // functions); `use_cases`, planned null when unset, is stored as "" by the create.
     s.resource = std::make_unique<korvel::testing::ResourceHarness>(
         *s.provider, kType,
         std::vector<std::string>{"contract_id", "group_id", "product_id", "use_cases",
                                  "edge_hostname"});
-    return "";
+  }
+  static void TearDownTestSuite() {
+    delete shared_;
+    shared_ = nullptr;
   }
 
   void SetUp() override {
@@ -359,8 +339,8 @@ class EdgeHostname : public ::testing::Test {
   static korvel::testing::ResourceHarness& res() { return *shared_->resource; }
 
   static Shared* shared_;
-  FakeEdgeHostnames& api_ = shared_->api;
-  std::unique_ptr<FakeAPI>& server_ = shared_->server;
+  FakeEdgeHostnames& api_ = shared_->fake;
+  std::unique_ptr<FakeAPI>& server_ = shared_->api;
   const Type type_ = shared_->resource ? res().value_type() : Type();
 };
 
