@@ -224,8 +224,9 @@ TEST_F(Dispatch, TheCallsEndEndsTheOperationsContext) {
     const char* ended;
   };
   auto stub = ::tfplugin5::Provider::NewStub(plugin_->Dial());
-  for (const Case& c : {Case{"deadline", false, "read ended: context deadline exceeded"},
-                        Case{"cancelled", true, "read ended: context canceled"}}) {
+  // The cancelled call goes first: it waits for the first "read waits" line.
+  for (const Case& c : {Case{"cancelled", true, "read ended: context canceled"},
+                        Case{"deadline", false, "read ended: context deadline exceeded"}}) {
     grpc::ClientContext call;
     call.set_deadline(std::chrono::system_clock::now() +
                       (c.cancel ? std::chrono::seconds(20) : std::chrono::milliseconds(300)));

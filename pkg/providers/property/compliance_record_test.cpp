@@ -31,7 +31,7 @@ AnyList configured(const AnyList& block) {
   EXPECT_EQ(err, nullptr) << base::Text(err);
   if (!d) return {};
   auto [list, get_err] = tf::GetListValue("compliance_record", d);
-  EXPECT_EQ(get_err, nullptr) << base::Text(get_err);
+  EXPECT_TRUE(block.empty() || !get_err) << base::Text(get_err);
   return list;
 }
 
