@@ -164,7 +164,7 @@ class FmtArg {
 // ---- Checking a format text against its arguments at compile time ----
 //
 // A literal format is checked as Go's vet checks printf calls: every verb has an argument whose
-// type prints under it, no argument is left over, '*' takes a signed integer, %w appears only
+// type prints under it, no argument is left over, '*' takes an integer, %w appears only
 // in Errorf and only for errors. A mistake fails the build at the call; the compiler names the
 // problem (a function in base::format_error) and shows the format text. The check accepts a
 // verb exactly when formatting would not print one of Go's "%!" texts for the argument's type.
@@ -183,7 +183,7 @@ void verb_does_not_fit_the_argument_type();
 void unknown_verb();
 void format_ends_inside_a_verb();
 void w_verb_is_for_Errorf_and_errors_only();
-void star_width_or_precision_needs_a_signed_integer();
+void star_width_or_precision_needs_an_integer();
 void argument_indexes_are_not_supported();
 }  // namespace format_error
 
@@ -201,11 +201,12 @@ constexpr uint64_t Verbs(std::string_view letters) {
   return m;
 }
 inline constexpr uint64_t kStar = uint64_t{1} << 52;
+inline constexpr int64_t kMaxWidth = 1000000;
 inline constexpr uint64_t kAnyType = Verbs("vT");
 inline constexpr uint64_t kNilVerbs = kAnyType;
 inline constexpr uint64_t kBoolVerbs = kAnyType | Verbs("t");
-inline constexpr uint64_t kUintVerbs = kAnyType | Verbs("dxXobcq");
-inline constexpr uint64_t kIntVerbs = kUintVerbs | kStar;
+inline constexpr uint64_t kIntVerbs = kAnyType | Verbs("dxXobcq") | kStar;
+inline constexpr uint64_t kUintVerbs = kIntVerbs;
 inline constexpr uint64_t kFloatVerbs = kAnyType | Verbs("gGeEfF");
 inline constexpr uint64_t kTextVerbs = kAnyType | Verbs("sqxX");
 inline constexpr uint64_t kErrorVerbs = kTextVerbs | Verbs("w");
@@ -294,7 +295,7 @@ enum class Problem {
   UnknownVerb,
   FormatEndsInsideAVerb,
   WrapOutsideErrorf,
-  StarNeedsASignedInteger,
+  StarNeedsAnInteger,
   ArgumentIndexes,
 };
 
@@ -307,16 +308,21 @@ constexpr Problem FindProblem(std::string_view f, const uint64_t* verbs, size_t 
     if (f[i++] != '%') continue;
     while (i < size && IsFlag(f[i])) ++i;
     for (int part = 0; part < 2; ++part) {  // width, then precision
-      if (part == 1) {
-        if (i >= size || f[i] != '.') break;
+      if (part == 1) {  // a '.' ending the text is the verb
+        if (i + 1 >= size || f[i] != '.') break;
         ++i;
       }
       if (i < size && f[i] == '*') {
         ++i;
         if (arg >= n) return Problem::MoreVerbsThanArguments;
-        if ((verbs[arg++] & kStar) == 0) return Problem::StarNeedsASignedInteger;
+        if ((verbs[arg++] & kStar) == 0) return Problem::StarNeedsAnInteger;
       } else {
-        while (i < size && IsDigit(f[i])) ++i;
+        // Go ends the directive at a number past its cap.
+        int64_t num = 0;
+        for (; i < size && IsDigit(f[i]); ++i) {
+          if (num > kMaxWidth) return Problem::FormatEndsInsideAVerb;
+          num = num * 10 + (f[i] - '0');
+        }
       }
     }
     if (i >= size) return Problem::FormatEndsInsideAVerb;
@@ -347,8 +353,8 @@ consteval void Fail(Problem p) {
     case Problem::UnknownVerb: format_error::unknown_verb(); return;
     case Problem::FormatEndsInsideAVerb: format_error::format_ends_inside_a_verb(); return;
     case Problem::WrapOutsideErrorf: format_error::w_verb_is_for_Errorf_and_errors_only(); return;
-    case Problem::StarNeedsASignedInteger:
-      format_error::star_width_or_precision_needs_a_signed_integer();
+    case Problem::StarNeedsAnInteger:
+      format_error::star_width_or_precision_needs_an_integer();
       return;
     case Problem::ArgumentIndexes: format_error::argument_indexes_are_not_supported(); return;
   }

@@ -71,15 +71,15 @@ TEST(Sprintf, WidthsAndPrecisionsAreCappedAsGoCapsThem) {
   } cases[] = {
       {base::Sprintf("%*d", 2000000, 7), "%!(BADWIDTH)7"},
       {base::Sprintf("%*d", -2000000, 7), "%!(BADWIDTH)7"},
-      {base::Sprintf("%*d", "x", 7), "%!(BADWIDTH)7"},
+      {base::Sprintf(base::RuntimeFormat("%*d"), "x", 7), "%!(BADWIDTH)7"},
       {base::Sprintf("%*d", uint64_t{3}, 7), "  7"},
       {base::Sprintf("%*d|", -3, 7), "7  |"},
       {base::Sprintf("%0*d", -3, 7), "7  "},
       {base::Sprintf("%.*d", 2000000, 7), "%!(BADPREC)7"},
       {base::Sprintf("%.*s", -1, "abc"), "%!(BADPREC)abc"},
       {base::Sprintf("%.*s", 2, "abc"), "ab"},
-      {base::Sprintf("%100000000d", 7), "%!(NOVERB)%!(EXTRA int=7)"},
-      {base::Sprintf("%5.", 7), "%!.(int=7)"},
+      {base::Sprintf(base::RuntimeFormat("%100000000d"), 7), "%!(NOVERB)%!(EXTRA int=7)"},
+      {base::Sprintf(base::RuntimeFormat("%5."), 7), "%!.(int=7)"},
       {base::Sprintf("%.d", 0), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
@@ -183,7 +183,7 @@ TEST(FormatCheck, AgreesWithTheFormatter) {
   ExpectAgreement<false>("%s %q %v %d %x %v %s %v %d", P::None, names, names, nums, nums, bytes, m,
                          opt, Color::Red, Wide::Big);
   ExpectAgreement<false>("%s %v %q %T", P::None, Named{}, Named{}, Named{}, Named{});
-  ExpectAgreement<false>("%*d|%-*s|%.*f|%*.*s", P::None, 4, 7, 3, "ab", 2, 1.5, 5, 2, "abc");
+  ExpectAgreement<false>("%*d|%-*s|%.*f|%*.*s|%*d", P::None, 4, 7, 3, "ab", 2, 1.5, 5, 2, "abc", 3u, 1);
   ExpectAgreement<false>("%v %T", P::None, nullptr, nullptr);
 
   // Refused: the slips a transcription makes.
@@ -210,12 +210,14 @@ TEST(FormatCheck, AgreesWithTheFormatter) {
   ExpectAgreement<false>("no verbs", P::MoreArgumentsThanVerbs, 1);
   ExpectAgreement<false>("50%", P::FormatEndsInsideAVerb);
   ExpectAgreement<false>("%-", P::FormatEndsInsideAVerb);
-  ExpectAgreement<false>("%.", P::FormatEndsInsideAVerb);
+  ExpectAgreement<false>("%.", P::MoreVerbsThanArguments);
+  ExpectAgreement<false>("%5.", P::UnknownVerb, 7);
   ExpectAgreement<false>("%y", P::UnknownVerb, 1);
   ExpectAgreement<false>("%)", P::UnknownVerb, 1);
   ExpectAgreement<false>("%U", P::UnknownVerb, 1);
-  ExpectAgreement<false>("%*d", P::StarNeedsASignedInteger, 4u, 7);
-  ExpectAgreement<false>("%.*s", P::StarNeedsASignedInteger, "4", "x");
+  ExpectAgreement<false>("%*d", P::StarNeedsAnInteger, 4.0, 7);
+  ExpectAgreement<false>("%100000000d", P::FormatEndsInsideAVerb, 7);
+  ExpectAgreement<false>("%.*s", P::StarNeedsAnInteger, "4", "x");
   ExpectAgreement<false>("%[1]s", P::ArgumentIndexes, "x");
   ExpectAgreement<false>("%w", P::WrapOutsideErrorf, err);
   ExpectAgreement<true>("%w", P::WrapOutsideErrorf, "x");
