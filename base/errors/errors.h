@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -12,8 +13,20 @@ namespace base {
 
 class ErrorValue;
 
-// Null means "no error".
-using error = std::shared_ptr<const ErrorValue>;
+// Null means "no error". A shared pointer in all but name: the class exists so that a
+// returned error cannot be dropped without the compiler noticing ([[nodiscard]]). Where
+// dropping one is intended, say so with (void) and a reason.
+class [[nodiscard]] error : public std::shared_ptr<const ErrorValue> {
+  using Ptr = std::shared_ptr<const ErrorValue>;
+
+ public:
+  constexpr error() noexcept = default;
+  constexpr error(std::nullptr_t) noexcept {}
+  error(Ptr p) noexcept : Ptr(std::move(p)) {}
+  template <class T>
+    requires std::is_convertible_v<T*, const ErrorValue*>
+  error(std::shared_ptr<T> p) noexcept : Ptr(std::move(p)) {}
+};
 
 // The base of every error object. Custom error types (an API error record, a provider error
 // with a not-found flag) derive from it and override what they need.
@@ -64,7 +77,7 @@ std::shared_ptr<const T> As(const error& err) {
 
 // A value and an error, for functions that return both: auto [v, err] = f();
 template <class T>
-struct Result {
+struct [[nodiscard]] Result {
   T value{};
   error err;
 };

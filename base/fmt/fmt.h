@@ -161,21 +161,252 @@ class FmtArg {
   std::vector<std::pair<FmtArg, FmtArg>> map_;
 };
 
+// ---- Checking a format text against its arguments at compile time ----
+//
+// A literal format is checked as Go's vet checks printf calls: every verb has an argument whose
+// type prints under it, no argument is left over, '*' takes an integer, %w appears only
+// in Errorf and only for errors. A mistake fails the build at the call; the compiler names the
+// problem (a function in base::format_error) and shows the format text. The check accepts a
+// verb exactly when formatting would not print one of Go's "%!" texts for the argument's type.
+
+// Marks a format text that is built at run time; it is not checked.
+struct RuntimeFormatText {
+  std::string_view text;
+};
+constexpr RuntimeFormatText RuntimeFormat(std::string_view text) { return {text}; }
+
+namespace format_error {
+// Never defined: a call makes the compile-time check fail with this name in the message.
+void more_verbs_than_arguments();
+void more_arguments_than_verbs();
+void verb_does_not_fit_the_argument_type();
+void unknown_verb();
+void format_ends_inside_a_verb();
+void w_verb_is_for_Errorf_and_errors_only();
+void star_width_or_precision_needs_an_integer();
+void argument_indexes_are_not_supported();
+}  // namespace format_error
+
+namespace fmt_detail {
+
+// A set of verbs as a mask, one bit per ASCII letter, and one bit for "may be a '*' width".
+constexpr uint64_t VerbBit(char c) {
+  if (c >= 'a' && c <= 'z') return uint64_t{1} << (c - 'a');
+  if (c >= 'A' && c <= 'Z') return uint64_t{1} << (26 + (c - 'A'));
+  return 0;
+}
+constexpr uint64_t Verbs(std::string_view letters) {
+  uint64_t m = 0;
+  for (char c : letters) m |= VerbBit(c);
+  return m;
+}
+inline constexpr uint64_t kStar = uint64_t{1} << 52;
+inline constexpr int64_t kMaxWidth = 1000000;
+inline constexpr uint64_t kAnyType = Verbs("vT");
+inline constexpr uint64_t kNilVerbs = kAnyType;
+inline constexpr uint64_t kBoolVerbs = kAnyType | Verbs("t");
+inline constexpr uint64_t kIntVerbs = kAnyType | Verbs("dxXobcq") | kStar;
+inline constexpr uint64_t kUintVerbs = kIntVerbs;
+inline constexpr uint64_t kFloatVerbs = kAnyType | Verbs("gGeEfF");
+inline constexpr uint64_t kTextVerbs = kAnyType | Verbs("sqxX");
+inline constexpr uint64_t kErrorVerbs = kTextVerbs | Verbs("w");
+// An FmtArg passed on is typed only at run time.
+inline constexpr uint64_t kDynamic = ~uint64_t{0};
+inline constexpr uint64_t kKnownVerbs = kBoolVerbs | kIntVerbs | kFloatVerbs | kErrorVerbs;
+
+template <uint64_t M>
+struct Fixed {
+  static constexpr uint64_t value = M;
+};
+template <class T>
+struct ElementsOf;
+template <class K, class V>
+struct EntriesOf;
+template <class T>
+struct OptionalOf;
+
+// One declaration per FmtArg constructor, with the same parameters, so that overload
+// resolution picks the same one; only their return types are used.
+Fixed<kNilVerbs> Classify(std::nullptr_t);
+Fixed<kBoolVerbs> Classify(bool);
+Fixed<kTextVerbs> Classify(const char*);
+Fixed<kTextVerbs> Classify(std::string_view);
+Fixed<kTextVerbs> Classify(const std::string&);
+Fixed<kErrorVerbs> Classify(const error&);
+template <class T>
+  requires(std::is_base_of_v<ErrorValue, T>)
+Fixed<kErrorVerbs> Classify(const std::shared_ptr<const T>&);
+template <class T>
+  requires(std::is_base_of_v<ErrorValue, T>)
+Fixed<kErrorVerbs> Classify(const std::shared_ptr<T>&);
+template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+Fixed<std::is_signed_v<T> ? kIntVerbs : kUintVerbs> Classify(T);
+template <class T>
+  requires std::is_floating_point_v<T>
+Fixed<kFloatVerbs> Classify(T);
+template <class T>
+  requires std::is_enum_v<T>
+Fixed<std::is_signed_v<std::underlying_type_t<T>> ? kIntVerbs : kUintVerbs> Classify(T);
+template <class T>
+OptionalOf<T> Classify(const std::optional<T>&);
+template <class T>
+ElementsOf<T> Classify(const std::vector<T>&);
+template <class T>
+ElementsOf<T> Classify(const std::set<T>&);
+template <class T, size_t N>
+  requires(!std::is_same_v<T, char>)
+ElementsOf<T> Classify(const std::span<T, N>&);
+template <class K, class V>
+EntriesOf<K, V> Classify(const std::map<K, V>&);
+template <class K, class V>
+EntriesOf<K, V> Classify(const std::unordered_map<K, V>&);
+template <class T>
+  requires(HasStringMethod<T> && !std::is_convertible_v<const T&, std::string_view>)
+Fixed<kTextVerbs> Classify(const T&);
+Fixed<kDynamic> Classify(const FmtArg&);
+
+// The verbs an argument of type T prints under.
+template <class T>
+inline constexpr uint64_t kVerbsOf = decltype(Classify(std::declval<const T&>()))::value;
+
+// A list or map prints every element under the verb; its own type under %v and %T.
+template <class T>
+struct ElementsOf {
+  static constexpr uint64_t value = (kVerbsOf<T> & ~kStar) | kAnyType;
+};
+template <class K, class V>
+struct EntriesOf {
+  static constexpr uint64_t value = (kVerbsOf<K> & kVerbsOf<V> & ~kStar) | kAnyType;
+};
+template <class T>
+struct OptionalOf {
+  static constexpr uint64_t value = kVerbsOf<T>;
+};
+
+constexpr bool IsFlag(char c) { return c == '+' || c == '-' || c == '#' || c == ' ' || c == '0'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+enum class Problem {
+  None,
+  MoreVerbsThanArguments,
+  MoreArgumentsThanVerbs,
+  VerbDoesNotFitTheArgumentType,
+  UnknownVerb,
+  FormatEndsInsideAVerb,
+  WrapOutsideErrorf,
+  StarNeedsAnInteger,
+  ArgumentIndexes,
+};
+
+// One pass over the text; `verbs` holds one mask per argument. Usable at run time too (tests).
+constexpr Problem FindProblem(std::string_view f, const uint64_t* verbs, size_t n, bool wrapping) {
+  size_t arg = 0;
+  const size_t size = f.size();
+  size_t i = 0;
+  while (i < size) {
+    if (f[i++] != '%') continue;
+    while (i < size && IsFlag(f[i])) ++i;
+    for (int part = 0; part < 2; ++part) {  // width, then precision
+      if (part == 1) {  // a '.' ending the text is the verb
+        if (i + 1 >= size || f[i] != '.') break;
+        ++i;
+      }
+      if (i < size && f[i] == '*') {
+        ++i;
+        if (arg >= n) return Problem::MoreVerbsThanArguments;
+        if ((verbs[arg++] & kStar) == 0) return Problem::StarNeedsAnInteger;
+      } else {
+        // Go ends the directive at a number past its cap.
+        int64_t num = 0;
+        for (; i < size && IsDigit(f[i]); ++i) {
+          if (num > kMaxWidth) return Problem::FormatEndsInsideAVerb;
+          num = num * 10 + (f[i] - '0');
+        }
+      }
+    }
+    if (i >= size) return Problem::FormatEndsInsideAVerb;
+    const char verb = f[i++];
+    if (verb == '%') continue;
+    if (verb == '[') return Problem::ArgumentIndexes;
+    if (arg >= n) return Problem::MoreVerbsThanArguments;
+    if (verb == 'w' && !wrapping) return Problem::WrapOutsideErrorf;
+    const uint64_t accepted = verbs[arg++];
+    if ((accepted & VerbBit(verb)) != 0) continue;
+    if ((kKnownVerbs & VerbBit(verb)) == 0) return Problem::UnknownVerb;
+    if (verb == 'w') return Problem::WrapOutsideErrorf;
+    return Problem::VerbDoesNotFitTheArgumentType;
+  }
+  if (arg < n) return Problem::MoreArgumentsThanVerbs;
+  return Problem::None;
+}
+
+// Turns a problem into a compile error that names it.
+consteval void Fail(Problem p) {
+  switch (p) {
+    case Problem::None: return;
+    case Problem::MoreVerbsThanArguments: format_error::more_verbs_than_arguments(); return;
+    case Problem::MoreArgumentsThanVerbs: format_error::more_arguments_than_verbs(); return;
+    case Problem::VerbDoesNotFitTheArgumentType:
+      format_error::verb_does_not_fit_the_argument_type();
+      return;
+    case Problem::UnknownVerb: format_error::unknown_verb(); return;
+    case Problem::FormatEndsInsideAVerb: format_error::format_ends_inside_a_verb(); return;
+    case Problem::WrapOutsideErrorf: format_error::w_verb_is_for_Errorf_and_errors_only(); return;
+    case Problem::StarNeedsAnInteger:
+      format_error::star_width_or_precision_needs_an_integer();
+      return;
+    case Problem::ArgumentIndexes: format_error::argument_indexes_are_not_supported(); return;
+  }
+}
+
+}  // namespace fmt_detail
+
+// A format text checked against the argument types (a literal or any constant expression), or
+// one marked with RuntimeFormat. `Wrapping` admits %w (Errorf).
+template <bool Wrapping, class... Args>
+class BasicFormat {
+ public:
+  template <class S>
+    requires std::is_convertible_v<const S&, std::string_view>
+  consteval BasicFormat(const S& text) : text_(text) {  // not a constant? use base::RuntimeFormat
+    fmt_detail::Fail(fmt_detail::FindProblem(text_, kVerbs, sizeof...(Args), Wrapping));
+  }
+  constexpr BasicFormat(RuntimeFormatText runtime) : text_(runtime.text) {}
+
+  constexpr std::string_view get() const { return text_; }
+
+  // What the check finds in `text` (tests; the constructor refuses anything but None).
+  static constexpr fmt_detail::Problem ProblemIn(std::string_view text) {
+    return fmt_detail::FindProblem(text, kVerbs, sizeof...(Args), Wrapping);
+  }
+
+ private:
+  static constexpr uint64_t kVerbs[sizeof...(Args) + 1] = {fmt_detail::kVerbsOf<Args>..., 0};
+  std::string_view text_;
+};
+
+// The format of Sprintf and the logger's formatted calls, and of Errorf.
+template <class... Args>
+using FormatString = BasicFormat<false, std::type_identity_t<Args>...>;
+template <class... Args>
+using ErrorFormat = BasicFormat<true, std::type_identity_t<Args>...>;
+
 // Formats with Go's fmt rules. Unknown verbs, missing and extra arguments print as Go prints
-// them ("%!d(string=x)", "%!s(MISSING)", "%!(EXTRA int=1)").
-std::string SprintfArgs(std::string_view format, std::span<const FmtArg> args);
+// them ("%!d(string=x)", "%!s(MISSING)", "%!(EXTRA int=1)"): the unchecked path.
+[[nodiscard]] std::string SprintfArgs(std::string_view format, std::span<const FmtArg> args);
 
 // Like SprintfArgs, and collects the errors given to %w.
-std::string SprintfCollect(std::string_view format, std::span<const FmtArg> args,
-                           std::vector<error>* wrapped);
+[[nodiscard]] std::string SprintfCollect(std::string_view format, std::span<const FmtArg> args,
+                                         std::vector<error>* wrapped);
 
 template <class... Args>
-std::string Sprintf(std::string_view format, const Args&... args) {
+[[nodiscard]] std::string Sprintf(FormatString<Args...> format, const Args&... args) {
   if constexpr (sizeof...(Args) == 0) {
-    return SprintfArgs(format, {});
+    return SprintfArgs(format.get(), {});
   } else {
     const FmtArg a[] = {FmtArg(args)...};
-    return SprintfArgs(format, std::span<const FmtArg>(a, sizeof...(Args)));
+    return SprintfArgs(format.get(), std::span<const FmtArg>(a, sizeof...(Args)));
   }
 }
 
@@ -183,18 +414,18 @@ std::string Sprintf(std::string_view format, const Args&... args) {
 error ErrorfArgs(std::string_view format, std::span<const FmtArg> args);
 
 template <class... Args>
-error Errorf(std::string_view format, const Args&... args) {
+error Errorf(ErrorFormat<Args...> format, const Args&... args) {
   if constexpr (sizeof...(Args) == 0) {
-    return ErrorfArgs(format, {});
+    return ErrorfArgs(format.get(), {});
   } else {
     const FmtArg a[] = {FmtArg(args)...};
-    return ErrorfArgs(format, std::span<const FmtArg>(a, sizeof...(Args)));
+    return ErrorfArgs(format.get(), std::span<const FmtArg>(a, sizeof...(Args)));
   }
 }
 
 // Go's %v of one value, and strconv.Quote.
-std::string FormatValue(const FmtArg& v);
-std::string Quote(std::string_view s);
+[[nodiscard]] std::string FormatValue(const FmtArg& v);
+[[nodiscard]] std::string Quote(std::string_view s);
 // Go's strconv.FormatFloat(f, 'g', -1, bits) as %v prints it.
 std::string FormatFloatV(double f, int bits = 64);
 

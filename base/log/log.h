@@ -150,38 +150,38 @@ class Logger {
   void Fatal(std::string_view message) const noexcept { Log(Level::Fatal, message); }
 
   template <class... Args>
-  void Logf(Level level, std::string_view format, const Args&... args) const noexcept {
+  void Logf(Level level, FormatString<Args...> format, const Args&... args) const noexcept {
     if (level != Level::Fatal && !Enabled(level)) return;
     std::string text;
     try {
       text = base::Sprintf(format, args...);
     } catch (...) {
-      text = std::string(format);
+      text = std::string(format.get());
     }
     Log(level, text);
   }
   template <class... Args>
-  void Tracef(std::string_view format, const Args&... args) const noexcept {
+  void Tracef(FormatString<Args...> format, const Args&... args) const noexcept {
     Logf(Level::Trace, format, args...);
   }
   template <class... Args>
-  void Debugf(std::string_view format, const Args&... args) const noexcept {
+  void Debugf(FormatString<Args...> format, const Args&... args) const noexcept {
     Logf(Level::Debug, format, args...);
   }
   template <class... Args>
-  void Infof(std::string_view format, const Args&... args) const noexcept {
+  void Infof(FormatString<Args...> format, const Args&... args) const noexcept {
     Logf(Level::Info, format, args...);
   }
   template <class... Args>
-  void Warnf(std::string_view format, const Args&... args) const noexcept {
+  void Warnf(FormatString<Args...> format, const Args&... args) const noexcept {
     Logf(Level::Warn, format, args...);
   }
   template <class... Args>
-  void Errorf(std::string_view format, const Args&... args) const noexcept {
+  void Errorf(FormatString<Args...> format, const Args&... args) const noexcept {
     Logf(Level::Error, format, args...);
   }
   template <class... Args>
-  void Fatalf(std::string_view format, const Args&... args) const noexcept {
+  void Fatalf(FormatString<Args...> format, const Args&... args) const noexcept {
     Logf(Level::Fatal, format, args...);
   }
 

@@ -78,7 +78,7 @@ PollEnded PollEnd(base::error deadline, base::error canceled, std::string termin
           terminated = std::move(terminated)](const base::error& cause) -> base::error {
     if (base::Is(cause, base::DeadlineExceeded)) return deadline;
     if (base::Is(cause, base::Canceled)) return canceled;
-    return base::Errorf(terminated, cause);
+    return base::Errorf(base::RuntimeFormat(terminated), cause);
   };
 }
 

@@ -88,7 +88,7 @@ requires(!std::is_arithmetic_v<T> && !std::is_convertible_v<const T&, std::strin
 
 // One warning diagnostic with the formatted summary.
 template <class... Args>
-sdk::diag::Diagnostics DiagWarningf(std::string_view format, const Args&... args) {
+sdk::diag::Diagnostics DiagWarningf(base::FormatString<Args...> format, const Args&... args) {
   return sdk::diag::Diagnostics{sdk::diag::NewWarning(base::Sprintf(format, args...))};
 }
 

@@ -46,11 +46,11 @@ Diagnostic NewWarning(std::string summary, std::string detail = {}, values::Path
 
 // One error (warning) diagnostic with the formatted summary.
 template <class... Args>
-Diagnostics Errorf(std::string_view format, const Args&... args) {
+Diagnostics Errorf(base::FormatString<Args...> format, const Args&... args) {
   return Diagnostics{NewError(base::Sprintf(format, args...))};
 }
 template <class... Args>
-Diagnostics Warningf(std::string_view format, const Args&... args) {
+Diagnostics Warningf(base::FormatString<Args...> format, const Args&... args) {
   return Diagnostics{NewWarning(base::Sprintf(format, args...))};
 }
 

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -186,6 +187,116 @@ base::Result<Listen> PickTcpPort() {
                     " and PLUGIN_MAX_PORT " + std::to_string(max_port))};
 }
 
+// ---- A call's end reaching its operation's context ----
+
+// How often the calls in flight are asked whether their client gave up. The synchronous API has
+// no cancellation callback; asking is a lock and a look at the call's queue.
+constexpr auto kCancelPoll = std::chrono::milliseconds(20);
+
+// Cancels the contexts of calls that their client cancelled. One thread serves every call; it
+// starts with the first call and sleeps while none is in flight.
+class CancelWatcher {
+ public:
+  CancelWatcher() = default;
+  CancelWatcher(const CancelWatcher&) = delete;
+  CancelWatcher& operator=(const CancelWatcher&) = delete;
+  ~CancelWatcher() {
+    {
+      std::lock_guard lock(mu_);
+      quit_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Watches `call` until Remove; `cancel` runs once, on the watcher's thread, if the client
+  // cancels first.
+  uint64_t Add(grpc::ServerContextBase* call, base::CancelFunc cancel) {
+    std::lock_guard lock(mu_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    uint64_t id = ++last_id_;
+    calls_.emplace(id, Watched{call, std::move(cancel)});
+    cv_.notify_all();
+    return id;
+  }
+
+  // After Remove returns, the watcher no longer touches the call.
+  void Remove(uint64_t id) {
+    std::lock_guard lock(mu_);
+    calls_.erase(id);
+  }
+
+ private:
+  struct Watched {
+    grpc::ServerContextBase* call;
+    base::CancelFunc cancel;
+  };
+
+  void Loop() {
+    std::unique_lock lock(mu_);
+    while (!quit_) {
+      if (calls_.empty()) {
+        cv_.wait(lock);
+        continue;
+      }
+      for (auto it = calls_.begin(); it != calls_.end();) {
+        if (it->second.call->IsCancelled()) {
+          it->second.cancel();
+          it = calls_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      cv_.wait_for(lock, kCancelPoll);
+    }
+  }
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::map<uint64_t, Watched> calls_;
+  uint64_t last_id_ = 0;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+// The operation's context of one call: ended by the server's stop, the call's deadline and the
+// client's cancellation, and always on leaving the handler.
+class CallContext {
+ public:
+  CallContext(const base::Context& root, grpc::ServerContextBase* call, CancelWatcher& watcher)
+      : watcher_(watcher) {
+    base::CancelContext cc = base::WithCancel(root);
+    if (call != nullptr) {
+      auto deadline = call->deadline();
+      if (deadline != std::chrono::system_clock::time_point::max()) {
+        auto left = deadline - std::chrono::system_clock::now();
+        auto timed = base::WithDeadline(cc.ctx, base::Clock::now() + left);
+        cc = {timed.ctx, [outer = cc.cancel, inner = timed.cancel] {
+                inner();
+                outer();
+              }};
+      }
+    }
+    ctx_ = cc.ctx;
+    cancel_ = std::move(cc.cancel);
+    if (call != nullptr) id_ = watcher_.Add(call, cancel_);
+  }
+  CallContext(const CallContext&) = delete;
+  CallContext& operator=(const CallContext&) = delete;
+  ~CallContext() {
+    if (id_ != 0) watcher_.Remove(id_);
+    cancel_();
+  }
+
+  const base::Context& ctx() const { return ctx_; }
+
+ private:
+  CancelWatcher& watcher_;
+  base::Context ctx_;
+  base::CancelFunc cancel_;
+  uint64_t id_ = 0;
+};
+
 // ---- The serving state shared by the services ----
 
 class Runner {
@@ -197,6 +308,7 @@ class Runner {
   }
 
   const base::Context& RootContext() const { return root_; }
+  CancelWatcher& Watcher() { return watcher_; }
 
   // Builds the provider, then the schema answer, so that the first GetSchema is quick.
   void WarmUp() {
@@ -289,6 +401,8 @@ class Runner {
 
   std::mutex schema_mu_;
   std::optional<grpc::ByteBuffer> schema_;
+
+  CancelWatcher watcher_;
 };
 
 // ---- One RPC: plain request in, plain response out, any failure an error diagnostic. ----
@@ -389,20 +503,18 @@ void RefuseOversize(const std::string& rpc, size_t size, Wire* out) {
 
 // The wire request is drained: values that can be megabytes move into the plain request
 // instead of being copied, so that a document is held once rather than twice.
+// `server_ctx` is the call's, or null for work done once for every call (the schema answer).
 template <class PlainReq, class WireReq, class WireResp, class Call>
-void Handle(Runner& runner, const char* rpc, WireReq&& wire_req, WireResp* wire_resp, Call call) {
+void Handle(Runner& runner, grpc::ServerContextBase* server_ctx, const char* rpc,
+            WireReq&& wire_req, WireResp* wire_resp, Call call) {
   std::string failure;
   try {
     auto provider = runner.WaitProvider(&failure);
     if (provider) {
       PlainReq req;
       FromProto(std::move(wire_req), &req);
-      auto cc = base::WithCancel(runner.RootContext());
-      struct CancelOnExit {
-        base::CancelFunc& f;
-        ~CancelOnExit() { f(); }
-      } guard{cc.cancel};
-      auto resp = call(*provider, cc.ctx, req);
+      CallContext call_ctx(runner.RootContext(), server_ctx, runner.Watcher());
+      auto resp = call(*provider, call_ctx.ctx(), req);
       wire_resp->Clear();
       ToProto(std::move(resp), wire_resp);
       if (size_t size = wire_resp->ByteSizeLong(); size > size_t(kMaxMessageBytes)) {
@@ -427,8 +539,9 @@ grpc::ByteBuffer Runner::SchemaAnswer() {
   if (schema_) return *schema_;
   pb::GetProviderSchema_Response wire;
   bool cacheable = false;
+  // The answer is cached and shared by every later call, so no one call's end may cut it short.
   Handle<tfprotov5::GetProviderSchemaRequest>(
-      *this, "GetProviderSchema", pb::GetProviderSchema_Request{}, &wire,
+      *this, nullptr, "GetProviderSchema", pb::GetProviderSchema_Request{}, &wire,
       [&](tfprotov5::ProviderServer& p, const base::Context& ctx, const auto& req) {
         auto resp = p.GetProviderSchema(ctx, req);
         cacheable = !tfprotov5::HasError(resp.diagnostics);
@@ -456,9 +569,9 @@ WireReq&& Drainable(const WireReq* req) {
 
 // The plain request is handed over (moved): a call that takes it by value owns its documents.
 #define KORVEL_RPC(WIRE, METHOD, PLAIN_REQ, CALL)                                           \
-  grpc::Status METHOD(grpc::ServerContext*, const pb::WIRE##_Request* req,                  \
+  grpc::Status METHOD(grpc::ServerContext* call, const pb::WIRE##_Request* req,             \
                       pb::WIRE##_Response* resp) override {                                 \
-    Handle<tfprotov5::PLAIN_REQ>(runner_, #METHOD, Drainable(req), resp,                    \
+    Handle<tfprotov5::PLAIN_REQ>(runner_, call, #METHOD, Drainable(req), resp,              \
                                  [](tfprotov5::ProviderServer& p, const base::Context& ctx, \
                                     auto& r) { return p.CALL(ctx, std::move(r)); });        \
     return grpc::Status::OK;                                                                \

@@ -828,9 +828,8 @@ class Server final : public tf::ProviderServer {
     const auto& m = data_source ? provider_->DataSourcesMap : provider_->ResourcesMap;
     auto it = m.find(type);
     if (it == m.end() || !it->second) {
-      AppendError(diags, base::Sprintf(data_source ? "unknown data source type %q"
-                                                   : "unknown resource type %q",
-                                       type));
+      AppendError(diags, data_source ? base::Sprintf("unknown data source type %q", type)
+                                     : base::Sprintf("unknown resource type %q", type));
       return nullptr;
     }
     return detail::InfoOf(*it->second);

@@ -215,6 +215,43 @@ TEST_F(Dispatch, StopReachesTheProvider) {
       << plugin_->Stderr();
 }
 
+// A long wait in resource code ends when the host gives up on the call: at the call's deadline
+// or when the host cancels it.
+TEST_F(Dispatch, TheCallsEndEndsTheOperationsContext) {
+  struct Case {
+    const char* name;
+    bool cancel;  // otherwise the call's deadline passes
+    const char* ended;
+  };
+  auto stub = ::tfplugin5::Provider::NewStub(plugin_->Dial());
+  // The cancelled call goes first: it waits for the first "read waits" line.
+  for (const Case& c : {Case{"cancelled", true, "read ended: context canceled"},
+                        Case{"deadline", false, "read ended: context deadline exceeded"}}) {
+    grpc::ClientContext call;
+    call.set_deadline(std::chrono::system_clock::now() +
+                      (c.cancel ? std::chrono::seconds(20) : std::chrono::milliseconds(300)));
+    ::tfplugin5::ReadResource_Request req;
+    req.set_type_name("korvel_test_wait");
+    ::tfplugin5::ReadResource_Response resp;
+    auto started = std::chrono::steady_clock::now();
+    auto answer = std::async(std::launch::async, [&] { return stub->ReadResource(&call, req, &resp); });
+    if (c.cancel) {
+      ASSERT_TRUE(plugin_->process().WaitForStderr("read waits, deadline set",
+                                                   std::chrono::seconds(10)))
+          << c.name << ": " << plugin_->Stderr();
+      call.TryCancel();
+    }
+    grpc::Status status = answer.get();
+    EXPECT_EQ(status.error_code(),
+              c.cancel ? grpc::StatusCode::CANCELLED : grpc::StatusCode::DEADLINE_EXCEEDED)
+        << c.name;
+    // The provider's wait would last 30 s if its context did not end.
+    EXPECT_TRUE(plugin_->process().WaitForStderr(c.ended, std::chrono::seconds(10)))
+        << c.name << ": " << plugin_->Stderr();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << c.name;
+  }
+}
+
 TEST(DispatchStartUp, AProviderThatCannotBeBuiltAnswersWithErrors) {
   auto opts = TestProviderOptions();
   opts.env["KORVEL_TEST_FACTORY_THROW"] = "1";

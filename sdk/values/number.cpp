@@ -132,7 +132,7 @@ std::string Canonical(const Decimal& d) {
 // Decomposes a canonical text (always valid).
 Decimal Decompose(const std::string& text) {
   Decimal d;
-  ParseDecimal(text, d);
+  (void)ParseDecimal(text, d);  // a canonical text always parses
   return d;
 }
 

@@ -60,10 +60,10 @@ base::error CheckError(const Style& style, const Row& row, const base::error& fi
     if (!formatted) return nullptr;
   }
   if (style.wrapOperationError) {
-    return base::Errorf(row.breakLine ? "%w: %w:\n%s" : "%w: %w: %s", *row.err,
+    return base::Errorf(base::RuntimeFormat(row.breakLine ? "%w: %w:\n%s" : "%w: %w: %s"), *row.err,
                         *style.structValidation, formatted);
   }
-  return base::Errorf(row.breakLine ? "%s: %w:\n%s" : "%s: %w: %s", opText(row),
+  return base::Errorf(base::RuntimeFormat(row.breakLine ? "%s: %w:\n%s" : "%s: %w: %s"), opText(row),
                       *style.structValidation, formatted);
 }
 

@@ -88,6 +88,7 @@ TEST(Query, EscapesAsGoDoes) {
   EXPECT_EQ(qerr, nullptr);
   auto [p, perr] = PathUnescape("a+b%2Fc");
   EXPECT_EQ(p, "a+b/c");
+  EXPECT_EQ(perr, nullptr);
   EXPECT_EQ(base::Text(QueryUnescape("%g1").err), "invalid URL escape \"%g1\"");
 }
 

@@ -31,6 +31,7 @@ AnyList configured(const AnyList& block) {
   EXPECT_EQ(err, nullptr) << base::Text(err);
   if (!d) return {};
   auto [list, get_err] = tf::GetListValue("compliance_record", d);
+  EXPECT_TRUE(block.empty() || !get_err) << base::Text(get_err);
   return list;
 }
 

@@ -39,8 +39,8 @@ base::Result<settledInput> templateInputOf(sdk::schema::ResourceData* d,
     auto [content, readErr] = readFile(file);
     if (readErr) return {{}, base::Errorf("%w: %s", ErrReadingFile, readErr)};
     if (extPath(file) != ".json" || !base::json::Valid(content)) {
-      log.Errorf(std::string(kInvalidTemplateFile) + ": %s", file);
-      return {{}, base::Errorf(std::string(kInvalidTemplateFile) + ". Invalid file: %s ", file)};
+      log.Errorf("%s: %s", kInvalidTemplateFile, file);
+      return {{}, base::Errorf("%s. Invalid file: %s ", kInvalidTemplateFile, file)};
     }
     in.file = file;
     in.dir = dirPath(file);

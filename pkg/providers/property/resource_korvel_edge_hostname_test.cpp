@@ -476,7 +476,7 @@ TEST_F(EdgeHostname, EnhancedTLSCreateSendsTheCertificate) {
 }
 
 TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
-  const std::string config = R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca",
+  static constexpr std::string_view config = R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca",
       "edge_hostname":"dl.example.com.korveledge.net","ip_behavior":"IPV4",
       "use_cases":%s})";
   auto with = [&](std::string use_cases) { return base::Sprintf(config, base::Quote(use_cases)); };

@@ -146,7 +146,7 @@ base::Result<std::string> noteOf(ResourceData* d) {
 base::Result<vobo::CreateActivationResponse> sendActivation(
     const Operation& op, ResourceData* d, const std::string& property_id,
     const std::string& network, int version, const vobo::ActivationType& type, bool acknowledge,
-    const sdk::schema::AnyList& compliance, const char* failed_text) {
+    const sdk::schema::AnyList& compliance, base::ErrorFormat<base::error> failed_text) {
   auto [contact, contact_err] = tf::GetSetValue("contact", d);
   if (contact_err) return {{}, contact_err};
   auto [note, note_err] = noteOf(d);

@@ -118,9 +118,18 @@ class TestProvider final : public tf::ProviderServer {
     r.upgraded_state = tf::DynamicValue::Json(req.raw_state.json);
     return r;
   }
-  tf::ReadResourceResponse ReadResource(const base::Context&,
+  tf::ReadResourceResponse ReadResource(const base::Context& ctx,
                                         tf::ReadResourceRequest req) override {
     tf::ReadResourceResponse r;
+    // A long wait in resource code: it must end when the host gives up on the call.
+    if (req.type_name == "korvel_test_wait") {
+      std::string begun = std::string("test provider: read waits, deadline ") +
+                          (ctx.Deadline() ? "set" : "unset") + "\n";
+      std::fputs(begun.c_str(), stderr);
+      ctx.Done().WaitFor(std::chrono::seconds(30));
+      std::string ended = "test provider: read ended: " + base::Text(ctx.Err()) + "\n";
+      std::fputs(ended.c_str(), stderr);
+    }
     r.new_state = req.current_state;
     r.private_state = req.private_state;
     return r;

@@ -441,7 +441,7 @@ TEST(CatalogueMedia, TypeMappings) {
                 {"partnerProcessingFallback.returnErrorResponseCodeBased.502", 502},
                 {"partnerProcessingFallback.returnErrorResponseCodeBased.504", 504}}));
   Harness h({realFormat()});
-  const std::string opts = R"({"name":"partnerProcessingFallback","options":{)"
+  constexpr std::string_view opts = R"({"name":"partnerProcessingFallback","options":{)"
                            R"("fallbackActionResponseCodeBased":"RETURN_ERROR",)"
                            R"("responseCodeBased":true,"returnErrorResponseCodeBased":%s}})";
   struct {

@@ -939,7 +939,7 @@ constexpr std::string_view kTransforms =
 
 TEST(Catalogue, UrlRedirectResponseAndVariableValues) {
   SchemaMap m = getBehaviorsSchemaV20230105();
-  const std::string redirect_codes =
+  constexpr std::string_view redirect_codes =
       "expected response_code to be one of [301 302 303 307], got %d\n";
   const std::string status =
       "expected status_code to be one of " + std::string(kStatusCodes) + ", got %d\n";
@@ -959,9 +959,9 @@ TEST(Catalogue, UrlRedirectResponseAndVariableValues) {
       {"response_status_override.status_code", Any(308), ""},
       {"response_status_override.status_code", Any(449), ""},
       {"response_status_override.status_code", Any(599), ""},
-      {"response_status_override.status_code", Any(418), base::Sprintf(status, 418)},
-      {"response_status_override.status_code", Any(508), base::Sprintf(status, 508)},
-      {"response_status_override.status_code", Any(600), base::Sprintf(status, 600)},
+      {"response_status_override.status_code", Any(418), base::Sprintf(base::RuntimeFormat(status), 418)},
+      {"response_status_override.status_code", Any(508), base::Sprintf(base::RuntimeFormat(status), 508)},
+      {"response_status_override.status_code", Any(600), base::Sprintf(base::RuntimeFormat(status), 600)},
       {"variable_assignment.number_of_bytes", Any(1), ""},
       {"variable_assignment.number_of_bytes", Any(16), ""},
       {"variable_assignment.number_of_bytes", Any(0),
