@@ -14,7 +14,6 @@
 #include "pkg/providers/property/fake_vobo_test.h"
 #include "pkg/providers/property/provider.h"
 #include "pkg/tools/tools.h"
-#include "sdk/schema/internal.h"
 #include "sdk/schema/test_support.h"
 #include "sdk/testing/testhost.h"
 #include "sdk/values/codec.h"
@@ -23,7 +22,6 @@ namespace providers::property {
 namespace {
 
 namespace tfp = sdk::tfprotov5;
-namespace detail = sdk::schema::detail;
 using ::testing::HasSubstr;
 using json = nlohmann::json;
 using sdk::values::Value;
@@ -46,7 +44,6 @@ class DataSources : public ::testing::Test {
     auto [provider, perr] = korvel::NewProvider({Subprovider()});
     ASSERT_EQ(perr, nullptr);
     settings.Schema = provider->Schema;
-    settings_info = detail::BuildInfo(settings, /*top_level=*/false);
   }
   void TearDown() override {
     if (!plugin) return;
@@ -65,12 +62,8 @@ class DataSources : public ::testing::Test {
 
   // Configures the plugin with the settings given as JSON.
   tfp::Diagnostics Configure(const std::string& config_json) {
-    auto [config, err] = sdk::values::DecodeJSON(config_json, settings_info->top.type);
+    auto [dv, err] = sdk::schema::testing::SettingsConfig(settings, config_json);
     EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << config_json;
-    config = detail::Finalize(*settings_info, settings, config);
-    auto [bytes, enc_err] = sdk::values::EncodeMsgpack(config, settings_info->top.type);
-    EXPECT_EQ(enc_err, nullptr);
-    auto dv = tfp::DynamicValue::Msgpack(bytes);
 
     auto [prepared, prep_err] = plugin->PrepareProviderConfig({.config = dv});
     EXPECT_EQ(prep_err, nullptr) << base::Text(prep_err);
@@ -130,7 +123,6 @@ class DataSources : public ::testing::Test {
   FakeVobo api;
   std::unique_ptr<sdk::testhost::Plugin> plugin;
   sdk::schema::Resource settings;
-  std::shared_ptr<const detail::ResourceInfo> settings_info;
 };
 
 TEST_F(DataSources, Contracts) {

@@ -14,7 +14,6 @@
 #include "pkg/korvel/provider.h"
 #include "pkg/providers/property/fake_vobo_test.h"
 #include "pkg/providers/property/provider.h"
-#include "sdk/schema/internal.h"
 #include "sdk/schema/test_support.h"
 #include "sdk/testing/testhost.h"
 #include "sdk/values/codec.h"
@@ -31,7 +30,6 @@ class RulesHost {
   // Starts the plugin and configures it against the fake API. An empty text on success, else
   // why not; `served` tells whether the binary serves the data source at all.
   std::string Start(const std::string& type) {
-    namespace detail = sdk::schema::detail;
     if (!api.ok()) return "the fake API did not start";
     auto [p, err] = sdk::testhost::Plugin::Start({.binary = KORVEL_PROPERTY_TEST_PROVIDER});
     if (err) return base::Text(err);
@@ -45,18 +43,13 @@ class RulesHost {
     if (perr) return base::Text(perr);
     sdk::schema::Resource settings;
     settings.Schema = provider->Schema;
-    auto info = detail::BuildInfo(settings, /*top_level=*/false);
     std::string config_json =
         R"({"cache_enabled":false,"config":[{"host":")" + api.Host() + R"(","access_token":")" +
         std::string(session::testing::kAccessToken) + R"(","client_token":")" +
         std::string(session::testing::kClientToken) + R"(","client_secret":")" +
         std::string(session::testing::kClientSecret) + R"(","max_body":0,"account_key":""}]})";
-    auto [config, derr] = sdk::values::DecodeJSON(config_json, info->top.type);
-    if (derr) return base::Text(derr);
-    config = detail::Finalize(*info, settings, config);
-    auto [bytes, eerr] = sdk::values::EncodeMsgpack(config, info->top.type);
-    if (eerr) return base::Text(eerr);
-    auto dv = sdk::tfprotov5::DynamicValue::Msgpack(bytes);
+    auto [dv, cerr] = sdk::schema::testing::SettingsConfig(settings, config_json);
+    if (cerr) return base::Text(cerr);
     auto [prepared, prep_err] = plugin->PrepareProviderConfig({.config = dv});
     if (prep_err) return base::Text(prep_err);
     auto [resp, rpc_err] = plugin->ConfigureProvider(
