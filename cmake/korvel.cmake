@@ -89,19 +89,25 @@ function(korvel_frame_pch_targets)
   if(NOT EXISTS "${stub}")
     file(WRITE "${stub}" "// Compiles the products' precompiled header.\n")
   endif()
+  # A frame header that has gone is left out rather than failing every product.
+  set(headers)
+  foreach(header IN LISTS KORVEL_FRAME_HEADERS)
+    if(header MATCHES "^<" OR EXISTS "${header}")
+      list(APPEND headers "${header}")
+    endif()
+  endforeach()
   add_library(korvel_frame_pch OBJECT "${stub}")
   target_include_directories(korvel_frame_pch PRIVATE
     ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(korvel_frame_pch PRIVATE ${KORVEL_FRAME_LIBRARIES})
-  target_precompile_headers(korvel_frame_pch PRIVATE ${KORVEL_FRAME_HEADERS})
+  target_precompile_headers(korvel_frame_pch PRIVATE ${headers})
   if(KORVEL_TESTS)
     add_library(korvel_frame_test_pch OBJECT "${stub}")
     target_include_directories(korvel_frame_test_pch PRIVATE
       ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(korvel_frame_test_pch PRIVATE ${KORVEL_FRAME_LIBRARIES}
       ${KORVEL_PRODUCT_TEST_LIBRARIES} GTest::gtest GTest::gmock)
-    target_precompile_headers(korvel_frame_test_pch PRIVATE
-      ${KORVEL_FRAME_HEADERS} ${KORVEL_FRAME_TEST_HEADERS})
+    target_precompile_headers(korvel_frame_test_pch PRIVATE ${headers} ${KORVEL_FRAME_TEST_HEADERS})
   endif()
 endfunction()
 
