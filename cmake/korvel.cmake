@@ -118,12 +118,13 @@ endfunction()
 #     [PUBLIC_HEADERS <file>...]   its headers other products may include (USES them)
 #     [DEPS <target>...]           further libraries its sources use
 #     [TEST_DEPS <target>...]      further libraries its tests use
-#     [TEST_PROVIDER <source>])    a test build of the provider binary for end-to-end tests
+#     [TEST_PROVIDER <source|target>])  the provider binary of its end-to-end tests
 #   The product's library pkg_providers_<name> from every *.cpp of its folder, joined whole
 #   into the provider binary (its registration is a static initialiser); its tests, every
 #   *_test.cpp, in one binary registered per test case, with KORVEL_<NAME>_TESTDATA naming its
-#   testdata folder. With TEST_PROVIDER, pkg_providers_<name>_test_provider is built from that
-#   source with the product and the real serving, and KORVEL_<NAME>_TEST_PROVIDER names it.
+#   testdata folder. KORVEL_<NAME>_TEST_PROVIDER names the TEST_PROVIDER binary: a target
+#   built elsewhere, or pkg_providers_<name>_test_provider built from a source (*.cpp) with the
+#   product and the real serving.
 #   The boundary check (scripts/check-boundaries) holds the product to CLIENTS, USES and the
 #   PUBLIC_HEADERS of the products it uses.
 function(korvel_product name)
@@ -193,10 +194,12 @@ function(korvel_product name)
   if(NOT KORVEL_TESTS)
     return()
   endif()
-  if(ARG_TEST_PROVIDER)
-    add_executable(${target}_test_provider "${ARG_TEST_PROVIDER}")
-    target_include_directories(${target}_test_provider PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${target}_test_provider PRIVATE
+  set(test_provider "${ARG_TEST_PROVIDER}")
+  if(test_provider MATCHES "\\.cpp$")
+    set(test_provider ${target}_test_provider)
+    add_executable(${test_provider} "${ARG_TEST_PROVIDER}")
+    target_include_directories(${test_provider} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${test_provider} PRIVATE
       "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>" pkg_korvel_serve)
   endif()
   if(tests)
@@ -205,12 +208,27 @@ function(korvel_product name)
     target_precompile_headers(${target}_test REUSE_FROM korvel_frame_test_pch)
     target_compile_definitions(${target}_test PRIVATE
       KORVEL_${upper}_TESTDATA="${dir}/testdata")
-    if(ARG_TEST_PROVIDER)
+    if(test_provider)
       target_compile_definitions(${target}_test PRIVATE
-        KORVEL_${upper}_TEST_PROVIDER="$<TARGET_FILE:${target}_test_provider>")
-      add_dependencies(${target}_test ${target}_test_provider)
+        KORVEL_${upper}_TEST_PROVIDER="$<TARGET_FILE:${test_provider}>")
+      add_dependencies(${target}_test ${test_provider})
     endif()
   endif()
+endfunction()
+
+# korvel_link_products(<target>): links every korvel_product whole into <target> (a product
+# registers its sub-provider from a static initialiser), once every package has been added, so
+# the target may be declared in any folder.
+function(korvel_link_products target)
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]]
+    CALL korvel_link_products_now [[${target}]])")
+endfunction()
+
+function(korvel_link_products_now target)
+  get_property(products GLOBAL PROPERTY KORVEL_PRODUCT_LIBRARIES)
+  foreach(product IN LISTS products)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${product}>")
+  endforeach()
 endfunction()
 
 # After every package: checks that each product a product USES exists, and writes the products'
