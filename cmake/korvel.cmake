@@ -216,21 +216,6 @@ function(korvel_product name)
   endif()
 endfunction()
 
-# korvel_link_products(<target>): links every korvel_product whole into <target> (a product
-# registers its sub-provider from a static initialiser), once every package has been added, so
-# the target may be declared in any folder.
-function(korvel_link_products target)
-  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]]
-    CALL korvel_link_products_now [[${target}]])")
-endfunction()
-
-function(korvel_link_products_now target)
-  get_property(products GLOBAL PROPERTY KORVEL_PRODUCT_LIBRARIES)
-  foreach(product IN LISTS products)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${product}>")
-  endforeach()
-endfunction()
-
 # After every package: checks that each product a product USES exists, and writes the products'
 # declarations (a JSON array) for the boundary check.
 function(korvel_finish_products)
