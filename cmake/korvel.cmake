@@ -32,7 +32,7 @@ function(korvel_test name)
   if(ARG_PER_CASE)
     # Listing runs the binary once per ctest run; sanitizer builds start slowly, hence the
     # generous discovery time.
-    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
   else()
