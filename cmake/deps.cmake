@@ -9,6 +9,28 @@ find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+# OpenSSL, RE2, PCRE2 and zlib are linked from Debian's static archives: each shared library
+# costs its loading, relocation and resident pages at every start of the plugin. (libcurl is
+# not linked at all: the session maps it on first use, with its own shared OpenSSL.)
+option(KORVEL_STATIC_DEPS "Link OpenSSL, RE2, PCRE2 and zlib statically" ON)
+if(KORVEL_STATIC_DEPS)
+  foreach(lib ssl crypto z re2 pcre2-8)
+    find_library(KORVEL_STATIC_${lib} NAMES lib${lib}.a REQUIRED)
+  endforeach()
+  foreach(target OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+    set_property(TARGET ${target} PROPERTY IMPORTED_CONFIGURATIONS "")
+  endforeach()
+  set_target_properties(OpenSSL::SSL PROPERTIES IMPORTED_LOCATION "${KORVEL_STATIC_ssl}")
+  set_target_properties(OpenSSL::Crypto PROPERTIES IMPORTED_LOCATION "${KORVEL_STATIC_crypto}"
+    INTERFACE_LINK_LIBRARIES "Threads::Threads;${CMAKE_DL_LIBS}")
+  set_target_properties(ZLIB::ZLIB PROPERTIES IMPORTED_LOCATION "${KORVEL_STATIC_z}"
+    IMPORTED_LOCATION_RELEASE "${KORVEL_STATIC_z}" IMPORTED_LOCATION_DEBUG "${KORVEL_STATIC_z}")
+  set_target_properties(PkgConfig::RE2 PROPERTIES
+    INTERFACE_LINK_LIBRARIES "${KORVEL_STATIC_re2};Threads::Threads")
+  set_target_properties(PkgConfig::PCRE2 PROPERTIES INTERFACE_LINK_LIBRARIES "${KORVEL_STATIC_pcre2-8}")
+  set(OPENSSL_SSL_LIBRARY "${KORVEL_STATIC_ssl}")
+  set(OPENSSL_CRYPTO_LIBRARY "${KORVEL_STATIC_crypto}")
+endif()
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 find_package(msgpack-cxx QUIET)
 if(KORVEL_TESTS)

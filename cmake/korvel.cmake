@@ -232,3 +232,18 @@ function(korvel_finish_products)
   list(JOIN entries ",\n" manifest)
   file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/korvel_products.json" CONTENT "[\n${manifest}\n]\n")
 endfunction()
+
+# korvel_fuzzer(<name> SOURCES <files...> [DEPS <targets...>])
+#   A libFuzzer target, built only with -DKORVEL_FUZZERS=ON (Clang, with KORVEL_SANITIZE);
+#   not part of the test command. Run it as build/<kind>/<folder>/<name> [corpus dir].
+function(korvel_fuzzer name)
+  if(NOT KORVEL_FUZZERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()

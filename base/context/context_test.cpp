@@ -138,7 +138,8 @@ TEST(ContextTest, DoneWaitWakesAllWaiters) {
   std::atomic<int> woke{0};
   std::vector<std::thread> waiters;
   for (int i = 0; i < 8; i++) {
-    waiters.emplace_back([&, i] {
+    // Bindings are captured through references: Clang 14 cannot capture them directly.
+    waiters.emplace_back([&, i, &ctx = ctx, &child = child] {
       (i % 2 ? ctx : child).Done().Wait();
       woke++;
     });

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/fmt/fmt.h"
+#include "base/utf8/utf8.h"
 
 namespace base::crypto {
 namespace {
@@ -66,12 +67,7 @@ error invalidHexByte(char ch) {
   bool printable = (c >= 0x20 && c < 0x7f) || (c >= 0xa1 && c != 0xad);
   if (printable) {
     text += " '";
-    if (c < 0x80) {
-      text.push_back(char(c));
-    } else {
-      text.push_back(char(0xc0 | (c >> 6)));
-      text.push_back(char(0x80 | (c & 0x3f)));
-    }
+    utf8::Append(text, c);
     text += "'";
   }
   return New(std::move(text));

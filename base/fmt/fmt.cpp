@@ -1,5 +1,8 @@
 #include "base/fmt/fmt.h"
 
+#include "base/fmt/bounded.h"
+#include "base/utf8/utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,57 +14,21 @@ namespace {
 
 struct Directive {
   bool plus = false, minus = false, sharp = false, space = false, zero = false;
-  int width = -1;
-  int prec = -1;
+  int64_t width = -1;
+  int64_t prec = -1;
   char verb = 'v';
 };
 
 void appendRune(std::string& out, uint32_t r) {
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
+  utf8::Append(out, r);
 }
 
 // Decodes one UTF-8 rune at s[i]; returns its length, or 0 for an invalid byte.
 size_t decodeRune(std::string_view s, size_t i, uint32_t* r) {
-  auto c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) {
-    *r = c;
-    return 1;
-  }
-  size_t n;
-  uint32_t v;
-  uint32_t min;
-  if ((c & 0xE0) == 0xC0) {
-    n = 2, v = c & 0x1F, min = 0x80;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3, v = c & 0x0F, min = 0x800;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4, v = c & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    auto cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return 0;
-    v = (v << 6) | (cc & 0x3F);
-  }
-  if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-  *r = v;
-  return n;
+  auto d = utf8::Decode(s, i);
+  if (d.rune == utf8::kRuneError && d.size == 1) return 0;
+  *r = d.rune;
+  return d.size;
 }
 
 bool isPrint(uint32_t r) {
@@ -112,7 +79,7 @@ void quoteRune(std::string& out, uint32_t r, size_t len, std::string_view raw, c
 }
 
 void pad(std::string& out, std::string_view s, const Directive& sp, bool numeric) {
-  int n = 0;
+  int64_t n = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
   }
@@ -141,6 +108,8 @@ void pad(std::string& out, std::string_view s, const Directive& sp, bool numeric
 }
 
 std::string fmtUnsigned(uint64_t u, bool neg, const Directive& sp, int base, bool upper) {
+  // Go prints nothing for a zero with precision zero.
+  if (sp.prec == 0 && u == 0) return "";
   char buf[72];
   char* end = buf + sizeof buf;
   char* p = end;
@@ -151,7 +120,7 @@ std::string fmtUnsigned(uint64_t u, bool neg, const Directive& sp, int base, boo
     u /= static_cast<uint64_t>(base);
   }
   std::string s;
-  int ndig = static_cast<int>(end - p);
+  int64_t ndig = end - p;
   if (neg) {
     s += '-';
   } else if (sp.plus) {
@@ -198,13 +167,13 @@ void shortestDigits(double f, int bits, std::string* digits, int* dp) {
   if (*digits == "0") *dp = 1;
 }
 
-std::string fmtE(const std::string& digits, int dp, int prec, bool upper) {
+std::string fmtE(const std::string& digits, int dp, int64_t prec, bool upper) {
   // prec digits after the point
   std::string s;
   s += digits[0];
   if (prec > 0) {
     s += '.';
-    for (int i = 1; i <= prec; ++i) {
+    for (int64_t i = 1; i <= prec; ++i) {
       s += static_cast<size_t>(i) < digits.size() ? digits[static_cast<size_t>(i)] : '0';
     }
   }
@@ -217,7 +186,7 @@ std::string fmtE(const std::string& digits, int dp, int prec, bool upper) {
   return s;
 }
 
-std::string fmtF(const std::string& digits, int dp, int prec) {
+std::string fmtF(const std::string& digits, int dp, int64_t prec) {
   std::string s;
   if (dp > 0) {
     for (int i = 0; i < dp; ++i) {
@@ -228,8 +197,8 @@ std::string fmtF(const std::string& digits, int dp, int prec) {
   }
   if (prec > 0) {
     s += '.';
-    for (int i = 0; i < prec; ++i) {
-      int idx = dp + i;
+    for (int64_t i = 0; i < prec; ++i) {
+      int64_t idx = dp + i;
       s += (idx >= 0 && static_cast<size_t>(idx) < digits.size()) ? digits[static_cast<size_t>(idx)]
                                                                    : '0';
     }
@@ -237,7 +206,7 @@ std::string fmtF(const std::string& digits, int dp, int prec) {
   return s;
 }
 
-std::string fmtFloat(double f, int bits, char verb, int prec, const Directive& sp) {
+std::string fmtFloat(double f, int bits, char verb, int64_t prec, const Directive& sp) {
   std::string sign;
   if (std::signbit(f) && !std::isnan(f)) {
     sign = "-";
@@ -249,19 +218,23 @@ std::string fmtFloat(double f, int bits, char verb, int prec, const Directive& s
   if (std::isnan(f)) return (sp.plus ? "+" : sp.space ? " " : "") + std::string("NaN");
   if (std::isinf(f)) return (sign.empty() || sign == " " ? std::string(sign.empty() ? "+" : " ") : sign) + "Inf";
   double a = std::fabs(f);
-  char buf[512];
+  // Precisions reach 10^7: the buffer holds the largest double's 309 integral digits as well.
+  auto conv = [&](std::chars_format form, int64_t p) {
+    std::string buf(static_cast<size_t>(p) + 400, '\0');
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), a, form, static_cast<int>(p));
+    buf.resize(static_cast<size_t>(r.ptr - buf.data()));
+    return buf;
+  };
   std::string body;
   switch (verb) {
     case 'f':
     case 'F': {
-      auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, prec < 0 ? 6 : prec);
-      body.assign(buf, r.ptr);
+      body = conv(std::chars_format::fixed, prec < 0 ? 6 : prec);
       break;
     }
     case 'e':
     case 'E': {
-      auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, prec < 0 ? 6 : prec);
-      body.assign(buf, r.ptr);
+      body = conv(std::chars_format::scientific, prec < 0 ? 6 : prec);
       if (verb == 'E') std::transform(body.begin(), body.end(), body.begin(), ::toupper);
       break;
     }
@@ -271,11 +244,11 @@ std::string fmtFloat(double f, int bits, char verb, int prec, const Directive& s
       bool shortest = prec < 0;
       if (shortest) {
         shortestDigits(a, bits, &digits, &dp);
-        prec = static_cast<int>(digits.size());
+        prec = static_cast<int64_t>(digits.size());
       } else {
         if (prec == 0) prec = 1;
-        auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, prec - 1);
-        std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+        std::string conv_buf = conv(std::chars_format::scientific, prec - 1);
+        std::string_view s(conv_buf);
         size_t e = s.find('e');
         for (char c : s.substr(0, e)) {
           if (c != '.') digits += c;
@@ -284,16 +257,16 @@ std::string fmtFloat(double f, int bits, char verb, int prec, const Directive& s
         if (a == 0) dp = 1;
         while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
       }
-      int eprec = prec;
-      int nd = static_cast<int>(digits.size());
+      int64_t eprec = prec;
+      int64_t nd = static_cast<int64_t>(digits.size());
       if (eprec > nd && nd >= dp) eprec = nd;
       if (shortest) eprec = 6;
       int exp = dp - 1;
       if (a == 0) exp = 0;
       if (exp < -4 || exp >= eprec) {
-        body = fmtE(digits, dp, std::max(std::min(prec, nd) - 1, 0), verb == 'G');
+        body = fmtE(digits, dp, std::max<int64_t>(std::min(prec, nd) - 1, 0), verb == 'G');
       } else {
-        body = fmtF(digits, dp, std::max(std::min(prec, nd) - dp, 0));
+        body = fmtF(digits, dp, std::max<int64_t>(std::min(prec, nd) - dp, 0));
       }
       break;
     }
@@ -309,9 +282,62 @@ std::string demangle(const char* name) {
   return out;
 }
 
+// Go's caps on widths and precisions: a larger '*' argument is bad, a longer literal number
+// ends the directive (the rest of the format is taken as its number).
+constexpr int64_t kMaxWidth = 1'000'000;
+
+bool tooLarge(int64_t x) { return x > kMaxWidth || x < -kMaxWidth; }
+
+std::pair<int64_t, bool> parseNum(std::string_view s, size_t& i) {
+  int64_t num = 0;
+  bool any = false;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    if (tooLarge(num)) {
+      i = s.size();
+      return {0, false};
+    }
+    num = num * 10 + (s[i] - '0');
+    any = true;
+  }
+  return {num, any};
+}
+
+std::pair<int64_t, bool> intFromArg(std::span<const FmtArg> args, size_t& argi) {
+  if (argi >= args.size()) return {0, false};
+  const FmtArg& a = args[argi++];
+  int64_t num = 0;
+  if (a.kind() == FmtArg::Kind::Int) {
+    num = a.integer();
+  } else if (a.kind() == FmtArg::Kind::Uint && a.uinteger() <= uint64_t(INT64_MAX)) {
+    num = static_cast<int64_t>(a.uinteger());
+  } else {
+    return {0, false};
+  }
+  if (tooLarge(num)) return {0, false};
+  return {num, true};
+}
+
 class Printer {
  public:
-  explicit Printer(std::vector<error>* wrapped) : wrapped_(wrapped) {}
+  explicit Printer(std::vector<error>* wrapped, size_t limit = SIZE_MAX)
+      : wrapped_(wrapped), limit_(limit) {}
+
+  // Past the limit the rest is skipped: one directive adds at most its argument and a
+  // width, so the text never grows far beyond it.
+  bool over() {
+    if (out_.size() > limit_) over_ = true;
+    return over_;
+  }
+
+  // A formatted argument, padded; past the limit it is dropped before it is copied in.
+  void put(std::string_view s, const Directive& sp, bool numeric) {
+    size_t n = std::max<size_t>(s.size(), sp.width > 0 ? size_t(sp.width) : 0);
+    if (n > limit_ - std::min(limit_, out_.size())) {
+      over_ = true;
+      return;
+    }
+    pad(out_, s, sp, numeric);
+  }
 
   void badVerb(const FmtArg& a, const Directive& sp) {
     out_ += "%!";
@@ -332,20 +358,20 @@ class Printer {
     using K = FmtArg::Kind;
     char verb = sp.verb;
     if (verb == 'T') {
-      pad(out_, a.typeName(), sp, false);
+      put(a.typeName(), sp, false);
       return;
     }
     switch (a.kind()) {
       case K::Nil:
         if (verb == 'v') {
-          pad(out_, "<nil>", sp, false);
+          put("<nil>", sp, false);
         } else {
           badVerb(a, sp);
         }
         return;
       case K::Bool:
         if (verb == 'v' || verb == 't') {
-          pad(out_, a.boolean() ? "true" : "false", sp, false);
+          put(a.boolean() ? "true" : "false", sp, false);
         } else {
           badVerb(a, sp);
         }
@@ -359,11 +385,11 @@ class Printer {
         };
         switch (verb) {
           case 'v':
-          case 'd': pad(out_, num(10, false), sp, true); return;
-          case 'x': pad(out_, num(16, false), sp, true); return;
-          case 'X': pad(out_, num(16, true), sp, true); return;
-          case 'o': pad(out_, num(8, false), sp, true); return;
-          case 'b': pad(out_, num(2, false), sp, true); return;
+          case 'd': put(num(10, false), sp, true); return;
+          case 'x': put(num(16, false), sp, true); return;
+          case 'X': put(num(16, true), sp, true); return;
+          case 'o': put(num(8, false), sp, true); return;
+          case 'b': put(num(2, false), sp, true); return;
           case 'c':
           case 'q': {
             uint64_t r = isInt ? static_cast<uint64_t>(a.integer()) : a.uinteger();
@@ -376,7 +402,7 @@ class Printer {
               q += '\'';
               s = q;
             }
-            pad(out_, s, sp, false);
+            put(s, sp, false);
             return;
           }
           default: badVerb(a, sp); return;
@@ -391,7 +417,7 @@ class Printer {
           case 'E':
           case 'f':
           case 'F':
-            pad(out_, fmtFloat(a.floating(), a.bits(), verb, sp.prec, sp), sp, true);
+            put(fmtFloat(a.floating(), a.bits(), verb, sp.prec, sp), sp, true);
             return;
           default: badVerb(a, sp); return;
         }
@@ -409,12 +435,12 @@ class Printer {
           case 'w':
           case 'v':
             if (sp.sharp && a.kind() == K::String) {
-              pad(out_, Quote(s), sp, false);
+              put(Quote(s), sp, false);
               return;
             }
             [[fallthrough]];
-          case 's': pad(out_, truncate(s, sp.prec), sp, false); return;
-          case 'q': pad(out_, Quote(truncate(s, sp.prec)), sp, false); return;
+          case 's': put(truncate(s, sp.prec), sp, false); return;
+          case 'q': put(Quote(truncate(s, sp.prec)), sp, false); return;
           case 'x':
           case 'X': {
             std::string h;
@@ -423,7 +449,7 @@ class Printer {
               h += digits[c >> 4];
               h += digits[c & 15];
             }
-            pad(out_, h, sp, false);
+            put(h, sp, false);
             return;
           }
           default: badVerb(a, sp); return;
@@ -433,6 +459,7 @@ class Printer {
         out_ += '[';
         bool first = true;
         for (const auto& e : a.list()) {
+          if (over()) return;
           if (!first) out_ += ' ';
           first = false;
           print(e, sp);
@@ -449,6 +476,7 @@ class Printer {
         out_ += "map[";
         bool first = true;
         for (auto* e : entries) {
+          if (over()) return;
           if (!first) out_ += ' ';
           first = false;
           print(e->first, sp);
@@ -474,17 +502,17 @@ class Printer {
     }
   }
 
-  static std::string truncate(std::string_view s, int prec) {
-    if (prec < 0) return std::string(s);
+  static std::string_view truncate(std::string_view s, int64_t prec) {
+    if (prec < 0) return s;
     size_t i = 0;
-    int n = 0;
+    int64_t n = 0;
     while (i < s.size() && n < prec) {
       uint32_t r;
       size_t len = decodeRune(s, i, &r);
       i += len ? len : 1;
       ++n;
     }
-    return std::string(s.substr(0, i));
+    return s.substr(0, i);
   }
 
   void run(std::string_view format, std::span<const FmtArg> args) {
@@ -492,8 +520,13 @@ class Printer {
     size_t i = 0;
     const size_t n = format.size();
     while (i < n) {
+      if (over()) return;
       size_t start = i;
       while (i < n && format[i] != '%') ++i;
+      if (i - start > limit_ - std::min(limit_, out_.size())) {
+        over_ = true;
+        return;
+      }
       out_.append(format.data() + start, i - start);
       if (i >= n) break;
       ++i;  // '%'
@@ -511,8 +544,9 @@ class Printer {
       // width
       if (i < n && format[i] == '*') {
         ++i;
-        if (argi < args.size() && args[argi].kind() == FmtArg::Kind::Int) {
-          sp.width = static_cast<int>(args[argi].integer());
+        auto [w, ok] = intFromArg(args, argi);
+        if (ok) {
+          sp.width = w;
           if (sp.width < 0) {
             sp.minus = true;
             sp.width = -sp.width;
@@ -520,35 +554,23 @@ class Printer {
         } else {
           out_ += "%!(BADWIDTH)";
         }
-        ++argi;
       } else {
-        int w = 0;
-        bool any = false;
-        while (i < n && format[i] >= '0' && format[i] <= '9') {
-          w = std::min(w * 10 + (format[i] - '0'), 1000000);
-          ++i;
-          any = true;
-        }
-        if (any) sp.width = w;
+        auto [w, ok] = parseNum(format, i);
+        if (ok) sp.width = w;
       }
-      if (i < n && format[i] == '.') {
+      if (i + 1 < n && format[i] == '.') {
         ++i;
-        if (i < n && format[i] == '*') {
+        if (format[i] == '*') {
           ++i;
-          if (argi < args.size() && args[argi].kind() == FmtArg::Kind::Int) {
-            sp.prec = static_cast<int>(args[argi].integer());
-            if (sp.prec < 0) sp.prec = -1;
+          auto [p, ok] = intFromArg(args, argi);
+          if (ok && p >= 0) {
+            sp.prec = p;
           } else {
             out_ += "%!(BADPREC)";
           }
-          ++argi;
         } else {
-          int p = 0;
-          while (i < n && format[i] >= '0' && format[i] <= '9') {
-            p = std::min(p * 10 + (format[i] - '0'), 1000000);
-            ++i;
-          }
-          sp.prec = p;
+          auto [p, ok] = parseNum(format, i);
+          sp.prec = ok ? p : 0;
         }
       }
       if (sp.minus) sp.zero = false;
@@ -585,6 +607,7 @@ class Printer {
     if (argi < args.size()) {
       out_ += "%!(EXTRA ";
       for (size_t k = argi; k < args.size(); ++k) {
+        if (over()) return;
         if (k > argi) out_ += ", ";
         out_ += args[k].typeName();
         out_ += '=';
@@ -600,6 +623,8 @@ class Printer {
  private:
   std::string out_;
   std::vector<error>* wrapped_;
+  size_t limit_;
+  bool over_ = false;
 };
 
 }  // namespace
@@ -626,6 +651,14 @@ std::string SprintfCollect(std::string_view format, std::span<const FmtArg> args
                            std::vector<error>* wrapped) {
   Printer p(wrapped);
   p.run(format, args);
+  return p.take();
+}
+
+std::optional<std::string> SprintfBounded(std::string_view format, std::span<const FmtArg> args,
+                                          size_t max_bytes) {
+  Printer p(nullptr, max_bytes);
+  p.run(format, args);
+  if (p.over()) return std::nullopt;
   return p.take();
 }
 

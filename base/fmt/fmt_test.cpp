@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/fmt/bounded.h"
+
 #include <cmath>
 #include <limits>
 
@@ -61,6 +63,56 @@ TEST(Sprintf, GoVerbsAndForms) {
       {base::Sprintf("%d", int64_t{-9223372036854775807LL - 1}), "-9223372036854775808"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Sprintf, WidthsAndPrecisionsAreCappedAsGoCapsThem) {
+  struct Case {
+    std::string got, want;
+  } cases[] = {
+      {base::Sprintf("%*d", 2000000, 7), "%!(BADWIDTH)7"},
+      {base::Sprintf("%*d", -2000000, 7), "%!(BADWIDTH)7"},
+      {base::Sprintf("%*d", "x", 7), "%!(BADWIDTH)7"},
+      {base::Sprintf("%*d", uint64_t{3}, 7), "  7"},
+      {base::Sprintf("%*d|", -3, 7), "7  |"},
+      {base::Sprintf("%0*d", -3, 7), "7  "},
+      {base::Sprintf("%.*d", 2000000, 7), "%!(BADPREC)7"},
+      {base::Sprintf("%.*s", -1, "abc"), "%!(BADPREC)abc"},
+      {base::Sprintf("%.*s", 2, "abc"), "ab"},
+      {base::Sprintf("%100000000d", 7), "%!(NOVERB)%!(EXTRA int=7)"},
+      {base::Sprintf("%5.", 7), "%!.(int=7)"},
+      {base::Sprintf("%.d", 0), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+  // The largest literal width Go accepts is used as it stands.
+  EXPECT_EQ(base::Sprintf("%10000000d", 7).size(), 10000000u);
+  // Precisions past any fixed buffer print every digit.
+  EXPECT_EQ(base::Sprintf("%.600f", 1.0), "1." + std::string(600, '0'));
+  EXPECT_EQ(base::Sprintf("%.700e", 1.0), "1." + std::string(700, '0') + "e+00");
+  EXPECT_EQ(base::Sprintf("%.700g", 0.5), "0.5");
+}
+
+TEST(SprintfBounded, StopsPastTheCeiling) {
+  const std::string big(1000, 'a');
+  const base::FmtArg args[] = {big, big};
+  struct Case {
+    std::string format;
+    size_t max;
+    std::optional<size_t> size;
+  } cases[] = {
+      {"%s%s", 2000, 2000},      {"%s%s", 1999, std::nullopt},
+      {"%s", 100, std::nullopt},  // the extra argument counts too
+      {"%.10s%.10s", 20, 20},    {"%999999d", 100, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto got = base::SprintfBounded(c.format, args, c.max);
+    ASSERT_EQ(got.has_value(), c.size.has_value()) << c.format << " " << c.max;
+    if (got) {
+      EXPECT_EQ(got->size(), *c.size) << c.format;
+    }
+  }
+  const std::vector<std::string> many(100000, "x");
+  const base::FmtArg list[] = {many};
+  EXPECT_FALSE(base::SprintfBounded("%v", list, 1000));
 }
 
 TEST(Errorf, WrapsEveryW) {

@@ -166,13 +166,13 @@ class Decoder {
                 char32_t r2 = hex4(i_ + 2);
                 if (r2 >= 0xDC00 && r2 < 0xE000) {
                   i_ += 6;
-                  appendRune(out, 0x10000 + ((r - 0xD800) << 10) + (r2 - 0xDC00));
+                  utf8::Append(out, 0x10000 + ((r - 0xD800) << 10) + (r2 - 0xDC00));
                   break;
                 }
               }
               r = 0xFFFD;
             }
-            appendRune(out, r);
+            utf8::Append(out, r);
             break;
           }
           default:
@@ -187,7 +187,7 @@ class Decoder {
         i_ = run;
         continue;
       }
-      auto [r, size] = decodeRune(all, i_);
+      auto [r, size] = utf8::Decode(all, i_);
       if (r == 0xFFFD && size == 1) {
         out += "\xEF\xBF\xBD";
       } else {

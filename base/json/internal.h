@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/json/json.h"
+#include "base/utf8/utf8.h"
 
 namespace base::json::detail {
 
@@ -24,8 +25,10 @@ struct RecordPlan {
   std::vector<PlanField> fields;
 };
 
-// Appends s as a JSON string (Go's appendString).
-void appendString(std::string& out, std::string_view s, bool escape_html);
+// Appends s as a JSON string as Go 1.22's encoder writes it (\b and \f short).
+inline void appendString(std::string& out, std::string_view s, bool escape_html) {
+  utf8::AppendJSONString(out, s, {.html = escape_html, .short_bf = true});
+}
 // Go's float encoding; false for NaN and infinities.
 bool appendFloat(std::string& out, double f, int bits);
 // Go's quoteChar for syntax errors: 'x', '\n', '\''.
@@ -42,50 +45,5 @@ void appendIndent(std::string& out, std::string_view data, std::string_view pref
 
 // Go-style name of a type.
 std::string typeName(const TypeInfo& t);
-
-// Decodes one UTF-8 sequence at s[i] as Go's utf8.DecodeRune: returns the rune and its size,
-// or 0xFFFD with size 1 for an invalid byte.
-inline std::pair<char32_t, size_t> decodeRune(std::string_view s, size_t i) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + i;
-  size_t n = s.size() - i;
-  unsigned char c = p[0];
-  if (c < 0x80) return {c, 1};
-  auto cont = [&](size_t k, unsigned char lo, unsigned char hi) {
-    return k < n && p[k] >= lo && p[k] <= hi;
-  };
-  if (c >= 0xC2 && c <= 0xDF) {
-    if (cont(1, 0x80, 0xBF)) return {char32_t((c & 0x1F) << 6 | (p[1] & 0x3F)), 2};
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-    if (cont(1, lo, hi) && cont(2, 0x80, 0xBF)) {
-      return {char32_t((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F)), 3};
-    }
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-    if (cont(1, lo, hi) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF)) {
-      return {char32_t((c & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)),
-              4};
-    }
-  }
-  return {0xFFFD, 1};
-}
-
-inline void appendRune(std::string& out, char32_t r) {
-  if (r < 0x80) {
-    out += char(r);
-  } else if (r < 0x800) {
-    out += char(0xC0 | (r >> 6));
-    out += char(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += char(0xE0 | (r >> 12));
-    out += char(0x80 | ((r >> 6) & 0x3F));
-    out += char(0x80 | (r & 0x3F));
-  } else {
-    out += char(0xF0 | (r >> 18));
-    out += char(0x80 | ((r >> 12) & 0x3F));
-    out += char(0x80 | ((r >> 6) & 0x3F));
-    out += char(0x80 | (r & 0x3F));
-  }
-}
 
 }  // namespace base::json::detail

@@ -264,7 +264,7 @@ std::string quoteChar(unsigned char c) {
           s += kHex[c >> 4];
           s += kHex[c & 15];
         } else {
-          appendRune(s, c);
+          utf8::Append(s, c);
         }
       } else {
         s += char(c);
@@ -276,80 +276,6 @@ std::string quoteChar(unsigned char c) {
 
 error checkValid(std::string_view data) {
   return Checker(data).Run();
-}
-
-// Bytes that need attention inside a string: 1 always (control, quote, backslash, non-ASCII
-// lead bytes), 2 only with HTML escaping.
-constexpr std::array<uint8_t, 256> kStringClass = [] {
-  std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[c] = 1;
-  t['"'] = t['\\'] = 1;
-  t['<'] = t['>'] = t['&'] = 2;
-  for (int c = 0x80; c < 0x100; ++c) t[c] = 1;
-  return t;
-}();
-
-void appendString(std::string& out, std::string_view s, bool escape_html) {
-  const uint8_t mask = escape_html ? 3 : 1;
-  const size_t n = s.size();
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  out += '"';
-  size_t start = 0;
-  size_t i = 0;
-  while (i < n) {
-    while (i < n && !(kStringClass[p[i]] & mask)) ++i;
-    if (i >= n) break;
-    unsigned char b = p[i];
-    if (b < 0x80) {
-      out.append(s.data() + start, i - start);
-      switch (b) {
-        case '\\':
-          out += "\\\\";
-          break;
-        case '"':
-          out += "\\\"";
-          break;
-        case '\b':
-          out += "\\b";
-          break;
-        case '\f':
-          out += "\\f";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        default: {
-          char esc[6] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
-          out.append(esc, 6);
-        }
-      }
-      start = ++i;
-      continue;
-    }
-    auto [r, size] = decodeRune(s, i);
-    if (r == 0xFFFD && size == 1) {
-      out.append(s.data() + start, i - start);
-      out += "\\ufffd";
-      start = ++i;
-      continue;
-    }
-    if (r == 0x2028 || r == 0x2029) {
-      out.append(s.data() + start, i - start);
-      out += r == 0x2028 ? "\\u2028" : "\\u2029";
-      i += size;
-      start = i;
-      continue;
-    }
-    i += size;
-  }
-  out.append(s.data() + start, n - start);
-  out += '"';
 }
 
 bool appendFloat(std::string& out, double f, int bits) {

@@ -7,81 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/utf8/utf8.h"
+
 namespace base::log {
 namespace {
 
+// Terraform's JSON lines as Go's hclog writes them: HTML-safe, \b and \f as \u escapes.
 void appendJSONString(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '<':
-        case '>':
-        case '&':
-          // Go's JSON encoder escapes these by default.
-          out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 15]);
-          break;
-        default:
-          if (c < 0x20) {
-            out += "\\u00";
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-          } else {
-            out.push_back(static_cast<char>(c));
-          }
-      }
-      i++;
-      continue;
-    }
-    // Multi-byte UTF-8: copy when well-formed, else write U+FFFD for the bad byte.
-    size_t len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
-    bool ok = len > 0 && c <= 0xf4 && !(c == 0xc0 || c == 0xc1) && i + len <= s.size();
-    uint32_t cp = 0;
-    if (ok) {
-      cp = c & (0x7f >> len);
-      for (size_t k = 1; k < len && ok; k++) {
-        auto cc = static_cast<unsigned char>(s[i + k]);
-        ok = (cc & 0xc0) == 0x80;
-        cp = (cp << 6) | (cc & 0x3f);
-      }
-      if (ok) {
-        static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        ok = cp >= kMin[len] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
-      }
-    }
-    if (!ok) {
-      out += "\\ufffd";
-      i++;
-      continue;
-    }
-    if (cp == 0x2028 || cp == 0x2029) {
-      out += cp == 0x2028 ? "\\u2028" : "\\u2029";
-    } else {
-      out.append(s.substr(i, len));
-    }
-    i += len;
-  }
-  out.push_back('"');
+  utf8::AppendJSONString(out, s, {.html = true, .short_bf = false});
 }
 
 class DiscardHandler : public Handler {

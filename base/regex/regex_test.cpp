@@ -185,7 +185,7 @@ TEST(BacktrackingTest, SharedAcrossThreads) {
   std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 16; t++) {
-    threads.emplace_back([&, t] {
+    threads.emplace_back([&, t, &re = re] {
       for (int i = 0; i < 500; i++) {
         bool good = (i + t) % 2 == 0;
         std::string s = good ? "abc12345" : "abcdefgh";

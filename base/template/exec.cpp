@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/fmt/bounded.h"
 #include "base/fmt/fmt.h"
 #include "base/template/internal.h"
 #include "base/template/template.h"
@@ -41,6 +42,7 @@ struct Counters {
   int depth = 0;
   int64_t steps = 0;
   size_t out_start = 0;
+  size_t built = 0;  // bytes of the texts that functions returned
 };
 
 // The zero value of a type, as a missing map entry gives it under missingkey=zero.
@@ -625,6 +627,7 @@ class State {
       r.err = New("unknown failure");
     }
     if (r.err) failCall(name, r.err);
+    if (r.value.kind() == Value::Kind::String) charge(name, r.value.AsString().size());
     return std::move(r.value);
   }
 
@@ -633,9 +636,27 @@ class State {
   }
 
   [[gnu::noinline]] Value callBuiltin(const std::string& name, std::span<const Value> a) {
-    auto [v, err] = builtin(name, a);
+    auto [v, err] = builtin(name, a, budgetLeft());
+    if (err == budgetSpent()) failCall(name, resultTooBig());
     if (err) failCall(name, err);
+    if (v.kind() == Value::Kind::String) charge(name, v.AsString().size());
     return v;
+  }
+
+  // The texts that functions build share one budget of the output's size: a template that
+  // doubles a text in a loop ends with an error, not with the machine's memory, and the
+  // formatter stops short of building what the budget cannot hold.
+  size_t budgetLeft() const {
+    return size_t(set_.limits.max_output) -
+           std::min(counters_.built, size_t(set_.limits.max_output));
+  }
+  void charge(const std::string& name, size_t n) {
+    if (n > budgetLeft()) failCall(name, resultTooBig());
+    counters_.built += n;
+  }
+  error resultTooBig() const {
+    return New("texts built by the template exceed " + std::to_string(set_.limits.max_output) +
+               " bytes");
   }
 
   Value andOr(const Value& dot, const detail::IdentifierNode& id, std::span<const NodePtr> args,
@@ -658,7 +679,13 @@ class State {
                (atLeast ? "at least " : "") + std::to_string(want) + " got " + std::to_string(got));
   }
 
-  static Result<Value> builtin(const std::string& name, std::span<const Value> a) {
+  // The one error of a builtin whose text would pass the budget; callBuiltin names it.
+  static const error& budgetSpent() {
+    static const error kSpent = New("budget spent");
+    return kSpent;
+  }
+
+  static Result<Value> builtin(const std::string& name, std::span<const Value> a, size_t limit) {
     auto exactly = [&](size_t n) -> error {
       return a.size() == n ? nullptr : wantArgs(name, n, a.size(), false);
     };
@@ -709,15 +736,18 @@ class State {
         bool prevStr = i > 0 && a[i - 1].kind() == Value::Kind::String;
         if (i > 0 && (ln || (!str && !prevStr))) out += ' ';
         a[i].Indirect().PrintTo(out);
+        if (out.size() > limit) return {Value(), budgetSpent()};
       }
       if (ln) out += '\n';
       return {Value(std::move(out)), nullptr};
     }
     if (name == "printf") {
       if (auto e = atLeast(1)) return {Value(), e};
-      auto [format, err] = a[0].ToText();
-      if (err) return {Value(), err};
-      return {Value(printf(format, a.subspan(1))), nullptr};
+      Value f = a[0].Indirect();
+      if (f.kind() != Value::Kind::String) return {Value(), f.ToText().err};
+      auto text = printf(f.AsString(), a.subspan(1), limit);
+      if (!text) return {Value(), budgetSpent()};
+      return {Value(std::move(*text)), nullptr};
     }
     return {Value(), New("function " + Quote(name) + " not defined")};
   }
@@ -1060,12 +1090,13 @@ class State {
     }
   }
 
-  static std::string printf(const std::string& format, std::span<const Value> args) {
+  static std::optional<std::string> printf(const std::string& format, std::span<const Value> args,
+                                           size_t limit) {
     Arena arena;
     std::vector<FmtArg> fargs;
     fargs.reserve(args.size());
     for (const auto& a : args) fargs.push_back(fmtArg(a, arena, 0));
-    return SprintfArgs(format, fargs);
+    return SprintfBounded(format, fargs, limit);
   }
 
   const Set::Impl& set_;

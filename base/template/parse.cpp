@@ -8,6 +8,7 @@
 
 #include "base/fmt/fmt.h"
 #include "base/template/internal.h"
+#include "base/utf8/utf8.h"
 
 namespace base::tmpl::detail {
 
@@ -183,25 +184,6 @@ const std::set<std::string, std::less<>>& BuiltinNames() {
 
 namespace {
 
-void appendUTF8(std::string& out, uint32_t r) {
-  if (r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) r = 0xFFFD;
-  if (r < 0x80) {
-    out += char(r);
-  } else if (r < 0x800) {
-    out += char(0xC0 | (r >> 6));
-    out += char(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += char(0xE0 | (r >> 12));
-    out += char(0x80 | ((r >> 6) & 0x3F));
-    out += char(0x80 | (r & 0x3F));
-  } else {
-    out += char(0xF0 | (r >> 18));
-    out += char(0x80 | ((r >> 12) & 0x3F));
-    out += char(0x80 | ((r >> 6) & 0x3F));
-    out += char(0x80 | (r & 0x3F));
-  }
-}
-
 int hexVal(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -301,7 +283,7 @@ bool unquoteOne(std::string_view s, size_t& i, char quote, std::string& out, uin
       return false;
   }
   if (rune) *rune = r;
-  appendUTF8(out, r);
+  utf8::Append(out, r);
   return true;
 }
 

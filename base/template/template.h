@@ -65,9 +65,10 @@ class Value {
   }
   Value(double f) : kind_(Kind::Float) { u_.f = f; }  // NOLINT(google-explicit-constructor)
   Value(float f) : kind_(Kind::Float), f32_(true) { u_.f = f; }    // NOLINT
-  Value(std::string s) : kind_(Kind::String), s_(std::move(s)) {}  // NOLINT
-  Value(std::string_view s) : kind_(Kind::String), s_(s) {}        // NOLINT
-  Value(const char* s) : kind_(Kind::String), s_(s ? s : "") {}    // NOLINT
+  // Texts are shared: a copy of a Value (a variable read, an argument) never copies its text.
+  Value(std::string s) : kind_(Kind::String), s_(std::make_shared<const std::string>(std::move(s))) {}  // NOLINT
+  Value(std::string_view s) : Value(std::string(s)) {}                    // NOLINT
+  Value(const char* s) : Value(std::string(s ? s : "")) {}               // NOLINT
   template <class T>
   Value(const T*) = delete;  // a pointer is no text; use Of(*p)
 
@@ -122,7 +123,7 @@ class Value {
   int64_t AsInt() const { return kind_ == Kind::Int ? u_.i : 0; }
   uint64_t AsUint() const { return kind_ == Kind::Uint ? u_.u : 0; }
   double AsFloat() const { return kind_ == Kind::Float ? u_.f : 0; }
-  const std::string& AsString() const { return s_; }
+  const std::string& AsString() const;
   const ListType& AsList() const;
   const MapType& AsMap() const;
   base::json::Ref AsRef() const { return ref_; }
@@ -160,7 +161,7 @@ class Value {
     uint64_t u;
     double f;
   } u_{};
-  std::string s_;
+  std::shared_ptr<const std::string> s_;
   std::shared_ptr<const ListType> list_;
   std::shared_ptr<const MapType> map_;
   base::json::Ref ref_;
@@ -179,7 +180,9 @@ enum class MissingKey { Invalid, Zero, Error };
 struct Limits {
   int max_depth = 200;             // nested template calls, control structures and parentheses
   int64_t max_steps = 20'000'000;  // actions, texts and range iterations of one execution
-  int64_t max_output = 256 << 20;  // bytes written by one execution
+  // Bytes written by one execution, and separately the bytes of all texts its functions
+  // (printf, print, println, the caller's) return.
+  int64_t max_output = 256 << 20;
 };
 
 // An execution failure: "template: NAME:LINE:COL: executing "NAME" at <NODE>: MESSAGE". It

@@ -487,6 +487,51 @@ TEST(Template, RecursionAndWorkAreBounded) {
   EXPECT_NE(err->Text().find("max expression depth exceeded"), std::string::npos);
 }
 
+TEST(Template, TextsBuiltDuringExecutionAreBounded) {
+  // Each case doubles a text until it passes the budget; the execution ends with an error
+  // naming the function instead of growing without end.
+  FuncMap funcs;
+  funcs["twice"] = [](std::span<const Value> a) -> base::Result<Value> {
+    return {Value(a[0].AsString() + a[0].AsString()), nullptr};
+  };
+  struct Case {
+    std::string text, want;
+  } cases[] = {
+      {"{{$x := \"0123456789abcdef\"}}{{range 40}}{{$x = printf \"%s%s\" $x $x}}{{end}}",
+       "error calling printf: texts built by the template exceed 65536 bytes"},
+      {"{{$x := \"0123456789abcdef\"}}{{range 40}}{{$x = print $x $x}}{{end}}",
+       "error calling print: texts built by the template exceed 65536 bytes"},
+      {"{{$x := \"0123456789abcdef\"}}{{range 40}}{{$x = println $x $x}}{{end}}",
+       "error calling println: texts built by the template exceed 65536 bytes"},
+      {"{{$x := \"0123456789abcdef\"}}{{range 40}}{{$x = twice $x}}{{end}}",
+       "error calling twice: texts built by the template exceed 65536 bytes"},
+      // The budget is shared: many small texts spend it as one large one does.
+      {"{{range 10000}}{{$y := printf \"%s\" \"0123456789\"}}{{end}}",
+       "error calling printf: texts built by the template exceed 65536 bytes"},
+      {"{{printf \"%*d\" 70000 12}}",
+       "error calling printf: texts built by the template exceed 65536 bytes"},
+  };
+  base::tmpl::Limits limits;
+  limits.max_output = 65536;
+  for (const auto& c : cases) {
+    Set set;
+    set.SetLimits(limits).Funcs(funcs);
+    ASSERT_EQ(set.Parse("main", c.text), nullptr) << c.text;
+    std::string out;
+    auto err = set.Execute("main", Value(), out);
+    ASSERT_NE(err, nullptr) << c.text;
+    EXPECT_NE(err->Text().find(c.want), std::string::npos) << c.text << ": " << err->Text();
+  }
+
+  // Within the budget the same texts are built, and Go's width cap holds in templates too.
+  auto [out, err] = base::tmpl::Render("main",
+                                       "{{$x := \"ab\"}}{{range 3}}{{$x = printf \"%s%s\" $x $x}}"
+                                       "{{end}}{{$x}} {{printf \"%*d\" 2000000 7}}",
+                                       Value());
+  ASSERT_EQ(err, nullptr);
+  EXPECT_EQ(out, "abababababababab %!(BADWIDTH)7");
+}
+
 TEST(Template, SecurityAndNetworkListShapes) {
   tt::RulesResponse rules;
   tt::Rule r1;

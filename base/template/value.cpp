@@ -75,6 +75,11 @@ Value Value::FromJson(const bj::Value& j, std::shared_ptr<const void> owner) {
   }
 }
 
+const std::string& Value::AsString() const {
+  static const std::string kEmpty;
+  return s_ ? *s_ : kEmpty;
+}
+
 const Value::ListType& Value::AsList() const {
   static const ListType kEmpty;
   return list_ ? *list_ : kEmpty;
@@ -294,7 +299,7 @@ void Value::PrintTo(std::string& out) const {
       out += FormatFloatV(u_.f, f32_ ? 32 : 64);
       return;
     case Kind::String:
-      out += s_;
+      out += *s_;
       return;
     case Kind::List: {
       out += '[';
@@ -349,7 +354,7 @@ bool Value::Truth() const {
     case Kind::Float:
       return u_.f != 0;
     case Kind::String:
-      return !s_.empty();
+      return !s_->empty();
     case Kind::List:
       return !AsList().empty();
     case Kind::Map:
@@ -376,7 +381,7 @@ bool Value::Truth() const {
 
 Result<std::string> Value::ToText() const {
   Value v = Indirect();
-  if (v.kind_ == Kind::String) return {v.s_, nullptr};
+  if (v.kind_ == Kind::String) return {*v.s_, nullptr};
   if (v.kind_ == Kind::Invalid || v.kind_ == Kind::Nil) {
     return {"", New("invalid value; expected string")};
   }
@@ -435,7 +440,7 @@ Result<std::string> Value::ToJSON(const bj::MarshalOptions& opts) const {
     case Kind::Float:
       return bj::Marshal(u_.f, opts);
     case Kind::String:
-      return bj::Marshal(s_, opts);
+      return bj::Marshal(*s_, opts);
     case Kind::Ref:
       return bj::detail::marshal(*ref_.type(), ref_.ptr(), opts);
     case Kind::Json:
@@ -491,7 +496,7 @@ Result<bj::Value> Value::ToJsonValue() const {
     case Kind::Float:
       return {bj::Value(u_.f), nullptr};
     case Kind::String:
-      return {bj::Value(s_), nullptr};
+      return {bj::Value(*s_), nullptr};
     case Kind::Ref:
       return bj::ToValue(ref_);
     case Kind::Json:

@@ -5,6 +5,7 @@
 
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/errors.h"
+#include "pkg/korvel/operation.h"
 
 namespace korvel {
 namespace {
@@ -62,9 +63,9 @@ class meta final : public OperationMeta {
 }  // namespace
 
 MetaPtr Meta(const std::any& value) {
-  if (const MetaPtr* m = std::any_cast<MetaPtr>(&value); m && *m) return *m;
-  base::log::Host().Fatal(base::Sprintf("provider meta is not an OperationMeta (%s)",
-                                        value.has_value() ? value.type().name() : "empty"));
+  auto [meta, err] = FindMeta(value);
+  if (meta) return meta;
+  base::log::Host().Fatal(err->Text());
   std::exit(1);  // the host logger has already ended the process; this is for other handlers
 }
 

@@ -66,8 +66,9 @@ class OperationMeta {
 
 using MetaPtr = std::shared_ptr<OperationMeta>;
 
-// The framework's opaque meta value as the provider meta. It always holds a MetaPtr; anything
-// else is a programming error that ends the process.
+// The framework's opaque meta value as the provider meta, for code that only runs after a
+// successful configure; anything else ends the process. Resource code uses the operation frame
+// (operation.h), which answers a missing meta with an error diagnostic instead.
 MetaPtr Meta(const std::any& meta);
 
 // The one in-memory cache of the process, shared by every provider configuration.

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "base/utf8/utf8.h"
+
 namespace sdk::plugin {
 
 namespace {
@@ -223,15 +225,17 @@ void FromProto(const pb::RawState& in, tf::RawState* out) {
   for (const auto& [k, v] : in.flatmap()) out->flatmap[k] = v;
 }
 
+// Texts of an answer reach the host's decoder, which refuses the whole answer over one
+// invalid byte; keys and messages often quote what the host sent.
 void ToProto(const tf::AttributePath& in, pb::AttributePath* out) {
   for (const auto& step : in.steps) {
     auto* s = out->add_steps();
     switch (step.kind) {
       case tf::AttributePathStep::Kind::kAttributeName:
-        s->set_attribute_name(step.name);
+        s->set_attribute_name(base::utf8::ToValid(step.name));
         break;
       case tf::AttributePathStep::Kind::kElementKeyString:
-        s->set_element_key_string(step.name);
+        s->set_element_key_string(base::utf8::ToValid(step.name));
         break;
       case tf::AttributePathStep::Kind::kElementKeyInt:
         s->set_element_key_int(step.int_key);
@@ -259,8 +263,8 @@ void FromProto(const pb::AttributePath& in, tf::AttributePath* out) {
 
 void ToProto(const tf::Diagnostic& in, pb::Diagnostic* out) {
   out->set_severity(static_cast<pb::Diagnostic::Severity>(in.severity));
-  out->set_summary(in.summary);
-  out->set_detail(in.detail);
+  out->set_summary(base::utf8::ToValid(in.summary));
+  out->set_detail(base::utf8::ToValid(in.detail));
   if (in.attribute) ToProto(*in.attribute, out->mutable_attribute());
 }
 void FromProto(const pb::Diagnostic& in, tf::Diagnostic* out) {
@@ -301,7 +305,8 @@ void ToProto(const tf::Function& in, pb::Function* out) {
 void FromProto(const pb::Function& in, tf::Function* out) {
   for (const auto& p : in.parameters()) FromProto(p, &out->parameters.emplace_back());
   if (in.has_variadic_parameter()) {
-    FromProto(in.variadic_parameter(), &out->variadic_parameter.emplace());
+    // Clang 14 sees no default constructor of a nested aggregate here; move one in.
+    FromProto(in.variadic_parameter(), &out->variadic_parameter.emplace(tf::Function::Parameter{}));
   }
   out->return_type = in.return_().type();
   out->summary = in.summary();
@@ -392,7 +397,7 @@ void FromProto(const pb::Configure_Response& in, tf::ConfigureResponse* out) {
 void ToProto(const tf::StopProviderRequest&, pb::Stop_Request*) {}
 void FromProto(const pb::Stop_Request&, tf::StopProviderRequest*) {}
 void ToProto(const tf::StopProviderResponse& in, pb::Stop_Response* out) {
-  out->set_error(in.error);
+  out->set_error(base::utf8::ToValid(in.error));
 }
 void FromProto(const pb::Stop_Response& in, tf::StopProviderResponse* out) {
   out->error = in.error();
@@ -420,7 +425,7 @@ void FromProto(const pb::CallFunction_Request& in, tf::CallFunctionRequest* out)
 void ToProto(const tf::CallFunctionResponse& in, pb::CallFunction_Response* out) {
   PUT_VALUE(in.result, out, result);
   if (in.error) {
-    out->mutable_error()->set_text(in.error->text);
+    out->mutable_error()->set_text(base::utf8::ToValid(in.error->text));
     if (in.error->function_argument) {
       out->mutable_error()->set_function_argument(*in.error->function_argument);
     }

@@ -1,6 +1,11 @@
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <absl/synchronization/mutex.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
+#include <grpcpp/resource_quota.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,11 +26,14 @@
 #include <thread>
 #include <utility>
 
+#include "base/log/log.h"
+#include "base/utf8/utf8.h"
 #include "sdk/plugin/certs.h"
 #include "sdk/plugin/convert.h"
 #include "sdk/plugin/plugin.h"
 #include "sdk/proto/plugin.grpc.pb.h"
 #include "sdk/proto/tfplugin5.grpc.pb.h"
+#include "sdk/values/codec.h"
 
 namespace sdk::plugin {
 
@@ -33,6 +41,9 @@ namespace {
 
 // In-flight calls get this long to finish once the server stops; then they are cancelled.
 constexpr auto kShutdownGrace = std::chrono::milliseconds(500);
+// Threads of the sync server: one per operation Terraform runs at once (10 by default), the
+// poller and a spare.
+constexpr int kMaxServerThreads = 12;
 // The AutoMTLS certificate lives only as long as one plugin process; a month covers the
 // longest apply with room to spare.
 constexpr auto kCertificateValidity = std::chrono::hours(24 * 30);
@@ -126,6 +137,8 @@ base::Result<Listen> MakeUnixSocket() {
   if (!registered) {
     registered = true;
     std::atexit(RemoveSocketDir);
+    // A fatal log entry ends the process with _Exit, past the atexit handlers.
+    base::log::SetFatalHook(RemoveSocketDir);
   }
   return {Listen{"unix", path, "unix:" + path}, nullptr};
 }
@@ -213,6 +226,11 @@ class Runner {
     } catch (...) {
       // Out of memory; the first GetSchema call tries again.
     }
+#if defined(__GLIBC__)
+    // Building the answer went through megabytes of plain and wire messages, freed now; glibc
+    // would keep them in this thread's arena for the life of the process.
+    malloc_trim(0);
+#endif
   }
 
   // The provider once built; null with the reason when building failed.
@@ -278,7 +296,8 @@ class Runner {
 template <class Wire>
 void ReportFailure(const std::string& rpc, const std::string& why, Wire* out) {
   out->Clear();
-  std::string detail = "The provider failed while handling " + rpc + ": " + why;
+  std::string detail =
+      base::utf8::ToValid("The provider failed while handling " + rpc + ": " + why);
   if constexpr (std::is_same_v<Wire, pb::Stop_Response>) {
     out->set_error(detail);
   } else if constexpr (std::is_same_v<Wire, pb::CallFunction_Response>) {
@@ -288,6 +307,83 @@ void ReportFailure(const std::string& rpc, const std::string& why, Wire* out) {
     d->set_severity(pb::Diagnostic::ERROR);
     d->set_summary("Internal provider error");
     d->set_detail(detail);
+  }
+}
+
+// The largest value of an answer: the field holding it and, for an object, its largest
+// attribute.
+struct LargestPart {
+  std::string field;
+  size_t field_size = 0;
+  std::string attribute;
+  size_t attribute_size = 0;
+};
+
+void FindLargest(const google::protobuf::Message& m, LargestPart& best) {
+  const auto* refl = m.GetReflection();
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  refl->ListFields(m, &fields);
+  auto consider = [&](const google::protobuf::FieldDescriptor* f, size_t size,
+                      std::string_view msgpack) {
+    if (size <= best.field_size) return;
+    best = {std::string(f->name()), size, "", 0};
+    for (const auto& [name, bytes] : values::MsgpackEntrySizes(msgpack)) {
+      if (bytes > best.attribute_size) {
+        best.attribute = name;
+        best.attribute_size = bytes;
+      }
+    }
+  };
+  for (const auto* f : fields) {
+    using FD = google::protobuf::FieldDescriptor;
+    if (f->cpp_type() == FD::CPPTYPE_STRING && !f->is_repeated()) {
+      consider(f, refl->GetStringReference(m, f, nullptr).size(), {});
+    } else if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
+      auto each = [&](const google::protobuf::Message& sub) {
+        if (const auto* dv = dynamic_cast<const pb::DynamicValue*>(&sub)) {
+          consider(f, dv->msgpack().size() + dv->json().size(), dv->msgpack());
+        } else {
+          FindLargest(sub, best);
+        }
+      };
+      if (f->is_repeated()) {
+        for (int i = 0, n = refl->FieldSize(m, f); i < n; ++i)
+          each(refl->GetRepeatedMessage(m, f, i));
+      } else {
+        each(refl->GetMessage(m, f));
+      }
+    }
+  }
+}
+
+// gRPC would fail a call whose answer passes the message limit with a transport error the
+// host shows without the reason; the answer becomes an error that names what made it large.
+template <class Wire>
+void RefuseOversize(const std::string& rpc, size_t size, Wire* out) {
+  LargestPart part;
+  FindLargest(*out, part);
+  std::string detail = "The " + rpc + " response is " + std::to_string(size) +
+                       " bytes, more than the " + std::to_string(kMaxMessageBytes) +
+                       " bytes a plugin message may hold.";
+  if (!part.attribute.empty()) {
+    detail += " Attribute \"" + part.attribute + "\" of " + part.field + " alone is " +
+              std::to_string(part.attribute_size) + " bytes.";
+  } else if (!part.field.empty()) {
+    detail += " Its " + part.field + " alone is " + std::to_string(part.field_size) + " bytes.";
+  }
+  if constexpr (requires { out->add_diagnostics(); }) {
+    auto kept = std::move(*out->mutable_diagnostics());
+    out->Clear();
+    *out->mutable_diagnostics() = std::move(kept);
+    auto* d = out->add_diagnostics();
+    d->set_severity(pb::Diagnostic::ERROR);
+    d->set_summary("Response too large");
+    d->set_detail(base::utf8::ToValid(detail));
+    if (!part.attribute.empty()) {
+      d->mutable_attribute()->add_steps()->set_attribute_name(base::utf8::ToValid(part.attribute));
+    }
+  } else {
+    out->Clear();
   }
 }
 
@@ -309,6 +405,9 @@ void Handle(Runner& runner, const char* rpc, WireReq&& wire_req, WireResp* wire_
       auto resp = call(*provider, cc.ctx, req);
       wire_resp->Clear();
       ToProto(std::move(resp), wire_resp);
+      if (size_t size = wire_resp->ByteSizeLong(); size > size_t(kMaxMessageBytes)) {
+        RefuseOversize(rpc, size, wire_resp);
+      }
       return;
     }
   } catch (const std::exception& e) {
@@ -355,12 +454,13 @@ WireReq&& Drainable(const WireReq* req) {
   return std::move(*const_cast<WireReq*>(req));
 }
 
+// The plain request is handed over (moved): a call that takes it by value owns its documents.
 #define KORVEL_RPC(WIRE, METHOD, PLAIN_REQ, CALL)                                           \
   grpc::Status METHOD(grpc::ServerContext*, const pb::WIRE##_Request* req,                  \
                       pb::WIRE##_Response* resp) override {                                 \
     Handle<tfprotov5::PLAIN_REQ>(runner_, #METHOD, Drainable(req), resp,                    \
                                  [](tfprotov5::ProviderServer& p, const base::Context& ctx, \
-                                    const auto& r) { return p.CALL(ctx, r); });             \
+                                    auto& r) { return p.CALL(ctx, std::move(r)); });        \
     return grpc::Status::OK;                                                                \
   }
 
@@ -455,6 +555,9 @@ struct Mode {
 };
 
 int Run(ProviderFactory factory, const Mode& mode) {
+  // Debian's Abseil is built with deadlock detection on: every lock of gRPC's mutexes would
+  // walk a lock graph.
+  absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
   auto fail = [&](const std::string& text) {
     PrintError(text);
     return 1;
@@ -544,6 +647,14 @@ int Run(ProviderFactory factory, const Mode& mode) {
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
   // Without this a busy port of the range would be shared instead of refused.
   builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
+  // Terraform runs at most 10 operations at once: one thread of the sync server each, a poller
+  // and a spare, however many cores the machine has.
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::NUM_CQS, 1);
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MIN_POLLERS, 1);
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, 2);
+  grpc::ResourceQuota quota("terraform-provider-korvel");
+  quota.SetMaxThreads(kMaxServerThreads);
+  builder.SetResourceQuota(quota);
   int bound_port = 0;
   builder.AddListeningPort(listen.grpc_address, creds, tcp ? &bound_port : nullptr);
   builder.RegisterService(&provider_service);

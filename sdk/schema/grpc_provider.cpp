@@ -88,6 +88,10 @@ void ReleaseFreedMemory(size_t request_bytes) {
 size_t SizeOf(const tf::DynamicValue& v) {
   return v.msgpack.size() + v.json.size();
 }
+// Frees a request's value once it is decoded: a large document is then held as values only.
+void Release(tf::DynamicValue& v) {
+  v = tf::DynamicValue{};
+}
 
 // The three values a plan or an apply carries.
 struct Change {
@@ -440,11 +444,15 @@ class Server final : public tf::ProviderServer {
   }
 
   tf::ReadResourceResponse ReadResource(const base::Context& ctx,
-                                        const tf::ReadResourceRequest& req) override {
+                                        tf::ReadResourceRequest req) override {
     tf::ReadResourceResponse resp;
     resp.private_state = req.private_state;
-    // The stored state stands unless a read replaces it (copied only then: it can be large).
+    // The stored state stands unless a read replaces it.
     bool replaced = false;
+    const size_t request_bytes = SizeOf(req.current_state);
+    // What the previous large call left in another thread's arena goes back first, so that two
+    // calls' memory never add up.
+    ReleaseFreedMemory(request_bytes);
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -469,6 +477,7 @@ class Server final : public tf::ProviderServer {
         next = detail::SuppressOnRefresh(*info, state, next, d.get());
         next = CopyTimeouts(*info, next, state);
       }
+      Release(req.current_state);
       resp.new_state = Encode(next, type, resp.diagnostics);
       replaced = true;
       priv.schema_version = std::to_string(r.SchemaVersion);
@@ -476,18 +485,21 @@ class Server final : public tf::ProviderServer {
       priv.timeouts = d->Timeouts();
       resp.private_state = detail::EncodePrivate(priv);
     });
-    if (!replaced) resp.new_state = req.current_state;
-    ReleaseFreedMemory(SizeOf(req.current_state));
+    if (!replaced) resp.new_state = std::move(req.current_state);
+    ReleaseFreedMemory(request_bytes);
     return resp;
   }
 
-  tf::PlanResourceChangeResponse PlanResourceChange(
-      const base::Context& ctx, const tf::PlanResourceChangeRequest& req) override {
+  tf::PlanResourceChangeResponse PlanResourceChange(const base::Context& ctx,
+                                                    tf::PlanResourceChangeRequest req) override {
     tf::PlanResourceChangeResponse resp;
     resp.legacy_type_system = true;
-    // The proposed state is the answer unless a plan is made (copied only then: it can be
-    // large).
+    // The proposed state is the answer unless a plan is made.
     bool planned = false;
+    const size_t request_bytes = SizeOf(req.prior_state) + SizeOf(req.config);
+    // What the previous large call left in another thread's arena goes back first, so that two
+    // calls' memory never add up.
+    ReleaseFreedMemory(request_bytes);
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -495,9 +507,11 @@ class Server final : public tf::ProviderServer {
       const Type& type = info->top.type;
       auto change = DecodeChange(req.prior_state, req.proposed_new_state, req.config, type,
                                  "Invalid plan request", resp.diagnostics);
+      Release(req.prior_state);
+      Release(req.config);
       if (!change) return;
       if (change->next.IsNull()) {
-        resp.planned_private = req.prior_private;
+        resp.planned_private = std::move(req.prior_private);
         return;
       }
       change->next = Value();  // only its nullness counts
@@ -519,6 +533,7 @@ class Server final : public tf::ProviderServer {
       }
       AppendDiags(resp.diagnostics, diags);
       if (diags.HasError()) return;
+      Release(req.proposed_new_state);
       resp.planned_state = Encode(plan.planned, type, resp.diagnostics);
       planned = true;
       for (const auto& p : plan.requires_replace) resp.requires_replace.push_back(ToProtoPath(p));
@@ -528,18 +543,22 @@ class Server final : public tf::ProviderServer {
       priv.new_extra = std::move(plan.new_extra);
       resp.planned_private = detail::EncodePrivate(priv);
     });
-    if (!planned) resp.planned_state = req.proposed_new_state;
-    ReleaseFreedMemory(SizeOf(req.prior_state) + SizeOf(req.config));
+    if (!planned) resp.planned_state = std::move(req.proposed_new_state);
+    ReleaseFreedMemory(request_bytes);
     return resp;
   }
 
-  tf::ApplyResourceChangeResponse ApplyResourceChange(
-      const base::Context& ctx, const tf::ApplyResourceChangeRequest& req) override {
+  tf::ApplyResourceChangeResponse ApplyResourceChange(const base::Context& ctx,
+                                                      tf::ApplyResourceChangeRequest req) override {
     tf::ApplyResourceChangeResponse resp;
     resp.legacy_type_system = true;
-    // The prior state stands unless the apply gives a new one (copied only then: it can be
-    // large).
+    // The prior state stands unless the apply gives a new one.
     bool stored = false;
+    const size_t request_bytes =
+        SizeOf(req.prior_state) + SizeOf(req.planned_state) + SizeOf(req.config);
+    // What the previous large call left in another thread's arena goes back first, so that two
+    // calls' memory never add up.
+    ReleaseFreedMemory(request_bytes);
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -547,6 +566,8 @@ class Server final : public tf::ProviderServer {
       const Type& type = info->top.type;
       auto change = DecodeChange(req.prior_state, req.planned_state, req.config, type,
                                  "Invalid apply request", resp.diagnostics);
+      Release(req.planned_state);
+      Release(req.config);
       if (!change) return;
       const auto& [prior, planned, config] = *change;
       bool create = !Present(prior);
@@ -576,9 +597,10 @@ class Server final : public tf::ProviderServer {
         AppendDiags(resp.diagnostics, diags);
         resp.new_state = Encode(diags.HasError() ? prior : null_state, type, resp.diagnostics);
         stored = true;
-        resp.private_state = diags.HasError() ? req.planned_private : std::string();
+        resp.private_state = diags.HasError() ? std::move(req.planned_private) : std::string();
         return;
       }
+      req.planned_private = std::string();
 
       detail::ResourceDataAccess::InitPlan(*d, prior, planned, config, priv.new_extra);
       diag::Diagnostics diags;
@@ -620,8 +642,8 @@ class Server final : public tf::ProviderServer {
       stored = true;
       resp.private_state = Present(next) ? detail::EncodePrivate(out_priv) : std::string();
     });
-    if (!stored) resp.new_state = req.prior_state;
-    ReleaseFreedMemory(SizeOf(req.prior_state) + SizeOf(req.planned_state) + SizeOf(req.config));
+    if (!stored) resp.new_state = std::move(req.prior_state);
+    ReleaseFreedMemory(request_bytes);
     return resp;
   }
 

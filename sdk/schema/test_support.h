@@ -59,11 +59,18 @@ inline std::shared_ptr<ResourceData> SettingsData(const Resource& settings, std:
   return d;
 }
 
-// Resource data over a prior and a planned state, as an update's apply receives it.
-inline void InitPlannedData(ResourceData& d, values::Value prior, values::Value planned) {
-  values::Value config = planned;
+// Resource data over a prior and a planned state and the configuration they were planned from,
+// as an update's apply receives it.
+inline void InitPlannedData(ResourceData& d, values::Value prior, values::Value planned,
+                            values::Value config) {
   detail::ResourceDataAccess::InitPlan(d, std::move(prior), std::move(planned), std::move(config),
                                        {});
+}
+
+// The same with the planned state standing for the configuration.
+inline void InitPlannedData(ResourceData& d, values::Value prior, values::Value planned) {
+  values::Value config = planned;
+  InitPlannedData(d, std::move(prior), std::move(planned), std::move(config));
 }
 
 inline tf::DynamicValue Enc(const Resource& r, const values::Value& v) {
@@ -89,10 +96,16 @@ inline std::string DiagText(const tf::Diagnostics& diags) {
     if (!d.detail.empty()) out += " (" + d.detail + ")";
     if (d.attribute) {
       out += " @";
+      // Appended step by step: GCC 12 at -O3 misreads `"[" + std::to_string(n)` as an overflow.
       for (const auto& st : d.attribute->steps) {
-        out += st.kind == tf::AttributePathStep::Kind::kElementKeyInt
-                   ? "[" + std::to_string(st.int_key) + "]"
-                   : "." + st.name;
+        if (st.kind == tf::AttributePathStep::Kind::kElementKeyInt) {
+          out += '[';
+          out += std::to_string(st.int_key);
+          out += ']';
+        } else {
+          out += '.';
+          out += st.name;
+        }
       }
     }
     out += "\n";

@@ -1,5 +1,6 @@
 // The server's RPC dispatch, through the wire, against the test-only provider.
 #include <grpcpp/grpcpp.h>
+#include <sys/stat.h>
 
 #include <future>
 #include <thread>
@@ -162,6 +163,42 @@ TEST_F(Dispatch, MessagesUpTo64MiBPassAndLargerAreRefused) {
   }
 }
 
+TEST_F(Dispatch, AnAnswerPastTheMessageLimitBecomesAnErrorNamingItsAttribute) {
+  auto [resp, err] = plugin_->ReadDataSource({.type_name = "korvel_test_big"});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  EXPECT_TRUE(resp.state.msgpack.empty());
+  ASSERT_EQ(resp.diagnostics.size(), 2u);
+  EXPECT_EQ(resp.diagnostics[0].summary, "a warning before the failure");
+  const auto& d = resp.diagnostics[1];
+  EXPECT_EQ(d.severity, tf::Diagnostic::Severity::kError);
+  EXPECT_EQ(d.summary, "Response too large");
+  EXPECT_THAT(d.detail, HasSubstr("The ReadDataSource response is "));
+  EXPECT_THAT(d.detail, HasSubstr("more than the 67108864 bytes a plugin message may hold"));
+  EXPECT_THAT(d.detail, HasSubstr("Attribute \"name\" of state alone is 68157445 bytes."));
+  ASSERT_TRUE(d.attribute.has_value());
+  EXPECT_EQ(*d.attribute, (tf::AttributePath{{tf::AttributePathStep::AttributeName("name")}}));
+  // The plugin goes on serving.
+  auto [small, small_err] = plugin_->ReadDataSource(
+      {.type_name = "korvel_test_echo", .config = tf::DynamicValue::Msgpack("\xc0")});
+  ASSERT_EQ(small_err, nullptr) << base::Text(small_err);
+  EXPECT_EQ(small.state.msgpack, "\xc0");
+}
+
+TEST_F(Dispatch, EveryTextOfAnAnswerIsValidUTF8) {
+  auto [resp, err] = plugin_->ReadDataSource({.type_name = "korvel_test_bad_text"});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  ASSERT_EQ(resp.diagnostics.size(), 1u);
+  const auto& d = resp.diagnostics[0];
+  // Each byte that starts no valid sequence is one U+FFFD.
+  EXPECT_EQ(d.summary, "bad \xef\xbf\xbd summary");
+  EXPECT_EQ(d.detail, "detail \xef\xbf\xbd\xef\xbf\xbd cut");
+  ASSERT_TRUE(d.attribute.has_value());
+  EXPECT_EQ(
+      *d.attribute,
+      (tf::AttributePath{{tf::AttributePathStep::AttributeName("a\xef\xbf\xbd"),
+                          tf::AttributePathStep::ElementKeyString("k\xef\xbf\xbd\xef\xbf\xbd")}}));
+}
+
 TEST_F(Dispatch, MetadataListsTheSchemasTypes) {
   auto [meta, err] = plugin_->GetMetadata();
   ASSERT_EQ(err, nullptr) << base::Text(err);
@@ -195,6 +232,22 @@ TEST(DispatchStartUp, AProviderThatCannotBeBuiltAnswersWithErrors) {
   EXPECT_THAT(shutdown, HasSubstr("Stop answered"));
   EXPECT_THAT(shutdown, Not(HasSubstr("still")));
   EXPECT_THAT(shutdown, Not(HasSubstr("exited with code")));
+}
+
+TEST(DispatchStartUp, AFatalEntryAtStartUpRemovesTheSocketFirst) {
+  auto opts = TestProviderOptions();
+  opts.env["KORVEL_TEST_FACTORY_FATAL"] = "1";
+  auto [plugin, err] = Plugin::Start(opts);
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  const std::string socket = plugin->handshake().address;
+  auto [code, wait_err] = plugin->process().Wait(std::chrono::seconds(20));
+  ASSERT_EQ(wait_err, nullptr) << base::Text(wait_err);
+  EXPECT_EQ(code, 1);
+  EXPECT_THAT(plugin->Stderr(), HasSubstr("duplicate schema key: korvel_test_thing"));
+  struct stat st;
+  EXPECT_NE(::lstat(socket.c_str(), &st), 0) << socket;
+  const std::string dir = socket.substr(0, socket.rfind('/'));
+  EXPECT_NE(::lstat(dir.c_str(), &st), 0) << dir;
 }
 
 }  // namespace

@@ -1,19 +1,35 @@
-// Start-up to handshake line of the provider binary, as the host sees it: from spawning the
-// process to reading the whole line, with AutoMTLS on.
+// The start-up figures of the provider binary, as the host sees it, one benchmark line each:
+// start to handshake line (spawn to reading the whole line, AutoMTLS on), the first GetSchema,
+// the resident split and threads after the handshake, the resident and peak memory after the
+// schema answer. The machine is shared: take the best of several runs
+// (--benchmark_repetitions=5 --benchmark_report_aggregates_only=false).
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "sdk/testing/testhost.h"
 
 namespace {
+
+// The binary measured: KORVEL_BENCH_PROVIDER_BINARY when set (to compare two builds with the
+// same harness), else the one built with this benchmark.
+std::string providerBinary() {
+  const char* path = std::getenv("KORVEL_BENCH_PROVIDER_BINARY");
+  return path && *path ? path : KORVEL_PROVIDER_BINARY_PATH;
+}
 
 void BM_StartupToHandshakeLine(benchmark::State& state) {
   auto [cert, err] = sdk::testhost::NewClientCertificate();
@@ -22,7 +38,7 @@ void BM_StartupToHandshakeLine(benchmark::State& state) {
     return;
   }
   sdk::testhost::Process::Options opts;
-  opts.binary = KORVEL_PROVIDER_BINARY_PATH;
+  opts.binary = providerBinary();
   opts.env = {{"TF_PLUGIN_MAGIC_COOKIE", std::string(sdk::plugin::kMagicCookieValue)},
               {"PLUGIN_PROTOCOL_VERSIONS", std::string("5")},
               {"PLUGIN_CLIENT_CERT", cert.cert_pem}};
@@ -60,21 +76,144 @@ bool rawGetSchema(grpc::GenericStub& stub, size_t* bytes) {
   return ok;
 }
 
-// The resident memory of a process, from /proc (0 when unreadable).
-double residentMiB(int pid) {
+// A line of /proc/<pid>/status in MiB ("VmRSS:", "VmHWM:"); 0 when unreadable.
+double statusMiB(int pid, const std::string& key) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
   }
   return 0;
 }
+
+double residentMiB(int pid) {
+  return statusMiB(pid, "VmRSS:");
+}
+
+int threadCount(int pid) {
+  int n = 0;
+  if (DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+    while (dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+    closedir(dir);
+  }
+  return n;
+}
+
+// Where the resident pages are: shared libraries, the binary's own file, and the rest
+// (heap, thread stacks, anonymous mappings), from /proc/<pid>/smaps.
+struct ResidentSplit {
+  double libraries = 0, binary = 0, heap = 0;
+};
+
+ResidentSplit residentSplit(int pid, const std::string& binary) {
+  ResidentSplit out;
+  char resolved[PATH_MAX];
+  std::string own = realpath(binary.c_str(), resolved) ? resolved : binary;
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::string line, path;
+  while (std::getline(smaps, line)) {
+    if (line.rfind("Rss:", 0) == 0) {
+      double mib = std::stod(line.substr(4)) / 1024.0;
+      if (path == own) {
+        out.binary += mib;
+      } else if (path.find(".so") != std::string::npos) {
+        out.libraries += mib;
+      } else {
+        out.heap += mib;
+      }
+      continue;
+    }
+    // A mapping's header: "start-end perms offset dev inode [path]".
+    if (line.empty() || !std::isxdigit(static_cast<unsigned char>(line[0]))) continue;
+    if (line.find('-') == std::string::npos || line.find(':') == std::string::npos) continue;
+    std::istringstream fields(line);
+    std::string range, perms, offset, dev, inode;
+    fields >> range >> perms >> offset >> dev >> inode;
+    path.clear();
+    std::getline(fields >> std::ws, path);
+  }
+  return out;
+}
+
+base::Result<std::unique_ptr<sdk::testhost::Plugin>> startProduct() {
+  sdk::testhost::Plugin::Options opts;
+  opts.binary = providerBinary();
+  return sdk::testhost::Plugin::Start(opts);
+}
+
+// The first schema answer of a freshly started provider, as Terraform asks for it right after
+// the handshake (the start itself is not timed).
+void BM_FirstGetSchema(benchmark::State& state) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto [plugin, err] = startProduct();
+    if (err) {
+      state.SkipWithError("start");
+      return;
+    }
+    // Connected first, as Terraform is (it checks the health service before anything else).
+    std::shared_ptr<grpc::Channel> channel = plugin->Dial();
+    if (!channel->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(10))) {
+      state.SkipWithError("connect");
+      return;
+    }
+    grpc::GenericStub stub(channel);
+    auto t0 = std::chrono::steady_clock::now();
+    bool ok = rawGetSchema(stub, &bytes);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (!ok) {
+      state.SkipWithError("GetSchema");
+      return;
+    }
+    (void)plugin->Shutdown();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FirstGetSchema)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// Threads and resident memory, with where it is, once the plugin idles after the handshake
+// (its warm-up done; schema:0) or once it has answered the schema (schema:1).
+void BM_Resident(benchmark::State& state) {
+  for (auto _ : state) {
+    auto [plugin, err] = startProduct();
+    if (err) {
+      state.SkipWithError("start");
+      return;
+    }
+    int pid = plugin->process().pid();
+    if (state.range(0) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } else {
+      grpc::GenericStub stub(plugin->Dial());
+      size_t bytes = 0;
+      if (!rawGetSchema(stub, &bytes)) {
+        state.SkipWithError("GetSchema");
+        return;
+      }
+    }
+    ResidentSplit split = residentSplit(pid, providerBinary());
+    state.counters["rss_MiB"] = residentMiB(pid);
+    state.counters["peak_MiB"] = statusMiB(pid, "VmHWM:");
+    state.counters["libraries_MiB"] = split.libraries;
+    state.counters["binary_MiB"] = split.binary;
+    state.counters["heap_MiB"] = split.heap;
+    state.counters["threads"] = threadCount(pid);
+    (void)plugin->Shutdown();
+  }
+}
+BENCHMARK(BM_Resident)
+    ->ArgName("schema")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The product's whole schema over mTLS, as Terraform asks for it on every command: the first
 // answer (built once) and the cached ones after it, with the provider's resident memory.
 void BM_ProductSchemaAnswer(benchmark::State& state) {
   sdk::testhost::Plugin::Options opts;
-  opts.binary = KORVEL_PROVIDER_BINARY_PATH;
+  opts.binary = providerBinary();
   auto [plugin, err] = sdk::testhost::Plugin::Start(opts);
   if (err) {
     state.SkipWithError("start");

@@ -1,16 +1,19 @@
 // The real provider binary, started as Terraform starts it.
+#include <dirent.h>
 #include <grpcpp/grpcpp.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "base/utf8/utf8.h"
 #include "sdk/proto/plugin.grpc.pb.h"
 #include "sdk/testing/testhost.h"
 
@@ -80,6 +83,48 @@ TEST(ProviderBinary, ServesAsTheHostExpectsAndLeavesNothingBehind) {
   EXPECT_FALSE(Exists(address));
   EXPECT_FALSE(Exists(address.substr(0, address.rfind('/'))));
   EXPECT_NE(::kill(pid, 0), 0) << "the plugin process is still there";
+}
+
+TEST(ProviderBinary, AnErrorQuotingInvalidBytesReachesTheHostAsValidText) {
+  auto plugin = StartOrFail();
+  ASSERT_TRUE(plugin);
+  auto [meta, meta_err] = plugin->GetMetadata();
+  ASSERT_EQ(meta_err, nullptr) << base::Text(meta_err);
+  ASSERT_FALSE(meta.resources.empty());
+  // An object with the one attribute "\xff\xfe", which no schema has.
+  auto [resp, err] = plugin->ValidateResourceTypeConfig(
+      {.type_name = meta.resources[0],
+       .config = tf::DynamicValue::Msgpack(std::string("\x81\xa2\xff\xfe\xc0", 5))});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  ASSERT_TRUE(tf::HasError(resp.diagnostics));
+  std::string texts;
+  for (const auto& d : resp.diagnostics) texts += d.summary + "\n" + d.detail + "\n";
+  EXPECT_TRUE(base::utf8::Valid(texts)) << texts;
+  EXPECT_THAT(texts, HasSubstr("unsupported attribute \"\xef\xbf\xbd\xef\xbf\xbd\""));
+  EXPECT_EQ(plugin->Shutdown(), nullptr);
+}
+
+// A plugin started for validate or the schema stays small: gRPC's pools do not grow with the
+// machine's cores, and the HTTP stack is not mapped before the first platform request.
+TEST(ProviderBinary, AfterTheSchemaFewThreadsAndNoHTTPStack) {
+  auto plugin = StartOrFail();
+  ASSERT_TRUE(plugin);
+  auto [schema, schema_err] = plugin->GetProviderSchema();
+  ASSERT_EQ(schema_err, nullptr) << base::Text(schema_err);
+  std::string proc = "/proc/" + std::to_string(plugin->process().pid());
+  int threads = 0;
+  if (DIR* dir = ::opendir((proc + "/task").c_str())) {
+    while (dirent* e = ::readdir(dir)) threads += e->d_name[0] != '.';
+    ::closedir(dir);
+  }
+  EXPECT_GT(threads, 0);
+  EXPECT_LE(threads, 14) << "threads after the schema answer";
+  std::ifstream maps(proc + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    EXPECT_EQ(line.find("libcurl"), std::string::npos) << line;
+  }
+  EXPECT_EQ(plugin->Shutdown(), nullptr);
 }
 
 TEST(ProviderBinary, RefusesClientsWithoutTheHostsCertificate) {

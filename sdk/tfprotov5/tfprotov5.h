@@ -478,12 +478,13 @@ class ResourceServer {
       const base::Context& ctx, const ValidateResourceTypeConfigRequest& req) = 0;
   virtual UpgradeResourceStateResponse UpgradeResourceState(
       const base::Context& ctx, const UpgradeResourceStateRequest& req) = 0;
-  virtual ReadResourceResponse ReadResource(const base::Context& ctx,
-                                            const ReadResourceRequest& req) = 0;
+  // These three take their request by value: its states can be megabytes, and the
+  // implementation may release them as soon as it has decoded them.
+  virtual ReadResourceResponse ReadResource(const base::Context& ctx, ReadResourceRequest req) = 0;
   virtual PlanResourceChangeResponse PlanResourceChange(const base::Context& ctx,
-                                                        const PlanResourceChangeRequest& req) = 0;
-  virtual ApplyResourceChangeResponse ApplyResourceChange(
-      const base::Context& ctx, const ApplyResourceChangeRequest& req) = 0;
+                                                        PlanResourceChangeRequest req) = 0;
+  virtual ApplyResourceChangeResponse ApplyResourceChange(const base::Context& ctx,
+                                                          ApplyResourceChangeRequest req) = 0;
   virtual ImportResourceStateResponse ImportResourceState(
       const base::Context& ctx, const ImportResourceStateRequest& req) = 0;
 

@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/errors/errors.h"
 #include "sdk/values/type.h"
@@ -22,6 +24,11 @@ inline constexpr int kMaxDepth = 512;
 // are arrays; a value at a dynamic position is [type JSON, value].
 base::Result<Value> DecodeMsgpack(std::string_view data, const Type& type);
 base::Result<std::string> EncodeMsgpack(const Value& value, const Type& type);
+
+// The entries of a msgpack map with text keys (an object) and the encoded size of each
+// value, read without a type; empty when data is no such map. For telling what makes a
+// value large.
+std::vector<std::pair<std::string, size_t>> MsgpackEntrySizes(std::string_view data);
 
 struct JSONOptions {
   // Skip object attributes that the type lacks instead of failing (state written by an

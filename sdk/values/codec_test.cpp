@@ -275,6 +275,34 @@ TEST(MsgpackTest, EncodeChecksTheType) {
   }
 }
 
+TEST(MsgpackTest, EntrySizesReadAnyValueWithoutItsType) {
+  using Sizes = std::vector<std::pair<std::string, size_t>>;
+  struct Case {
+    const char* name;
+    const char* hex;
+    Sizes want;
+  } cases[] = {
+      {"scalars",
+       "84 a1 61 c0 a1 62 cb 3ff0000000000000 a1 63 d1 ffff a1 64 e0",
+       {{"a", 1}, {"b", 9}, {"c", 3}, {"d", 1}}},
+      {"nested containers",
+       "82 a1 6c 93 01 92 02 03 81 a1 6b c3 a1 6d de 0001 a1 78 dc 0002 c0 c2",
+       {{"l", 9}, {"m", 10}}},
+      {"texts, bytes and unknowns",
+       "83 a1 73 d9 03 616263 a1 62 c4 02 0102 a1 75 d4 0000",
+       {{"s", 5}, {"b", 4}, {"u", 3}}},
+      {"str8 key and map16", "de 0001 d9 02 6b6b a0", {{"kk", 1}}},
+      {"no map", "93 01 02 03", {}},
+      {"cut short", "82 a1 61 c0 a1 62 d9 05 6162", {}},
+      {"a key that is no text", "81 01 c0", {}},
+      {"the unused byte", "81 a1 61 c1", {}},
+      {"a count past the input", "81 a1 61 dd ffffffff", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MsgpackEntrySizes(Bytes(c.hex)), c.want) << c.name;
+  }
+}
+
 TEST(JSONTest, RoundTripsNullsAtEveryLevel) {
   for (const auto& v : testing::Variants()) {
     auto [json, err] = EncodeJSON(v.value, DocType());

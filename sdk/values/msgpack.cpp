@@ -625,6 +625,164 @@ base::Result<Value> DecodeMsgpack(std::string_view data, const Type& type) {
   return {std::move(v), nullptr};
 }
 
+namespace {
+
+// Bytes taken by the one msgpack value at the start of data, whatever its type; 0 when it is
+// cut short or malformed. Counts values still to read instead of recursing, so any nesting
+// is fine.
+size_t SkipValue(std::string_view data) {
+  const auto* p = reinterpret_cast<const uint8_t*>(data.data());
+  const auto* end = p + data.size();
+  auto be = [&](size_t n, uint64_t& v) {
+    if (static_cast<size_t>(end - p) < n) return false;
+    v = 0;
+    for (size_t i = 0; i < n; ++i) v = (v << 8) | p[i];
+    p += n;
+    return true;
+  };
+  uint64_t pending = 1;
+  while (pending > 0) {
+    if (p >= end) return 0;
+    uint8_t b = *p++;
+    --pending;
+    uint64_t skip = 0, n = 0;
+    if (b <= 0x7f || b >= 0xe0 || b == 0xc0 || b == 0xc2 || b == 0xc3) {
+      continue;
+    } else if (b <= 0x8f) {
+      pending += 2 * uint64_t(b & 0x0f);
+      continue;
+    } else if (b <= 0x9f) {
+      pending += b & 0x0f;
+      continue;
+    } else if (b <= 0xbf) {
+      skip = b & 0x1f;
+    } else {
+      switch (b) {
+        case 0xc4:
+        case 0xd9:
+          if (!be(1, skip)) return 0;
+          break;
+        case 0xc5:
+        case 0xda:
+          if (!be(2, skip)) return 0;
+          break;
+        case 0xc6:
+        case 0xdb:
+          if (!be(4, skip)) return 0;
+          break;
+        case 0xc7:
+          if (!be(1, skip)) return 0;
+          ++skip;
+          break;
+        case 0xc8:
+          if (!be(2, skip)) return 0;
+          ++skip;
+          break;
+        case 0xc9:
+          if (!be(4, skip)) return 0;
+          ++skip;
+          break;
+        case 0xca:
+          skip = 4;
+          break;
+        case 0xcb:
+          skip = 8;
+          break;
+        case 0xcc:
+        case 0xd0:
+          skip = 1;
+          break;
+        case 0xcd:
+        case 0xd1:
+          skip = 2;
+          break;
+        case 0xce:
+        case 0xd2:
+          skip = 4;
+          break;
+        case 0xcf:
+        case 0xd3:
+          skip = 8;
+          break;
+        case 0xd4:
+          skip = 2;
+          break;
+        case 0xd5:
+          skip = 3;
+          break;
+        case 0xd6:
+          skip = 5;
+          break;
+        case 0xd7:
+          skip = 9;
+          break;
+        case 0xd8:
+          skip = 17;
+          break;
+        case 0xdc:
+          if (!be(2, n)) return 0;
+          pending += n;
+          continue;
+        case 0xdd:
+          if (!be(4, n)) return 0;
+          pending += n;
+          continue;
+        case 0xde:
+          if (!be(2, n)) return 0;
+          pending += 2 * n;
+          continue;
+        case 0xdf:
+          if (!be(4, n)) return 0;
+          pending += 2 * n;
+          continue;
+        default:
+          return 0;  // 0xc1 is never used
+      }
+    }
+    if (uint64_t(end - p) < skip) return 0;
+    p += skip;
+  }
+  return static_cast<size_t>(p - reinterpret_cast<const uint8_t*>(data.data()));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, size_t>> MsgpackEntrySizes(std::string_view data) {
+  std::vector<std::pair<std::string, size_t>> out;
+  if (data.empty()) return out;
+  auto b = static_cast<uint8_t>(data[0]);
+  uint64_t count = 0;
+  size_t pos = 1;
+  if (b >= 0x80 && b <= 0x8f) {
+    count = b & 0x0f;
+  } else if ((b == 0xde || b == 0xdf) && data.size() >= (b == 0xde ? 3u : 5u)) {
+    for (size_t i = 0, n = b == 0xde ? 2 : 4; i < n; ++i) {
+      count = (count << 8) | static_cast<uint8_t>(data[pos++]);
+    }
+  } else {
+    return out;
+  }
+  for (uint64_t i = 0; i < count; ++i) {
+    size_t key_size = SkipValue(data.substr(pos));
+    if (key_size == 0) return {};
+    std::string_view key = data.substr(pos, key_size);
+    // The key's text without its header: fixstr has one byte, str8/16/32 two, three, five.
+    auto kb = static_cast<uint8_t>(key[0]);
+    size_t header = kb >= 0xa0 && kb <= 0xbf ? 1
+                    : kb == 0xd9             ? 2
+                    : kb == 0xda             ? 3
+                    : kb == 0xdb             ? 5
+                                             : 0;
+    if (header == 0) return {};
+    pos += key_size;
+    size_t value_size = SkipValue(data.substr(pos));
+    if (value_size == 0) return {};
+    out.emplace_back(std::string(key.substr(header)), value_size);
+    pos += value_size;
+  }
+  return out;
+}
+
 base::Result<std::string> EncodeMsgpack(const Value& value, const Type& type) {
   Encoder e;
   if (auto err = e.Encode(value, type, 0)) return {{}, err};

@@ -1,25 +1,17 @@
-// libFuzzer entry for the msgpack decoder (clang, -DKORVEL_FUZZERS=ON); not in the test command.
+// libFuzzer entry for the msgpack decoder, and the typeless reader of entry sizes.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "sdk/values/codec.h"
+#include "sdk/values/fuzz_types.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace sdk::values;
-  static const Type types[] = {
-      Type::Dynamic(),
-      Type::Object({{"name", Type::String()},
-                    {"n", Type::Number()},
-                    {"on", Type::Bool()},
-                    {"tags", Type::Map(Type::String())},
-                    {"items", Type::List(Type::Object(
-                                  {{"k", Type::Set(Type::String())}, {"d", Type::Dynamic()}}))},
-                    {"pair", Type::Tuple({Type::String(), Type::Number()})}}),
-  };
   if (size == 0) return 0;
-  const Type& type = types[data[0] % 2];
+  const Type& type = fuzz::TypeFor(data[0]);
   std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  (void)MsgpackEntrySizes(input);
   auto [v, err] = DecodeMsgpack(input, type);
   if (!err) {
     auto [bytes, err2] = EncodeMsgpack(v, type);

@@ -5,12 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "apiclient/pkg/operation/operation.h"
 #include "apiclient/pkg/session/session.h"
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
 
 namespace jelo {
+
+// The operations, one row each, in the form that apiclient/pkg/operation/operation.h describes.
+// clang-format off
+#define JELO_OPERATIONS(OP)                                                                        \
+  /* PATCH of one edge hostname, accepted with 202; a patch is always a list, [] when it    */     \
+  /* holds no operation.                                                                     */    \
+  OP(UpdateEdgeHostname, UpdateEdgeHostnameResponse, UpdateEdgeHostnameRequest,                    \
+     ErrUpdateEdgeHostname, "update edge hostname",                                                \
+    (.method = "PATCH",                                                                            \
+     .path = "/jelo/v1/dns-zones/%s/edge-hostnames/%s",                                            \
+     .segments = {Segment<&R::DNSZone>, Segment<&R::RecordName>},                                  \
+     .query = {QueryIfSet<&R::StatusUpdateEmail>("statusUpdateEmail"),                             \
+               QueryIfSet<&R::Comments>("comments")},                                              \
+     .statuses = {202}, .contentType = JSONPatchContentType, .body = ListBody<&R::Body>))
+// clang-format on
 
 // The API's problem-details body.
 class Error : public base::ErrorValue {
@@ -31,8 +47,9 @@ KORVEL_JSON_RECORD(Error, (Type, "type"), (Title, "title", omitempty), (Detail, 
                    (Instance, "instance", omitempty), (Status, "status", omitempty),
                    (Errors, "errors", omitempty))
 
-extern const base::error ErrStructValidation;    // "struct validation"
-extern const base::error ErrUpdateEdgeHostname;  // "update edge hostname"
+extern const base::error ErrStructValidation;  // "struct validation"
+// The operations' own fixed errors.
+JELO_OPERATIONS(OPERATION_ERROR_DECLARE)
 
 // One JSON Patch operation.
 struct UpdateEdgeHostnameRequestBody {
@@ -77,9 +94,7 @@ class JELO {
  public:
   virtual ~JELO() = default;
 
-  // PATCH of one edge hostname, accepted with 202.
-  virtual base::Result<UpdateEdgeHostnameResponse> UpdateEdgeHostname(
-      const base::Context& ctx, const UpdateEdgeHostnameRequest& params) = 0;
+  JELO_OPERATIONS(OPERATION_VIRTUAL)
 };
 
 std::shared_ptr<JELO> Client(std::shared_ptr<session::Session> sess);

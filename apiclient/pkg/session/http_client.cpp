@@ -1,6 +1,7 @@
 #include "apiclient/pkg/session/http_client.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +12,91 @@
 #include "base/fmt/fmt.h"
 
 namespace session {
+
+const base::error ErrNotSentAgain =
+    base::New("the connection closed before any answer; the request was not sent again");
+
 namespace {
+
+// libcurl and its two dozen dependencies cost milliseconds and mebibytes at every start, and
+// most starts (validate, schema) never send a request: the library is mapped on first use.
+// The header gives the types; the symbols come from dlsym.
+struct CurlAPI {
+  decltype(&curl_global_init) global_init;
+  decltype(&curl_easy_init) easy_init;
+  decltype(&curl_easy_cleanup) easy_cleanup;
+  decltype(&curl_easy_reset) easy_reset;
+  decltype(&curl_easy_setopt) easy_setopt;
+  decltype(&curl_easy_strerror) easy_strerror;
+  decltype(&curl_multi_init) multi_init;
+  decltype(&curl_multi_cleanup) multi_cleanup;
+  decltype(&curl_multi_add_handle) multi_add_handle;
+  decltype(&curl_multi_remove_handle) multi_remove_handle;
+  decltype(&curl_multi_perform) multi_perform;
+  decltype(&curl_multi_poll) multi_poll;
+  decltype(&curl_multi_info_read) multi_info_read;
+  decltype(&curl_share_init) share_init;
+  decltype(&curl_share_setopt) share_setopt;
+  decltype(&curl_share_cleanup) share_cleanup;
+  decltype(&curl_slist_append) slist_append;
+  decltype(&curl_slist_free_all) slist_free_all;
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct LoadedCurl {
+  CurlAPI api{};
+  base::error err;
+};
+
+template <class F>
+bool bind(void* lib, const char* name, F& fn, std::string& missing) {
+  fn = reinterpret_cast<F>(dlsym(lib, name));
+  if (fn == nullptr && missing.empty()) missing = name;
+  return fn != nullptr;
+}
+
+// Loaded once per process and never unloaded.
+const LoadedCurl& loadCurl() {
+  static const LoadedCurl loaded = [] {
+    LoadedCurl out;
+    void* lib = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) {
+      const char* why = dlerror();
+      out.err = base::Errorf("cannot load %s: %s", kCurlLibrary, why ? why : "unknown error");
+      return out;
+    }
+    CurlAPI& a = out.api;
+    std::string missing;
+    bool ok = bind(lib, "curl_global_init", a.global_init, missing);
+    ok &= bind(lib, "curl_easy_init", a.easy_init, missing);
+    ok &= bind(lib, "curl_easy_cleanup", a.easy_cleanup, missing);
+    ok &= bind(lib, "curl_easy_reset", a.easy_reset, missing);
+    ok &= bind(lib, "curl_easy_setopt", a.easy_setopt, missing);
+    ok &= bind(lib, "curl_easy_strerror", a.easy_strerror, missing);
+    ok &= bind(lib, "curl_multi_init", a.multi_init, missing);
+    ok &= bind(lib, "curl_multi_cleanup", a.multi_cleanup, missing);
+    ok &= bind(lib, "curl_multi_add_handle", a.multi_add_handle, missing);
+    ok &= bind(lib, "curl_multi_remove_handle", a.multi_remove_handle, missing);
+    ok &= bind(lib, "curl_multi_perform", a.multi_perform, missing);
+    ok &= bind(lib, "curl_multi_poll", a.multi_poll, missing);
+    ok &= bind(lib, "curl_multi_info_read", a.multi_info_read, missing);
+    ok &= bind(lib, "curl_share_init", a.share_init, missing);
+    ok &= bind(lib, "curl_share_setopt", a.share_setopt, missing);
+    ok &= bind(lib, "curl_share_cleanup", a.share_cleanup, missing);
+    ok &= bind(lib, "curl_slist_append", a.slist_append, missing);
+    ok &= bind(lib, "curl_slist_free_all", a.slist_free_all, missing);
+    if (!ok) {
+      out.err = base::Errorf("cannot load %s: no symbol %s", kCurlLibrary, missing);
+      return out;
+    }
+    if (a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      out.err = base::Errorf("cannot load %s: initialisation failed", kCurlLibrary);
+    }
+    return out;
+  }();
+  return loaded;
+}
 
 // How often an exchange that waits on the network looks at its context.
 constexpr std::chrono::milliseconds kContextPoll(20);
@@ -95,7 +180,26 @@ bool validValue(std::string_view value) {
 
 struct Exchange {
   std::shared_ptr<Response> resp = std::make_shared<Response>();
+  int sends = 0;               // times the request went to a connection
+  bool refused_again = false;  // libcurl wanted to send it once more
 };
+
+// libcurl re-sends a request, unchanged, when a reused connection dies before any answer:
+// the same signature and nonce would reach the platform twice. The second send is refused
+// here, and the caller decides.
+int onPrereq(void* user, char*, char*, int, int) {
+  auto* ex = static_cast<Exchange*>(user);
+  if (++ex->sends > 1) {
+    ex->refused_again = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  return CURL_PREREQFUNC_OK;
+}
+
+// Requests that change nothing on the platform; only these are ever sent a second time.
+bool idempotent(std::string_view method) {
+  return method.empty() || method == "GET" || method == "HEAD" || method == "OPTIONS";
+}
 
 size_t onBody(char* data, size_t size, size_t n, void* user) {
   auto* ex = static_cast<Exchange*>(user);
@@ -148,6 +252,7 @@ struct HTTPClient::Conn {
 };
 
 struct HTTPClient::Shared {
+  std::once_flag once;
   CURLSH* share = nullptr;
   std::mutex locks[CURL_LOCK_DATA_LAST + 1];
 };
@@ -166,22 +271,29 @@ void unlockShare(CURL*, curl_lock_data data, void* user) {
 
 }  // namespace
 
-HTTPClient::HTTPClient() : shared_(std::make_unique<Shared>()) {
-  static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)global;
-  shared_->share = curl_share_init();
-  if (shared_->share != nullptr) {
-    curl_share_setopt(shared_->share, CURLSHOPT_LOCKFUNC, lockShare);
-    curl_share_setopt(shared_->share, CURLSHOPT_UNLOCKFUNC, unlockShare);
-    curl_share_setopt(shared_->share, CURLSHOPT_USERDATA, shared_->locks);
-    curl_share_setopt(shared_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(shared_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  }
-}
+HTTPClient::HTTPClient() : shared_(std::make_unique<Shared>()) {}
 
 HTTPClient::~HTTPClient() {
   CloseIdleConnections();
-  if (shared_->share != nullptr) curl_share_cleanup(shared_->share);
+  if (shared_->share != nullptr) loadCurl().api.share_cleanup(shared_->share);
+}
+
+// Null when libcurl is not there (the error then says why).
+const void* HTTPClient::curl() {
+  const LoadedCurl& loaded = loadCurl();
+  if (loaded.err) return nullptr;
+  const CurlAPI& c = loaded.api;
+  std::call_once(shared_->once, [&] {
+    CURLSH* share = c.share_init();
+    if (share == nullptr) return;
+    c.share_setopt(share, CURLSHOPT_LOCKFUNC, lockShare);
+    c.share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlockShare);
+    c.share_setopt(share, CURLSHOPT_USERDATA, shared_->locks);
+    c.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    c.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    shared_->share = share;
+  });
+  return &c;
 }
 
 HTTPClient::Conn* HTTPClient::acquire() {
@@ -193,12 +305,13 @@ HTTPClient::Conn* HTTPClient::acquire() {
       return c;
     }
   }
+  const CurlAPI& api = loadCurl().api;
   auto* c = new Conn;
-  c->multi = curl_multi_init();
-  c->easy = curl_easy_init();
+  c->multi = api.multi_init();
+  c->easy = api.easy_init();
   if (c->multi == nullptr || c->easy == nullptr) {
-    if (c->easy) curl_easy_cleanup(c->easy);
-    if (c->multi) curl_multi_cleanup(c->multi);
+    if (c->easy) api.easy_cleanup(c->easy);
+    if (c->multi) api.multi_cleanup(c->multi);
     delete c;
     return nullptr;
   }
@@ -213,8 +326,13 @@ void HTTPClient::release(Conn* conn) {
       return;
     }
   }
-  curl_easy_cleanup(conn->easy);
-  curl_multi_cleanup(conn->multi);
+  destroy(conn);
+}
+
+void HTTPClient::destroy(Conn* conn) {
+  const CurlAPI& api = loadCurl().api;
+  api.easy_cleanup(conn->easy);
+  api.multi_cleanup(conn->multi);
   delete conn;
 }
 
@@ -224,25 +342,30 @@ void HTTPClient::CloseIdleConnections() {
     std::lock_guard<std::mutex> lock(mu_);
     idle.swap(idle_);
   }
-  for (Conn* c : idle) {
-    curl_easy_cleanup(c->easy);
-    curl_multi_cleanup(c->multi);
-    delete c;
-  }
+  for (Conn* c : idle) destroy(c);
 }
 
 base::Result<std::shared_ptr<Response>> HTTPClient::RoundTrip(const Request& req,
                                                               const TransportOptions& options) {
+  return roundTrip(req, options, false);
+}
+
+base::Result<std::shared_ptr<Response>> HTTPClient::roundTrip(const Request& req,
+                                                              const TransportOptions& options,
+                                                              bool fresh) {
   if (req.URL.Scheme != "https" && req.URL.Scheme != "http") {
     return {nullptr, urlError(req, base::Errorf("unsupported protocol scheme %q", req.URL.Scheme))};
   }
   if (req.URL.Host.empty())
     return {nullptr, urlError(req, base::New("http: no Host in request URL"))};
   if (auto err = req.Ctx.Err()) return {nullptr, urlError(req, err)};
+  const auto* api = static_cast<const CurlAPI*>(curl());
+  if (api == nullptr) return {nullptr, urlError(req, loadCurl().err)};
+  const CurlAPI& c = *api;
 
   struct curl_slist* headers = nullptr;
-  auto addHeader = [&headers](const std::string& line) -> bool {
-    struct curl_slist* next = curl_slist_append(headers, line.c_str());
+  auto addHeader = [&headers, &c](const std::string& line) -> bool {
+    struct curl_slist* next = c.slist_append(headers, line.c_str());
     if (next == nullptr) return false;
     headers = next;
     return true;
@@ -250,12 +373,12 @@ base::Result<std::shared_ptr<Response>> HTTPClient::RoundTrip(const Request& req
   bool ok = true;
   for (const auto& [name, values] : req.Header.All()) {
     if (!tokenName(name)) {
-      curl_slist_free_all(headers);
+      c.slist_free_all(headers);
       return {nullptr, urlError(req, base::Errorf("net/http: invalid header field name %q", name))};
     }
     for (const auto& value : values) {
       if (!validValue(value)) {
-        curl_slist_free_all(headers);
+        c.slist_free_all(headers);
         return {nullptr,
                 urlError(req, base::Errorf("net/http: invalid header field value for %q", name))};
       }
@@ -269,57 +392,62 @@ base::Result<std::shared_ptr<Response>> HTTPClient::RoundTrip(const Request& req
   if (!req.Header.Has("Expect")) ok = ok && addHeader("Expect:");
   if (send_body && !req.Header.Has("Content-Type")) ok = ok && addHeader("Content-Type:");
   if (!ok) {
-    curl_slist_free_all(headers);
+    c.slist_free_all(headers);
     return {nullptr, urlError(req, base::New("out of memory"))};
   }
 
   Conn* conn = acquire();
   if (conn == nullptr) {
-    curl_slist_free_all(headers);
+    c.slist_free_all(headers);
     return {nullptr, urlError(req, base::New("cannot create an HTTP handle"))};
   }
   CURL* e = conn->easy;
-  curl_easy_reset(e);
+  c.easy_reset(e);
   Exchange ex;
   char errbuf[CURL_ERROR_SIZE] = {0};
   std::string url = req.URL.String();
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.ca_file.c_str());
-  if (shared_->share != nullptr) curl_easy_setopt(e, CURLOPT_SHARE, shared_->share);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &ex);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &ex);
+  c.easy_setopt(e, CURLOPT_URL, url.c_str());
+  c.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  c.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  c.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  c.easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+  c.easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  c.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  c.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.ca_file.empty()) c.easy_setopt(e, CURLOPT_CAINFO, options.ca_file.c_str());
+  if (shared_->share != nullptr) c.easy_setopt(e, CURLOPT_SHARE, shared_->share);
+  c.easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
+  c.easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+  c.easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+  c.easy_setopt(e, CURLOPT_WRITEDATA, &ex);
+  c.easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+  c.easy_setopt(e, CURLOPT_HEADERDATA, &ex);
+  c.easy_setopt(e, CURLOPT_PREREQFUNCTION, onPrereq);
+  c.easy_setopt(e, CURLOPT_PREREQDATA, &ex);
+  // A request that changes something never goes on a kept-alive connection, which may have
+  // died unnoticed: it reaches the wire at most once, and a failure is the one it met.
+  if (fresh || !idempotent(method)) c.easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
   if (method == "GET" && !send_body) {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    c.easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (method == "HEAD") {
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    c.easy_setopt(e, CURLOPT_NOBODY, 1L);
   } else {
     if (send_body) {
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.Body.size()));
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, req.Body.data());
+      c.easy_setopt(e, CURLOPT_POST, 1L);
+      c.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.Body.size()));
+      c.easy_setopt(e, CURLOPT_POSTFIELDS, req.Body.data());
     }
-    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (method != "POST") c.easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 
   base::error err;
   CURLcode result = CURLE_OK;
-  if (curl_multi_add_handle(conn->multi, e) != CURLM_OK) {
+  if (c.multi_add_handle(conn->multi, e) != CURLM_OK) {
     err = base::New("cannot start the exchange");
   } else {
     int running = 1;
     while (running > 0) {
-      if (curl_multi_perform(conn->multi, &running) != CURLM_OK) {
+      if (c.multi_perform(conn->multi, &running) != CURLM_OK) {
         err = base::New("transfer failed");
         break;
       }
@@ -334,26 +462,28 @@ base::Result<std::shared_ptr<Response>> HTTPClient::RoundTrip(const Request& req
             std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - base::Clock::now());
         wait = std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(0), wait);
       }
-      curl_multi_poll(conn->multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+      c.multi_poll(conn->multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
     if (!err) {
       int pending = 0;
-      while (CURLMsg* msg = curl_multi_info_read(conn->multi, &pending)) {
+      while (CURLMsg* msg = c.multi_info_read(conn->multi, &pending)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
       }
     }
-    curl_multi_remove_handle(conn->multi, e);
+    c.multi_remove_handle(conn->multi, e);
   }
-  curl_slist_free_all(headers);
+  c.slist_free_all(headers);
   // The handle must not point at this call's buffers once it is back in the pool.
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(e, CURLOPT_POSTFIELDS, nullptr);
+  c.easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);
+  c.easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
+  c.easy_setopt(e, CURLOPT_POSTFIELDS, nullptr);
   if (!err && result != CURLE_OK) {
-    if (auto ctx_err = req.Ctx.Err()) {
+    if (ex.refused_again) {
+      err = ErrNotSentAgain;
+    } else if (auto ctx_err = req.Ctx.Err()) {
       err = ctx_err;
     } else {
-      std::string text = errbuf[0] != '\0' ? std::string(errbuf) : curl_easy_strerror(result);
+      std::string text = errbuf[0] != '\0' ? std::string(errbuf) : c.easy_strerror(result);
       while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
       err = base::New(text);
     }
@@ -367,7 +497,15 @@ base::Result<std::shared_ptr<Response>> HTTPClient::RoundTrip(const Request& req
 base::Result<std::shared_ptr<Response>> HTTPClient::Do(Request& request, const DoOptions& options) {
   Request current = request;
   for (int redirects = 0;; ++redirects) {
-    auto [resp, err] = RoundTrip(current, options.transport);
+    auto sent = RoundTrip(current, options.transport);
+    if (sent.err && base::Is(sent.err, ErrNotSentAgain) && idempotent(current.Method)) {
+      // The kept-alive connection had died: a read goes once more on a new one, signed anew.
+      if (options.resign) {
+        if (auto sign_err = options.resign(current)) return {nullptr, urlError(current, sign_err)};
+      }
+      sent = roundTrip(current, options.transport, true);
+    }
+    auto& [resp, err] = sent;
     if (err) return {nullptr, err};
     int code = resp->StatusCode;
     bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;

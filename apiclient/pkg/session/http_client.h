@@ -34,12 +34,19 @@ struct TransportOptions {
   std::string ca_file;  // PEM bundle trusted instead of the system's store
 };
 
+// A request met a kept-alive connection that closed before any answer and was not sent again.
+extern const base::error ErrNotSentAgain;
+
 // Called before a redirect is followed: `next` may be changed (signed); an error stops there.
 using CheckRedirectFunc = std::function<base::error(Request& next, const Request& previous)>;
+
+// Signs a request again before it is sent once more.
+using ResignFunc = std::function<base::error(Request& request)>;
 
 struct DoOptions {
   TransportOptions transport;
   CheckRedirectFunc check_redirect;
+  ResignFunc resign;
 };
 
 inline constexpr int kMaxRedirects = 10;
@@ -55,8 +62,12 @@ class HTTPClient {
   // "Authorization" and "Cookie" headers are dropped; 301, 302 and 303 turn a request other
   // than GET or HEAD into a GET without body, 307 and 308 repeat it as it was. Errors read
   // `Get "<url>": <cause>` and wrap the cause (the context's error when it ended).
+  // Requests other than GET, HEAD and OPTIONS always open a new connection and reach the wire
+  // at most once. A GET whose kept-alive connection closed before any answer goes once more on a
+  // new connection, after `resign`.
   base::Result<std::shared_ptr<Response>> Do(Request& request, const DoOptions& options = {});
-  // Exactly one exchange; redirects are returned as they are.
+  // Exactly one exchange; redirects are returned as they are, nothing is sent twice (a dead
+  // kept-alive connection gives ErrNotSentAgain).
   base::Result<std::shared_ptr<Response>> RoundTrip(const Request& request,
                                                     const TransportOptions& options = {});
   // Closes the connections that no request is using.
@@ -64,8 +75,12 @@ class HTTPClient {
 
  private:
   struct Conn;
+  const void* curl();  // the loaded library's functions, or null
   Conn* acquire();
   void release(Conn* conn);
+  void destroy(Conn* conn);
+  base::Result<std::shared_ptr<Response>> roundTrip(const Request& request,
+                                                    const TransportOptions& options, bool fresh);
 
   struct Shared;
 

@@ -82,6 +82,11 @@ class sessionImpl final : public Session {
       }
       return s_.signer->SignRequest(next);
     };
+    options.resign = [this](Request& again) -> base::error {
+      // A hop that dropped the credentials stays without them.
+      if (!again.Header.Has("Authorization")) return nullptr;
+      return s_.signer->SignRequest(again);
+    };
     auto [resp, err] = Client().Do(r, options);
     if (err) return {nullptr, err};
     if (s_.trace) Log(r.Ctx).Debug(DumpResponse(*resp));

@@ -355,7 +355,7 @@ TEST(Exec, CancellingTheContextAbortsTheExchange) {
   ASSERT_NE(server, nullptr);
   auto sess = testing::NewSession(*server);
   auto [ctx, cancel] = base::WithCancel(base::Background());
-  std::thread canceller([&] {
+  std::thread canceller([&, &cancel = cancel] {
     std::unique_lock<std::mutex> lock(mu);
     cv.wait(lock, [&] { return arrived; });
     cancel();

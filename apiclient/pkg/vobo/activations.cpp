@@ -7,10 +7,6 @@ namespace vobo {
 
 namespace {
 
-void addIfSet(tavrix::Values& q, std::string_view key, std::string_view value) {
-  if (!value.empty()) q.Add(key, value);
-}
-
 // The record's JSON with "noncomplianceReason" as its first member.
 template <class T>
 base::Result<std::string> withReason(const T& record, std::string_view reason) {
@@ -32,14 +28,6 @@ base::error decodeAs(std::string_view data, complianceRecord::Variant& v) {
   if (auto err = base::json::Unmarshal(data, record)) return err;
   v = std::move(record);
   return nullptr;
-}
-
-int retryAfter(const session::Response& resp) {
-  std::string text = resp.Header.Get("Retry-After");
-  int seconds = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (ec != std::errc() || end != text.data() + text.size()) return 0;
-  return seconds;
 }
 
 const base::error& unitTestedRequired() {
@@ -177,55 +165,18 @@ base::error CreateActivationRequest::Validate() const {
       .Filter();
 }
 
-base::Result<GetActivationsResponse> vobo::GetActivations(const base::Context& ctx,
-                                                          const GetActivationsRequest& params) {
-  const opInfo& op = ops::GetActivations;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  target t{buildPath("/vobo/v1/properties/%s/activations", {params.PropertyID})};
-  addIfSet(t.query, "contractId", params.ContractID);
-  addIfSet(t.query, "groupId", params.GroupID);
-  GetActivationsResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  out.RetryAfter = retryAfter(*resp);
-  return {std::move(out), nullptr};
+int retryAfterSeconds(const session::Response& resp) {
+  std::string text = resp.Header.Get("Retry-After");
+  int seconds = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (ec != std::errc() || end != text.data() + text.size()) return 0;
+  return seconds;
 }
 
-base::Result<GetActivationResponse> vobo::GetActivation(const base::Context& ctx,
-                                                        const GetActivationRequest& params) {
-  const opInfo& op = ops::GetActivation;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  target t{
-      buildPath("/vobo/v1/properties/%s/activations/%s", {params.PropertyID, params.ActivationID})};
-  t.query.Add("contractId", params.ContractID);
-  t.query.Add("groupId", params.GroupID);
-  GetActivationResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  out.RetryAfter = retryAfter(*resp);
-  if (out.Activations.Items.empty()) {
-    return {{}, notFound(op, base::Sprintf("ActivationID: %s", params.ActivationID))};
-  }
-  out.Activation = out.Activations.Items.front();
-  return {std::move(out), nullptr};
-}
-
-base::Result<CreateActivationResponse> vobo::CreateActivation(
-    const base::Context& ctx, const CreateActivationRequest& params) {
-  const opInfo& op = ops::CreateActivation;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
+Activation activationBody(const CreateActivationRequest& params) {
   Activation body = params.Activation;
   if (body.ActivationType.empty()) body.ActivationType = ActivationTypeActivate;
-  target t{buildPath("/vobo/v1/properties/%s/activations", {params.PropertyID})};
-  addIfSet(t.query, "contractId", params.ContractID);
-  addIfSet(t.query, "groupId", params.GroupID);
-  CreateActivationResponse out;
-  auto [resp, err] = send(ctx, op, t, &out, body);
-  if (err) return {{}, err};
-  auto [id, lerr] = linkID(op, out.ActivationLink);
-  if (lerr) return {{}, lerr};
-  out.ActivationID = std::move(id);
-  return {std::move(out), nullptr};
+  return body;
 }
 
 }  // namespace vobo

@@ -909,11 +909,14 @@ std::vector<OpCase> cases() {
         {"x-limit-max-nested-rules-per-include-remaining", "3"},
         {"x-limit-max-nested-rules-per-include-limit", "4"}}},
       [](VOBO& v, const base::Context& ctx) {
-        UpdateIncludeRuleTreeRequest req{.ContractID = "ctr_1",
-                                         .GroupID = "grp_2",
-                                         .IncludeID = "inc_1",
-                                         .IncludeVersion = 2,
-                                         .ValidateMode = "thorough"};
+        // Assigned member by member: GCC 12 at -O3 takes the designated form's defaulted
+        // rule tree for uninitialised (-Wmaybe-uninitialized).
+        UpdateIncludeRuleTreeRequest req;
+        req.ContractID = "ctr_1";
+        req.GroupID = "grp_2";
+        req.IncludeID = "inc_1";
+        req.IncludeVersion = 2;
+        req.ValidateMode = "thorough";
         req.Rules.Rules = defaultRule();
         req.Rules.Rules.Children.push_back({});
         return v.UpdateIncludeRuleTree(ctx, req).err;

@@ -4,20 +4,6 @@
 
 namespace vobo {
 
-namespace {
-
-void addOptions(tavrix::Values& q, const std::vector<std::string>& options) {
-  if (options.empty()) return;
-  std::string joined;
-  for (const auto& o : options) {
-    if (!joined.empty()) joined += ",";
-    joined += o;
-  }
-  q.Add("options", joined);
-}
-
-}  // namespace
-
 base::error UseCase::Validate() const {
   return validation::Errors{
       {"Option", validation::Validate(Option, validation::Required)},
@@ -77,52 +63,6 @@ base::error GetEdgeHostnameRequest::Validate() const {
       {"GroupID", validation::Validate(GroupID, validation::Required)},
   }
       .Filter();
-}
-
-base::Result<GetEdgeHostnamesResponse> vobo::GetEdgeHostnames(
-    const base::Context& ctx, const GetEdgeHostnamesRequest& params) {
-  const opInfo& op = ops::GetEdgeHostnames;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  target t{buildPath("/vobo/v1/edgehostnames", {})};
-  t.query.Add("contractId", params.ContractID);
-  t.query.Add("groupId", params.GroupID);
-  addOptions(t.query, params.Options);
-  return fetch<GetEdgeHostnamesResponse>(ctx, op, t);
-}
-
-base::Result<GetEdgeHostnamesResponse> vobo::GetEdgeHostname(const base::Context& ctx,
-                                                             const GetEdgeHostnameRequest& params) {
-  const opInfo& op = ops::GetEdgeHostname;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  target t{buildPath("/vobo/v1/edgehostnames/%s", {params.EdgeHostnameID})};
-  t.query.Add("contractId", params.ContractID);
-  t.query.Add("groupId", params.GroupID);
-  addOptions(t.query, params.Options);
-  GetEdgeHostnamesResponse out;
-  auto [resp, err] = send(ctx, op, t, &out);
-  if (err) return {{}, err};
-  if (out.EdgeHostnames.Items.empty()) {
-    return {{}, notFound(op, base::Sprintf("EdgeHostnameID: %s", params.EdgeHostnameID))};
-  }
-  out.EdgeHostname = out.EdgeHostnames.Items.front();
-  return {std::move(out), nullptr};
-}
-
-base::Result<CreateEdgeHostnameResponse> vobo::CreateEdgeHostname(
-    const base::Context& ctx, const CreateEdgeHostnameRequest& params) {
-  const opInfo& op = ops::CreateEdgeHostname;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  target t{buildPath("/vobo/v1/edgehostnames", {})};
-  t.query.Add("contractId", params.ContractID);
-  t.query.Add("groupId", params.GroupID);
-  addOptions(t.query, params.Options);
-  CreateEdgeHostnameResponse out;
-  auto [resp, err] = send(ctx, op, t, &out, params.EdgeHostname);
-  if (err) return {{}, err};
-  auto [id, lerr] = linkID(op, out.EdgeHostnameLink);
-  if (lerr) return {{}, lerr};
-  out.EdgeHostnameID = std::move(id);
-  return {std::move(out), nullptr};
 }
 
 }  // namespace vobo

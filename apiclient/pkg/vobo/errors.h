@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "apiclient/pkg/operation/operation.h"
+#include "apiclient/pkg/vobo/operations.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
 
@@ -82,49 +84,7 @@ extern const base::error ErrSBDNotEnabled;
 extern const base::error ErrDefaultCertLimitReached;
 extern const base::error ErrInvalidResponseLink;
 
-// The operations' own fixed errors.
-extern const base::error ErrGetGroups;
-extern const base::error ErrGetContracts;
-extern const base::error ErrGetProducts;
-extern const base::error ErrGetRuleFormats;
-extern const base::error ErrSearchProperties;
-extern const base::error ErrGetProperties;
-extern const base::error ErrGetProperty;
-extern const base::error ErrCreateProperty;
-extern const base::error ErrRemoveProperty;
-extern const base::error ErrGetPropertyVersions;
-extern const base::error ErrGetPropertyVersion;
-extern const base::error ErrGetLatestVersion;
-extern const base::error ErrCreatePropertyVersion;
-extern const base::error ErrGetHostnames;
-extern const base::error ErrUpdateHostnames;
-extern const base::error ErrGetRuleTree;
-extern const base::error ErrUpdateRuleTree;
-extern const base::error ErrGetActivations;
-extern const base::error ErrGetActivation;
-extern const base::error ErrCreateActivation;
-extern const base::error ErrGetCPCodes;
-extern const base::error ErrGetCPCode;
-extern const base::error ErrCreateCPCode;
-extern const base::error ErrGetCPCodeDetail;
-extern const base::error ErrUpdateCPCode;
-extern const base::error ErrGetEdgeHostnames;
-extern const base::error ErrGetEdgeHostname;
-extern const base::error ErrCreateEdgeHostname;
-extern const base::error ErrListIncludes;
-extern const base::error ErrGetInclude;
-extern const base::error ErrCreateInclude;
-extern const base::error ErrDeleteInclude;
-extern const base::error ErrGetIncludeVersion;
-extern const base::error ErrCreateIncludeVersion;
-extern const base::error ErrGetIncludeRuleTree;
-extern const base::error ErrUpdateIncludeRuleTree;
-extern const base::error ErrListIncludeParents;
-extern const base::error ErrListReferencedIncludes;
-extern const base::error ErrListAvailableIncludes;
-extern const base::error ErrActivateInclude;
-extern const base::error ErrDeactivateInclude;
-extern const base::error ErrListIncludeActivations;
-extern const base::error ErrGetIncludeActivation;
+// The operations' own fixed errors, with their texts in operations.h.
+VOBO_OPERATIONS(OPERATION_ERROR_DECLARE, OPERATION_ERROR_DECLARE_CTX)
 
 }  // namespace vobo

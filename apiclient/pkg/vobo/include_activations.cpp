@@ -6,18 +6,6 @@ namespace vobo {
 
 namespace {
 
-// The request as sent: its fields, then the kind of activation.
-struct includeActivationBody : ActivateIncludeRequest {
-  ::vobo::ActivationType ActivationType;
-};
-KORVEL_JSON_RECORD(includeActivationBody, (Version, "includeVersion"), (Network, "network"),
-                   (Note, "note"), (NotifyEmails, "notifyEmails"),
-                   (AcknowledgeWarnings, "acknowledgeWarnings", omitempty),
-                   (AcknowledgeAllWarnings, "acknowledgeAllWarnings"),
-                   (IgnoreHTTPErrors, "ignoreHttpErrors", omitempty),
-                   (ComplianceRecord, "complianceRecord", omitempty),
-                   (ActivationType, "activationType"))
-
 includeActivationBody bodyOf(const ActivateIncludeRequest& params,
                              const ::vobo::ActivationType& type) {
   includeActivationBody body{params, type};
@@ -81,67 +69,28 @@ base::error GetIncludeActivationRequest::Validate() const {
       .Filter();
 }
 
-template <class R>
-base::Result<R> vobo::includeActivation(const base::Context& ctx, const opInfo& op,
-                                        const ActivateIncludeRequest& params,
-                                        const ::vobo::ActivationType& type) {
-  R out;
-  auto [resp, err] =
-      send(ctx, op, {buildPath("/vobo/v1/includes/%s/activations", {params.IncludeID})}, &out,
-           bodyOf(params, type));
-  if (err) return {{}, err};
-  auto [id, lerr] = linkID(op, out.ActivationLink);
-  if (lerr) return {{}, lerr};
-  out.ActivationID = std::move(id);
-  return {std::move(out), nullptr};
+includeActivationBody activateBody(const ActivateIncludeRequest& params) {
+  return bodyOf(params, ActivationTypeActivate);
 }
 
-base::Result<ActivationIncludeResponse> vobo::ActivateInclude(
-    const base::Context& ctx, const ActivateIncludeRequest& params) {
-  const opInfo& op = ops::ActivateInclude;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  return includeActivation<ActivationIncludeResponse>(ctx, op, params, ActivationTypeActivate);
+includeActivationBody deactivateBody(const DeactivateIncludeRequest& params) {
+  return bodyOf(params, ActivationTypeDeactivate);
 }
 
-base::Result<DeactivationIncludeResponse> vobo::DeactivateInclude(
-    const base::Context& ctx, const DeactivateIncludeRequest& params) {
-  const opInfo& op = ops::DeactivateInclude;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  return includeActivation<DeactivationIncludeResponse>(ctx, op, params, ActivationTypeDeactivate);
-}
-
-base::Result<ListIncludeActivationsResponse> vobo::ListIncludeActivations(
-    const base::Context& ctx, const ListIncludeActivationsRequest& params) {
-  const opInfo& op = ops::ListIncludeActivations;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  target t{buildPath("/vobo/v1/includes/%s/activations", {params.IncludeID})};
-  t.query.Add("contractId", params.ContractID);
-  t.query.Add("groupId", params.GroupID);
-  return fetch<ListIncludeActivationsResponse>(ctx, op, t);
-}
-
-base::Result<GetIncludeActivationResponse> vobo::GetIncludeActivation(
-    const base::Context& ctx, const GetIncludeActivationRequest& params) {
-  const opInfo& op = ops::GetIncludeActivation;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  GetIncludeActivationResponse out;
-  auto [resp, err] = send(
-      ctx, op,
-      {buildPath("/vobo/v1/includes/%s/activations/%s", {params.IncludeID, params.ActivationID})},
-      &out);
-  if (err) return {{}, err};
-  // A failed validation is the answer even while the activation is not listed yet.
+base::error includeActivationAnswer(const operation::Step& step,
+                                    const GetIncludeActivationRequest& params,
+                                    GetIncludeActivationResponse& out) {
   if (out.Validations) {
     const auto& summary = out.Validations->ValidationSummary;
     if (summary.HasClientError || summary.HasValidationError || summary.HasSystemError) {
-      return {{}, validationProblem(summary)};
+      return validationProblem(summary);
     }
   }
   if (out.Activations.Items.empty()) {
-    return {{}, notFound(op, base::Sprintf("ActivationID: %s", params.ActivationID))};
+    return operation::NotFound(step, base::Sprintf("ActivationID: %s", params.ActivationID));
   }
   out.Activation = out.Activations.Items.front();
-  return {std::move(out), nullptr};
+  return nullptr;
 }
 
 }  // namespace vobo

@@ -11,14 +11,6 @@ const auto& ruleFormatPattern() {
   return re;
 }
 
-// Validation mode, rule validation and dry run as the rule-tree calls put them in the query.
-void addRuleQuery(tavrix::Values& q, std::string_view validateMode, bool validateRules,
-                  bool dryRun) {
-  if (!validateMode.empty()) q.Add("validateMode", validateMode);
-  if (!validateRules) q.Add("validateRules", "false");
-  if (dryRun) q.Add("dryRun", "true");
-}
-
 }  // namespace
 
 base::error RuleBehavior::Validate() const {
@@ -87,31 +79,6 @@ base::error UpdateRulesRequest::Validate() const {
       .Filter();
 }
 
-base::Result<GetRuleTreeResponse> vobo::GetRuleTree(const base::Context& ctx,
-                                                    const GetRuleTreeRequest& params) {
-  const opInfo& op = ops::GetRuleTree;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  const std::string version = std::to_string(params.PropertyVersion);
-  target t{buildPath("/vobo/v1/properties/%s/versions/%s/rules", {params.PropertyID, version})};
-  t.query.Add("contractId", params.ContractID);
-  t.query.Add("groupId", params.GroupID);
-  addRuleQuery(t.query, params.ValidateMode, params.ValidateRules, false);
-  if (!params.RuleFormat.empty()) t.header.Set("Accept", ruleFormatMediaType(params.RuleFormat));
-  return fetch<GetRuleTreeResponse>(ctx, op, t);
-}
-
-base::Result<UpdateRulesResponse> vobo::UpdateRuleTree(const base::Context& ctx,
-                                                       const UpdateRulesRequest& params) {
-  const opInfo& op = ops::UpdateRuleTree;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  const std::string version = std::to_string(params.PropertyVersion);
-  target t{buildPath("/vobo/v1/properties/%s/versions/%s/rules", {params.PropertyID, version})};
-  t.query.Add("contractId", params.ContractID);
-  t.query.Add("groupId", params.GroupID);
-  addRuleQuery(t.query, params.ValidateMode, params.ValidateRules, params.DryRun);
-  return fetch<UpdateRulesResponse>(ctx, op, t, params.Rules);
-}
-
 base::error GetIncludeRuleTreeRequest::Validate() const {
   return validation::Errors{
       {"ContractID", validation::Validate(ContractID, validation::Required)},
@@ -138,32 +105,9 @@ base::error UpdateIncludeRuleTreeRequest::Validate() const {
       .Filter();
 }
 
-base::Result<GetIncludeRuleTreeResponse> vobo::GetIncludeRuleTree(
-    const base::Context& ctx, const GetIncludeRuleTreeRequest& params) {
-  const opInfo& op = ops::GetIncludeRuleTree;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  const std::string version = std::to_string(params.IncludeVersion);
-  target t{buildPath("/vobo/v1/includes/%s/versions/%s/rules", {params.IncludeID, version})};
-  t.query.Add("contractId", params.ContractID);
-  t.query.Add("groupId", params.GroupID);
-  addRuleQuery(t.query, params.ValidateMode, params.ValidateRules, false);
-  if (!params.RuleFormat.empty()) t.header.Set("Accept", ruleFormatMediaType(params.RuleFormat));
-  return fetch<GetIncludeRuleTreeResponse>(ctx, op, t);
-}
-
-base::Result<UpdateIncludeRuleTreeResponse> vobo::UpdateIncludeRuleTree(
-    const base::Context& ctx, const UpdateIncludeRuleTreeRequest& params) {
-  const opInfo& op = ops::UpdateIncludeRuleTree;
-  if (auto err = begin(ctx, op, params.Validate())) return {{}, err};
-  const std::string version = std::to_string(params.IncludeVersion);
-  target t{buildPath("/vobo/v1/includes/%s/versions/%s/rules", {params.IncludeID, version})};
-  t.query.Add("contractId", params.ContractID);
-  t.query.Add("groupId", params.GroupID);
-  addRuleQuery(t.query, params.ValidateMode, params.ValidateRules, params.DryRun);
-  UpdateIncludeRuleTreeResponse out;
-  auto [resp, err] = send(ctx, op, t, &out, params.Rules);
-  if (err) return {{}, err};
-  const auto& h = resp->Header;
+base::error includeRuleTreeLimits(const operation::Step& step, const UpdateIncludeRuleTreeRequest&,
+                                  UpdateIncludeRuleTreeResponse& out) {
+  const auto& h = step.resp.Header;
   out.ResponseHeaders.ElementsPerPropertyRemaining =
       h.Get("x-limit-elements-per-property-remaining");
   out.ResponseHeaders.ElementsPerPropertyTotal = h.Get("x-limit-elements-per-property-limit");
@@ -171,7 +115,7 @@ base::Result<UpdateIncludeRuleTreeResponse> vobo::UpdateIncludeRuleTree(
       h.Get("x-limit-max-nested-rules-per-include-remaining");
   out.ResponseHeaders.MaxNestedRulesPerIncludeTotal =
       h.Get("x-limit-max-nested-rules-per-include-limit");
-  return {std::move(out), nullptr};
+  return nullptr;
 }
 
 }  // namespace vobo

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
 #include "apiclient/pkg/tavrix/tavrix.h"
 #include "sdk/schema/test_support.h"
 #include "sdk/testing/testhost.h"
@@ -24,8 +24,7 @@ namespace tf = sdk::tfprotov5;
 using sdk::testhost::Plugin;
 using sdk::values::Type;
 using sdk::values::Value;
-using session::testing::FakeResponse;
-using session::testing::FakeServer;
+using session::testing::FakeAPI;
 using session::testing::RecordedRequest;
 
 constexpr std::string_view kClientToken = "ctok-frame-0001";
@@ -78,9 +77,9 @@ struct PingResult {
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_ = FakeServer::Start(
-        [](const RecordedRequest&, FakeResponse& out) { out.JSON(R"({"pong":true})"); });
+    server_ = FakeAPI::Start();
     ASSERT_NE(server_, nullptr);
+    server_->Reply("*", "/{path...}", R"({"pong":true})");
     home_ = std::filesystem::temp_directory_path() /
             ("korvel-frame-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -209,7 +208,7 @@ class Frame : public ::testing::Test {
 
   Value text(std::string_view s) { return Value::String(std::string(s)); }
 
-  std::unique_ptr<FakeServer> server_;
+  std::unique_ptr<FakeAPI> server_;
   std::filesystem::path home_;
   std::unique_ptr<Plugin> plugin_;
   tf::GetProviderSchemaResponse schema_;
@@ -331,9 +330,9 @@ TEST_F(Frame, InlineBlockWithoutItsDefaults) {
 }
 
 TEST_F(Frame, InlineValuesFillOnlyEmptyVariables) {
-  auto other = FakeServer::Start(
-      [](const RecordedRequest&, FakeResponse& out) { out.JSON(R"({"from":"environment"})"); });
+  auto other = FakeAPI::Start();
   ASSERT_NE(other, nullptr);
+  other->Reply("*", "/{path...}", R"({"from":"environment"})");
   start({{"KORVEL_HOST", other->Host()}, {"KORVEL_CLIENT_TOKEN", ""}});
   Type block_type = provider_type_.AttributeType("config")->ElementType();
   Value block = object(block_type, {{"host", text(server_->Host())},

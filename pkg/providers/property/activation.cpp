@@ -12,8 +12,13 @@
 
 namespace providers::property {
 
-base::time::Duration activationPollInterval = base::time::Second * 60;
-base::time::Duration activationPollMinimum = base::time::Minute;
+korvel::Wait& activationWait() {
+  static korvel::Wait& wait =
+      korvel::RegisterWait("property.activation", base::time::Second * 60, base::time::Minute);
+  return wait;
+}
+constinit korvel::WaitLength activationPollInterval{activationWait, korvel::WaitLength::Interval};
+constinit korvel::WaitLength activationPollMinimum{activationWait, korvel::WaitLength::Minimum};
 
 namespace {
 
@@ -79,7 +84,7 @@ sdk::diag::Diagnostic diagWarnActivationCanceled() {
 }
 
 base::time::Duration activationPollCycle() {
-  return tf::MaxDuration(activationPollInterval, activationPollMinimum);
+  return activationWait().Cycle();
 }
 
 base::Result<std::string> resolvePropertyID(sdk::schema::ResourceData* d) {
@@ -173,28 +178,45 @@ base::Result<vobo::Activation> findLatestActive(std::vector<vobo::Activation> ac
 
 PollResult pollActivation(const base::Context& ctx, vobo::VOBO& client, vobo::Activation activation,
                           std::string_view property_id) {
-  while (true) {
-    if (activation.Status == vobo::ActivationStatusActive) return {std::move(activation), {}};
-    if (activation.Status == vobo::ActivationStatusAborted) {
-      return {std::move(activation), sdk::diag::Errorf("activation request aborted")};
-    }
-    if (activation.Status == vobo::ActivationStatusFailed) {
-      return {std::move(activation),
-              sdk::diag::Errorf("activation request failed in downstream system")};
-    }
-    if (auto err = base::SleepContext(ctx, activationPollCycle())) {
-      return {std::move(activation), contextEnded(err)};
+  // The first round looks at the activation as given; later rounds read it again.
+  bool given = true;
+  sdk::diag::Diagnostics endedDiags;
+  auto ended = [&endedDiags](const base::error& cause) {
+    endedDiags = contextEnded(cause);
+    return cause;
+  };
+  auto read = [&]() -> base::Result<vobo::Activation> {
+    if (given) {
+      given = false;
+      return {activation, nullptr};
     }
     auto [resp, err] = client.GetActivation(
         ctx, vobo::GetActivationRequest{.PropertyID = std::string(property_id),
                                         .ActivationID = activation.ActivationID});
     if (err) {
       // A read cut short by the context's end is that end: the activation runs on.
-      if (auto ctx_err = ctx.Err()) return {std::move(activation), contextEnded(ctx_err)};
-      return {std::move(activation), sdk::diag::FromErr(err)};
+      if (auto ctx_err = ctx.Err()) return {{}, ended(ctx_err)};
+      return {{}, err};
     }
-    activation = std::move(resp.Activation);
+    activation = resp.Activation;
+    return {std::move(resp.Activation), nullptr};
+  };
+  auto settled = [](const vobo::Activation& a) {
+    return a.Status == vobo::ActivationStatusActive || a.Status == vobo::ActivationStatusAborted ||
+           a.Status == vobo::ActivationStatusFailed;
+  };
+  auto [last, err] =
+      korvel::Poll<vobo::Activation>(ctx, activationWait(), read, settled, ended);
+  if (err) {
+    return {std::move(activation), endedDiags.empty() ? sdk::diag::FromErr(err) : endedDiags};
   }
+  if (last.Status == vobo::ActivationStatusAborted) {
+    return {std::move(last), sdk::diag::Errorf("activation request aborted")};
+  }
+  if (last.Status == vobo::ActivationStatusFailed) {
+    return {std::move(last), sdk::diag::Errorf("activation request failed in downstream system")};
+  }
+  return {std::move(last), {}};
 }
 
 }  // namespace providers::property

@@ -11,14 +11,17 @@
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/time/time.h"
+#include "pkg/korvel/wait.h"
 #include "sdk/diag/diag.h"
 #include "sdk/schema/resource_data.h"
 
 namespace providers::property {
 
-// A wait cycle lasts max(interval, minimum). Tests shorten both.
-extern base::time::Duration activationPollInterval;  // 60 seconds
-extern base::time::Duration activationPollMinimum;   // 1 minute
+// The activation wait ("property.activation"): a cycle lasts max(interval, minimum), 60 seconds
+// and 1 minute. Tests shorten both.
+korvel::Wait& activationWait();
+extern korvel::WaitLength activationPollInterval;
+extern korvel::WaitLength activationPollMinimum;
 
 // The layout of activation submit dates.
 inline constexpr std::string_view activationDateLayout = "2006-01-02T15:04:05Z";

@@ -19,11 +19,11 @@ using sdk::schema::Schema;
 
 const std::vector<std::string> groupKeys = {"group", "group_id", "group_name"};
 
-sdk::diag::Diagnostics dataPropertyContractRead(const base::Context& parent,
+sdk::diag::Diagnostics dataPropertyContractRead(const base::Context& ctx,
                                                 sdk::schema::ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertyContractRead");
-  base::Context ctx = session::ContextWithOptions(parent, {session::WithContextLog(log)});
+  auto op =
+      beginOperation(ctx, m, "dataPropertyContractRead", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
 
   auto [group, err] = tf::ResolveKeyStringState(d, "group_id", "group_name");
   if (err) {
@@ -31,7 +31,7 @@ sdk::diag::Diagnostics dataPropertyContractRead(const base::Context& parent,
     if (legacy_err) {
       if (!base::Is(legacy_err, tf::ErrValueMissing)) return sdk::diag::FromErr(legacy_err);
       // No group at all: the account's first contract.
-      auto [contracts, list_err] = Client(*meta)->GetContracts(ctx);
+      auto [contracts, list_err] = op.API().GetContracts(op.Ctx());
       if (list_err) {
         return sdk::diag::Errorf("error looking up Contracts for group %v: %s", legacy,
                                  list_err->Text());
@@ -43,8 +43,8 @@ sdk::diag::Diagnostics dataPropertyContractRead(const base::Context& parent,
     group = std::move(legacy);
   }
 
-  log.Debug("[Korvel Property Contract] Start Searching for property contract by group");
-  auto [groups, groups_err] = getGroups(ctx, *meta);
+  op.Log().Debug("[Korvel Property Contract] Start Searching for property contract by group");
+  auto [groups, groups_err] = getGroups(op.Ctx(), op.Meta());
   if (groups_err) return sdk::diag::FromErr(groups_err);
 
   const std::string prefixed = tools::AddPrefix(group, GroupPrefix);

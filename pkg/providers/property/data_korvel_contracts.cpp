@@ -19,14 +19,13 @@ using sdk::schema::Schema;
 
 constexpr std::string_view contractsCacheKey = "contracts";
 
-sdk::diag::Diagnostics dataContractsRead(const base::Context& parent, sdk::schema::ResourceData* d,
+sdk::diag::Diagnostics dataContractsRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                          const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataContractsRead");
-  base::Context ctx = session::ContextWithOptions(parent, {session::WithContextLog(log)});
+  auto op = beginOperation(ctx, m, "dataContractsRead", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
 
-  log.Debug("Listing Contracts");
-  auto [contracts, err] = getContracts(ctx, *meta);
+  op.Log().Debug("Listing Contracts");
+  auto [contracts, err] = getContracts(op.Ctx(), op.Meta());
   if (err) return sdk::diag::FromErr(base::Errorf("error listing contracts: %w", err));
   if (contracts.Contracts.Items.empty()) {
     return sdk::diag::FromErr(base::Errorf("%w", ErrNoContractsFound));

@@ -6,6 +6,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/meta.h"
 #include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
 
@@ -22,10 +23,7 @@ std::string withoutPrefix(std::string_view id) {
 }
 
 base::error setValue(ResourceData* d, std::string_view key, const Any& value) {
-  if (auto err = d->Set(key, value)) {
-    return base::Errorf("%v: %s", tf::ErrValueSetFailed, err->Text());
-  }
-  return nullptr;
+  return korvel::SetValuesPlain(d, {{key, value}});
 }
 
 // The identifier read from the key, else from the fallback, stored in both.
@@ -75,10 +73,9 @@ base::Result<vobo::CPCode> findCPCode(const base::Context& ctx, vobo::VOBO& clie
 
 sdk::diag::Diagnostics dataCPCodeRead(const base::Context& ctx, ResourceData* d,
                                       const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "dataCPCodeRead");
-  log.Debug("Read CP Code");
+  auto op = beginOperation(ctx, m, "dataCPCodeRead");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Read CP Code");
 
   auto [name, name_err] = tf::GetStringValue("name", d);
   if (name_err) return sdk::diag::FromErr(name_err);
@@ -87,14 +84,14 @@ sdk::diag::Diagnostics dataCPCodeRead(const base::Context& ctx, ResourceData* d,
   auto [contract, contract_err] = resolveAndStore(d, "contract_id", "contract");
   if (contract_err) return sdk::diag::FromErr(contract_err);
 
-  auto [cp_code, find_err] = findCPCode(ctx, *client, name, contract, group);
+  auto [cp_code, find_err] = findCPCode(ctx, op.API(), name, contract, group);
   if (find_err) return sdk::diag::FromErr(base::Errorf("could not load CP codes: %w", find_err));
 
   if (auto err = setValue(d, "product_ids", Any(cp_code.ProductIDs))) {
     return sdk::diag::FromErr(err);
   }
   d->SetId(withoutPrefix(cp_code.ID));
-  log.Debugf("Read CP Code: %s", cpCodeText(cp_code));
+  op.Log().Debugf("Read CP Code: %s", cpCodeText(cp_code));
   return {};
 }
 

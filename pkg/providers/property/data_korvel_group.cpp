@@ -19,11 +19,10 @@ using sdk::schema::Schema;
 const std::vector<std::string> nameKeys = {"name", "group_name"};
 const std::vector<std::string> contractKeys = {"contract", "contract_id"};
 
-sdk::diag::Diagnostics dataPropertyGroupRead(const base::Context& parent,
-                                             sdk::schema::ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertyGroupRead");
-  base::Context ctx = session::ContextWithOptions(parent, {session::WithContextLog(log)});
+sdk::diag::Diagnostics dataPropertyGroupRead(const base::Context& ctx, sdk::schema::ResourceData* d,
+                                             const std::any& m) {
+  auto op = beginOperation(ctx, m, "dataPropertyGroupRead", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
 
   bool is_default = false;
   auto [name, err] = tf::ResolveKeyStringState(d, "group_name", "name");
@@ -33,8 +32,8 @@ sdk::diag::Diagnostics dataPropertyGroupRead(const base::Context& parent,
     is_default = true;
   }
 
-  log.Debugf("[Korvel Property Group] Start Searching for property group records %s ", name);
-  auto [groups, groups_err] = getGroups(ctx, *meta);
+  op.Log().Debugf("[Korvel Property Group] Start Searching for property group records %s ", name);
+  auto [groups, groups_err] = getGroups(op.Ctx(), op.Meta());
   if (groups_err) return sdk::diag::FromErr(groups_err);
 
   auto [contract, contract_err] = tf::ResolveKeyStringState(d, "contract_id", "contract");

@@ -40,15 +40,15 @@ base::Result<std::string> groupsDigest(const std::vector<vobo::Group>& groups) {
   return {tools::GetSHAString(text), nullptr};
 }
 
-sdk::diag::Diagnostics dataPropertyMultipleGroupsRead(const base::Context& parent,
+sdk::diag::Diagnostics dataPropertyMultipleGroupsRead(const base::Context& ctx,
                                                       sdk::schema::ResourceData* d,
                                                       const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertyMultipleGroupsRead");
-  base::Context ctx = session::ContextWithOptions(parent, {session::WithContextLog(log)});
+  auto op = beginOperation(ctx, m, "dataPropertyMultipleGroupsRead",
+                           korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
 
-  log.Debug("[Korvel Property Groups] Start Searching for group records");
-  auto [groups, err] = getGroups(ctx, *meta);
+  op.Log().Debug("[Korvel Property Groups] Start Searching for group records");
+  auto [groups, err] = getGroups(op.Ctx(), op.Meta());
   if (err) return sdk::diag::FromErr(err);
 
   AnyList blocks;
@@ -68,7 +68,7 @@ sdk::diag::Diagnostics dataPropertyMultipleGroupsRead(const base::Context& paren
   auto [id, digest_err] = groupsDigest(groups.Groups.Items);
   if (digest_err) return sdk::diag::FromErr(digest_err);
   d->SetId(id);
-  log.Debug("[Korvel Property Groups] Done");
+  op.Log().Debug("[Korvel Property Groups] Done");
   return {};
 }
 

@@ -17,13 +17,12 @@ using sdk::schema::AnyList;
 using sdk::schema::AnyMap;
 using sdk::schema::Schema;
 
-sdk::diag::Diagnostics dataPropertiesRead(const base::Context& parent, sdk::schema::ResourceData* d,
+sdk::diag::Diagnostics dataPropertiesRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                           const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertiesRead");
-  base::Context ctx = session::ContextWithOptions(parent, {session::WithContextLog(log)});
+  auto op = beginOperation(ctx, m, "dataPropertiesRead", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
 
-  log.Debug("Listing Properties");
+  op.Log().Debug("Listing Properties");
   auto [group, group_err] = tf::GetStringValue("group_id", d);
   if (group_err) return sdk::diag::FromErr(group_err);
   group = tools::AddPrefix(group, GroupPrefix);
@@ -31,7 +30,7 @@ sdk::diag::Diagnostics dataPropertiesRead(const base::Context& parent, sdk::sche
   if (contract_err) return sdk::diag::FromErr(contract_err);
   contract = tools::AddPrefix(contract, ContractPrefix);
 
-  auto [properties, err] = getProperties(ctx, group, contract, *meta);
+  auto [properties, err] = getProperties(op.Ctx(), group, contract, op.Meta());
   if (err) return sdk::diag::Errorf("error listing properties: %v", err);
 
   d->SetId(group + contract);

@@ -17,17 +17,17 @@ using sdk::schema::Schema;
 
 sdk::diag::Diagnostics dataPropertiesSearchRead(const base::Context& ctx,
                                                 sdk::schema::ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertiesSearchRead");
+  auto op = beginOperation(ctx, m, "dataPropertiesSearchRead");
+  if (!op) return op.Diagnostics();
 
-  log.Debug("Searching properties");
+  op.Log().Debug("Searching properties");
   auto [key, key_err] = tf::GetStringValue("key", d);
   if (key_err) return sdk::diag::FromErr(key_err);
   auto [value, value_err] = tf::GetStringValue("value", d);
   if (value_err) return sdk::diag::FromErr(value_err);
 
   auto [found, err] =
-      Client(*meta)->SearchProperties(ctx, vobo::SearchRequest{.Key = key, .Value = value});
+      op.API().SearchProperties(ctx, vobo::SearchRequest{.Key = key, .Value = value});
   if (err) return sdk::diag::Errorf("could not load properties: %s", err);
 
   d->SetId(base::Sprintf("%s:%s", key, value));

@@ -17,14 +17,14 @@ using sdk::schema::Schema;
 
 sdk::diag::Diagnostics dataPropertyRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                         const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertyRead");
+  auto op = beginOperation(ctx, m, "dataPropertyRead");
+  if (!op) return op.Diagnostics();
 
-  log.Debug("Reading Property");
+  op.Log().Debug("Reading Property");
   auto [name, err] = tf::GetStringValue("name", d);
   if (err) return sdk::diag::FromErr(err);
 
-  auto [property, find_err] = findProperty(ctx, name, *meta);
+  auto [property, find_err] = findProperty(ctx, name, op.Meta());
   if (find_err) return sdk::diag::FromErr(find_err);
 
   auto [version, version_err] = tf::GetIntValue("version", d);
@@ -33,7 +33,7 @@ sdk::diag::Diagnostics dataPropertyRead(const base::Context& ctx, sdk::schema::R
   }
   if (version != 0) property.LatestVersion = static_cast<int>(version);
 
-  auto [rules, rules_err] = getRulesForProperty(ctx, property, *meta);
+  auto [rules, rules_err] = getRulesForProperty(ctx, property, op.Meta());
   if (rules_err) {
     return sdk::diag::FromErr(base::Errorf("%w: %s", ErrRulesNotFound, rules_err->Text()));
   }

@@ -70,21 +70,20 @@ std::shared_ptr<sdk::schema::Resource> dataSourcePropertyActivation() {
 
 Diagnostics dataSourcePropertyActivationRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                              const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataSourcePropertyActivationRead");
-  auto client = Client(*meta);
-  auto rctx = session::ContextWithOptions(ctx, {session::WithContextLog(log)});
+  auto op = beginOperation(ctx, m, "dataSourcePropertyActivationRead",
+                           korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
 
   auto [property_id, id_err] = resolvePropertyID(d);
   if (id_err) return sdk::diag::FromErr(id_err);
   if (auto err = d->Set("property_id", property_id)) return setFailed(err);
   auto [network, network_err] = networkAlias(d);
   if (network_err) return sdk::diag::FromErr(network_err);
-  auto [version, version_err] = resolveVersion(rctx, d, *client, property_id, network);
+  auto [version, version_err] = resolveVersion(op.Ctx(), d, op.API(), property_id, network);
   if (version_err) return sdk::diag::FromErr(version_err);
 
   auto [resp, err] =
-      client->GetActivations(rctx, vobo::GetActivationsRequest{.PropertyID = property_id});
+      op.API().GetActivations(op.Ctx(), vobo::GetActivationsRequest{.PropertyID = property_id});
   if (err) return sdk::diag::Errorf("failed to get activations for property: %v", err);
   if (auto set_err = d->Set("errors", flattenErrorArray(resp.Errors))) return setFailed(set_err);
   if (auto set_err = d->Set("warnings", flattenErrorArray(resp.Warnings))) {
@@ -93,7 +92,7 @@ Diagnostics dataSourcePropertyActivationRead(const base::Context& ctx, sdk::sche
 
   for (const auto& a : resp.Activations.Items) {
     if (a.Network.value != network || a.PropertyVersion != version) continue;
-    log.Debugf("Found Existing Activation %s version %d", network, version);
+    op.Log().Debugf("Found Existing Activation %s version %d", network, version);
     const std::pair<const char*, Any> attrs[] = {
         {"status", Any(a.Status.value)},        {"version", Any(a.PropertyVersion)},
         {"activation_id", Any(a.ActivationID)}, {"note", Any(a.Note)},

@@ -16,14 +16,13 @@ namespace {
 using sdk::schema::Any;
 using sdk::schema::Schema;
 
-sdk::diag::Diagnostics dataPropertyHostnamesRead(const base::Context& parent,
+sdk::diag::Diagnostics dataPropertyHostnamesRead(const base::Context& ctx,
                                                  sdk::schema::ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertyHostnamesRead");
-  base::Context ctx = session::ContextWithOptions(parent, {session::WithContextLog(log)});
-  auto client = Client(*meta);
+  auto op =
+      beginOperation(ctx, m, "dataPropertyHostnamesRead", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
 
-  log.Debug("Listing Property Hostnames");
+  op.Log().Debug("Listing Property Hostnames");
   struct Key {
     const char* attr;
     std::string_view prefix;
@@ -40,30 +39,30 @@ sdk::diag::Diagnostics dataPropertyHostnamesRead(const base::Context& parent,
   const std::string& contract = keys[1].value;
   const std::string& property = keys[2].value;
 
-  auto [latest, latest_err] = client->GetLatestVersion(ctx, vobo::GetLatestVersionRequest{
-                                                                .PropertyID = property,
-                                                                .ContractID = contract,
-                                                                .GroupID = group,
-                                                            });
+  auto [latest, latest_err] = op.API().GetLatestVersion(op.Ctx(), vobo::GetLatestVersionRequest{
+                                                                      .PropertyID = property,
+                                                                      .ContractID = contract,
+                                                                      .GroupID = group,
+                                                                  });
   if (latest_err) return sdk::diag::FromErr(latest_err);
   const int version = latest.Version.PropertyVersion;
   if (auto set_err = d->Set("version", Any(version))) return sdk::diag::FromErr(set_err);
 
-  log.Debug("fetching property hostnames");
+  op.Log().Debug("fetching property hostnames");
   auto [hostnames, err] =
-      client->GetPropertyVersionHostnames(ctx, vobo::GetPropertyVersionHostnamesRequest{
-                                                   .PropertyID = property,
-                                                   .PropertyVersion = version,
-                                                   .ContractID = latest.ContractID,
-                                                   .GroupID = latest.GroupID,
-                                                   .ValidateHostnames = false,
-                                                   .IncludeCertStatus = true,
-                                               });
+      op.API().GetPropertyVersionHostnames(op.Ctx(), vobo::GetPropertyVersionHostnamesRequest{
+                                                         .PropertyID = property,
+                                                         .PropertyVersion = version,
+                                                         .ContractID = latest.ContractID,
+                                                         .GroupID = latest.GroupID,
+                                                         .ValidateHostnames = false,
+                                                         .IncludeCertStatus = true,
+                                                     });
   if (err) {
-    log.WithError(err).Error("could not fetch property hostnames");
+    op.Log().WithError(err).Error("could not fetch property hostnames");
     return sdk::diag::FromErr(err);
   }
-  log.WithFields(logFields(hostnames)->Fields()).Debug("fetched property hostnames");
+  op.Log().WithFields(logFields(hostnames)->Fields()).Debug("fetched property hostnames");
 
   d->SetId(property + std::to_string(version));
   if (auto set_err = d->Set("hostnames", Any(flattenHostnames(hostnames.Hostnames.Items)))) {

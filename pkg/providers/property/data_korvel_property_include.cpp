@@ -67,15 +67,14 @@ std::shared_ptr<sdk::schema::Resource> dataSourcePropertyInclude() {
 
 Diagnostics dataPropertyIncludeRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                     const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "dataPropertyIncludeRead");
-  log.Debug("Reading Property Include");
+  auto op = beginOperation(ctx, m, "dataPropertyIncludeRead");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Reading Property Include");
 
   auto [ids, ids_err] = getIncludeIDs(d);
   if (ids_err) return sdk::diag::FromErr(ids_err);
 
-  auto [got, err] = client->GetInclude(
+  auto [got, err] = op.API().GetInclude(
       ctx, vobo::GetIncludeRequest{
                .ContractID = ids.contractID, .GroupID = ids.groupID, .IncludeID = ids.includeID});
   if (err) return sdk::diag::FromErr(err);

@@ -96,15 +96,14 @@ base::Result<vobo::IncludeActivation> findLatestIncludeActivation(
 
 Diagnostics dataPropertyIncludeActivationRead(const base::Context& ctx,
                                               sdk::schema::ResourceData* d, const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "dataPropertyIncludeActivationRead");
-  log.Debug("Reading Property Include Activation");
+  auto op = beginOperation(ctx, m, "dataPropertyIncludeActivationRead");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Reading Property Include Activation");
 
   auto [attrs, attrs_err] = getIncludeActivationAttrs(d);
   if (attrs_err) return sdk::diag::Errorf("getIncludeActivationAttrs error: %s", attrs_err);
 
-  auto [list, err] = client->ListIncludeActivations(
+  auto [list, err] = op.API().ListIncludeActivations(
       ctx,
       vobo::ListIncludeActivationsRequest{
           .IncludeID = attrs.includeID, .ContractID = attrs.contractID, .GroupID = attrs.groupID});
@@ -116,7 +115,7 @@ Diagnostics dataPropertyIncludeActivationRead(const base::Context& ctx,
   }
   auto [latest, find_err] = findLatestIncludeActivation(std::move(on_network));
   if (find_err) {
-    log.Infof("%s: there is no active version on %s network", find_err, attrs.network);
+    op.Log().Infof("%s: there is no active version on %s network", find_err, attrs.network);
   }
   if (auto set_err = tf::SetAttrs(d, createIncludeActivationAttrs(find_err ? nullptr : &latest))) {
     return sdk::diag::Errorf("could not set attributes: %s", set_err);

@@ -70,10 +70,9 @@ base::Result<bool> isIncPresentInReferencedIncludes(const base::Context& ctx, vo
 
 Diagnostics dataPropertyIncludeParentsRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                            const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "dataPropertyIncludeParentsRead");
-  log.Debug("Reading Property Include Parents");
+  auto op = beginOperation(ctx, m, "dataPropertyIncludeParentsRead");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Reading Property Include Parents");
 
   auto [ids, ids_err] = getIncludeIDs(d);
   if (ids_err) return sdk::diag::FromErr(ids_err);
@@ -81,7 +80,7 @@ Diagnostics dataPropertyIncludeParentsRead(const base::Context& ctx, sdk::schema
   const std::string& group_id = ids.groupID;
   const std::string& include_id = ids.includeID;
 
-  auto [resp, err] = client->ListIncludeParents(
+  auto [resp, err] = op.API().ListIncludeParents(
       ctx, vobo::ListIncludeParentsRequest{
                .ContractID = contract_id, .GroupID = group_id, .IncludeID = include_id});
   if (err) return sdk::diag::FromErr(err);
@@ -95,7 +94,7 @@ Diagnostics dataPropertyIncludeParentsRead(const base::Context& ctx, sdk::schema
     if (in_staging && in_production && staging != production) {
       auto used = [&](int version) {
         return isIncPresentInReferencedIncludes(
-            ctx, *client,
+            ctx, op.API(),
             vobo::ListReferencedIncludesRequest{.PropertyID = p.PropertyID,
                                                 .PropertyVersion = version,
                                                 .ContractID = contract_id,

@@ -53,10 +53,9 @@ std::shared_ptr<sdk::schema::Resource> dataSourcePropertyIncludeRules() {
 
 Diagnostics dataPropertyIncludeRulesRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                          const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "dataPropertyIncludeRulesRead");
-  auto op_ctx = session::ContextWithOptions(ctx, {session::WithContextLog(log)});
+  auto op =
+      beginOperation(ctx, m, "dataPropertyIncludeRulesRead", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
 
   auto [group_id, gerr] = tf::GetStringValue("group_id", d);
   if (gerr) return sdk::diag::FromErr(gerr);
@@ -67,12 +66,12 @@ Diagnostics dataPropertyIncludeRulesRead(const base::Context& ctx, sdk::schema::
   auto [version, verr] = tf::GetIntValue("version", d);
   if (verr) return sdk::diag::FromErr(verr);
 
-  auto [tree, err] = client->GetIncludeRuleTree(
-      op_ctx, vobo::GetIncludeRuleTreeRequest{.ContractID = contract_id,
-                                              .GroupID = group_id,
-                                              .IncludeID = include_id,
-                                              .IncludeVersion = static_cast<int>(version),
-                                              .ValidateRules = true});
+  auto [tree, err] = op.API().GetIncludeRuleTree(
+      op.Ctx(), vobo::GetIncludeRuleTreeRequest{.ContractID = contract_id,
+                                                .GroupID = group_id,
+                                                .IncludeID = include_id,
+                                                .IncludeVersion = static_cast<int>(version),
+                                                .ValidateRules = true});
   if (err) return sdk::diag::FromErr(err);
 
   auto [rules, rules_err] = base::json::MarshalIndent(

@@ -72,7 +72,7 @@ class IncludeDataSources : public IncludeHost {
   }
   Read ok(const std::string& type, const std::string& cfg) {
     Read r = readData(type, cfg);
-    EXPECT_TRUE(ErrorsOf(r.diags).empty()) << type << " " << cfg << ": " << DiagText(r.diags);
+    EXPECT_TRUE(Errors(r.diags).empty()) << type << " " << cfg << ": " << DiagText(r.diags);
     return r;
   }
 };
@@ -81,16 +81,16 @@ TEST_P(IncludeDataSources, Include) {
   api_.SetVersionStatus(2, /*staging=*/true, "ACTIVE");
   Read r = ok("korvel_property_include",
               R"({"contract_id":"ctr_1-AB","group_id":"grp_15","include_id":"inc_1"})");
-  EXPECT_EQ(str(r.state, "id"), "inc_1");
-  EXPECT_EQ(str(r.state, "name"), "micro");
-  EXPECT_EQ(str(r.state, "type"), "MICROSERVICES");
-  EXPECT_EQ(str(r.state, "latest_version"), "3");
-  EXPECT_EQ(str(r.state, "staging_version"), "2");
-  EXPECT_EQ(str(r.state, "production_version"), "<null>");
+  EXPECT_EQ(Str(r.state, "id"), "inc_1");
+  EXPECT_EQ(Str(r.state, "name"), "micro");
+  EXPECT_EQ(Str(r.state, "type"), "MICROSERVICES");
+  EXPECT_EQ(Str(r.state, "latest_version"), "3");
+  EXPECT_EQ(Str(r.state, "staging_version"), "2");
+  EXPECT_EQ(Str(r.state, "production_version"), "<null>");
 
   Read missing = readData("korvel_property_include",
                           R"({"contract_id":"ctr_1-AB","group_id":"grp_15","include_id":"inc_9"})");
-  auto errs = ErrorsOf(missing.diags);
+  auto errs = Errors(missing.diags);
   ASSERT_EQ(errs.size(), 1u);
   EXPECT_THAT(errs[0], ::testing::StartsWith("get an Include: API error:"));
 }
@@ -99,23 +99,23 @@ TEST_P(IncludeDataSources, IncludeRules) {
   api_.rule_errors = json::parse(R"([{"type":"t","detail":"bad"}])");
   Read r = ok("korvel_property_include_rules",
               R"({"contract_id":"ctr_1-AB","group_id":"grp_15","include_id":"inc_1","version":3})");
-  EXPECT_EQ(str(r.state, "id"), "inc_1:3");
-  EXPECT_EQ(str(r.state, "rules"),
+  EXPECT_EQ(Str(r.state, "id"), "inc_1:3");
+  EXPECT_EQ(Str(r.state, "rules"),
             "{\n \"rules\": {\n  \"name\": \"default\",\n  \"options\": {}\n }\n}");
-  EXPECT_EQ(str(r.state, "rule_errors"),
+  EXPECT_EQ(Str(r.state, "rule_errors"),
             "[\n  {\n    \"type\": \"t\",\n    \"detail\": \"bad\"\n  }\n]");
-  EXPECT_EQ(str(r.state, "rule_warnings"), "");
-  EXPECT_EQ(str(r.state, "rule_format"), "v2023-01-05");
-  EXPECT_EQ(str(r.state, "name"), "micro");
+  EXPECT_EQ(Str(r.state, "rule_warnings"), "");
+  EXPECT_EQ(Str(r.state, "rule_format"), "v2023-01-05");
+  EXPECT_EQ(Str(r.state, "name"), "micro");
   auto reads = sent("GET", "/vobo/v1/includes/inc_1/versions/3/rules");
   ASSERT_EQ(reads.size(), 1u);
   EXPECT_THAT(reads[0].RawQuery, ::testing::Not(HasSubstr("validate")));
 
-  server_->Reset();
+  fake_->Reset();
   Read zero = readData("korvel_property_include_rules",
                        R"({"contract_id":"c","group_id":"g","include_id":"inc_1","version":0})");
-  EXPECT_EQ(ErrorsOf(zero.diags), std::vector<std::string>{"value not found: version"});
-  EXPECT_TRUE(server_->Requests().empty());
+  EXPECT_EQ(Errors(zero.diags), std::vector<std::string>{"value not found: version"});
+  EXPECT_TRUE(fake_->Requests().empty());
 }
 
 TEST_P(IncludeDataSources, IncludeActivation) {
@@ -123,9 +123,9 @@ TEST_P(IncludeDataSources, IncludeActivation) {
       R"({"contract_id":"ctr_1-AB","group_id":"grp_15","include_id":"inc_1","network":"STAGING"})";
   // Nothing on the network: empty values, still an identifier.
   Read none = ok("korvel_property_include_activation", cfg);
-  EXPECT_EQ(str(none.state, "id"), "inc_1:STAGING");
-  EXPECT_EQ(str(none.state, "version"), "");
-  EXPECT_TRUE(texts(none.state, "notify_emails").empty());
+  EXPECT_EQ(Str(none.state, "id"), "inc_1:STAGING");
+  EXPECT_EQ(Str(none.state, "version"), "");
+  EXPECT_TRUE(Texts(none.state, "notify_emails").empty());
 
   api_.AddActivation({{"network", "STAGING"},
                       {"activationType", "ACTIVATE"},
@@ -146,22 +146,22 @@ TEST_P(IncludeDataSources, IncludeActivation) {
                       {"note", "new"},
                       {"notifyEmails", {"b@example.com"}}});
   Read pending = ok("korvel_property_include_activation", cfg);
-  EXPECT_EQ(str(pending.state, "version"), "2");
-  EXPECT_EQ(str(pending.state, "note"), "new");
-  EXPECT_EQ(texts(pending.state, "notify_emails"), std::vector<std::string>{"b@example.com"});
+  EXPECT_EQ(Str(pending.state, "version"), "2");
+  EXPECT_EQ(Str(pending.state, "note"), "new");
+  EXPECT_EQ(Texts(pending.state, "notify_emails"), std::vector<std::string>{"b@example.com"});
 
   api_.AddActivation({{"network", "STAGING"},
                       {"activationType", "DEACTIVATE"},
                       {"status", "ACTIVE"},
                       {"includeVersion", 2}});
   Read deactivated = ok("korvel_property_include_activation", cfg);
-  EXPECT_EQ(str(deactivated.state, "version"), "");
-  EXPECT_EQ(str(deactivated.state, "name"), "");
+  EXPECT_EQ(Str(deactivated.state, "version"), "");
+  EXPECT_EQ(Str(deactivated.state, "name"), "");
 
   Read lower =
       readData("korvel_property_include_activation",
                R"({"contract_id":"c","group_id":"g","include_id":"i","network":"staging"})");
-  EXPECT_EQ(ErrorsOf(lower.diags),
+  EXPECT_EQ(Errors(lower.diags),
             std::vector<std::string>{
                 "expected network to be one of ['PRODUCTION', 'STAGING'], got staging"});
 }
@@ -192,21 +192,21 @@ TEST_P(IncludeDataSources, Includes) {
   };
   for (const auto& c : cases) {
     Read r = ok("korvel_property_includes", c.cfg);
-    EXPECT_EQ(str(r.state, "id"), c.id) << c.name;
+    EXPECT_EQ(Str(r.state, "id"), c.id) << c.name;
     std::vector<std::string> ids;
-    for (const auto& e : r.state.GetAttr("includes").Elements()) ids.push_back(str(e, "id"));
+    for (const auto& e : r.state.GetAttr("includes").Elements()) ids.push_back(Str(e, "id"));
     EXPECT_EQ(ids, c.ids) << c.name;
   }
   Read all = ok("korvel_property_includes", R"({"contract_id":"ctr_1-AB","group_id":"grp_15"})");
   Value first = all.state.GetAttr("includes").Elements().at(0);
-  EXPECT_EQ(str(first, "staging_version"), "1");
-  EXPECT_EQ(str(first, "production_version"), "");
-  EXPECT_EQ(str(first, "latest_version"), "3");
-  EXPECT_EQ(str(first, "name"), "micro");
+  EXPECT_EQ(Str(first, "staging_version"), "1");
+  EXPECT_EQ(Str(first, "production_version"), "");
+  EXPECT_EQ(Str(first, "latest_version"), "3");
+  EXPECT_EQ(Str(first, "name"), "micro");
 
   Read lower = readData("korvel_property_includes",
                         R"({"contract_id":"c","group_id":"g","type":"microservices"})");
-  EXPECT_EQ(ErrorsOf(lower.diags),
+  EXPECT_EQ(Errors(lower.diags),
             std::vector<std::string>{"expected type to be one of ['MICROSERVICES', "
                                      "'COMMON_SETTINGS'], got microservices"});
 }
@@ -229,20 +229,20 @@ TEST_P(IncludeDataSources, IncludeParents) {
   };
   Read r = ok("korvel_property_include_parents",
               R"({"contract_id":"ctr_1-AB","group_id":"grp_15","include_id":"inc_1"})");
-  EXPECT_EQ(str(r.state, "id"), "inc_1");
+  EXPECT_EQ(Str(r.state, "id"), "inc_1");
   auto parents = r.state.GetAttr("parents").Elements();
   ASSERT_EQ(parents.size(), std::size(want));
   for (size_t i = 0; i < parents.size(); ++i) {
     const Want& w = want[i];
-    EXPECT_EQ(str(parents[i], "id"), w.id);
-    EXPECT_EQ(str(parents[i], "staging_version"), w.staging) << w.id;
-    EXPECT_EQ(str(parents[i], "production_version"), w.production) << w.id;
-    EXPECT_EQ(str(parents[i], "is_include_used_in_staging_version"), w.used_staging) << w.id;
-    EXPECT_EQ(str(parents[i], "is_include_used_in_production_version"), w.used_production) << w.id;
+    EXPECT_EQ(Str(parents[i], "id"), w.id);
+    EXPECT_EQ(Str(parents[i], "staging_version"), w.staging) << w.id;
+    EXPECT_EQ(Str(parents[i], "production_version"), w.production) << w.id;
+    EXPECT_EQ(Str(parents[i], "is_include_used_in_staging_version"), w.used_staging) << w.id;
+    EXPECT_EQ(Str(parents[i], "is_include_used_in_production_version"), w.used_production) << w.id;
   }
   // Only the split property asks which includes its versions reference.
   size_t referenced = 0;
-  for (const auto& req : server_->Requests()) {
+  for (const auto& req : fake_->Requests()) {
     if (req.Path.ends_with("/includes") && req.Path.starts_with("/vobo/v1/properties/")) {
       EXPECT_THAT(req.Path, HasSubstr("prp_split")) << req.Path;
       ++referenced;
@@ -253,14 +253,14 @@ TEST_P(IncludeDataSources, IncludeParents) {
   // Without its prefix the include matches no referenced include.
   Read bare = ok("korvel_property_include_parents",
                  R"({"contract_id":"ctr_1-AB","group_id":"grp_15","include_id":"1"})");
-  EXPECT_EQ(str(bare.state, "id"), "1");
+  EXPECT_EQ(Str(bare.state, "id"), "1");
   Value split = bare.state.GetAttr("parents").Elements().at(2);
-  EXPECT_EQ(str(split, "is_include_used_in_staging_version"), "false");
-  EXPECT_EQ(str(split, "is_include_used_in_production_version"), "false");
+  EXPECT_EQ(Str(split, "is_include_used_in_staging_version"), "false");
+  EXPECT_EQ(Str(split, "is_include_used_in_production_version"), "false");
 }
 
-INSTANTIATE_TEST_SUITE_P(Serving, IncludeDataSources,
-                         ::testing::Values(Serving::InProcess, Serving::TestHost), ServingName);
+INSTANTIATE_TEST_SUITE_P(Serving, IncludeDataSources, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

@@ -167,14 +167,13 @@ base::Result<std::vector<vobo::Include>> sendListIncludesRequest(const base::Con
 
 Diagnostics dataPropertyIncludesRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                      const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "dataPropertyIncludesRead");
-  log.Debug("Reading property includes");
+  auto op = beginOperation(ctx, m, "dataPropertyIncludesRead");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Reading property includes");
 
   auto [attrs, attrs_err] = getPropertyIncludesAttrs(d);
   if (attrs_err) return sdk::diag::Errorf("failed to read attributes: %s", attrs_err);
-  auto [includes, err] = sendListIncludesRequest(ctx, *client, attrs);
+  auto [includes, err] = sendListIncludesRequest(ctx, op.API(), attrs);
   if (err) return sdk::diag::Errorf("sendListIncludesRequest error: %s", err);
 
   sdk::schema::AnyList list;

@@ -33,18 +33,18 @@ base::Result<std::string> productsDigest(const std::vector<vobo::ProductItem>& p
   return {tools::GetSHAString(text), nullptr};
 }
 
-sdk::diag::Diagnostics dataPropertyProductsRead(const base::Context& parent,
+sdk::diag::Diagnostics dataPropertyProductsRead(const base::Context& ctx,
                                                 sdk::schema::ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertyProductsRead");
-  base::Context ctx = session::ContextWithOptions(parent, {session::WithContextLog(log)});
+  auto op =
+      beginOperation(ctx, m, "dataPropertyProductsRead", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
 
   auto [contract, contract_err] = tf::GetStringValue("contract_id", d);
   if (contract_err) return sdk::diag::FromErr(contract_err);
 
-  log.Debug("[Korvel Property Products] Start searching for product records");
+  op.Log().Debug("[Korvel Property Products] Start searching for product records");
   auto [products, err] =
-      Client(*meta)->GetProducts(ctx, vobo::GetProductsRequest{.ContractID = contract});
+      op.API().GetProducts(op.Ctx(), vobo::GetProductsRequest{.ContractID = contract});
   if (err) return sdk::diag::FromErr(err);
 
   AnyList blocks;

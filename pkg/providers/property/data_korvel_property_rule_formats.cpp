@@ -19,11 +19,11 @@ constexpr std::string_view ruleFormatsID = "rule_format";
 sdk::diag::Diagnostics dataPropertyRuleFormatsRead(const base::Context& ctx,
                                                    sdk::schema::ResourceData* d,
                                                    const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertyRuleFormatsRead");
+  auto op = beginOperation(ctx, m, "dataPropertyRuleFormatsRead");
+  if (!op) return op.Diagnostics();
 
-  log.Debug("read property rule formats");
-  auto [formats, err] = Client(*meta)->GetRuleFormats(ctx);
+  op.Log().Debug("read property rule formats");
+  auto [formats, err] = op.API().GetRuleFormats(ctx);
   if (err) return sdk::diag::FromErr(err);
   if (formats.RuleFormats.Items.empty()) return sdk::diag::Errorf("%v", ErrNoRuleFormats);
 

@@ -39,15 +39,14 @@ base::Result<bool> isValidRuleFormat(const base::Context& ctx, vobo::VOBO& clien
 
 sdk::diag::Diagnostics dataPropertyRulesRead(const base::Context& ctx, sdk::schema::ResourceData* d,
                                              const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "dataPropertyRulesRead");
+  auto op = beginOperation(ctx, m, "dataPropertyRulesRead");
+  if (!op) return op.Diagnostics();
 
   std::string contractID = tf::GetStringValue("contract_id", d).value;
   std::string groupID = tf::GetStringValue("group_id", d).value;
   std::string ruleFormat = tf::GetStringValue("rule_format", d).value;
 
-  auto [valid, formatErr] = isValidRuleFormat(ctx, *client, ruleFormat);
+  auto [valid, formatErr] = isValidRuleFormat(ctx, op.API(), ruleFormat);
   if (formatErr) return sdk::diag::FromErr(formatErr);
   if (!valid) return sdk::diag::Errorf("given 'rule_format' is not supported: %q", ruleFormat);
 
@@ -73,7 +72,7 @@ sdk::diag::Diagnostics dataPropertyRulesRead(const base::Context& ctx, sdk::sche
     req.PropertyID = propertyID;
     req.ContractID = contractID;
     req.GroupID = groupID;
-    auto [latest, err] = client->GetLatestVersion(ctx, req);
+    auto [latest, err] = op.API().GetLatestVersion(ctx, req);
     if (err) return sdk::diag::FromErr(err);
     contractID = latest.ContractID;
     groupID = latest.GroupID;
@@ -89,12 +88,12 @@ sdk::diag::Diagnostics dataPropertyRulesRead(const base::Context& ctx, sdk::sche
   req.ValidateMode = "full";
   req.ValidateRules = true;
   req.RuleFormat = ruleFormat;
-  auto [tree, treeErr] = client->GetRuleTree(ctx, req);
+  auto [tree, treeErr] = op.API().GetRuleTree(ctx, req);
   if (treeErr) return sdk::diag::FromErr(treeErr);
 
   auto [rules, jsonErr] = indentedRules(tree.Rules);
   if (jsonErr) {
-    log.Debugf("Creating rule tree resulted in invalid JSON: %s", jsonErr);
+    op.Log().Debugf("Creating rule tree resulted in invalid JSON: %s", jsonErr);
     return sdk::diag::Errorf("invalid JSON result: %s", jsonErr);
   }
   if (auto err = d->Set("rules", rules)) return sdk::diag::FromErr(err);

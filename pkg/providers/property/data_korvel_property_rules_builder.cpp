@@ -7,6 +7,7 @@
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/ruleformats/ruleformats.h"
 
 namespace providers::property {
@@ -19,12 +20,12 @@ constexpr std::string_view kOneElementPerBlock =
 
 }  // namespace
 
-sdk::diag::Diagnostics dataSourcePropertyRulesBuilderRead(const base::Context&,
+sdk::diag::Diagnostics dataSourcePropertyRulesBuilderRead(const base::Context& ctx,
                                                           sdk::schema::ResourceData* d,
                                                           const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataSourcePropertyRulesBuilderRead");
-  log.Debug("dataSourcePropertyRulesBuilderRead");
+  auto op = beginOperation(ctx, m, "dataSourcePropertyRulesBuilderRead");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("dataSourcePropertyRulesBuilderRead");
 
   auto [rules, buildErr] = ruleformats::NewBuilder(d).Build();
   if (buildErr) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/crypto/crypto.h"
-#include "pkg/providers/property/fake_vobo_test.h"
+#include "pkg/providers/property/fixtures_test.h"
 #include "pkg/providers/property/rules_template_e2e_test.h"
 #include "sdk/schema/grpc_provider.h"
 #include "sdk/schema/test_support.h"
@@ -73,7 +73,7 @@ class RulesBuilderRead : public ::testing::Test {
     return out;
   }
 
-  testing::FakeVobo api;
+  session::testing::FakeAPI api;
   std::shared_ptr<sdk::schema::Resource> source;
   std::shared_ptr<tfp::ProviderServer> server;
 };

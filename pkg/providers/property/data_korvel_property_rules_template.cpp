@@ -7,6 +7,7 @@
 #include "base/json/json.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "pkg/tools/tools.h"
 
@@ -139,22 +140,21 @@ base::Result<templateInput> flattenTemplate(const sdk::schema::AnyList& template
 sdk::diag::Diagnostics dataPropertyRulesTemplateRead(const base::Context& ctx,
                                                      sdk::schema::ResourceData* d,
                                                      const std::any& m) {
-  (void)ctx;
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "dataPropertyRulesTemplateRead");
+  auto op = beginOperation(ctx, m, "dataPropertyRulesTemplateRead");
+  if (!op) return op.Diagnostics();
 
-  auto [in, inErr] = templateInputOf(d, log);
+  auto [in, inErr] = templateInputOf(d, op.Log());
   if (inErr) return sdk::diag::FromErr(inErr);
-  auto [vars, varsErr] = getVariables(d, log);
+  auto [vars, varsErr] = getVariables(d, op.Log());
   if (varsErr) return sdk::diag::FromErr(varsErr);
-  auto [out, renderErr] = render(in, vars, log);
+  auto [out, renderErr] = render(in, vars, op.Log());
   if (renderErr) return sdk::diag::FromErr(renderErr);
 
   d->SetId(tools::GetSHAString(in.data));
 
   auto [formatted, jsonErr] = reindentJSON(out);
   if (jsonErr) {
-    log.Debugf("Creating rule tree resulted in invalid JSON: %s\nError: %s", out, jsonErr);
+    op.Log().Debugf("Creating rule tree resulted in invalid JSON: %s\nError: %s", out, jsonErr);
     return sdk::diag::FromErr(base::Errorf("invalid JSON result: %w", jsonErr));
   }
   if (auto err = d->Set("json", formatted)) {

@@ -14,7 +14,7 @@
 
 #include "base/context/context.h"
 #include "pkg/common/tf/tf.h"
-#include "pkg/providers/property/fake_vobo_test.h"
+#include "pkg/providers/property/fixtures_test.h"
 #include "pkg/providers/property/rules_template_e2e_test.h"
 #include "pkg/providers/property/rules_template_text.h"
 #include "pkg/providers/property/vobo_errors.h"
@@ -260,9 +260,13 @@ TEST(RulesTemplateVariables, DoublingChainsEndWithAnError) {
   // Each variable refers to the next one twice: 2^40 copies if nothing stopped it.
   AnyList list;
   for (int i = 0; i < 40; ++i) {
-    list.push_back(Any(
-        variable("v" + std::to_string(i), "string",
-                 "${env.v" + std::to_string(i + 1) + "}${env.v" + std::to_string(i + 1) + "}")));
+    // Appended step by step: GCC 12 at -O3 misreads `"literal" + std::to_string(n)` as an overflow.
+    std::string name = "v";
+    name += std::to_string(i);
+    std::string ref = "${env.v";
+    ref += std::to_string(i + 1);
+    ref += "}";
+    list.push_back(Any(variable(name, "string", ref + ref)));
   }
   list.push_back(Any(variable("v40", "string", "xxxxxxxx")));
   auto vars = typedOrFail(list);
@@ -521,7 +525,7 @@ class RulesTemplateRead : public ::testing::Test {
             Any(variable("limit", "number", "250"))};
   }
 
-  testing::FakeVobo api;
+  session::testing::FakeAPI api;
 };
 
 TEST_F(RulesTemplateRead, WorkedExampleFromATemplateFile) {

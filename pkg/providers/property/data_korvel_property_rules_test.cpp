@@ -6,7 +6,8 @@
 #include <string>
 
 #include "base/context/context.h"
-#include "pkg/providers/property/fake_vobo_test.h"
+#include "pkg/providers/property/fixtures_test.h"
+#include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/rules_template_e2e_test.h"
 #include "sdk/schema/test_helpers.h"
 
@@ -30,11 +31,11 @@ class PropertyRulesRead : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(api.ok());
-    api.RouteFixture("GET", kFormatsPath, "rules_template/api/rule_formats.json");
-    api.RouteFixture("GET", kLatestPath, "rules_template/api/latest.json");
-    api.RouteFixture("GET", kRuleTreePath, "rules_template/api/rule_tree.json");
-    api.RouteFixture("GET", "/vobo/v1/properties/prp_1/versions/7/rules",
-                     "rules_template/api/rule_tree_clean.json");
+    api.Reply("GET", kFormatsPath, testing::Fixture("rules_template/api/rule_formats.json"));
+    api.Reply("GET", kLatestPath, testing::Fixture("rules_template/api/latest.json"));
+    api.Reply("GET", kRuleTreePath, testing::Fixture("rules_template/api/rule_tree.json"));
+    api.Reply("GET", "/vobo/v1/properties/prp_1/versions/7/rules",
+              testing::Fixture("rules_template/api/rule_tree_clean.json"));
   }
 
   struct Outcome {
@@ -54,7 +55,7 @@ class PropertyRulesRead : public ::testing::Test {
     return out;
   }
 
-  testing::FakeVobo api;
+  session::testing::FakeAPI api;
 };
 
 TEST_F(PropertyRulesRead, LatestVersionWithTheContractAndGroupOfItsAnswer) {
@@ -126,19 +127,19 @@ TEST_F(PropertyRulesRead, Failures) {
     EXPECT_EQ(api.Requests().size(), 1u) << c.name;
   }
 
-  api.Route("GET", kFormatsPath, R"({"type":"internal","title":"Internal","statusCode":500})", 500);
+  api.Reply("GET", kFormatsPath, R"({"type":"internal","title":"Internal","statusCode":500})", 500);
   auto out = Read({{"property_id", Any("prp_1")}, {"rule_format", Any("v2023-01-05")}});
   ASSERT_EQ(out.diags.size(), 1u);
   EXPECT_THAT(out.diags[0].Summary, HasSubstr("rule formats"));
 
-  api.Route("GET", kLatestPath, R"({"type":"missing","title":"Not Found","statusCode":404})", 404);
+  api.Reply("GET", kLatestPath, R"({"type":"missing","title":"Not Found","statusCode":404})", 404);
   out = Read({{"property_id", Any("prp_1")}});
   ASSERT_EQ(out.diags.size(), 1u);
   EXPECT_THAT(out.diags[0].Summary, HasSubstr("latest"));
 }
 
 TEST(PropertyRulesRuleFormat, EmptyFormatIsValidWithoutAsking) {
-  testing::FakeVobo api;
+  session::testing::FakeAPI api;
   ASSERT_TRUE(api.ok());
   auto client = Client(*testing::NewMeta(api));
   auto [valid, err] = isValidRuleFormat(base::Background(), *client, "");
@@ -199,9 +200,9 @@ class PropertyRulesHost : public testing::RulesHostSuite<kPropertyRules> {};
 
 TEST_F(PropertyRulesHost, ReadsTheLatestRuleTree) {
   auto& api = host().api;
-  api.RouteFixture("GET", kFormatsPath, "rules_template/api/rule_formats.json");
-  api.RouteFixture("GET", kLatestPath, "rules_template/api/latest.json");
-  api.RouteFixture("GET", kRuleTreePath, "rules_template/api/rule_tree.json");
+  api.Reply("GET", kFormatsPath, testing::Fixture("rules_template/api/rule_formats.json"));
+  api.Reply("GET", kLatestPath, testing::Fixture("rules_template/api/latest.json"));
+  api.Reply("GET", kRuleTreePath, testing::Fixture("rules_template/api/rule_tree.json"));
   auto ds = dataSourcePropertyRules();
   auto r = host().Read(*ds, kPropertyRules,
                        R"({"property_id":"prp_1","contract_id":"1","group_id":"1"})");
@@ -217,7 +218,7 @@ TEST_F(PropertyRulesHost, ReadsTheLatestRuleTree) {
 }
 
 TEST_F(PropertyRulesHost, RefusesAFormatThePlatformDoesNotOffer) {
-  host().api.RouteFixture("GET", kFormatsPath, "rules_template/api/rule_formats.json");
+  host().api.Reply("GET", kFormatsPath, testing::Fixture("rules_template/api/rule_formats.json"));
   auto ds = dataSourcePropertyRules();
   auto [summary, detail] = ReadError(*ds, R"({"property_id":"prp_1","rule_format":"V2023-01-05"})");
   EXPECT_EQ(summary, "given 'rule_format' is not supported: \"V2023-01-05\"");

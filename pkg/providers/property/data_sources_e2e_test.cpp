@@ -1,22 +1,21 @@
-// The lookup data sources read end to end: the provider binary started as Terraform starts it,
-// configured and asked over the plugin protocol, against a loopback fake vobo API.
+// The lookup data sources read end to end: the test provider on the harness, configured and
+// asked over the plugin protocol, against a loopback fake vobo API.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
-#include "apiclient/pkg/session/testing/fake_server.h"
-#include "pkg/korvel/provider.h"
-#include "pkg/providers/property/fake_vobo_test.h"
-#include "pkg/providers/property/provider.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
+#include "pkg/korvel/testing/harness.h"
+#include "pkg/providers/property/fixtures_test.h"
 #include "pkg/tools/tools.h"
 #include "sdk/schema/test_support.h"
-#include "sdk/testing/testhost.h"
-#include "sdk/values/codec.h"
 
 namespace providers::property {
 namespace {
@@ -25,7 +24,7 @@ namespace tfp = sdk::tfprotov5;
 using ::testing::HasSubstr;
 using json = nlohmann::json;
 using sdk::values::Value;
-using testing::FakeVobo;
+using session::testing::FakeAPI;
 
 std::string diagText(const tfp::Diagnostics& diags) {
   return sdk::schema::testing::DiagText(diags);
@@ -33,46 +32,39 @@ std::string diagText(const tfp::Diagnostics& diags) {
 
 using sdk::schema::testing::Summaries;
 
-// One plugin process per test: the cache lives in the process.
+// One plugin process per test: the cache lives in the process. The credentials come from the
+// settings alone.
 class DataSources : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(api.ok());
-    auto [p, err] = sdk::testhost::Plugin::Start({.binary = KORVEL_PROPERTY_TEST_PROVIDER});
+    std::map<std::string, std::optional<std::string>> env;
+    for (const char* name :
+         {"KORVEL_HOST", "KORVEL_CLIENT_TOKEN", "KORVEL_CLIENT_SECRET", "KORVEL_ACCESS_TOKEN"}) {
+      env[name] = std::nullopt;
+    }
+    auto [p, err] =
+        korvel::testing::ProviderHarness::Start({.serving = korvel::testing::Serving::TestHost,
+                                                 .api = &api,
+                                                 .env = std::move(env),
+                                                 .configure = false});
     ASSERT_EQ(err, nullptr) << base::Text(err);
-    plugin = std::move(p);
-    auto [provider, perr] = korvel::NewProvider({Subprovider()});
-    ASSERT_EQ(perr, nullptr);
-    settings.Schema = provider->Schema;
+    provider = std::move(p);
+    plugin = provider->plugin();
   }
   void TearDown() override {
-    if (!plugin) return;
-    EXPECT_EQ(plugin->Shutdown(), nullptr) << plugin->Stderr();
+    if (!provider) return;
+    EXPECT_EQ(provider->Shutdown(), nullptr);
     // The framework warns about states the host would refuse.
-    EXPECT_THAT(plugin->Stderr(), ::testing::Not(HasSubstr(R"("@level":"warn")")));
+    EXPECT_THAT(provider->Stderr(), ::testing::Not(HasSubstr(R"("@level":"warn")")));
   }
 
   // The `config` block (or another block) pointing at the fake API.
-  std::string credentials() const {
-    return R"([{"host":")" + api.Host() + R"(","access_token":")" +
-           std::string(session::testing::kAccessToken) + R"(","client_token":")" +
-           std::string(session::testing::kClientToken) + R"(","client_secret":")" +
-           std::string(session::testing::kClientSecret) + R"(","max_body":0,"account_key":""}])";
-  }
+  std::string credentials() const { return provider->CredentialsBlock(); }
 
   // Configures the plugin with the settings given as JSON.
   tfp::Diagnostics Configure(const std::string& config_json) {
-    auto [dv, err] = sdk::schema::testing::SettingsConfig(settings, config_json);
-    EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << config_json;
-
-    auto [prepared, prep_err] = plugin->PrepareProviderConfig({.config = dv});
-    EXPECT_EQ(prep_err, nullptr) << base::Text(prep_err);
-    if (tfp::HasError(prepared.diagnostics)) return prepared.diagnostics;
-    auto [resp, rpc_err] = plugin->ConfigureProvider(
-        {.terraform_version = "1.5.7",
-         .config = prepared.prepared_config.Empty() ? dv : prepared.prepared_config});
-    EXPECT_EQ(rpc_err, nullptr) << base::Text(rpc_err);
-    return resp.diagnostics;
+    return provider->Configure(config_json);
   }
   void ConfigureOrFail(bool cache_enabled = false) {
     auto diags = Configure(R"({"cache_enabled":)" + std::string(cache_enabled ? "true" : "false") +
@@ -87,24 +79,10 @@ class DataSources : public ::testing::Test {
   // Validates and reads a data source configured with the JSON; the state comes back as JSON.
   ReadResult Read(const std::string& type, const std::string& config_json) {
     ReadResult out;
-    auto ds = Subprovider()->DataSources().at(type);
-    Value config = sdk::schema::testing::FromJSON(*ds, config_json);
-    auto dv = sdk::schema::testing::Enc(*ds, config);
-
-    auto [valid, verr] = plugin->ValidateDataSourceConfig({.type_name = type, .config = dv});
-    EXPECT_EQ(verr, nullptr) << base::Text(verr);
-    if (tfp::HasError(valid.diagnostics)) {
-      out.diags = valid.diagnostics;
-      return out;
-    }
-    auto [resp, rerr] = plugin->ReadDataSource({.type_name = type, .config = dv});
-    EXPECT_EQ(rerr, nullptr) << base::Text(rerr);
-    out.diags = resp.diagnostics;
-    if (tfp::HasError(resp.diagnostics)) return out;
-    Value state = sdk::schema::testing::Dec(*ds, resp.state);
-    auto [text, jerr] = sdk::values::EncodeJSON(state, ds->ImpliedType());
-    EXPECT_EQ(jerr, nullptr) << base::Text(jerr);
-    out.state = json::parse(text, nullptr, false);
+    auto r = korvel::testing::DataSourceHarness(*provider, type).Read(config_json);
+    out.diags = r.diags;
+    if (tfp::HasError(r.diags)) return out;
+    out.state = json::parse(korvel::testing::JSONOf(r.state), nullptr, false);
     return out;
   }
   json ReadOrFail(const std::string& type, const std::string& config_json) {
@@ -120,13 +98,13 @@ class DataSources : public ::testing::Test {
     return errors.empty() ? "" : errors.front();
   }
 
-  FakeVobo api;
-  std::unique_ptr<sdk::testhost::Plugin> plugin;
-  sdk::schema::Resource settings;
+  FakeAPI api;
+  std::unique_ptr<korvel::testing::ProviderHarness> provider;
+  sdk::testhost::Plugin* plugin = nullptr;
 };
 
 TEST_F(DataSources, Contracts) {
-  api.RouteFixture("GET", "/vobo/v1/contracts", "contracts.json");
+  api.Reply("GET", "/vobo/v1/contracts", testing::Fixture("contracts.json"));
   ConfigureOrFail(/*cache_enabled=*/true);
 
   json state = ReadOrFail("korvel_contracts", "{}");
@@ -148,19 +126,19 @@ TEST_F(DataSources, Contracts) {
 }
 
 TEST_F(DataSources, ContractsEmptyAndFailing) {
-  api.Route("GET", "/vobo/v1/contracts", R"({"accountId":"act_1","contracts":{"items":[]}})");
+  api.Reply("GET", "/vobo/v1/contracts", R"({"accountId":"act_1","contracts":{"items":[]}})");
   ConfigureOrFail();
   EXPECT_EQ(ReadError("korvel_contracts", "{}"), "no contracts were found");
 
-  api.Route("GET", "/vobo/v1/contracts",
+  api.Reply("GET", "/vobo/v1/contracts",
             R"({"type":"/problems/forbidden","title":"Forbidden","statusCode":403})", 403);
   EXPECT_THAT(ReadError("korvel_contracts", "{}"),
               ::testing::StartsWith("error listing contracts: fetching contracts: API error: \n{"));
 }
 
 TEST_F(DataSources, ContractOfAGroup) {
-  api.RouteFixture("GET", "/vobo/v1/groups", "groups.json");
-  api.RouteFixture("GET", "/vobo/v1/contracts", "contracts.json");
+  api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
+  api.Reply("GET", "/vobo/v1/contracts", testing::Fixture("contracts.json"));
   ConfigureOrFail();
 
   struct Case {
@@ -200,7 +178,7 @@ TEST_F(DataSources, ContractOfAGroup) {
 }
 
 TEST_F(DataSources, GroupByNameAndContract) {
-  api.RouteFixture("GET", "/vobo/v1/groups", "groups.json");
+  api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
   ConfigureOrFail(/*cache_enabled=*/true);
 
   struct Case {
@@ -232,7 +210,7 @@ TEST_F(DataSources, GroupByNameAndContract) {
 }
 
 TEST_F(DataSources, GroupsWithoutCacheAskEveryTime) {
-  api.RouteFixture("GET", "/vobo/v1/groups", "groups.json");
+  api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
   ConfigureOrFail(/*cache_enabled=*/false);
   ReadOrFail("korvel_group", R"({"group_name":"shared","contract_id":"1-AB"})");
   ReadOrFail("korvel_group", R"({"group_name":"shared","contract_id":"1-AB"})");
@@ -240,7 +218,7 @@ TEST_F(DataSources, GroupsWithoutCacheAskEveryTime) {
 }
 
 TEST_F(DataSources, Groups) {
-  api.RouteFixture("GET", "/vobo/v1/groups", "groups.json");
+  api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
   ConfigureOrFail();
   json state = ReadOrFail("korvel_groups", "{}");
   EXPECT_EQ(state["groups"], json::parse(R"([
@@ -260,17 +238,19 @@ TEST_F(DataSources, Groups) {
           R"({"contract_ids":[],"group_id":"grp_300","group_name":"empty","parent_group_id":"grp_100"},)"
           R"({"contract_ids":["ctr_3-EF"],"group_id":"grp_400","group_name":"shared","parent_group_id":""}])"));
 
-  api.Route("GET", "/vobo/v1/groups", R"({"accountId":"a","groups":{"items":[]}})");
+  api.Reply("GET", "/vobo/v1/groups", R"({"accountId":"a","groups":{"items":[]}})");
   json empty = ReadOrFail("korvel_groups", "{}");
   EXPECT_EQ(empty["groups"], json::array());
   EXPECT_EQ(empty["id"], tools::GetSHAString("[]"));
 }
 
 TEST_F(DataSources, PropertyByName) {
-  api.RouteFixture("POST", "/vobo/v1/search/find-by-value", "search.json");
-  api.RouteFixture("GET", "/vobo/v1/properties/prp_175780", "property.json");
-  api.RouteFixture("GET", "/vobo/v1/properties/prp_175780/versions/4/rules", "rules.json");
-  api.RouteFixture("GET", "/vobo/v1/properties/prp_175780/versions/3/rules", "rules.json");
+  api.Reply("POST", "/vobo/v1/search/find-by-value", testing::Fixture("search.json"));
+  api.Reply("GET", "/vobo/v1/properties/prp_175780", testing::Fixture("property.json"));
+  api.Reply("GET", "/vobo/v1/properties/prp_175780/versions/4/rules",
+            testing::Fixture("rules.json"));
+  api.Reply("GET", "/vobo/v1/properties/prp_175780/versions/3/rules",
+            testing::Fixture("rules.json"));
   ConfigureOrFail();
 
   json latest = ReadOrFail("korvel_property", R"({"name":"www.example.com"})");
@@ -301,13 +281,13 @@ TEST_F(DataSources, PropertyByName) {
               ::testing::StartsWith("property rules not found: property rules not found: "
                                     "fetching rule tree: API error: \n{"));
 
-  api.Route("POST", "/vobo/v1/search/find-by-value", R"({"versions":{"items":[]}})");
+  api.Reply("POST", "/vobo/v1/search/find-by-value", R"({"versions":{"items":[]}})");
   EXPECT_EQ(ReadError("korvel_property", R"({"name":"nothing.example.com"})"),
             "property not found: nothing.example.com");
 }
 
 TEST_F(DataSources, PropertiesOfAGroup) {
-  api.RouteFixture("GET", "/vobo/v1/properties", "properties.json");
+  api.Reply("GET", "/vobo/v1/properties", testing::Fixture("properties.json"));
   ConfigureOrFail();
   json state = ReadOrFail("korvel_properties", R"({"group_id":"123","contract_id":"1-AB"})");
   EXPECT_EQ(state["id"], "grp_123ctr_1-AB");
@@ -324,13 +304,13 @@ TEST_F(DataSources, PropertiesOfAGroup) {
 
   EXPECT_THAT(ReadError("korvel_properties", R"({"group_id":"","contract_id":"1-AB"})"),
               HasSubstr("provided value cannot be blank"));
-  api.Route("GET", "/vobo/v1/properties", R"({"type":"t","statusCode":500})", 500);
+  api.Reply("GET", "/vobo/v1/properties", R"({"type":"t","statusCode":500})", 500);
   EXPECT_THAT(ReadError("korvel_properties", R"({"group_id":"grp_1","contract_id":"ctr_1"})"),
               ::testing::StartsWith("error listing properties: fetching properties: "));
 }
 
 TEST_F(DataSources, PropertiesSearch) {
-  api.RouteFixture("POST", "/vobo/v1/search/find-by-value", "search.json");
+  api.Reply("POST", "/vobo/v1/search/find-by-value", testing::Fixture("search.json"));
   ConfigureOrFail();
   json state =
       ReadOrFail("korvel_properties_search", R"({"key":"hostname","value":"www.example.com"})");
@@ -350,19 +330,21 @@ TEST_F(DataSources, PropertiesSearch) {
             "expected key to be one of ['edgeHostname', 'hostname', 'propertyName'], got "
             "propertyname");
 
-  api.Route("POST", "/vobo/v1/search/find-by-value", R"({"versions":{"items":[]}})");
+  api.Reply("POST", "/vobo/v1/search/find-by-value", R"({"versions":{"items":[]}})");
   json none = ReadOrFail("korvel_properties_search", R"({"key":"edgeHostname","value":"x.net"})");
   EXPECT_EQ(none["id"], "edgeHostname:x.net");
   EXPECT_EQ(none["properties"], json::array());
 
-  api.Route("POST", "/vobo/v1/search/find-by-value", R"({"type":"t","statusCode":500})", 500);
+  api.Reply("POST", "/vobo/v1/search/find-by-value", R"({"type":"t","statusCode":500})", 500);
   EXPECT_THAT(ReadError("korvel_properties_search", R"({"key":"hostname","value":"x"})"),
               ::testing::StartsWith("could not load properties: searching for properties: "));
 }
 
 TEST_F(DataSources, PropertyHostnamesOfTheLatestVersion) {
-  api.RouteFixture("GET", "/vobo/v1/properties/prp_123/versions/latest", "latest_version.json");
-  api.RouteFixture("GET", "/vobo/v1/properties/prp_123/versions/4/hostnames", "hostnames.json");
+  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/latest",
+            testing::Fixture("latest_version.json"));
+  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/4/hostnames",
+            testing::Fixture("hostnames.json"));
   ConfigureOrFail();
   json state = ReadOrFail("korvel_property_hostnames",
                           R"({"group_id":"123","contract_id":"1-AB","property_id":"123"})");
@@ -396,15 +378,16 @@ TEST_F(DataSources, PropertyHostnamesOfTheLatestVersion) {
   // A new latest version changes the version and the identifier.
   std::string next = testing::Fixture("latest_version.json");
   next.replace(next.find("\"propertyVersion\": 4"), 20, "\"propertyVersion\": 5");
-  api.Route("GET", "/vobo/v1/properties/prp_123/versions/latest", next);
-  api.RouteFixture("GET", "/vobo/v1/properties/prp_123/versions/5/hostnames", "hostnames.json");
+  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/latest", next);
+  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/5/hostnames",
+            testing::Fixture("hostnames.json"));
   json later =
       ReadOrFail("korvel_property_hostnames",
                  R"({"group_id":"grp_123","contract_id":"ctr_1-AB","property_id":"prp_123"})");
   EXPECT_EQ(later["version"], 5);
   EXPECT_EQ(later["id"], "prp_1235");
 
-  api.Route("GET", "/vobo/v1/properties/prp_123/versions/5/hostnames",
+  api.Reply("GET", "/vobo/v1/properties/prp_123/versions/5/hostnames",
             R"({"type":"t","statusCode":404})", 404);
   EXPECT_THAT(ReadError("korvel_property_hostnames",
                         R"({"group_id":"1","contract_id":"1","property_id":"123"})"),
@@ -412,7 +395,7 @@ TEST_F(DataSources, PropertyHostnamesOfTheLatestVersion) {
 }
 
 TEST_F(DataSources, ProductsOfAContract) {
-  api.RouteFixture("GET", "/vobo/v1/products", "products.json");
+  api.Reply("GET", "/vobo/v1/products", testing::Fixture("products.json"));
   ConfigureOrFail();
   const std::string want_id = tools::GetSHAString(
       R"([{"product_id":"prd_Web_Delivery","product_name":"Web Delivery"},)"
@@ -431,30 +414,30 @@ TEST_F(DataSources, ProductsOfAContract) {
   EXPECT_EQ(sent[1].RawQuery, "contractId=ctr_1-AB");
 
   // The same products in another order are another list.
-  api.Route("GET", "/vobo/v1/products", R"({"products":{"items":[
+  api.Reply("GET", "/vobo/v1/products", R"({"products":{"items":[
       {"productName":"Download <Delivery>","productId":"prd_Download_Delivery"},
       {"productName":"Web Delivery","productId":"prd_Web_Delivery"}]}})");
   EXPECT_NE(ReadOrFail("korvel_property_products", R"({"contract_id":"1-AB"})")["id"], want_id);
 
-  api.Route("GET", "/vobo/v1/products", R"({"products":{"items":[]}})");
+  api.Reply("GET", "/vobo/v1/products", R"({"products":{"items":[]}})");
   json none = ReadOrFail("korvel_property_products", R"({"contract_id":"1-AB"})");
   EXPECT_EQ(none["products"], json::array());
   EXPECT_EQ(none["id"], tools::GetSHAString("[]"));
 }
 
 TEST_F(DataSources, RuleFormats) {
-  api.RouteFixture("GET", "/vobo/v1/rule-formats", "rule_formats.json");
+  api.Reply("GET", "/vobo/v1/rule-formats", testing::Fixture("rule_formats.json"));
   ConfigureOrFail();
   json state = ReadOrFail("korvel_property_rule_formats", "{}");
   EXPECT_EQ(state["id"], "rule_format");
   EXPECT_EQ(state["rule_format"], json::parse(R"(["latest", "v2023-01-05", "v2022-10-18"])"));
 
-  api.Route("GET", "/vobo/v1/rule-formats", R"({"ruleFormats":{"items":[]}})");
+  api.Reply("GET", "/vobo/v1/rule-formats", R"({"ruleFormats":{"items":[]}})");
   EXPECT_EQ(ReadError("korvel_property_rule_formats", "{}"), "no rule formats found");
 }
 
 TEST_F(DataSources, LegacyInlineBlockCarriesTheCredentials) {
-  api.RouteFixture("GET", "/vobo/v1/rule-formats", "rule_formats.json");
+  api.Reply("GET", "/vobo/v1/rule-formats", testing::Fixture("rule_formats.json"));
   auto diags = Configure(R"({"property":)" + credentials() + "}");
   ASSERT_FALSE(tfp::HasError(diags)) << diagText(diags) << plugin->Stderr();
   EXPECT_EQ(ReadOrFail("korvel_property_rule_formats", "{}")["id"], "rule_format");
@@ -468,7 +451,7 @@ TEST_F(DataSources, BothInlineBlocksRefused) {
 }
 
 TEST_F(DataSources, LegacySectionPicksTheCredentialsFileSection) {
-  api.RouteFixture("GET", "/vobo/v1/rule-formats", "rule_formats.json");
+  api.Reply("GET", "/vobo/v1/rule-formats", testing::Fixture("rule_formats.json"));
   char path[] = "/tmp/korvel_property_tavrixrc_XXXXXX";
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);

@@ -1,6 +1,9 @@
 #include "pkg/providers/property/diff_suppress_funcs.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "base/fmt/fmt.h"
@@ -91,32 +94,100 @@ bool rulesEqual(vobo::Rules& old_rule, vobo::Rules& new_rule) {
   return deepEqual(old_rule, new_rule);
 }
 
+namespace {
+
+// Sorts the variables of every rule of the tree; true when any order changed.
+bool orderAllVariables(vobo::Rules& rule) {
+  bool changed = false;
+  if (!std::is_sorted(rule.Variables.begin(), rule.Variables.end(),
+                      [](const vobo::RuleVariable& a, const vobo::RuleVariable& b) {
+                        return a.Name < b.Name;
+                      })) {
+    rule.Variables = orderVariables(std::move(rule.Variables));
+    changed = true;
+  }
+  for (auto& child : rule.Children) changed = orderAllVariables(child) || changed;
+  return changed;
+}
+
+// The text of a document with every rule's variables in order: two documents are the same tree
+// exactly when these texts are equal (encoding is a function of the record, and every member of
+// the record counts).
+base::Result<std::string> normalisedText(vobo::RulesUpdate& doc, std::string canonical) {
+  if (!orderAllVariables(doc.Rules)) return {std::move(canonical), nullptr};
+  return base::json::Marshal(doc);
+}
+
+// The last comparison of this thread: a plan asks the same question twice (the suppressor of
+// `rules`, then the version hook), and each answer decodes two large trees.
+struct LastComparison {
+  uint64_t old_hash = 0, new_hash = 0;
+  size_t old_size = 0, new_size = 0;
+  bool valid = false, equal = false;
+};
+thread_local LastComparison lastComparison;
+
+uint64_t textHash(const std::string& s) {
+  return std::hash<std::string_view>{}(s);
+}
+
+base::Result<bool> decodeAndCompare(const std::string& old_value, const std::string& new_value);
+
+}  // namespace
+
 base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value) {
   if (old_value.empty() || new_value.empty()) return {old_value == new_value, nullptr};
   if (old_value == new_value) return {true, nullptr};
+  LastComparison key{textHash(old_value), textHash(new_value), old_value.size(), new_value.size()};
+  LastComparison& last = lastComparison;
+  if (last.valid && last.old_hash == key.old_hash && last.new_hash == key.new_hash &&
+      last.old_size == key.old_size && last.new_size == key.new_size) {
+    return {last.equal, nullptr};
+  }
+  auto result = decodeAndCompare(old_value, new_value);
+  if (!result.err) {
+    key.valid = true;
+    key.equal = result.value;
+    last = key;
+  }
+  return result;
+}
 
+namespace {
+
+base::Result<bool> decodeAndCompare(const std::string& old_value, const std::string& new_value) {
   auto oldError = [&](const base::error& err) {
     return base::Errorf("'old' = %s, unmarshal: %w", old_value, err);
   };
-  // The stored side is usually the canonical encoding of a tree (what the read stores): when
-  // the new tree encodes to exactly that text, the two decode to the same record, and the old
-  // one need not be decoded at all. Encoding round-trips records exactly, so equal texts mean
-  // equal records; anything else is compared in full.
-  vobo::RulesUpdate new_rules;
-  if (auto nerr = base::json::Unmarshal(new_value, new_rules)) {
-    vobo::RulesUpdate old_rules;
-    if (auto err = base::json::Unmarshal(old_value, old_rules)) return {false, oldError(err)};
-    return {false, base::Errorf("'new' = %s, unmarshal: %w", new_value, nerr)};
-  }
+  // A decoded tree is many times the size of its text, so only one is held at a time: each
+  // side is reduced to its normalised text and dropped before the other is decoded.
+  std::string new_text;
   {
+    vobo::RulesUpdate new_rules;
+    if (auto nerr = base::json::Unmarshal(new_value, new_rules)) {
+      new_rules = vobo::RulesUpdate{};
+      vobo::RulesUpdate old_rules;
+      if (auto err = base::json::Unmarshal(old_value, old_rules)) return {false, oldError(err)};
+      return {false, base::Errorf("'new' = %s, unmarshal: %w", new_value, nerr)};
+    }
     auto [canonical, err] = base::json::Marshal(new_rules);
-    if (!err && canonical == old_value) return {true, nullptr};
+    if (err) return {false, err};
+    // The stored side is usually the canonical encoding of a tree (what the read stores).
+    if (canonical == old_value) return {true, nullptr};
+    auto [normal, nerr] = normalisedText(new_rules, std::move(canonical));
+    if (nerr) return {false, nerr};
+    new_text = std::move(normal);
   }
   vobo::RulesUpdate old_rules;
   if (auto err = base::json::Unmarshal(old_value, old_rules)) return {false, oldError(err)};
-  if (old_rules.Comments != new_rules.Comments) return {false, nullptr};
-  return {rulesEqual(old_rules.Rules, new_rules.Rules), nullptr};
+  auto [canonical, err] = base::json::Marshal(old_rules);
+  if (err) return {false, err};
+  auto [old_text, nerr] = normalisedText(old_rules, std::move(canonical));
+  if (nerr) return {false, nerr};
+  return {old_text == new_text, nullptr};
 }
+
+}  // namespace
 
 bool diffSuppressRules(const std::string&, const std::string& old_value,
                        const std::string& new_value, sdk::schema::ResourceData*) {

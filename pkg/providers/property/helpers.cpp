@@ -18,20 +18,9 @@ using sdk::schema::AnyList;
 using sdk::schema::AnyMap;
 using sdk::schema::Schema;
 
-constexpr std::string_view loggerContextKey = "base.log.Logger";
-
 const base::error errNetworkNotRecognized = base::New("network not recognized");
 
 }  // namespace
-
-base::Context ContextWithLogger(const base::Context& ctx, base::log::Logger log) {
-  return base::WithValue(ctx, std::string(loggerContextKey), std::move(log));
-}
-
-base::log::Logger LoggerFromContext(const base::Context& ctx) {
-  if (const auto* log = ctx.ValueAs<base::log::Logger>(loggerContextKey)) return *log;
-  return korvel::Log();
-}
 
 base::Result<vobo::Group> getGroup(const base::Context& ctx, const korvel::OperationMeta& meta,
                                    std::string_view id) {
@@ -165,14 +154,6 @@ base::error rdSetAttrs(const base::Context& ctx, sdk::schema::ResourceData* d,
     }
   }
   return nullptr;
-}
-
-sdk::schema::SchemaStateFunc addPrefixToState(std::string prefix) {
-  return [prefix = std::move(prefix)](const Any& v) -> std::string {
-    const std::string* s = v.AsString();
-    if (!s) return v.String();
-    return tools::AddPrefix(*s, prefix);
-  };
 }
 
 }  // namespace providers::property

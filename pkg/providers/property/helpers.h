@@ -12,9 +12,11 @@
 #include "apiclient/pkg/vobo/vobo.h"
 #include "base/context/context.h"
 #include "base/errors/errors.h"
+#include "base/log/context.h"
 #include "base/log/log.h"
 #include "pkg/korvel/errors.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/provider.h"
 #include "sdk/schema/any.h"
 #include "sdk/schema/resource_data.h"
@@ -30,9 +32,8 @@ inline constexpr std::string_view PropertyPrefix = "prp_";
 
 // The logger an operation keeps in the request context for its helpers (the API client and
 // the session do not read it; they take theirs from the session's request options).
-base::Context ContextWithLogger(const base::Context& ctx, base::log::Logger log);
-// The context's logger, else the process's host logger.
-base::log::Logger LoggerFromContext(const base::Context& ctx);
+using base::log::ContextWithLogger;
+using base::log::LoggerFromContext;
 
 // The group whose identifier equals id with "grp_" added.
 base::Result<vobo::Group> getGroup(const base::Context& ctx, const korvel::OperationMeta& meta,
@@ -63,8 +64,7 @@ sdk::schema::AnyList flattenHostnames(const std::vector<vobo::Hostname>& hostnam
 base::error rdSetAttrs(const base::Context& ctx, sdk::schema::ResourceData* d,
                        const std::map<std::string, sdk::schema::Any>& attrs);
 
-// A state function: the empty text stays empty, any other text gets the prefix when missing.
-sdk::schema::SchemaStateFunc addPrefixToState(std::string prefix);
+using korvel::addPrefixToState;
 
 // The value kept in the meta's cache under the key, or what `fetch` returns, kept for next time;
 // with the cache off every call fetches. A failing cache is an error, not a reason to fetch.

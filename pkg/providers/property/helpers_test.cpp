@@ -4,7 +4,7 @@
 
 #include "base/context/context.h"
 #include "pkg/korvel/errors.h"
-#include "pkg/providers/property/fake_vobo_test.h"
+#include "pkg/providers/property/fixtures_test.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "sdk/schema/resource_data.h"
 
@@ -14,19 +14,19 @@ namespace {
 using sdk::schema::Any;
 using sdk::schema::AnyList;
 using sdk::schema::AnyMap;
-using testing::FakeVobo;
+using session::testing::FakeAPI;
 using testing::NewMeta;
 
 class Lookups : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(api.ok());
-    api.RouteFixture("GET", "/vobo/v1/groups", "groups.json");
-    api.RouteFixture("GET", "/vobo/v1/contracts", "contracts.json");
-    api.RouteFixture("GET", "/vobo/v1/products", "products.json");
+    api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
+    api.Reply("GET", "/vobo/v1/contracts", testing::Fixture("contracts.json"));
+    api.Reply("GET", "/vobo/v1/products", testing::Fixture("products.json"));
     meta = NewMeta(api);
   }
-  FakeVobo api;
+  FakeAPI api;
   korvel::MetaPtr meta;
   base::Context ctx = base::Background();
 };
@@ -84,10 +84,10 @@ TEST_F(Lookups, GetProduct) {
 }
 
 TEST_F(Lookups, ListingFailuresWrapTheClientError) {
-  api.Route("GET", "/vobo/v1/groups", R"({"type":"t","title":"Forbidden","statusCode":403})", 403);
-  api.Route("GET", "/vobo/v1/contracts", R"({"type":"t","title":"Forbidden","statusCode":403})",
+  api.Reply("GET", "/vobo/v1/groups", R"({"type":"t","title":"Forbidden","statusCode":403})", 403);
+  api.Reply("GET", "/vobo/v1/contracts", R"({"type":"t","title":"Forbidden","statusCode":403})",
             403);
-  api.Route("GET", "/vobo/v1/products", R"({"type":"t","title":"Forbidden","statusCode":403})",
+  api.Reply("GET", "/vobo/v1/products", R"({"type":"t","title":"Forbidden","statusCode":403})",
             403);
   struct Case {
     const char* name;
@@ -107,8 +107,8 @@ TEST_F(Lookups, ListingFailuresWrapTheClientError) {
 }
 
 TEST_F(Lookups, FindProperty) {
-  api.RouteFixture("POST", "/vobo/v1/search/find-by-value", "search.json");
-  api.RouteFixture("GET", "/vobo/v1/properties/prp_175780", "property.json");
+  api.Reply("POST", "/vobo/v1/search/find-by-value", testing::Fixture("search.json"));
+  api.Reply("GET", "/vobo/v1/properties/prp_175780", testing::Fixture("property.json"));
   auto [property, err] = findProperty(ctx, "www.example.com", *meta);
   ASSERT_EQ(err, nullptr) << base::Text(err);
   EXPECT_EQ(property.PropertyID, "prp_175780");
@@ -121,7 +121,7 @@ TEST_F(Lookups, FindProperty) {
   ASSERT_EQ(get.size(), 1u);
   EXPECT_EQ(get[0].RawQuery, "contractId=ctr_1-AB&groupId=grp_123");
 
-  api.Route("POST", "/vobo/v1/search/find-by-value", R"({"versions":{"items":[]}})");
+  api.Reply("POST", "/vobo/v1/search/find-by-value", R"({"versions":{"items":[]}})");
   auto [_, none] = findProperty(ctx, "missing.example.com", *meta);
   EXPECT_EQ(base::Text(none), "property not found: missing.example.com");
   EXPECT_TRUE(base::Is(none, ErrPropertyNotFound));
@@ -266,10 +266,10 @@ TEST(FindGroupByName, Rules) {
 }
 
 TEST(CachedLists, OneRequestWhileTheEntryLives) {
-  FakeVobo api;
+  FakeAPI api;
   ASSERT_TRUE(api.ok());
-  api.RouteFixture("GET", "/vobo/v1/groups", "groups.json");
-  api.RouteFixture("GET", "/vobo/v1/contracts", "contracts.json");
+  api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
+  api.Reply("GET", "/vobo/v1/contracts", testing::Fixture("contracts.json"));
   auto meta = NewMeta(api);
   for (int i = 0; i < 3; ++i) {
     auto [groups, err] = getGroups(base::Background(), *meta);
@@ -293,13 +293,13 @@ TEST(CachedLists, OneRequestWhileTheEntryLives) {
 
   // API errors come back unchanged and nothing is cached.
   auto fresh = NewMeta(api);
-  api.Route("GET", "/vobo/v1/groups", R"({"type":"t","statusCode":500})", 500);
+  api.Reply("GET", "/vobo/v1/groups", R"({"type":"t","statusCode":500})", 500);
   auto [_, err] = getGroups(base::Background(), *fresh);
   ASSERT_NE(err, nullptr);
   auto problem = base::As<vobo::Error>(err);
   ASSERT_NE(problem, nullptr) << err->Text();
   EXPECT_EQ(problem->StatusCode, 500);
-  api.RouteFixture("GET", "/vobo/v1/groups", "groups.json");
+  api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
   EXPECT_EQ(getGroups(base::Background(), *fresh).err, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "pkg/providers/property/include_activation.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "base/fmt/fmt.h"
@@ -10,10 +11,29 @@
 
 namespace providers::property {
 
-IncludeActivationWaits includeActivationWaits{
-    .statusPoll = base::time::Second * 60,
-    .creationRetry = base::time::Second * 5,
-};
+korvel::Wait& includeActivationStatusWait() {
+  static korvel::Wait& wait =
+      korvel::RegisterWait("property.include_activation_status", base::time::Second * 60);
+  return wait;
+}
+
+korvel::Wait& includeActivationCreationWait() {
+  static korvel::Wait& wait =
+      korvel::RegisterWait("property.include_activation_creation", base::time::Second * 5);
+  return wait;
+}
+
+includeActivationWaitsRef::operator IncludeActivationWaits() const {
+  return {includeActivationStatusWait().Interval(), includeActivationCreationWait().Interval()};
+}
+
+includeActivationWaitsRef& includeActivationWaitsRef::operator=(const IncludeActivationWaits& w) {
+  includeActivationStatusWait().SetInterval(w.statusPoll);
+  includeActivationCreationWait().SetInterval(w.creationRetry);
+  return *this;
+}
+
+constinit includeActivationWaitsRef includeActivationWaits;
 
 namespace {
 
@@ -133,32 +153,38 @@ base::Result<std::string> createNewDeactivation(const base::Context& ctx, vobo::
 base::Result<vobo::GetIncludeActivationResponse> waitForActivationCreation(
     const base::Context& ctx, vobo::VOBO& client, const std::string& include_id,
     const std::string& activation_id) {
-  while (true) {
+  using Listed = std::optional<vobo::GetIncludeActivationResponse>;
+  auto ended = [](const base::error& cause) {
+    return base::Errorf("activation context terminated: %w", cause);
+  };
+  auto read = [&]() -> base::Result<Listed> {
     auto [resp, err] = client.GetIncludeActivation(
         ctx,
         vobo::GetIncludeActivationRequest{.IncludeID = include_id, .ActivationID = activation_id});
     if (!err) return {std::move(resp), nullptr};
-    if (auto ctx_err = ctx.Err()) {
-      return {{}, base::Errorf("activation context terminated: %w", ctx_err)};
-    }
+    if (auto ctx_err = ctx.Err()) return {std::nullopt, ended(ctx_err)};
     if (base::Is(err, vobo::ErrComplianceRecordRequired)) {
-      return {
-          {},
-          base::Errorf("for 'PRODUCTION' network, 'compliance_record' must be specified: %s", err)};
+      return {std::nullopt,
+              base::Errorf("for 'PRODUCTION' network, 'compliance_record' must be specified: %s",
+                           err)};
     }
-    if (!base::Is(err, vobo::ErrResourceNotFound)) return {{}, err};
+    if (!base::Is(err, vobo::ErrResourceNotFound)) return {std::nullopt, err};
     // Not listed yet. The retries end with the operation, not never.
-    if (auto sleep_err = base::SleepContext(ctx, includeActivationWaits.creationRetry)) {
-      return {{}, base::Errorf("activation context terminated: %w", sleep_err)};
-    }
-  }
+    return {std::nullopt, nullptr};
+  };
+  auto [listed, err] = korvel::Poll<Listed>(
+      ctx, includeActivationCreationWait(), read, [](const Listed& l) { return l.has_value(); },
+      ended);
+  if (err) return {{}, err};
+  return {std::move(*listed), nullptr};
 }
 
 base::Result<vobo::GetIncludeActivationResponse> waitForActivationCondition(
     const base::Context& ctx, vobo::VOBO& client, const std::string& include_id,
     const std::string& activation_id, const activationStatusCondition& condition) {
+  using Response = vobo::GetIncludeActivationResponse;
   std::string status;
-  while (true) {
+  auto read = [&]() -> base::Result<Response> {
     auto [resp, err] = client.GetIncludeActivation(
         ctx,
         vobo::GetIncludeActivationRequest{.IncludeID = include_id, .ActivationID = activation_id});
@@ -168,11 +194,14 @@ base::Result<vobo::GetIncludeActivationResponse> waitForActivationCondition(
       return {{}, err};
     }
     status = resp.Activation.Status.value;
-    if (condition(resp.Activation.Status.value)) return {std::move(resp), nullptr};
-    if (base::SleepContext(ctx, includeActivationWaits.statusPoll)) {
-      return {{}, terminateProcess(ctx, resp.Activation.Status.value)};
-    }
-  }
+    return {std::move(resp), nullptr};
+  };
+  auto [resp, err] = korvel::Poll<Response>(
+      ctx, includeActivationStatusWait(), read,
+      [&](const Response& r) { return condition(r.Activation.Status.value); },
+      [&](const base::error&) { return terminateProcess(ctx, status); });
+  if (err) return {{}, err};
+  return {std::move(resp), nullptr};
 }
 
 base::error waitForActivationOutcome(const base::Context& ctx, vobo::VOBO& client,

@@ -12,6 +12,7 @@
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/time/time.h"
+#include "pkg/korvel/wait.h"
 #include "sdk/schema/any.h"
 
 namespace providers::property {
@@ -21,7 +22,17 @@ struct IncludeActivationWaits {
   base::time::Duration statusPoll;     // between status reads: 60 seconds
   base::time::Duration creationRetry;  // while a new activation is not listed yet: 5 seconds
 };
-extern IncludeActivationWaits includeActivationWaits;
+// The registered waits behind them: "property.include_activation_status" and
+// "property.include_activation_creation".
+korvel::Wait& includeActivationStatusWait();
+korvel::Wait& includeActivationCreationWait();
+// Both intervals read and set together, as one record.
+class includeActivationWaitsRef {
+ public:
+  operator IncludeActivationWaits() const;  // NOLINT(google-explicit-constructor)
+  includeActivationWaitsRef& operator=(const IncludeActivationWaits& waits);
+};
+extern includeActivationWaitsRef includeActivationWaits;
 
 // The resource identifier's parts.
 struct propertyIncludeActivationID {

@@ -30,154 +30,154 @@ LogFieldSource toLogFielder(const base::error& err) {
 
 base::log::Fields createPropertyReqFields::Fields() const {
   return {
-      {"property_name", record_.Property.PropertyName},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
-      {"product_id", record_.Property.ProductID},
+      {"property_name", record_->Property.PropertyName},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
+      {"product_id", record_->Property.ProductID},
   };
 }
 
 base::log::Fields createPropertyResFields::Fields() const {
-  return {{"property_id", record_.PropertyID}};
+  return {{"property_id", record_->PropertyID}};
 }
 
 base::log::Fields getPropertyReqFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
+      {"property_id", record_->PropertyID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
   };
 }
 
 base::log::Fields getPropertyResFields::Fields() const {
   base::log::Fields f{
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
   };
-  if (record_.Property) f["property_id"] = record_.Property->PropertyID;
+  if (record_->Property) f["property_id"] = record_->Property->PropertyID;
   return f;
 }
 
 base::log::Fields removePropertyReqFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
+      {"property_id", record_->PropertyID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
   };
 }
 
 base::log::Fields createPropertyVersionReqFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
-      {"from_property_version", record_.Version.CreateFromVersion},
+      {"property_id", record_->PropertyID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
+      {"from_property_version", record_->Version.CreateFromVersion},
   };
 }
 
 base::log::Fields createPropertyVersionResFields::Fields() const {
-  return {{"property_version", record_.PropertyVersion}};
+  return {{"property_version", record_->PropertyVersion}};
 }
 
 // The version reads name the property identifier "property_name".
 base::log::Fields getPropertyVersionReqFields::Fields() const {
   return {
-      {"property_name", record_.PropertyID},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
-      {"property_version", record_.PropertyVersion},
+      {"property_name", record_->PropertyID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
+      {"property_version", record_->PropertyVersion},
   };
 }
 
 base::log::Fields getPropertyVersionsReqFields::Fields() const {
   return {
-      {"property_name", record_.PropertyID},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
-      {"limit", record_.Limit},
-      {"offset", record_.Offset},
+      {"property_name", record_->PropertyID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
+      {"limit", record_->Limit},
+      {"offset", record_->Offset},
   };
 }
 
 base::log::Fields getPropertyVersionResFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
-      {"property_version", record_.Version.PropertyVersion},
-      {"product_id", record_.Version.ProductID},
+      {"property_id", record_->PropertyID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
+      {"property_version", record_->Version.PropertyVersion},
+      {"product_id", record_->Version.ProductID},
   };
 }
 
 base::log::Fields getRuleTreeReqFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},     {"group_id", record_.GroupID},
-      {"contract_id", record_.ContractID},     {"property_version", record_.PropertyVersion},
-      {"validate_mode", record_.ValidateMode}, {"validate_rules", record_.ValidateRules},
+      {"property_id", record_->PropertyID},     {"group_id", record_->GroupID},
+      {"contract_id", record_->ContractID},     {"property_version", record_->PropertyVersion},
+      {"validate_mode", record_->ValidateMode}, {"validate_rules", record_->ValidateRules},
   };
 }
 
 base::log::Fields getRuleTreeResFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},  {"group_id", record_.GroupID},
-      {"contract_id", record_.ContractID},  {"property_version", record_.PropertyVersion},
-      {"rules_format", record_.RuleFormat},
+      {"property_id", record_->PropertyID},  {"group_id", record_->GroupID},
+      {"contract_id", record_->ContractID},  {"property_version", record_->PropertyVersion},
+      {"rules_format", record_->RuleFormat},
   };
 }
 
 base::log::Fields updateRulesReqFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},     {"group_id", record_.GroupID},
-      {"contract_id", record_.ContractID},     {"property_version", record_.PropertyVersion},
-      {"validate_mode", record_.ValidateMode}, {"validate_rules", record_.ValidateRules},
+      {"property_id", record_->PropertyID},     {"group_id", record_->GroupID},
+      {"contract_id", record_->ContractID},     {"property_version", record_->PropertyVersion},
+      {"validate_mode", record_->ValidateMode}, {"validate_rules", record_->ValidateRules},
   };
 }
 
 base::log::Fields updateRulesResFields::Fields() const {
   return {
-      {"account_id", record_.AccountID},
-      {"property_id", record_.PropertyID},
-      {"group_id", record_.GroupID},
-      {"contract_id", record_.ContractID},
-      {"property_version", record_.PropertyVersion},
-      {"rule_format", record_.RuleFormat},
+      {"account_id", record_->AccountID},
+      {"property_id", record_->PropertyID},
+      {"group_id", record_->GroupID},
+      {"contract_id", record_->ContractID},
+      {"property_version", record_->PropertyVersion},
+      {"rule_format", record_->RuleFormat},
   };
 }
 
 base::log::Fields getPropertyVersionHostnamesReqFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
-      {"property_version", record_.PropertyVersion},
+      {"property_id", record_->PropertyID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
+      {"property_version", record_->PropertyVersion},
   };
 }
 
 base::log::Fields getPropertyVersionHostnamesResFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
-      {"property_version", record_.PropertyVersion},
-      {"hostnames", hostnamesField(record_.Hostnames.Items)},
+      {"property_id", record_->PropertyID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
+      {"property_version", record_->PropertyVersion},
+      {"hostnames", hostnamesField(record_->Hostnames.Items)},
   };
 }
 
 base::log::Fields updatePropertyVersionHostnamesReqFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
-      {"hostnames", hostnamesField(record_.Hostnames)},
+      {"property_id", record_->PropertyID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
+      {"hostnames", hostnamesField(record_->Hostnames)},
   };
 }
 
 base::log::Fields updatePropertyVersionHostnamesResFields::Fields() const {
   return {
-      {"property_id", record_.PropertyID},
-      {"contract_id", record_.ContractID},
-      {"group_id", record_.GroupID},
-      {"hostnames", hostnamesField(record_.Hostnames.Items)},
+      {"property_id", record_->PropertyID},
+      {"contract_id", record_->ContractID},
+      {"group_id", record_->GroupID},
+      {"hostnames", hostnamesField(record_->Hostnames.Items)},
   };
 }
 

@@ -43,18 +43,27 @@ class mergeLogFields final : public LogFielder {
   std::vector<LogFieldSource> sources_;
 };
 
-// One field record per vobo record that is logged; each holds a copy of it.
-#define PROPERTY_LOG_FIELD_RECORD(NAME, RECORD)                        \
-  class NAME final : public LogFielder {                               \
-   public:                                                             \
-    explicit NAME(vobo::RECORD record) : record_(std::move(record)) {} \
-    base::log::Fields Fields() const override;                         \
-                                                                       \
-   private:                                                            \
-    vobo::RECORD record_;                                              \
-  };                                                                   \
-  inline LogFieldSource toLogFielder(const vobo::RECORD& record) {     \
-    return std::make_shared<const NAME>(record);                       \
+// One field record per vobo record that is logged. A record given by reference is read in place
+// (a rule tree is never copied to log it), so it must outlive the source; one handed over as a
+// temporary is moved in and kept.
+#define PROPERTY_LOG_FIELD_RECORD(NAME, RECORD)                            \
+  class NAME final : public LogFielder {                                   \
+   public:                                                                 \
+    explicit NAME(const vobo::RECORD& record) : record_(&record) {}        \
+    explicit NAME(vobo::RECORD&& record)                                   \
+        : owned_(std::make_shared<const vobo::RECORD>(std::move(record))), \
+          record_(owned_.get()) {}                                         \
+    base::log::Fields Fields() const override;                             \
+                                                                           \
+   private:                                                                \
+    std::shared_ptr<const vobo::RECORD> owned_;                            \
+    const vobo::RECORD* record_;                                           \
+  };                                                                       \
+  inline LogFieldSource toLogFielder(const vobo::RECORD& record) {         \
+    return std::make_shared<const NAME>(record);                           \
+  }                                                                        \
+  inline LogFieldSource toLogFielder(vobo::RECORD&& record) {              \
+    return std::make_shared<const NAME>(std::move(record));                \
   }
 
 PROPERTY_LOG_FIELD_RECORD(createPropertyReqFields, CreatePropertyRequest)
@@ -94,14 +103,14 @@ LogFieldSource toLogFielder(const base::error& err);
 
 // No value: no fields; one value: its field source; several: their sources merged in order.
 template <class... Values>
-LogFieldSource logFields(const Values&... values) {
+LogFieldSource logFields(Values&&... values) {
   if constexpr (sizeof...(Values) == 0) {
     return std::make_shared<const fieldsMap>(base::log::Fields{});
   } else if constexpr (sizeof...(Values) == 1) {
-    return toLogFielder(values...);
+    return toLogFielder(std::forward<Values>(values)...);
   } else {
     return std::make_shared<const mergeLogFields>(
-        std::vector<LogFieldSource>{toLogFielder(values)...});
+        std::vector<LogFieldSource>{toLogFielder(std::forward<Values>(values))...});
   }
 }
 

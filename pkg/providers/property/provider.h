@@ -3,17 +3,20 @@
 // data source of the package takes.
 #pragma once
 
+#include <any>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "apiclient/pkg/jelo/jelo.h"
 #include "apiclient/pkg/vobo/vobo.h"
+#include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/korvel/operation.h"
+#include "pkg/korvel/product.h"
 #include "pkg/korvel/subprovider.h"
 #include "sdk/diag/diag.h"
 #include "sdk/schema/resource_data.h"
@@ -36,41 +39,25 @@ using Option = std::function<void(provider&)>;
 Option WithClient(std::shared_ptr<vobo::VOBO> client);
 Option WithJeloClient(std::shared_ptr<jelo::JELO> client);
 
-// The one sub-provider record of the process. Read-only once built.
-class provider final : public korvel::Subprovider {
+// The one sub-provider record of the process: the product's table over the frame's base class.
+// Read-only once built.
+class provider final : public korvel::TableSubprovider {
  public:
-  sdk::diag::Diagnostics Configure(const korvel::Logger& log,
-                                   sdk::schema::ResourceData* d) override;
-  korvel::ResourceMap DataSources() override;
-  std::string Name() const override { return std::string(SubproviderName); }
-  korvel::ResourceMap Resources() override;
-  korvel::SchemaMap Schema() override;
-  std::string Version() const override { return std::string(SubproviderVersion); }
+  provider();
 
   // The injected client, else a new one over the meta's session with prefixed identifiers.
   std::shared_ptr<vobo::VOBO> Client(const korvel::OperationMeta& meta) const;
   std::shared_ptr<jelo::JELO> JeloClient(const korvel::OperationMeta& meta) const;
-
- private:
-  friend Option WithClient(std::shared_ptr<vobo::VOBO>);
-  friend Option WithJeloClient(std::shared_ptr<jelo::JELO>);
-
-  // The framework provider is built on first use, after the plugin has answered the host's
-  // handshake, so that start-up does not pay for the schemas.
-  const sdk::schema::Provider& framework();
-
-  std::once_flag built_;
-  std::unique_ptr<sdk::schema::Provider> provider_;
-  std::shared_ptr<vobo::VOBO> client_;
-  std::shared_ptr<jelo::JELO> jeloClient_;
 };
 
 // The record: built on the first call (its options applied in order); later calls return it and
 // ignore their options.
 std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options = {});
 
-// The framework provider of the tables: settings, resources and data sources.
-std::unique_ptr<sdk::schema::Provider> Provider();
+// The operation frame as the package's resources use it: the "VOBO" tag, the package's client.
+using Operation = korvel::Operation<vobo::VOBO>;
+Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function,
+                         korvel::LogPlacement placement = korvel::LogPlacement::None);
 
 // Shorthands for the record's clients.
 std::shared_ptr<vobo::VOBO> Client(const korvel::OperationMeta& meta);

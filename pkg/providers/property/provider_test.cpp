@@ -7,7 +7,7 @@
 
 #include "base/context/context.h"
 #include "pkg/korvel/provider.h"
-#include "pkg/providers/property/fake_vobo_test.h"
+#include "pkg/providers/property/fixtures_test.h"
 #include "pkg/providers/property/helpers.h"
 #include "sdk/schema/test_support.h"
 #include "sdk/values/codec.h"
@@ -151,9 +151,9 @@ TEST(Provider, CertificateStatusBlockIsSharedAndComputed) {
 }
 
 TEST(Client, FreshClientsOverTheMetasSession) {
-  testing::FakeVobo api;
+  session::testing::FakeAPI api;
   ASSERT_TRUE(api.ok());
-  api.RouteFixture("GET", "/vobo/v1/rule-formats", "rule_formats.json");
+  api.Reply("GET", "/vobo/v1/rule-formats", testing::Fixture("rule_formats.json"));
   auto meta = testing::NewMeta(api);
   auto a = Client(*meta);
   auto b = Client(*meta);

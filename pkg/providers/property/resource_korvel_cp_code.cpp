@@ -6,6 +6,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/meta.h"
 #include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/data_korvel_cp_code.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
@@ -14,8 +15,14 @@
 
 namespace providers::property {
 
-base::time::Duration cpCodeUpdatePollInterval = base::time::Minute;
-base::time::Duration cpCodeUpdatePollMinimum = base::time::Minute;
+korvel::Wait& cpCodeRenameWait() {
+  static korvel::Wait& wait =
+      korvel::RegisterWait("property.cp_code_rename", base::time::Minute, base::time::Minute);
+  return wait;
+}
+constinit korvel::WaitLength cpCodeUpdatePollInterval{cpCodeRenameWait,
+                                                      korvel::WaitLength::Interval};
+constinit korvel::WaitLength cpCodeUpdatePollMinimum{cpCodeRenameWait, korvel::WaitLength::Minimum};
 base::time::Duration cpCodeUpdateTimeout = base::time::Minute * 30;
 
 namespace {
@@ -44,39 +51,6 @@ std::string resolveID(ResourceData* d, std::string_view key, std::string_view fa
   std::string v = stringAt(d, key);
   if (v.empty()) v = stringAt(d, fallback);
   return tools::AddPrefix(v, prefix);
-}
-
-// Read stores fail with the plain text; import wraps ErrValueSetFailed.
-base::error setPlain(ResourceData* d, std::initializer_list<std::pair<std::string_view, Any>> kv) {
-  for (const auto& [key, value] : kv) {
-    if (auto err = d->Set(key, value)) {
-      return base::New(base::Sprintf("%s: %s", tf::ErrValueSetFailed->Text(), err->Text()));
-    }
-  }
-  return nullptr;
-}
-
-base::error setWrapped(ResourceData* d,
-                       std::initializer_list<std::pair<std::string_view, Any>> kv) {
-  for (const auto& [key, value] : kv) {
-    if (auto err = d->Set(key, value)) {
-      return base::Errorf("%w: %s", tf::ErrValueSetFailed, err->Text());
-    }
-  }
-  return nullptr;
-}
-
-Schema identifier(std::string_view prefix, std::vector<std::string> exactly_one_of,
-                  std::string_view deprecated_name = {}) {
-  Schema s{
-      .Type = sdk::schema::TypeString,
-      .Optional = true,
-      .Computed = true,
-      .StateFunc = addPrefixToState(std::string(prefix)),
-      .ExactlyOneOf = std::move(exactly_one_of),
-  };
-  if (!deprecated_name.empty()) s.Deprecated = korvel::DeprecatedSettingNotice(deprecated_name);
-  return s;
 }
 
 }  // namespace
@@ -116,52 +90,40 @@ base::error waitForCPCodeNameUpdate(const base::Context& ctx, vobo::VOBO& client
                                     std::string_view cp_code_id, std::string_view name) {
   // How the wait ends with the context. A poll that fails because the context ended counts as
   // that end, not as a failed read: the rename has been sent either way.
-  auto ended = [](const base::error& err) -> base::error {
-    if (base::Is(err, base::DeadlineExceeded)) return ErrCPCodeUpdateTimeout;
-    if (base::Is(err, base::Canceled)) return errUpdateCancelled;
-    return base::Errorf("cp code update context terminated: %w", err);
-  };
+  const korvel::PollEnded ended = korvel::PollEnd(ErrCPCodeUpdateTimeout, errUpdateCancelled,
+                                                  "cp code update context terminated: %w");
   vobo::GetCPCodeRequest req{.CPCodeID = std::string(cp_code_id),
                              .ContractID = std::string(contract_id),
                              .GroupID = std::string(group_id)};
-  auto poll = [&]() -> base::Result<vobo::GetCPCodesResponse> {
+  auto read = [&]() -> base::Result<vobo::GetCPCodesResponse> {
     auto result = client.GetCPCode(ctx, req);
     if (result.err) {
       if (auto ctx_err = ctx.Err()) return {{}, ended(ctx_err)};
     }
     return result;
   };
-
-  auto [resp, err] = poll();
-  if (err) return err;
-  base::time::Duration interval =
-      tf::MaxDuration(cpCodeUpdatePollInterval, cpCodeUpdatePollMinimum);
-  while (resp.CPCode.Name != name) {
-    if (auto sleep_err = base::SleepContext(ctx, interval)) return ended(sleep_err);
-    auto [next, next_err] = poll();
-    if (next_err) return next_err;
-    resp = std::move(next);
-  }
-  return nullptr;
+  return korvel::Poll<vobo::GetCPCodesResponse>(
+             ctx, cpCodeRenameWait(), read,
+             [name](const vobo::GetCPCodesResponse& r) { return r.CPCode.Name == name; }, ended)
+      .err;
 }
 
 Diagnostics resourceCPCodeCreate(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "resourceCPCodeCreate");
-  log.Debug("Creating CP Code");
+  auto op = beginOperation(ctx, m, "resourceCPCodeCreate");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Creating CP Code");
 
   std::string name = stringAt(d, "name");
   std::string product = resolveID(d, "product_id", "product", ProductPrefix);
   auto [contract, group] = getContractIDAndGroupID(d);
 
   std::string id;
-  auto [found, find_err] = findCPCode(ctx, *client, name, contract, group);
+  auto [found, find_err] = findCPCode(ctx, op.API(), name, contract, group);
   if (find_err) {
     if (!base::Is(find_err, ErrCPCodeNotFound)) {
       return sdk::diag::Errorf("%s: %s", ErrCPCodeLookup->Text(), find_err->Text());
     }
-    auto [created, create_err] = createCPCode(ctx, *client, name, product, contract, group);
+    auto [created, create_err] = createCPCode(ctx, op.API(), name, product, contract, group);
     if (create_err) return sdk::diag::FromErr(create_err);
     id = created;
   } else {
@@ -172,41 +134,40 @@ Diagnostics resourceCPCodeCreate(const base::Context& ctx, ResourceData* d, cons
 }
 
 Diagnostics resourceCPCodeRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "resourceCPCodeRead");
-  log.Debug("Read CP Code");
+  auto op = beginOperation(ctx, m, "resourceCPCodeRead");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Read CP Code");
 
   auto [contract, group] = getContractIDAndGroupID(d);
-  if (auto err = setPlain(d, {{"group_id", group},
-                              {"group", group},
-                              {"contract_id", contract},
-                              {"contract", contract}})) {
+  if (auto err = korvel::SetValuesPlain(d, {{"group_id", group},
+                                            {"group", group},
+                                            {"contract_id", contract},
+                                            {"contract", contract}})) {
     return sdk::diag::FromErr(err);
   }
 
-  auto [resp, err] = client->GetCPCode(
+  auto [resp, err] = op.API().GetCPCode(
       ctx, vobo::GetCPCodeRequest{.CPCodeID = d->Id(), .ContractID = contract, .GroupID = group});
   if (err) return sdk::diag::FromErr(err);
   const vobo::CPCode& cp_code = resp.CPCode;
 
-  if (auto set_err = setPlain(d, {{"name", cp_code.Name}})) return sdk::diag::FromErr(set_err);
+  if (auto set_err = korvel::SetValuesPlain(d, {{"name", cp_code.Name}}))
+    return sdk::diag::FromErr(set_err);
   if (cp_code.ProductIDs.empty()) {
     return sdk::diag::Errorf("Couldn't find product id on the CP Code");
   }
   const std::string& product = cp_code.ProductIDs.front();
-  if (auto set_err = setPlain(d, {{"product", product}, {"product_id", product}})) {
+  if (auto set_err = korvel::SetValuesPlain(d, {{"product", product}, {"product_id", product}})) {
     return sdk::diag::FromErr(set_err);
   }
-  log.Debugf("Read CP Code: %s", cpCodeText(cp_code));
+  op.Log().Debugf("Read CP Code: %s", cpCodeText(cp_code));
   return {};
 }
 
 Diagnostics resourceCPCodeUpdate(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "resourceCPCodeUpdate");
-  log.Debug("Update CP Code");
+  auto op = beginOperation(ctx, m, "resourceCPCodeUpdate");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Update CP Code");
 
   if (Diagnostics immutable = checkImmutableChanged(d); !immutable.empty()) {
     d->Partial(true);
@@ -219,21 +180,21 @@ Diagnostics resourceCPCodeUpdate(const base::Context& ctx, ResourceData* d, cons
   auto [name, name_err] = tf::GetStringValue("name", d);
   if (name_err) return sdk::diag::FromErr(name_err);
 
-  auto [detail, detail_err] = client->GetCPCodeDetail(ctx, number);
+  auto [detail, detail_err] = op.API().GetCPCodeDetail(ctx, number);
   if (detail_err) return sdk::diag::FromErr(detail_err);
   // Only the name changes; everything else goes back as read.
   auto [updated, update_err] =
-      client->UpdateCPCode(ctx, vobo::UpdateCPCodeRequest{
-                                    .ID = detail.ID,
-                                    .Name = name,
-                                    .Purgeable = detail.Purgeable,
-                                    .OverrideTimeZone = detail.OverrideTimeZone,
-                                    .Contracts = detail.Contracts,
-                                    .Products = detail.Products,
-                                });
+      op.API().UpdateCPCode(ctx, vobo::UpdateCPCodeRequest{
+                                     .ID = detail.ID,
+                                     .Name = name,
+                                     .Purgeable = detail.Purgeable,
+                                     .OverrideTimeZone = detail.OverrideTimeZone,
+                                     .Contracts = detail.Contracts,
+                                     .Products = detail.Products,
+                                 });
   if (update_err) return sdk::diag::FromErr(update_err);
 
-  if (auto wait_err = waitForCPCodeNameUpdate(ctx, *client, contract, group, d->Id(), name)) {
+  if (auto wait_err = waitForCPCodeNameUpdate(ctx, op.API(), contract, group, d->Id(), name)) {
     if (base::Is(wait_err, ErrCPCodeUpdateTimeout)) {
       return Diagnostics{
           sdk::diag::NewWarning(wait_err->Text()),
@@ -249,19 +210,12 @@ Diagnostics resourceCPCodeUpdate(const base::Context& ctx, ResourceData* d, cons
 base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Context& ctx,
                                                                  std::shared_ptr<ResourceData> d,
                                                                  const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto client = Client(*meta);
-  auto log = meta->Log("VOBO", "resourceCPCodeImport");
-  log.Debug("Import CP Code");
+  auto op = beginOperation(ctx, m, "resourceCPCodeImport");
+  if (!op) return {{}, op.Err()};
+  op.Log().Debug("Import CP Code");
 
   std::string import_id = d->Id();
-  std::vector<std::string> parts;
-  for (size_t start = 0;;) {
-    size_t comma = import_id.find(',', start);
-    parts.push_back(import_id.substr(start, comma == std::string::npos ? comma : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  std::vector<std::string> parts = korvel::SplitID(import_id, ',');
   if (parts.size() < 3) {
     return {{},
             base::Errorf("comma-separated list of CP code ID, contract ID and group ID has to be "
@@ -272,12 +226,12 @@ base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Con
   std::string contract = tools::AddPrefix(parts[1], ContractPrefix);
   std::string group = tools::AddPrefix(parts[2], GroupPrefix);
 
-  auto [resp, err] = client->GetCPCode(
+  auto [resp, err] = op.API().GetCPCode(
       ctx, vobo::GetCPCodeRequest{.CPCodeID = parts[0], .ContractID = contract, .GroupID = group});
   if (err) return {{}, err};
   const vobo::CPCode& cp_code = resp.CPCode;
 
-  if (auto set_err = setWrapped(
+  if (auto set_err = korvel::SetValues(
           d.get(), {{"name", cp_code.Name}, {"contract_id", contract}, {"group_id", group}})) {
     return {{}, set_err};
   }
@@ -285,11 +239,11 @@ base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Con
     return {{}, base::New("could not find product id on the CP Code")};
   }
   const std::string& product = cp_code.ProductIDs.front();
-  if (auto set_err = setWrapped(d.get(), {{"product_id", product}, {"product", product}})) {
+  if (auto set_err = korvel::SetValues(d.get(), {{"product_id", product}, {"product", product}})) {
     return {{}, set_err};
   }
   d->SetId(withoutPrefix(cp_code.ID));
-  log.Debugf("Import CP Code: %s", cpCodeText(cp_code));
+  op.Log().Debugf("Import CP Code: %s", cpCodeText(cp_code));
   return {{d}, nullptr};
 }
 
@@ -300,13 +254,13 @@ std::shared_ptr<sdk::schema::Resource> resourceCPCode() {
       .Required = true,
       .ValidateDiagFunc = tf::IsNotBlank,
   };
-  r->Schema["contract"] = identifier(ContractPrefix, {}, "contract");
-  r->Schema["contract_id"] = identifier(ContractPrefix, {"contract_id", "contract"});
-  r->Schema["group"] = identifier(GroupPrefix, {}, "group");
-  r->Schema["group_id"] = identifier(GroupPrefix, {"group_id", "group"});
-  r->Schema["product"] = identifier(ProductPrefix, {}, "product");
+  r->Schema["contract"] = korvel::IdentifierSchema(ContractPrefix, {}, "contract");
+  r->Schema["contract_id"] = korvel::IdentifierSchema(ContractPrefix, {"contract_id", "contract"});
+  r->Schema["group"] = korvel::IdentifierSchema(GroupPrefix, {}, "group");
+  r->Schema["group_id"] = korvel::IdentifierSchema(GroupPrefix, {"group_id", "group"});
+  r->Schema["product"] = korvel::IdentifierSchema(ProductPrefix, {}, "product");
   // The framework counts the declaring attribute too: exactly one of the pair.
-  r->Schema["product_id"] = identifier(ProductPrefix, {"product"});
+  r->Schema["product_id"] = korvel::IdentifierSchema(ProductPrefix, {"product"});
   r->CreateContext = resourceCPCodeCreate;
   r->ReadContext = resourceCPCodeRead;
   r->UpdateContext = resourceCPCodeUpdate;

@@ -13,17 +13,20 @@
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/time/time.h"
+#include "pkg/korvel/wait.h"
 #include "sdk/diag/diag.h"
 #include "sdk/schema/resource_data.h"
 #include "sdk/schema/schema.h"
 
 namespace providers::property {
 
-// The rename wait polls every max(interval, minimum); the update time-out bounds it. Tests
-// shorten these before the resource is declared or served.
-extern base::time::Duration cpCodeUpdatePollInterval;  // 1 minute
-extern base::time::Duration cpCodeUpdatePollMinimum;   // 1 minute
-extern base::time::Duration cpCodeUpdateTimeout;       // 30 minutes
+// The rename wait ("property.cp_code_rename") polls every max(interval, minimum), 1 minute and
+// 1 minute; the update time-out bounds it. Tests shorten these before the resource is declared or
+// served.
+korvel::Wait& cpCodeRenameWait();
+extern korvel::WaitLength cpCodeUpdatePollInterval;
+extern korvel::WaitLength cpCodeUpdatePollMinimum;
+extern base::time::Duration cpCodeUpdateTimeout;  // 30 minutes
 
 std::shared_ptr<sdk::schema::Resource> resourceCPCode();
 

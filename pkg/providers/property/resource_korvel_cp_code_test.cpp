@@ -15,15 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
 #include "apiclient/pkg/tavrix/http.h"
 #include "base/json/json.h"
+#include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/property/data_korvel_cp_code.h"
-#include "pkg/providers/property/env_plugin_test.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "sdk/schema/test_support.h"
-#include "sdk/testing/testhost.h"
-#include "sdk/values/codec.h"
 #include "sdk/values/value.h"
 
 namespace providers::property {
@@ -32,8 +30,9 @@ namespace {
 namespace tf = sdk::tfprotov5;
 using sdk::values::Type;
 using sdk::values::Value;
+using session::testing::Call;
+using session::testing::FakeAPI;
 using session::testing::FakeResponse;
-using session::testing::FakeServer;
 using session::testing::RecordedRequest;
 
 constexpr char kResource[] = "korvel_cp_code";
@@ -49,9 +48,9 @@ std::string readFixture(const std::string& name) {
 
 // The CP codes of one contract and group (vobo) and the detail of cpc_123 (bryl). A rename
 // shows in the vobo answers only after a number of reads of that CP code.
-class FakeAPI {
+class FakeCPCodes {
  public:
-  FakeAPI() { Reset(); }
+  FakeCPCodes() { Reset(); }
 
   // Back to the fixtures, no rename pending.
   void Reset() {
@@ -77,58 +76,67 @@ class FakeAPI {
     list_status_ = status;
   }
 
-  void Serve(const RecordedRequest& r, FakeResponse& out) {
-    std::lock_guard lock(mu_);
+  // The routes on the fake API.
+  void Install(FakeAPI& api) {
     const std::string vobo_path = "/vobo/v1/cpcodes";
     const std::string bryl_path = "/bryl/v1/cpcodes/123";
-    if (r.Method == "GET" && r.Path == vobo_path) {
-      if (list_status_ != 200) {
-        out.JSON(R"({"type":"internal","title":"Internal Server Error","statusCode":500})",
-                 list_status_);
-        return;
-      }
-      out.JSON(marshal(list_));
-    } else if (r.Method == "GET" && r.Path.starts_with(vobo_path + "/")) {
-      std::string id = r.Path.substr(vobo_path.size() + 1);
-      for (auto& item : list_.CPCodes.Items) {
-        if (item.ID != id && item.ID != "cpc_" + id) continue;
-        if (pending_ && item.ID == "cpc_123") {
-          if (reads_left_ > 0) {
-            --reads_left_;
-          } else {
-            item.Name = *pending_;
-            pending_.reset();
-          }
-        }
-        vobo::GetCPCodesResponse one;
-        one.CPCodes.Items = {item};
-        out.JSON(marshal(one));
-        return;
-      }
-      out.JSON(R"({"type":"not_found","title":"Not Found","statusCode":404})", 404);
-    } else if (r.Method == "POST" && r.Path == vobo_path) {
-      vobo::CreateCPCode create;
-      EXPECT_EQ(base::json::Unmarshal(r.Body, create), nullptr) << r.Body;
-      list_.CPCodes.Items.push_back(
-          {.ID = "cpc_900", .Name = create.CPCodeName, .ProductIDs = {create.ProductID}});
-      out.JSON(R"({"cpcodeLink":"/vobo/v1/cpcodes/cpc_900?contractId=ctr_1-AB&groupId=grp_99"})",
-               201);
-    } else if (r.Method == "GET" && r.Path == bryl_path) {
-      out.JSON(marshal(detail_));
-    } else if (r.Method == "PUT" && r.Path == bryl_path) {
-      vobo::UpdateCPCodeRequest update;
-      EXPECT_EQ(base::json::Unmarshal(r.Body, update), nullptr) << r.Body;
-      pending_ = update.Name;
-      reads_left_ = visible_after_;
-      vobo::CPCodeDetailResponse renamed = detail_;
-      renamed.Name = update.Name;
-      out.JSON(marshal(renamed));
-    } else {
-      out.JSON(R"({"type":"not_found","title":"Not Found","statusCode":404})", 404);
-    }
+    api.Handle("GET", vobo_path, locked([this](const Call&, FakeResponse& out) {
+                 if (list_status_ != 200) {
+                   return out.JSON(
+                       R"({"type":"internal","title":"Internal Server Error","statusCode":500})",
+                       list_status_);
+                 }
+                 out.JSON(marshal(list_));
+               }));
+    api.Handle("GET", vobo_path + "/{id}", locked([this](const Call& c, FakeResponse& out) {
+                 std::string id = c.Param("id");
+                 for (auto& item : list_.CPCodes.Items) {
+                   if (item.ID != id && item.ID != "cpc_" + id) continue;
+                   if (pending_ && item.ID == "cpc_123") {
+                     if (reads_left_ > 0) {
+                       --reads_left_;
+                     } else {
+                       item.Name = *pending_;
+                       pending_.reset();
+                     }
+                   }
+                   vobo::GetCPCodesResponse one;
+                   one.CPCodes.Items = {item};
+                   return out.JSON(marshal(one));
+                 }
+                 notFound(out);
+               }));
+    api.Handle(
+        "POST", vobo_path, locked([this](const Call& c, FakeResponse& out) {
+          vobo::CreateCPCode create;
+          EXPECT_EQ(base::json::Unmarshal(c.Request.Body, create), nullptr) << c.Request.Body;
+          list_.CPCodes.Items.push_back(
+              {.ID = "cpc_900", .Name = create.CPCodeName, .ProductIDs = {create.ProductID}});
+          out.JSON(
+              R"({"cpcodeLink":"/vobo/v1/cpcodes/cpc_900?contractId=ctr_1-AB&groupId=grp_99"})",
+              201);
+        }));
+    api.Handle("GET", bryl_path,
+               locked([this](const Call&, FakeResponse& out) { out.JSON(marshal(detail_)); }));
+    api.Handle("PUT", bryl_path, locked([this](const Call& c, FakeResponse& out) {
+                 vobo::UpdateCPCodeRequest update;
+                 EXPECT_EQ(base::json::Unmarshal(c.Request.Body, update), nullptr)
+                     << c.Request.Body;
+                 pending_ = update.Name;
+                 reads_left_ = visible_after_;
+                 vobo::CPCodeDetailResponse renamed = detail_;
+                 renamed.Name = update.Name;
+                 out.JSON(marshal(renamed));
+               }));
   }
 
  private:
+  static void notFound(FakeResponse& out) {
+    out.JSON(R"({"type":"not_found","title":"Not Found","statusCode":404})", 404);
+  }
+  FakeAPI::RouteHandler locked(FakeAPI::RouteHandler f) {
+    return session::testing::Locked(mu_, std::move(f));
+  }
   template <class T>
   static std::string marshal(const T& v) {
     auto [text, err] = base::json::Marshal(v);
@@ -154,10 +162,11 @@ class RenameWait : public ::testing::Test {
     saved_ = {cpCodeUpdatePollInterval, cpCodeUpdatePollMinimum};
     cpCodeUpdatePollInterval = base::time::Millisecond;
     cpCodeUpdatePollMinimum = base::time::Millisecond;
-    server_ = FakeServer::Start(
-        [this](const RecordedRequest& r, FakeResponse& out) { api_.Serve(r, out); });
+    server_ = FakeAPI::Start();
     ASSERT_NE(server_, nullptr);
-    client_ = vobo::Client(session::testing::NewSession(*server_), {vobo::WithUsePrefixes(true)});
+    api_.Install(*server_);
+    client_ = vobo::Client(session::testing::NewSession(server_->server()),
+                           {vobo::WithUsePrefixes(true)});
   }
   void TearDown() override {
     cpCodeUpdatePollInterval = saved_.first;
@@ -179,8 +188,8 @@ class RenameWait : public ::testing::Test {
   size_t reads() const { return server_->Count(); }
 
   std::pair<base::time::Duration, base::time::Duration> saved_;
-  FakeAPI api_;
-  std::unique_ptr<FakeServer> server_;
+  FakeCPCodes api_;
+  std::unique_ptr<FakeAPI> server_;
   std::shared_ptr<vobo::VOBO> client_;
 };
 
@@ -248,7 +257,6 @@ TEST_F(RenameWait, AFailedReadIsReturnedAsItIs) {
 // Through the test host.
 
 using sdk::schema::testing::AttrText;
-using sdk::schema::testing::BlockType;
 using sdk::schema::testing::Summaries;
 
 std::vector<std::string> texts(const Value& obj, std::string_view name) {
@@ -260,21 +268,15 @@ std::vector<std::string> texts(const Value& obj, std::string_view name) {
   return out;
 }
 
-struct Outcome {
-  Value planned;
-  Value state;
-  tf::Diagnostics diags;
-};
+using Outcome = korvel::testing::ResourceHarness::Outcome;
 
 // One plugin and one fake API serve the whole suite; every test starts from the fixtures.
 struct Shared {
-  FakeAPI api;
-  std::unique_ptr<FakeServer> server;
-  std::filesystem::path home;
-  std::unique_ptr<sdk::testhost::Plugin> plugin;
-  tf::Block block;
-  Type type;
-  Type data_type;
+  FakeCPCodes api;
+  std::unique_ptr<FakeAPI> server;
+  std::unique_ptr<korvel::testing::ProviderHarness> provider;
+  std::unique_ptr<korvel::testing::ResourceHarness> resource;
+  std::unique_ptr<korvel::testing::DataSourceHarness> data;
   std::string skip;     // why the binary cannot serve the suite
   std::string failure;  // why the suite could not start
 };
@@ -286,34 +288,33 @@ class CPCode : public ::testing::Test {
     shared_->failure = start(*shared_);
   }
   static void TearDownTestSuite() {
-    if (shared_->plugin) {
-      EXPECT_EQ(shared_->plugin->Shutdown(), nullptr);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(shared_->home, ec);
     delete shared_;
     shared_ = nullptr;
   }
 
-  // Starts the plugin against the fake API and configures it from the environment.
+  // Starts the test provider against the fake API, configured from the environment.
   static std::string start(Shared& s) {
-    s.server = FakeServer::Start(
-        [&s](const RecordedRequest& r, FakeResponse& out) { s.api.Serve(r, out); });
+    s.server = FakeAPI::Start();
     if (!s.server) return "the fake API did not start";
-    auto started = testing::StartFromEnvironment(s.server->Host(), "cpc");
-    s.home = started.home;
-    s.plugin = std::move(started.plugin);
-    if (!started.failure.empty()) return started.failure;
-    const auto& schema = started.schema;
-    auto rit = schema.resource_schemas.find(kResource);
-    auto dit = schema.data_source_schemas.find(kResource);
-    if (rit == schema.resource_schemas.end() || dit == schema.data_source_schemas.end()) {
+    s.api.Install(*s.server);
+    auto [provider, err] =
+        korvel::testing::ProviderHarness::Start({.serving = korvel::testing::Serving::TestHost,
+                                                 .api = s.server.get(),
+                                                 .env = {{"TF_LOG", "DEBUG"}}});
+    if (err) return base::Text(err);
+    s.provider = std::move(provider);
+    if (!s.provider->ServesResource(kResource) || !s.provider->ServesDataSource(kResource)) {
       s.skip = std::string("the provider binary does not serve ") + kResource;
       return "";
     }
-    s.block = rit->second.block;
-    s.type = BlockType(s.block);
-    s.data_type = BlockType(dit->second.block);
+    // The identifiers, legacy ones included, are planned with their prefixes (state
+    // functions); adopting an existing CP code stores its name and product as the platform
+    // has them, whatever the plan said.
+    s.resource = std::make_unique<korvel::testing::ResourceHarness>(
+        *s.provider, kResource,
+        std::vector<std::string>{"contract", "contract_id", "group", "group_id", "product",
+                                 "product_id", "name"});
+    s.data = std::make_unique<korvel::testing::DataSourceHarness>(*s.provider, kResource);
     return "";
   }
 
@@ -325,110 +326,17 @@ class CPCode : public ::testing::Test {
   }
 
   Outcome apply(const Value& prior, std::string_view config_json) {
-    Outcome out;
-    Value config = testing::ValueFromJSON(config_json, type_);
-    auto [valid, verr] =
-        plugin_->ValidateResourceTypeConfig({kResource, testing::EncodeValue(config, type_)});
-    EXPECT_EQ(verr, nullptr) << base::Text(verr);
-    out.diags = valid.diagnostics;
-    if (!Summaries(out.diags).empty()) return out;
-
-    tf::PlanResourceChangeRequest plan_req;
-    plan_req.type_name = kResource;
-    plan_req.prior_state = testing::EncodeValue(prior, type_);
-    plan_req.proposed_new_state =
-        testing::EncodeValue(testing::ProposedNewState(block_, type_, prior, config), type_);
-    plan_req.config = testing::EncodeValue(config, type_);
-    auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
-    EXPECT_EQ(perr, nullptr) << base::Text(perr);
-    out.diags.insert(out.diags.end(), plan.diagnostics.begin(), plan.diagnostics.end());
-    if (!Summaries(out.diags).empty()) return out;
-    out.planned = testing::DecodeValue(plan.planned_state, type_);
-    EXPECT_TRUE(plan.requires_replace.empty()) << "nothing forces replacement";
-
-    tf::ApplyResourceChangeRequest apply_req;
-    apply_req.type_name = kResource;
-    apply_req.prior_state = plan_req.prior_state;
-    apply_req.planned_state = plan.planned_state;
-    apply_req.config = plan_req.config;
-    apply_req.planned_private = plan.planned_private;
-    auto [applied, aerr] = plugin_->ApplyResourceChange(apply_req);
-    EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
-    out.diags.insert(out.diags.end(), applied.diagnostics.begin(), applied.diagnostics.end());
-    out.state = testing::DecodeValue(applied.new_state, type_);
+    auto out = res().Change(prior, res().Config(config_json), std::string(config_json),
+                            /*apply_unchanged=*/true);
+    EXPECT_TRUE(out.replace.empty()) << "nothing forces replacement";
     return out;
   }
-
-  Outcome destroy(const Value& prior) {
-    Outcome out;
-    Value null = Value::Null(type_);
-    tf::PlanResourceChangeRequest plan_req;
-    plan_req.type_name = kResource;
-    plan_req.prior_state = testing::EncodeValue(prior, type_);
-    plan_req.proposed_new_state = testing::EncodeValue(null, type_);
-    plan_req.config = testing::EncodeValue(null, type_);
-    auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
-    EXPECT_EQ(perr, nullptr) << base::Text(perr);
-    out.diags = plan.diagnostics;
-    tf::ApplyResourceChangeRequest apply_req;
-    apply_req.type_name = kResource;
-    apply_req.prior_state = plan_req.prior_state;
-    apply_req.planned_state = plan.planned_state;
-    apply_req.config = plan_req.config;
-    apply_req.planned_private = plan.planned_private;
-    auto [applied, aerr] = plugin_->ApplyResourceChange(apply_req);
-    EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
-    out.diags.insert(out.diags.end(), applied.diagnostics.begin(), applied.diagnostics.end());
-    out.state = testing::DecodeValue(applied.new_state, type_);
-    return out;
-  }
-
-  Outcome read(const Value& state, const std::string& private_state = {}) {
-    Outcome out;
-    tf::ReadResourceRequest req;
-    req.type_name = kResource;
-    req.current_state = testing::EncodeValue(state, type_);
-    req.private_state = private_state;
-    auto [resp, err] = plugin_->ReadResource(req);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    out.diags = resp.diagnostics;
-    out.state = testing::DecodeValue(resp.new_state, type_);
-    return out;
-  }
-
-  Outcome import(const std::string& id) {
-    Outcome out;
-    auto [resp, err] = plugin_->ImportResourceState({.type_name = kResource, .id = id});
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    out.diags = resp.diagnostics;
-    if (!Summaries(out.diags).empty()) return out;
-    if (resp.imported_resources.size() != 1) {
-      ADD_FAILURE() << id << ": " << resp.imported_resources.size() << " resources imported";
-      return out;
-    }
-    Outcome r = read(testing::DecodeValue(resp.imported_resources[0].state, type_),
-                     resp.imported_resources[0].private_state);
-    out.diags.insert(out.diags.end(), r.diags.begin(), r.diags.end());
-    out.state = r.state;
-    return out;
-  }
-
+  Outcome destroy(const Value& prior) { return res().Remove(prior, "destroy"); }
+  Outcome read(const Value& state) { return res().Refresh(state); }
+  Outcome import(const std::string& id) { return res().ImportAndRead(id); }
   Outcome readData(std::string_view config_json) {
-    Outcome out;
-    Value config = testing::ValueFromJSON(config_json, data_type_);
-    auto [valid, verr] =
-        plugin_->ValidateDataSourceConfig({kResource, testing::EncodeValue(config, data_type_)});
-    EXPECT_EQ(verr, nullptr) << base::Text(verr);
-    out.diags = valid.diagnostics;
-    if (!Summaries(out.diags).empty()) return out;
-    tf::ReadDataSourceRequest req;
-    req.type_name = kResource;
-    req.config = testing::EncodeValue(config, data_type_);
-    auto [resp, err] = plugin_->ReadDataSource(req);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    out.diags.insert(out.diags.end(), resp.diagnostics.begin(), resp.diagnostics.end());
-    if (!resp.state.Empty()) out.state = testing::DecodeValue(resp.state, data_type_);
-    return out;
+    auto r = shared_->data->Read(config_json);
+    return {.planned = Value(), .state = r.state, .diags = r.diags};
   }
 
   std::vector<RecordedRequest> requests(std::string_view method, std::string_view path = {}) const {
@@ -441,19 +349,16 @@ class CPCode : public ::testing::Test {
 
   // cpc_123 as create or import leaves it.
   Value storefront() const {
-    return testing::ValueFromJSON(R"({"id":"123","name":"storefront","contract":"ctr_1-AB",
+    return res().State(R"({"id":"123","name":"storefront","contract":"ctr_1-AB",
         "contract_id":"ctr_1-AB","group":"grp_99","group_id":"grp_99","product":"prd_Fresca",
-        "product_id":"prd_Fresca"})",
-                                  type_);
+        "product_id":"prd_Fresca"})");
   }
+  static korvel::testing::ResourceHarness& res() { return *shared_->resource; }
 
   static Shared* shared_;
-  FakeAPI& api_ = shared_->api;
-  std::unique_ptr<FakeServer>& server_ = shared_->server;
-  std::unique_ptr<sdk::testhost::Plugin>& plugin_ = shared_->plugin;
-  const tf::Block& block_ = shared_->block;
-  const Type& type_ = shared_->type;
-  const Type& data_type_ = shared_->data_type;
+  FakeCPCodes& api_ = shared_->api;
+  std::unique_ptr<FakeAPI>& server_ = shared_->server;
+  const Type type_ = shared_->resource ? res().value_type() : Type();
 };
 
 Shared* CPCode::shared_ = nullptr;

@@ -11,6 +11,7 @@
 #include "pkg/korvel/log.h"
 #include "pkg/korvel/meta.h"
 #include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
@@ -73,10 +74,7 @@ std::string resolveID(ResourceData* d, std::string_view key, std::string_view fa
 }
 
 base::error setValue(ResourceData* d, std::string_view key, const Any& value) {
-  if (auto err = d->Set(key, value)) {
-    return base::Errorf("%w: %s", tf::ErrValueSetFailed, err->Text());
-  }
-  return nullptr;
+  return korvel::SetValues(d, {{key, value}});
 }
 
 // Stores each pair in order; the first failure ends it.
@@ -206,9 +204,8 @@ base::Result<std::string> useCases2JSON(const std::vector<vobo::UseCase>& use_ca
 
 Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceData* d,
                                              const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourceSecureEdgeHostNameCreate");
-  auto client = Client(*meta);
+  auto op = beginOperation(ctx, m, "resourceSecureEdgeHostNameCreate");
+  if (!op) return op.Diagnostics();
 
   std::string group = resolveID(d, "group_id", "group", GroupPrefix);
   if (auto err = setInOrder(d, {{"group_id", group}, {"group", group}})) {
@@ -218,8 +215,8 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
   if (auto err = setInOrder(d, {{"contract_id", contract}, {"contract", contract}})) {
     return sdk::diag::FromErr(err);
   }
-  log.Debugf("Edgehostnames GROUP = %v", group);
-  log.Debugf("Edgehostnames CONTRACT = %v", contract);
+  op.Log().Debugf("Edgehostnames GROUP = %v", group);
+  op.Log().Debugf("Edgehostnames CONTRACT = %v", contract);
 
   auto [product, product_err] = tf::ResolveKeyStringState(d, "product_id", "product");
   if (product_err) {
@@ -230,7 +227,7 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
     return sdk::diag::FromErr(err);
   }
 
-  auto [list, list_err] = client->GetEdgeHostnames(
+  auto [list, list_err] = op.API().GetEdgeHostnames(
       ctx, vobo::GetEdgeHostnamesRequest{.ContractID = contract, .GroupID = group});
   if (list_err) return sdk::diag::FromErr(list_err);
 
@@ -279,22 +276,21 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
   if (!existing.empty()) {
     d->SetId(existing);
   } else {
-    log.Debugf("Creating new edge hostname: %s", goSyntax(request));
-    auto [created, create_err] = client->CreateEdgeHostname(
+    op.Log().Debugf("Creating new edge hostname: %s", goSyntax(request));
+    auto [created, create_err] = op.API().CreateEdgeHostname(
         ctx, vobo::CreateEdgeHostnameRequest{
                  .ContractID = contract, .GroupID = group, .EdgeHostname = request});
     if (create_err) return sdk::diag::FromErr(create_err);
     d->SetId(created.EdgeHostnameID);
   }
-  log.Debugf("Resulting EHN Id: %s ", d->Id());
+  op.Log().Debugf("Resulting EHN Id: %s ", d->Id());
   return resourceSecureEdgeHostNameRead(ctx, d, m);
 }
 
 Diagnostics resourceSecureEdgeHostNameRead(const base::Context& ctx, ResourceData* d,
                                            const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourceSecureEdgeHostNameRead");
-  auto client = Client(*meta);
+  auto op = beginOperation(ctx, m, "resourceSecureEdgeHostNameRead");
+  if (!op) return op.Diagnostics();
 
   std::string group = resolveID(d, "group_id", "group", GroupPrefix);
   std::string contract = resolveID(d, "contract_id", "contract", ContractPrefix);
@@ -307,10 +303,10 @@ Diagnostics resourceSecureEdgeHostNameRead(const base::Context& ctx, ResourceDat
                                 {"product", product}})) {
     return sdk::diag::FromErr(err);
   }
-  log.Debugf("Edgehostnames GROUP = %v", group);
-  log.Debugf("Edgehostnames CONTRACT = %v", contract);
+  op.Log().Debugf("Edgehostnames GROUP = %v", group);
+  op.Log().Debugf("Edgehostnames CONTRACT = %v", contract);
 
-  auto [list, list_err] = client->GetEdgeHostnames(
+  auto [list, list_err] = op.API().GetEdgeHostnames(
       ctx, vobo::GetEdgeHostnamesRequest{.ContractID = contract, .GroupID = group});
   if (list_err) return sdk::diag::FromErr(list_err);
 
@@ -328,8 +324,8 @@ Diagnostics resourceSecureEdgeHostNameRead(const base::Context& ctx, ResourceDat
 
 Diagnostics resourceSecureEdgeHostNameUpdate(const base::Context& ctx, ResourceData* d,
                                              const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourceSecureEdgeHostNameUpdate");
+  auto op = beginOperation(ctx, m, "resourceSecureEdgeHostNameUpdate");
+  if (!op) return op.Diagnostics();
   if (!d->HasChange("ip_behavior")) return resourceSecureEdgeHostNameRead(ctx, d, m);
 
   auto [hostname, host_err] = tf::GetStringValue("edge_hostname", d);
@@ -358,7 +354,7 @@ Diagnostics resourceSecureEdgeHostNameUpdate(const base::Context& ctx, ResourceD
     emails.push_back(*s);
   }
 
-  log.Debugf("Proceeding to update /ipVersionBehavior for %s", hostname);
+  op.Log().Debugf("Proceeding to update /ipVersionBehavior for %s", hostname);
   if (behavior == ipv6ComplianceBehavior) behavior = std::string(ipv6DualStackBehavior);
 
   std::string record_name = hostname;
@@ -368,7 +364,7 @@ Diagnostics resourceSecureEdgeHostNameUpdate(const base::Context& ctx, ResourceD
     record_name.erase(at, zone_tail.size());
   }
 
-  auto [resp, update_err] = JeloClient(*meta)->UpdateEdgeHostname(
+  auto [resp, update_err] = JeloClient(op.Meta())->UpdateEdgeHostname(
       ctx, jelo::UpdateEdgeHostnameRequest{
                .DNSZone = zone,
                .RecordName = record_name,
@@ -392,30 +388,24 @@ Diagnostics resourceSecureEdgeHostNameUpdate(const base::Context& ctx, ResourceD
   return resourceSecureEdgeHostNameRead(ctx, d, m);
 }
 
-Diagnostics resourceSecureEdgeHostNameDelete(const base::Context&, ResourceData* d,
+Diagnostics resourceSecureEdgeHostNameDelete(const base::Context& ctx, ResourceData* d,
                                              const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourceSecureEdgeHostNameDelete");
-  log.Debug("DELETING");
-  log.Info(
+  auto op = beginOperation(ctx, m, "resourceSecureEdgeHostNameDelete");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("DELETING");
+  op.Log().Info(
       "VOBO does not support edge hostname deletion - resource will only be removed from state");
   d->SetId("");
-  log.Debug("DONE");
+  op.Log().Debug("DONE");
   return {};
 }
 
 base::Result<sdk::schema::ResourceDataList> resourceSecureEdgeHostNameImport(
     const base::Context& ctx, std::shared_ptr<ResourceData> d, const std::any& m) {
-  korvel::MetaPtr meta = korvel::Meta(m);
+  auto op = beginOperation(ctx, m, "resourceSecureEdgeHostNameImport");
+  if (!op) return {{}, op.Err()};
   std::string id = d->Id();
-  std::vector<std::string> parts;
-  for (size_t start = 0;;) {
-    size_t comma = id.find(',', start);
-    parts.push_back(
-        id.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  std::vector<std::string> parts = korvel::SplitID(id, ',');
   if (parts.size() < 3) {
     return {{},
             base::Errorf("comma-separated list of EdgehostNameID, contractID and groupID has to "
@@ -425,7 +415,7 @@ base::Result<sdk::schema::ResourceDataList> resourceSecureEdgeHostNameImport(
   std::string contract = tools::AddPrefix(parts[1], ContractPrefix);
   std::string group = tools::AddPrefix(parts[2], GroupPrefix);
 
-  auto [resp, err] = Client(*meta)->GetEdgeHostname(
+  auto [resp, err] = op.API().GetEdgeHostname(
       ctx, vobo::GetEdgeHostnameRequest{
                .EdgeHostnameID = parts[0], .ContractID = contract, .GroupID = group});
   if (err) return {{}, err};

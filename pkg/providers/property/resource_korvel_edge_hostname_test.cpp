@@ -13,14 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
 #include "apiclient/pkg/tavrix/http.h"
 #include "base/json/json.h"
-#include "pkg/providers/property/env_plugin_test.h"
+#include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "sdk/schema/test_support.h"
-#include "sdk/testing/testhost.h"
-#include "sdk/values/codec.h"
 #include "sdk/values/value.h"
 
 namespace providers::property {
@@ -30,8 +28,9 @@ namespace tf = sdk::tfprotov5;
 using sdk::schema::Any;
 using sdk::values::Type;
 using sdk::values::Value;
+using session::testing::Call;
+using session::testing::FakeAPI;
 using session::testing::FakeResponse;
-using session::testing::FakeServer;
 using session::testing::RecordedRequest;
 
 // ---------------------------------------------------------------------------------------------
@@ -183,9 +182,9 @@ std::string lower(std::string s) {
 
 // The edge hostnames of one contract and group; creation appends to them, jelo patches are
 // answered with the configured status.
-class FakeAPI {
+class FakeEdgeHostnames {
  public:
-  FakeAPI() { Reset(); }
+  FakeEdgeHostnames() { Reset(); }
 
   // Back to the fixture's list.
   void Reset() {
@@ -210,51 +209,50 @@ class FakeAPI {
     patch_status_ = status;
   }
 
-  void Serve(const RecordedRequest& r, FakeResponse& out) {
-    std::lock_guard lock(mu_);
+  // The routes on the fake API.
+  void Install(FakeAPI& api) {
     const std::string list_path = "/vobo/v1/edgehostnames";
-    if (r.Method == "GET" && r.Path == list_path) {
-      out.JSON(marshal(list_));
-    } else if (r.Method == "GET" && r.Path.starts_with(list_path + "/")) {
-      std::string id = r.Path.substr(list_path.size() + 1);
-      for (const auto& item : list_.EdgeHostnames.Items) {
-        if (item.ID != id) continue;
-        vobo::GetEdgeHostnamesResponse one = list_;
-        one.EdgeHostnames.Items = {item};
-        out.JSON(marshal(one));
-        return;
-      }
-      notFound(out);
-    } else if (r.Method == "POST" && r.Path == list_path) {
-      vobo::EdgeHostnameCreate create;
-      EXPECT_EQ(base::json::Unmarshal(r.Body, create), nullptr) << r.Body;
-      std::string id = "ehn_" + std::to_string(next_id_++);
-      // The platform keeps names in lower case.
-      std::string prefix = lower(create.DomainPrefix);
-      list_.EdgeHostnames.Items.push_back({
-          .ID = id,
-          .Domain = prefix + "." + create.DomainSuffix,
-          .ProductID = create.ProductID,
-          .DomainPrefix = prefix,
-          .DomainSuffix = create.DomainSuffix,
-          .Status = "PENDING",
-          .IPVersionBehavior = create.IPVersionBehavior,
-          .UseCases = create.UseCases,
-      });
-      out.JSON(R"({"edgeHostnameLink":"/vobo/v1/edgehostnames/)" + id +
-                   "?contractId=ctr_1-AB&groupId=grp_99\"}",
-               201);
-    } else if (r.Method == "PATCH" && r.Path.starts_with("/jelo/v1/dns-zones/")) {
-      if (patch_status_ == 202) {
-        out.JSON(R"({"action":"EDIT","changeId":"chg_7","status":"PENDING"})", 202);
-      } else {
-        out.JSON(R"({"type":"/jelo/problem-types/bad-request","title":"Bad Request",)"
-                 R"("detail":"ipVersionBehavior rejected","status":400})",
-                 patch_status_);
-      }
-    } else {
-      notFound(out);
-    }
+    api.Handle("GET", list_path,
+               locked([this](const Call&, FakeResponse& out) { out.JSON(marshal(list_)); }));
+    api.Handle("GET", list_path + "/{id}", locked([this](const Call& c, FakeResponse& out) {
+                 for (const auto& item : list_.EdgeHostnames.Items) {
+                   if (item.ID != c.Param("id")) continue;
+                   vobo::GetEdgeHostnamesResponse one = list_;
+                   one.EdgeHostnames.Items = {item};
+                   return out.JSON(marshal(one));
+                 }
+                 notFound(out);
+               }));
+    api.Handle("POST", list_path, locked([this](const Call& c, FakeResponse& out) {
+                 vobo::EdgeHostnameCreate create;
+                 EXPECT_EQ(base::json::Unmarshal(c.Request.Body, create), nullptr)
+                     << c.Request.Body;
+                 std::string id = "ehn_" + std::to_string(next_id_++);
+                 // The platform keeps names in lower case.
+                 std::string prefix = lower(create.DomainPrefix);
+                 list_.EdgeHostnames.Items.push_back({
+                     .ID = id,
+                     .Domain = prefix + "." + create.DomainSuffix,
+                     .ProductID = create.ProductID,
+                     .DomainPrefix = prefix,
+                     .DomainSuffix = create.DomainSuffix,
+                     .Status = "PENDING",
+                     .IPVersionBehavior = create.IPVersionBehavior,
+                     .UseCases = create.UseCases,
+                 });
+                 out.JSON(R"({"edgeHostnameLink":"/vobo/v1/edgehostnames/)" + id +
+                              "?contractId=ctr_1-AB&groupId=grp_99\"}",
+                          201);
+               }));
+    api.Handle(
+        "PATCH", "/jelo/v1/dns-zones/{rest...}", locked([this](const Call&, FakeResponse& out) {
+          if (patch_status_ == 202) {
+            return out.JSON(R"({"action":"EDIT","changeId":"chg_7","status":"PENDING"})", 202);
+          }
+          out.JSON(R"({"type":"/jelo/problem-types/bad-request","title":"Bad Request",)"
+                   R"("detail":"ipVersionBehavior rejected","status":400})",
+                   patch_status_);
+        }));
   }
 
  private:
@@ -268,6 +266,9 @@ class FakeAPI {
         R"({"type":"not_found","title":"Not Found","detail":"no such object","statusCode":404})",
         404);
   }
+  FakeAPI::RouteHandler locked(FakeAPI::RouteHandler f) {
+    return session::testing::Locked(mu_, std::move(f));
+  }
 
   std::mutex mu_;
   vobo::GetEdgeHostnamesResponse list_;
@@ -276,24 +277,16 @@ class FakeAPI {
 };
 
 using sdk::schema::testing::AttrText;
-using sdk::schema::testing::BlockType;
 using sdk::schema::testing::Summaries;
 
-struct Outcome {
-  Value planned;
-  Value state;
-  tf::Diagnostics diags;
-  std::vector<std::string> replace;  // attribute names that force replacement
-};
+using Outcome = korvel::testing::ResourceHarness::Outcome;
 
 // One plugin and one fake API serve the whole suite; every test starts from the fixtures.
 struct Shared {
-  FakeAPI api;
-  std::unique_ptr<FakeServer> server;
-  std::filesystem::path home;
-  std::unique_ptr<sdk::testhost::Plugin> plugin;
-  tf::Block block;
-  Type type;
+  FakeEdgeHostnames api;
+  std::unique_ptr<FakeAPI> server;
+  std::unique_ptr<korvel::testing::ProviderHarness> provider;
+  std::unique_ptr<korvel::testing::ResourceHarness> resource;
   std::string skip;     // why the binary cannot serve the suite
   std::string failure;  // why the suite could not start
 };
@@ -305,32 +298,31 @@ class EdgeHostname : public ::testing::Test {
     shared_->failure = start(*shared_);
   }
   static void TearDownTestSuite() {
-    if (shared_->plugin) {
-      EXPECT_EQ(shared_->plugin->Shutdown(), nullptr);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(shared_->home, ec);
     delete shared_;
     shared_ = nullptr;
   }
 
-  // Starts the plugin against the fake API and configures it from the environment.
+  // Starts the test provider against the fake API, configured from the environment.
   static std::string start(Shared& s) {
-    s.server = FakeServer::Start(
-        [&s](const RecordedRequest& r, FakeResponse& out) { s.api.Serve(r, out); });
+    s.server = FakeAPI::Start();
     if (!s.server) return "the fake API did not start";
-    auto started = testing::StartFromEnvironment(s.server->Host(), "ehn");
-    s.home = started.home;
-    s.plugin = std::move(started.plugin);
-    if (!started.failure.empty()) return started.failure;
-    const auto& schema = started.schema;
-    auto it = schema.resource_schemas.find(kType);
-    if (it == schema.resource_schemas.end()) {
+    s.api.Install(*s.server);
+    auto [provider, err] =
+        korvel::testing::ProviderHarness::Start({.serving = korvel::testing::Serving::TestHost,
+                                                 .api = s.server.get(),
+                                                 .env = {{"TF_LOG", "DEBUG"}}});
+    if (err) return base::Text(err);
+    s.provider = std::move(provider);
+    if (!s.provider->ServesResource(kType)) {
       s.skip = std::string("the provider binary does not serve ") + kType;
       return "";
     }
-    s.block = it->second.block;
-    s.type = BlockType(s.block);
+    // The identifiers are planned with their prefixes and the name in its stored form (state
+    // functions); `use_cases`, planned null when unset, is stored as "" by the create.
+    s.resource = std::make_unique<korvel::testing::ResourceHarness>(
+        *s.provider, kType,
+        std::vector<std::string>{"contract_id", "group_id", "product_id", "use_cases",
+                                 "edge_hostname"});
     return "";
   }
 
@@ -343,101 +335,12 @@ class EdgeHostname : public ::testing::Test {
 
   // Validate, plan and apply the configuration over the prior state (null: create).
   Outcome apply(const Value& prior, std::string_view config_json) {
-    Outcome out;
-    Value config = testing::ValueFromJSON(config_json, type_);
-    auto [valid, verr] =
-        plugin_->ValidateResourceTypeConfig({kType, testing::EncodeValue(config, type_)});
-    EXPECT_EQ(verr, nullptr) << base::Text(verr);
-    out.diags = valid.diagnostics;
-    if (!Summaries(out.diags).empty()) return out;
-
-    tf::PlanResourceChangeRequest plan_req;
-    plan_req.type_name = kType;
-    plan_req.prior_state = testing::EncodeValue(prior, type_);
-    plan_req.proposed_new_state =
-        testing::EncodeValue(testing::ProposedNewState(block_, type_, prior, config), type_);
-    plan_req.config = testing::EncodeValue(config, type_);
-    auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
-    EXPECT_EQ(perr, nullptr) << base::Text(perr);
-    out.diags.insert(out.diags.end(), plan.diagnostics.begin(), plan.diagnostics.end());
-    if (!Summaries(out.diags).empty()) return out;
-    out.planned = testing::DecodeValue(plan.planned_state, type_);
-    for (const auto& p : plan.requires_replace) {
-      if (!p.steps.empty()) out.replace.push_back(p.steps[0].name);
-    }
-    if (!out.replace.empty()) return out;
-    if (!prior.IsNull() && out.planned == prior) {
-      out.state = prior;
-      return out;
-    }
-
-    tf::ApplyResourceChangeRequest apply_req;
-    apply_req.type_name = kType;
-    apply_req.prior_state = plan_req.prior_state;
-    apply_req.planned_state = plan.planned_state;
-    apply_req.config = plan_req.config;
-    apply_req.planned_private = plan.planned_private;
-    auto [applied, aerr] = plugin_->ApplyResourceChange(apply_req);
-    EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
-    out.diags.insert(out.diags.end(), applied.diagnostics.begin(), applied.diagnostics.end());
-    out.state = testing::DecodeValue(applied.new_state, type_);
-    return out;
+    return res().Change(prior, res().Config(config_json), std::string(config_json));
   }
-
-  Outcome destroy(const Value& prior) {
-    Outcome out;
-    Value null = Value::Null(type_);
-    tf::PlanResourceChangeRequest plan_req;
-    plan_req.type_name = kType;
-    plan_req.prior_state = testing::EncodeValue(prior, type_);
-    plan_req.proposed_new_state = testing::EncodeValue(null, type_);
-    plan_req.config = testing::EncodeValue(null, type_);
-    auto [plan, perr] = plugin_->PlanResourceChange(plan_req);
-    EXPECT_EQ(perr, nullptr) << base::Text(perr);
-    out.diags = plan.diagnostics;
-    tf::ApplyResourceChangeRequest apply_req;
-    apply_req.type_name = kType;
-    apply_req.prior_state = plan_req.prior_state;
-    apply_req.planned_state = plan.planned_state;
-    apply_req.config = plan_req.config;
-    apply_req.planned_private = plan.planned_private;
-    auto [applied, aerr] = plugin_->ApplyResourceChange(apply_req);
-    EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
-    out.diags.insert(out.diags.end(), applied.diagnostics.begin(), applied.diagnostics.end());
-    out.state = testing::DecodeValue(applied.new_state, type_);
-    return out;
-  }
-
-  Outcome read(const Value& state, const std::string& private_state = {}) {
-    Outcome out;
-    tf::ReadResourceRequest req;
-    req.type_name = kType;
-    req.current_state = testing::EncodeValue(state, type_);
-    req.private_state = private_state;
-    auto [resp, err] = plugin_->ReadResource(req);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    out.diags = resp.diagnostics;
-    out.state = testing::DecodeValue(resp.new_state, type_);
-    return out;
-  }
-
+  Outcome destroy(const Value& prior) { return res().Remove(prior, "destroy"); }
+  Outcome read(const Value& state) { return res().Refresh(state); }
   // Import, then the read that Terraform makes of what was imported.
-  Outcome import(const std::string& id) {
-    Outcome out;
-    auto [resp, err] = plugin_->ImportResourceState({.type_name = kType, .id = id});
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    out.diags = resp.diagnostics;
-    if (!Summaries(out.diags).empty()) return out;
-    if (resp.imported_resources.size() != 1) {
-      ADD_FAILURE() << id << ": " << resp.imported_resources.size() << " resources imported";
-      return out;
-    }
-    Outcome r = read(testing::DecodeValue(resp.imported_resources[0].state, type_),
-                     resp.imported_resources[0].private_state);
-    out.diags.insert(out.diags.end(), r.diags.begin(), r.diags.end());
-    out.state = r.state;
-    return out;
-  }
+  Outcome import(const std::string& id) { return res().ImportAndRead(id); }
 
   std::vector<RecordedRequest> requests(std::string_view method) const {
     std::vector<RecordedRequest> out;
@@ -449,18 +352,16 @@ class EdgeHostname : public ::testing::Test {
 
   // A state as create leaves it for a standard-TLS host name in the fixture's list.
   Value shopState() const {
-    return testing::ValueFromJSON(R"({"id":"ehn_101","contract":"ctr_1-AB","contract_id":"ctr_1-AB",
+    return res().State(R"({"id":"ehn_101","contract":"ctr_1-AB","contract_id":"ctr_1-AB",
         "group":"grp_99","group_id":"grp_99","product":"prd_Fresca","product_id":"prd_Fresca",
-        "edge_hostname":"shop.example.com.korveledge.net","ip_behavior":"IPV4","use_cases":""})",
-                                  type_);
+        "edge_hostname":"shop.example.com.korveledge.net","ip_behavior":"IPV4","use_cases":""})");
   }
+  static korvel::testing::ResourceHarness& res() { return *shared_->resource; }
 
   static Shared* shared_;
-  FakeAPI& api_ = shared_->api;
-  std::unique_ptr<FakeServer>& server_ = shared_->server;
-  std::unique_ptr<sdk::testhost::Plugin>& plugin_ = shared_->plugin;
-  const tf::Block& block_ = shared_->block;
-  const Type& type_ = shared_->type;
+  FakeEdgeHostnames& api_ = shared_->api;
+  std::unique_ptr<FakeAPI>& server_ = shared_->server;
+  const Type type_ = shared_->resource ? res().value_type() : Type();
 };
 
 Shared* EdgeHostname::shared_ = nullptr;
@@ -541,7 +442,7 @@ TEST_F(EdgeHostname, AdoptsAnExistingEdgeHostnameWithoutCreating) {
       "ip_behavior":"IPV4"})");
   ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(requests("POST").empty());
-  EXPECT_NE(plugin_->Stderr().find("Resulting EHN Id: ehn_104 \""), std::string::npos);
+  EXPECT_NE(shared_->provider->Stderr().find("Resulting EHN Id: ehn_104 \""), std::string::npos);
   EXPECT_EQ(AttrText(out.state, "id"), "ehn_101");
   EXPECT_EQ(AttrText(out.state, "product_id"), "prd_Other");
 }
@@ -770,7 +671,7 @@ TEST_F(EdgeHostname, DestroySendsNothing) {
   EXPECT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(out.state.IsNull());
   EXPECT_EQ(server_->Count(), 0u);
-  EXPECT_NE(plugin_->Stderr().find(
+  EXPECT_NE(shared_->provider->Stderr().find(
                 "VOBO does not support edge hostname deletion - resource will only be removed "
                 "from state"),
             std::string::npos);

@@ -65,8 +65,9 @@ base::Result<std::string> createProperty(const base::Context& ctx, vobo::VOBO& c
                                          std::string_view name, std::string_view group_id,
                                          std::string_view contract_id, std::string_view product_id,
                                          std::string_view rule_format);
+// Takes the rules over: a large tree is moved into the request, never copied.
 base::error updatePropertyRules(const base::Context& ctx, vobo::VOBO& client,
-                                const vobo::Property& property, const vobo::RulesUpdate& rules);
+                                const vobo::Property& property, vobo::RulesUpdate rules);
 base::error updatePropertyHostnames(const base::Context& ctx, vobo::VOBO& client,
                                     const vobo::Property& property,
                                     std::vector<vobo::Hostname> hostnames);

@@ -12,6 +12,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/meta.h"
 #include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/activation.h"
 #include "pkg/providers/property/compliance_record.h"
 #include "pkg/providers/property/helpers.h"
@@ -94,44 +95,22 @@ std::map<std::string, Schema> buildSchema() {
   };
 }
 
-// What every operation starts with: the meta's logger named after the operation, the client,
-// and the request context that makes the client log through that logger.
-struct operation {
-  korvel::MetaPtr meta;
-  base::log::Logger log;
-  std::shared_ptr<vobo::VOBO> client;
-  base::Context ctx;
-};
-
-operation begin(const base::Context& ctx, const std::any& m, const char* name) {
-  operation op;
-  op.meta = korvel::Meta(m);
-  op.log = op.meta->Log("VOBO", name);
-  op.client = Client(*op.meta);
-  op.log.Debugf("%s call", name);
-  op.ctx = session::ContextWithOptions(ctx, {session::WithContextLog(op.log)});
-  return op;
-}
-
 base::error storePropertyID(ResourceData* d, const std::string& id) {
-  if (auto err = d->Set("property_id", id)) {
-    return base::Errorf("%w: %s", tf::ErrValueSetFailed, err->Text());
-  }
-  return nullptr;
+  return korvel::SetValues(d, {{"property_id", id}});
 }
 
 // Reads the validated rule tree of the version; rule errors or a failed read stop the
 // activation with the resource data in partial mode.
-Diagnostics checkRules(operation& op, ResourceData* d, const std::string& property_id,
+Diagnostics checkRules(const Operation& op, ResourceData* d, const std::string& property_id,
                        int version) {
-  auto [rules, err] = op.client->GetRuleTree(
-      op.ctx, vobo::GetRuleTreeRequest{
-                  .PropertyID = property_id, .PropertyVersion = version, .ValidateRules = true});
+  auto [rules, err] = op.API().GetRuleTree(
+      op.Ctx(), vobo::GetRuleTreeRequest{
+                    .PropertyID = property_id, .PropertyVersion = version, .ValidateRules = true});
   if (err) {
     d->Partial(true);
     return sdk::diag::FromErr(err);
   }
-  auto diags = checkRuleTreeErrorsAndWarnings(rules, d, op.log);
+  auto diags = checkRuleTreeErrorsAndWarnings(rules, d, op.Log());
   if (diags.HasError()) d->Partial(true);
   return diags;
 }
@@ -152,8 +131,8 @@ base::Result<std::string> noteOf(ResourceData* d) {
 // Sends an activation or deactivation request; the failure of the request itself is wrapped
 // with failed_text.
 base::Result<vobo::CreateActivationResponse> sendActivation(
-    operation& op, ResourceData* d, const std::string& property_id, const std::string& network,
-    int version, const vobo::ActivationType& type, bool acknowledge,
+    const Operation& op, ResourceData* d, const std::string& property_id,
+    const std::string& network, int version, const vobo::ActivationType& type, bool acknowledge,
     const sdk::schema::AnyList& compliance, const char* failed_text) {
   auto [contact, contact_err] = tf::GetSetValue("contact", d);
   if (contact_err) return {{}, contact_err};
@@ -173,17 +152,18 @@ base::Result<vobo::CreateActivationResponse> sendActivation(
           },
   };
   req = addPropertyComplianceRecord(compliance, std::move(req));
-  auto [resp, err] = op.client->CreateActivation(op.ctx, req);
+  auto [resp, err] = op.API().CreateActivation(op.Ctx(), req);
   if (err) return {{}, base::Errorf(failed_text, err)};
   return {std::move(resp), nullptr};
 }
 
 // Reads the activation just requested and stores the answer's errors and warnings.
-base::Result<vobo::Activation> readRequested(operation& op, ResourceData* d,
+base::Result<vobo::Activation> readRequested(const Operation& op, ResourceData* d,
                                              const std::string& property_id,
                                              const std::string& activation_id) {
-  auto [resp, err] = op.client->GetActivation(
-      op.ctx, vobo::GetActivationRequest{.PropertyID = property_id, .ActivationID = activation_id});
+  auto [resp, err] = op.API().GetActivation(
+      op.Ctx(),
+      vobo::GetActivationRequest{.PropertyID = property_id, .ActivationID = activation_id});
   if (err) return {{}, err};
   if (auto store_err = setErrorsAndWarnings(d, flattenErrorArray(resp.Errors),
                                             flattenErrorArray(resp.Warnings))) {
@@ -193,7 +173,7 @@ base::Result<vobo::Activation> readRequested(operation& op, ResourceData* d,
 }
 
 // Requests an activation of the version and reads it back.
-base::Result<vobo::Activation> activate(operation& op, ResourceData* d,
+base::Result<vobo::Activation> activate(const Operation& op, ResourceData* d,
                                         const std::string& property_id, const std::string& network,
                                         int version, bool acknowledge,
                                         const sdk::schema::AnyList& compliance) {
@@ -205,10 +185,10 @@ base::Result<vobo::Activation> activate(operation& op, ResourceData* d,
 }
 
 // Stores what a finished activation create or update leaves and sets the identifier.
-Diagnostics storeActivated(operation& op, ResourceData* d, const vobo::Activation& activation,
+Diagnostics storeActivated(const Operation& op, ResourceData* d, const vobo::Activation& activation,
                            const std::string& property_id, const std::string& network,
                            int version) {
-  if (auto err = rdSetAttrs(op.ctx, d,
+  if (auto err = rdSetAttrs(op.Ctx(), d,
                             {{"status", Any(activation.Status.value)},
                              {"activation_id", Any(activation.ActivationID)},
                              {"version", Any(version)}})) {
@@ -220,7 +200,7 @@ Diagnostics storeActivated(operation& op, ResourceData* d, const vobo::Activatio
 
 // The deactivation's own wait: like pollActivation, with its own texts, no warnings, and the
 // errors and warnings texts refreshed every cycle.
-Diagnostics waitForDeactivation(operation& op, ResourceData* d, vobo::Activation activation,
+Diagnostics waitForDeactivation(const Operation& op, ResourceData* d, vobo::Activation activation,
                                 const std::string& property_id) {
   while (true) {
     if (activation.Status == vobo::ActivationStatusActive) {
@@ -233,12 +213,12 @@ Diagnostics waitForDeactivation(operation& op, ResourceData* d, vobo::Activation
     if (activation.Status == vobo::ActivationStatusFailed) {
       return sdk::diag::Errorf("deactivation request failed in downstream system");
     }
-    if (auto err = base::SleepContext(op.ctx, activationPollCycle())) {
+    if (auto err = base::SleepContext(op.Ctx(), activationPollCycle())) {
       return sdk::diag::FromErr(base::Errorf("activation context terminated: %w", err));
     }
     auto [next, err] = readRequested(op, d, property_id, activation.ActivationID);
     if (err) {
-      if (auto ctx_err = op.ctx.Err()) {
+      if (auto ctx_err = op.Ctx().Err()) {
         return sdk::diag::FromErr(base::Errorf("activation context terminated: %w", ctx_err));
       }
       return sdk::diag::FromErr(err);
@@ -267,10 +247,13 @@ std::shared_ptr<sdk::schema::Resource> resourcePropertyActivation() {
 
 Diagnostics resourcePropertyActivationCreate(const base::Context& ctx, ResourceData* d,
                                              const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyActivationCreate");
-  if (auto deadline = op.ctx.Deadline()) {
+  auto op = beginOperation(ctx, m, "resourcePropertyActivationCreate",
+                           korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("resourcePropertyActivationCreate call");
+  if (auto deadline = op.Ctx().Deadline()) {
     base::time::Duration left(*deadline - base::Clock::now());
-    op.log.Debugf("activation create with deadline in %s", left.String());
+    op.Log().Debugf("activation create with deadline in %s", left.String());
   }
 
   auto [property_id, id_err] = resolvePropertyID(d);
@@ -278,7 +261,7 @@ Diagnostics resourcePropertyActivationCreate(const base::Context& ctx, ResourceD
   if (auto err = storePropertyID(d, property_id)) return sdk::diag::FromErr(err);
   auto [network, network_err] = networkAlias(d);
   if (network_err) return sdk::diag::FromErr(network_err);
-  auto [version, version_err] = resolveVersion(op.ctx, d, *op.client, property_id, network);
+  auto [version, version_err] = resolveVersion(op.Ctx(), d, op.API(), property_id, network);
   if (version_err) return sdk::diag::FromErr(version_err);
   auto [acknowledge, ack_err] = tf::GetBoolValue("auto_acknowledge_rule_warnings", d);
   if (ack_err) return sdk::diag::FromErr(ack_err);
@@ -289,7 +272,7 @@ Diagnostics resourcePropertyActivationCreate(const base::Context& ctx, ResourceD
   if (compliance_err) return sdk::diag::FromErr(compliance_err);
 
   auto [found, lookup_err] =
-      lookupActivation(op.ctx, *op.client, property_id, version, network,
+      lookupActivation(op.Ctx(), op.API(), property_id, version, network,
                        {vobo::ActivationTypeActivate, vobo::ActivationTypeDeactivate});
   if (lookup_err) return sdk::diag::FromErr(lookup_err);
 
@@ -302,14 +285,17 @@ Diagnostics resourcePropertyActivationCreate(const base::Context& ctx, ResourceD
     activation = std::move(requested);
   }
 
-  auto polled = pollActivation(op.ctx, *op.client, std::move(activation), property_id);
+  auto polled = pollActivation(op.Ctx(), op.API(), std::move(activation), property_id);
   if (!polled.diags.empty()) return polled.diags;
   return storeActivated(op, d, polled.activation, property_id, network, version);
 }
 
 Diagnostics resourcePropertyActivationRead(const base::Context& ctx, ResourceData* d,
                                            const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyActivationRead");
+  auto op = beginOperation(ctx, m, "resourcePropertyActivationRead",
+                           korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("resourcePropertyActivationRead call");
 
   auto [property_id, id_err] = resolvePropertyID(d);
   if (id_err) return sdk::diag::FromErr(id_err);
@@ -318,7 +304,7 @@ Diagnostics resourcePropertyActivationRead(const base::Context& ctx, ResourceDat
   if (network_err) return sdk::diag::FromErr(network_err);
 
   auto [resp, err] =
-      op.client->GetActivations(op.ctx, vobo::GetActivationsRequest{.PropertyID = property_id});
+      op.API().GetActivations(op.Ctx(), vobo::GetActivationsRequest{.PropertyID = property_id});
   if (err)
     return sdk::diag::FromErr(base::Errorf("failed to get activations for property: %w", err));
   if (auto store_err = setErrorsAndWarnings(d, flattenErrorArray(resp.Errors),
@@ -347,14 +333,17 @@ Diagnostics resourcePropertyActivationRead(const base::Context& ctx, ResourceDat
 
 Diagnostics resourcePropertyActivationUpdate(const base::Context& ctx, ResourceData* d,
                                              const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyActivationUpdate");
+  auto op = beginOperation(ctx, m, "resourcePropertyActivationUpdate",
+                           korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("resourcePropertyActivationUpdate call");
 
   auto [property_id, id_err] = resolvePropertyID(d);
   if (id_err) return sdk::diag::FromErr(id_err);
   if (auto err = storePropertyID(d, property_id)) return sdk::diag::FromErr(err);
   auto [network, network_err] = networkAlias(d);
   if (network_err) return sdk::diag::FromErr(network_err);
-  auto [version, version_err] = resolveVersion(op.ctx, d, *op.client, property_id, network);
+  auto [version, version_err] = resolveVersion(op.Ctx(), d, op.API(), property_id, network);
   if (version_err) return sdk::diag::FromErr(version_err);
 
   auto [compliance, compliance_err] = complianceRecordList(d);
@@ -366,11 +355,11 @@ Diagnostics resourcePropertyActivationUpdate(const base::Context& ctx, ResourceD
 
   if (auto diags = checkRules(op, d, property_id, version); diags.HasError()) return diags;
 
-  auto [found, lookup_err] = lookupActivation(op.ctx, *op.client, property_id, version, network,
+  auto [found, lookup_err] = lookupActivation(op.Ctx(), op.API(), property_id, version, network,
                                               {vobo::ActivationTypeActivate});
   if (lookup_err) return sdk::diag::FromErr(lookup_err);
   auto [status, status_err] =
-      resolveVersionStatus(op.ctx, *op.client, property_id, version, network);
+      resolveVersionStatus(op.Ctx(), op.API(), property_id, version, network);
   if (status_err) return sdk::diag::FromErr(status_err);
 
   vobo::Activation activation;
@@ -389,21 +378,24 @@ Diagnostics resourcePropertyActivationUpdate(const base::Context& ctx, ResourceD
     activation = *found;
   }
 
-  auto polled = pollActivation(op.ctx, *op.client, std::move(activation), property_id);
+  auto polled = pollActivation(op.Ctx(), op.API(), std::move(activation), property_id);
   if (!polled.diags.empty()) return polled.diags;
   return storeActivated(op, d, polled.activation, property_id, network, version);
 }
 
 Diagnostics resourcePropertyActivationDelete(const base::Context& ctx, ResourceData* d,
                                              const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyActivationDelete");
+  auto op = beginOperation(ctx, m, "resourcePropertyActivationDelete",
+                           korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("resourcePropertyActivationDelete call");
 
   auto [network, network_err] = networkAlias(d);
   if (network_err) return sdk::diag::FromErr(network_err);
   auto [property_id, id_err] = resolvePropertyID(d);
   if (id_err) return sdk::diag::FromErr(id_err);
   if (auto err = storePropertyID(d, property_id)) return sdk::diag::FromErr(err);
-  auto [version, version_err] = resolveVersion(op.ctx, d, *op.client, property_id, network);
+  auto [version, version_err] = resolveVersion(op.Ctx(), d, op.API(), property_id, network);
   if (version_err) return sdk::diag::FromErr(version_err);
 
   auto [compliance, compliance_err] = complianceRecordList(d);
@@ -412,7 +404,7 @@ Diagnostics resourcePropertyActivationDelete(const base::Context& ctx, ResourceD
   if (ack_err) return sdk::diag::FromErr(ack_err);
 
   auto [found, lookup_err] =
-      lookupActivation(op.ctx, *op.client, property_id, version, network,
+      lookupActivation(op.Ctx(), op.API(), property_id, version, network,
                        {vobo::ActivationTypeDeactivate, vobo::ActivationTypeActivate});
   if (lookup_err) return sdk::diag::FromErr(lookup_err);
 
@@ -425,9 +417,9 @@ Diagnostics resourcePropertyActivationDelete(const base::Context& ctx, ResourceD
                        acknowledge, compliance, "create deactivation failed: %w");
     if (err) return sdk::diag::FromErr(err);
     d->SetId(created.ActivationID);
-    auto [resp, read_err] = op.client->GetActivation(
-        op.ctx, vobo::GetActivationRequest{.PropertyID = property_id,
-                                           .ActivationID = created.ActivationID});
+    auto [resp, read_err] = op.API().GetActivation(
+        op.Ctx(), vobo::GetActivationRequest{.PropertyID = property_id,
+                                             .ActivationID = created.ActivationID});
     if (read_err) return sdk::diag::FromErr(read_err);
     deactivation = std::move(resp.Activation);
     if (auto set_err = d->Set("activation_id", deactivation.ActivationID)) {

@@ -82,14 +82,14 @@ base::Result<std::string> createProperty(const base::Context& ctx, vobo::VOBO& c
 }
 
 base::error updatePropertyRules(const base::Context& ctx, vobo::VOBO& client,
-                                const vobo::Property& property, const vobo::RulesUpdate& rules) {
+                                const vobo::Property& property, vobo::RulesUpdate rules) {
   vobo::UpdateRulesRequest req{
       .PropertyID = property.PropertyID,
       .PropertyVersion = property.LatestVersion,
       .ContractID = property.ContractID,
       .GroupID = property.GroupID,
       .ValidateRules = true,
-      .Rules = rules,
+      .Rules = std::move(rules),
   };
   auto log = LoggerFromContext(ctx).WithFields(logFields(req)->Fields());
   log.Debug("fetching property rules");
@@ -143,12 +143,10 @@ base::error updatePropertyHostnames(const base::Context& ctx, vobo::VOBO& client
   return nullptr;
 }
 
-Diagnostics resourcePropertyCreate(const base::Context& parent, ResourceData* d,
-                                   const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourcePropertyCreate");
-  auto client = Client(*meta);
-  base::Context ctx = ContextWithLogger(parent, log);
+Diagnostics resourcePropertyCreate(const base::Context& ctx, ResourceData* d, const std::any& m) {
+  auto op =
+      beginOperation(ctx, m, "resourcePropertyCreate", korvel::LogPlacement::ContextWithLogger);
+  if (!op) return op.Diagnostics();
 
   for (const auto& attr : resPropForbiddenAttrs) {
     if (isSet(d, attr)) {
@@ -169,19 +167,21 @@ Diagnostics resourcePropertyCreate(const base::Context& parent, ResourceData* d,
   std::string product_id = tools::AddPrefix(product, ProductPrefix);
 
   std::string rule_format = d->Get("rule_format").StringValue();
-  std::string rules_json = d->Get("rules").StringValue();
+  const Any rules_value = d->Get("rules");  // shares the text, which can be megabytes
+  const std::string& rules_json = rules_value.StringValue();
 
   auto [property_id, err] =
-      createProperty(ctx, *client, name, group_id, contract_id, product_id, rule_format);
+      createProperty(op.Ctx(), op.API(), name, group_id, contract_id, product_id, rule_format);
   if (err) {
     if (err->Text().find("\"statusCode\": 404") != std::string::npos) {
-      return errorDiag(diagnoseMissing(ctx, *meta, err, group_id, contract_id, product_id));
+      return errorDiag(
+          diagnoseMissing(op.Ctx(), op.Meta(), err, group_id, contract_id, product_id));
     }
     return errorDiag(err);
   }
   d->SetId(property_id);
 
-  if (auto err = rdSetAttrs(ctx, d,
+  if (auto err = rdSetAttrs(op.Ctx(), d,
                             {{"group_id", Any(group_id)},
                              {"contract_id", Any(contract_id)},
                              {"product_id", Any(product_id)},
@@ -198,11 +198,11 @@ Diagnostics resourcePropertyCreate(const base::Context& parent, ResourceData* d,
 
   auto [set, herr] = tf::GetSetValue("hostnames", d);
   if (herr) {
-    log.Warnf("hostnames not set in ResourceData: %s", herr->Text());
+    op.Log().Warnf("hostnames not set in ResourceData: %s", herr->Text());
   } else {
     auto hostnames = hostnamesFromSet(set);
     if (!hostnames.empty()) {
-      if (auto err = updatePropertyHostnames(ctx, *client, property, std::move(hostnames))) {
+      if (auto err = updatePropertyHostnames(op.Ctx(), op.API(), property, std::move(hostnames))) {
         return errorDiag(err);
       }
     }
@@ -211,21 +211,21 @@ Diagnostics resourcePropertyCreate(const base::Context& parent, ResourceData* d,
   if (!rules_json.empty()) {
     vobo::RulesUpdate rules;
     if (auto err = base::json::Unmarshal(rules_json, rules)) {
-      log.WithError(err).Error("failed to unmarshal property rules");
+      op.Log().WithError(err).Error("failed to unmarshal property rules");
       return sdk::diag::Errorf("rules are not valid JSON: %s", err);
     }
-    base::Context rules_ctx = ctx;
+    base::Context rules_ctx = op.Ctx();
     if (!rule_format.empty()) {
       rules_ctx = session::ContextWithOptions(
-          ctx, {session::WithContextHeaders(buildRuleFormatHeader(rule_format))});
+          op.Ctx(), {session::WithContextHeaders(buildRuleFormatHeader(rule_format))});
     }
-    if (auto err = updatePropertyRules(rules_ctx, *client, property, rules)) {
+    if (auto err = updatePropertyRules(rules_ctx, op.API(), property, std::move(rules))) {
       d->Partial(true);
       return errorDiag(err);
     }
   }
 
-  return resourcePropertyRead(ctx, d, m);
+  return resourcePropertyRead(op.Ctx(), d, m);
 }
 
 }  // namespace providers::property

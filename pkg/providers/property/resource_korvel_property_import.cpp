@@ -1,5 +1,6 @@
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/log_fields.h"
 #include "pkg/providers/property/provider.h"
@@ -14,19 +15,6 @@ using sdk::schema::Any;
 using sdk::schema::ResourceData;
 
 constexpr size_t maxImportElements = 4;
-
-std::vector<std::string> splitCommas(std::string_view text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t comma = text.find(',', start);
-    out.emplace_back(
-        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return out;
-}
 
 bool isLatest(std::string_view version) {
   if (version.empty()) return true;
@@ -55,30 +43,29 @@ base::error removeProperty(const base::Context& ctx, vobo::VOBO& client,
   return nullptr;
 }
 
-sdk::diag::Diagnostics resourcePropertyDelete(const base::Context& parent, ResourceData* d,
+sdk::diag::Diagnostics resourcePropertyDelete(const base::Context& ctx, ResourceData* d,
                                               const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourcePropertyDelete");
-  base::Context ctx = ContextWithLogger(parent, log);
-  auto client = Client(*meta);
+  auto op =
+      beginOperation(ctx, m, "resourcePropertyDelete", korvel::LogPlacement::ContextWithLogger);
+  if (!op) return op.Diagnostics();
 
   std::string contract_id = tools::AddPrefix(d->Get("contract_id").StringValue(), ContractPrefix);
   std::string group_id = tools::AddPrefix(d->Get("group_id").StringValue(), GroupPrefix);
-  if (auto err = removeProperty(ctx, *client, d->Id(), group_id, contract_id)) {
+  if (auto err = removeProperty(op.Ctx(), op.API(), d->Id(), group_id, contract_id)) {
     return sdk::diag::FromErr(err);
   }
   return {};
 }
 
-base::Result<sdk::schema::ResourceDataList> resourcePropertyImport(const base::Context& parent,
+base::Result<sdk::schema::ResourceDataList> resourcePropertyImport(const base::Context& ctx,
                                                                    std::shared_ptr<ResourceData> d,
                                                                    const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourcePropertyImport");
-  base::Context ctx = ContextWithLogger(parent, log);
+  auto op =
+      beginOperation(ctx, m, "resourcePropertyImport", korvel::LogPlacement::ContextWithLogger);
+  if (!op) return {{}, op.Err()};
 
   std::string id = d->Id();
-  auto parts = splitCommas(id);
+  auto parts = korvel::SplitID(id, ',');
   if (parts.size() > maxImportElements) {
     return {{}, base::Errorf("invalid property identifier: %q", id)};
   }
@@ -105,31 +92,32 @@ base::Result<sdk::schema::ResourceDataList> resourcePropertyImport(const base::C
       } else if (auto [network, nerr] = NetworkAlias(version); nerr) {
         return {{}, ErrVersionNotFound};
       } else {
-        auto client = Client(*meta);
+        auto client = op.ClientPointer();
         auto [fetched, ferr] =
-            fetchProperty(ctx, *client, property_id, group_id, contract_id, version);
+            fetchProperty(op.Ctx(), op.API(), property_id, group_id, contract_id, version);
         if (ferr) return {{}, ferr};
         attrs["read_version"] = Any(fetched.version);
       }
     }
-    if (auto err = rdSetAttrs(ctx, d.get(), attrs)) return {{}, err};
+    if (auto err = rdSetAttrs(op.Ctx(), d.get(), attrs)) return {{}, err};
     d->SetId(property_id);
   } else {
-    auto client = Client(*meta);
+    auto client = op.ClientPointer();
     vobo::Property property;
     int read_version = 0;
     if (!isLatest(version)) {
       auto [fetched, err] =
-          fetchProperty(ctx, *client, property_id, group_id, contract_id, version);
+          fetchProperty(op.Ctx(), op.API(), property_id, group_id, contract_id, version);
       if (err) return {{}, err};
       property = std::move(fetched.property);
       read_version = fetched.version;
     } else {
-      auto [fetched, err] = fetchLatestProperty(ctx, *client, property_id, group_id, contract_id);
+      auto [fetched, err] =
+          fetchLatestProperty(op.Ctx(), op.API(), property_id, group_id, contract_id);
       if (err) return {{}, err};
       property = std::move(fetched);
     }
-    if (auto err = rdSetAttrs(ctx, d.get(),
+    if (auto err = rdSetAttrs(op.Ctx(), d.get(),
                               {{"group_id", Any(property.GroupID)},
                                {"contract_id", Any(property.ContractID)},
                                {"read_version", Any(read_version)}})) {

@@ -11,6 +11,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/log.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/diff_suppress_funcs.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
@@ -37,25 +38,6 @@ constexpr char includeInvalidImportID[] =
 
 Schema computed(sdk::schema::ValueType type, std::string description) {
   return Schema{.Type = type, .Computed = true, .Description = std::move(description)};
-}
-
-// What create, read, update and delete start with.
-struct operation {
-  korvel::MetaPtr meta;
-  korvel::Logger log;
-  std::shared_ptr<vobo::VOBO> client;
-  base::Context ctx;
-};
-
-operation begin(const base::Context& ctx, const std::any& m, const char* name,
-                const char* message) {
-  operation op;
-  op.meta = korvel::Meta(m);
-  op.log = op.meta->Log("VOBO", name);
-  op.ctx = session::ContextWithOptions(ctx, {session::WithContextLog(op.log)});
-  op.client = Client(*op.meta);
-  op.log.Debug(message);
-  return op;
 }
 
 // Contract and group, read by every operation.
@@ -163,7 +145,10 @@ std::shared_ptr<sdk::schema::Resource> resourcePropertyInclude() {
 
 Diagnostics resourcePropertyIncludeCreate(const base::Context& ctx, ResourceData* d,
                                           const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyIncludeCreate", "Creating property include");
+  auto op =
+      beginOperation(ctx, m, "resourcePropertyIncludeCreate", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Creating property include");
 
   auto [sc, scope_err] = readScope(d);
   if (scope_err) return sdk::diag::FromErr(scope_err);
@@ -180,18 +165,18 @@ Diagnostics resourcePropertyIncludeCreate(const base::Context& ctx, ResourceData
   auto [include_type, terr] = tf::GetStringValue("type", d);
   if (terr) return sdk::diag::FromErr(terr);
 
-  auto [created, err] = op.client->CreateInclude(
-      op.ctx, vobo::CreateIncludeRequest{.ContractID = sc.contract_id,
-                                         .GroupID = sc.group_id,
-                                         .IncludeName = name,
-                                         .IncludeType = vobo::IncludeType(include_type),
-                                         .ProductID = product_id,
-                                         .RuleFormat = rule_format});
+  auto [created, err] = op.API().CreateInclude(
+      op.Ctx(), vobo::CreateIncludeRequest{.ContractID = sc.contract_id,
+                                           .GroupID = sc.group_id,
+                                           .IncludeName = name,
+                                           .IncludeType = vobo::IncludeType(include_type),
+                                           .ProductID = product_id,
+                                           .RuleFormat = rule_format});
   if (err) return sdk::diag::Errorf("%s create: %s", ErrPropertyInclude, err);
   d->SetId(created.IncludeID);
 
   // The platform makes version 1 together with the include.
-  if (auto uerr = updateRules(op.ctx, *op.client, d, 1)) {
+  if (auto uerr = updateRules(op.Ctx(), op.API(), d, 1)) {
     return sdk::diag::Errorf("%s update: %s", ErrPropertyInclude, uerr);
   }
   return resourcePropertyIncludeRead(ctx, d, m);
@@ -226,23 +211,26 @@ base::error updateRules(const base::Context& ctx, vobo::VOBO& client, ResourceDa
 
 Diagnostics resourcePropertyIncludeRead(const base::Context& ctx, ResourceData* d,
                                         const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyIncludeRead", "Reading property include");
+  auto op =
+      beginOperation(ctx, m, "resourcePropertyIncludeRead", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Reading property include");
 
   auto [sc, scope_err] = readScope(d);
   if (scope_err) return sdk::diag::FromErr(scope_err);
 
-  auto [got, err] = op.client->GetInclude(
-      op.ctx, vobo::GetIncludeRequest{
-                  .ContractID = sc.contract_id, .GroupID = sc.group_id, .IncludeID = d->Id()});
+  auto [got, err] = op.API().GetInclude(
+      op.Ctx(), vobo::GetIncludeRequest{
+                    .ContractID = sc.contract_id, .GroupID = sc.group_id, .IncludeID = d->Id()});
   if (err) return sdk::diag::Errorf("%s read: %s", ErrPropertyInclude, err);
   const vobo::Include& include = got.Include;
 
-  auto [tree, tree_err] = op.client->GetIncludeRuleTree(
-      op.ctx, vobo::GetIncludeRuleTreeRequest{.ContractID = sc.contract_id,
-                                              .GroupID = sc.group_id,
-                                              .IncludeID = d->Id(),
-                                              .IncludeVersion = include.LatestVersion,
-                                              .ValidateRules = true});
+  auto [tree, tree_err] = op.API().GetIncludeRuleTree(
+      op.Ctx(), vobo::GetIncludeRuleTreeRequest{.ContractID = sc.contract_id,
+                                                .GroupID = sc.group_id,
+                                                .IncludeID = d->Id(),
+                                                .IncludeVersion = include.LatestVersion,
+                                                .ValidateRules = true});
   if (tree_err) return sdk::diag::Errorf("%s read: %s", ErrPropertyInclude, tree_err);
 
   auto [rules, rules_err] = base::json::MarshalIndent(
@@ -251,10 +239,10 @@ Diagnostics resourcePropertyIncludeRead(const base::Context& ctx, ResourceData* 
 
   auto [rule_errors, errors_err] = problemsText(tree.Errors);
   if (errors_err) return sdk::diag::Errorf("%s read: %s", ErrPropertyInclude, errors_err);
-  if (!rule_errors.empty()) op.log.Errorf("Include has rule errors: %s", rule_errors);
+  if (!rule_errors.empty()) op.Log().Errorf("Include has rule errors: %s", rule_errors);
   auto [rule_warnings, warnings_err] = problemsText(tree.Warnings);
   if (warnings_err) return sdk::diag::Errorf("%s read: %s", ErrPropertyInclude, warnings_err);
-  if (!rule_warnings.empty()) op.log.Errorf("Include has rule warnings: %s", rule_warnings);
+  if (!rule_warnings.empty()) op.Log().Errorf("Include has rule warnings: %s", rule_warnings);
 
   if (auto set_err =
           tf::SetAttrs(d, {{"rules", Any(rules)},
@@ -273,7 +261,10 @@ Diagnostics resourcePropertyIncludeRead(const base::Context& ctx, ResourceData* 
 
 Diagnostics resourcePropertyIncludeUpdate(const base::Context& ctx, ResourceData* d,
                                           const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyIncludeUpdate", "Updating property include");
+  auto op =
+      beginOperation(ctx, m, "resourcePropertyIncludeUpdate", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Updating property include");
 
   auto [sc, scope_err] = readScope(d);
   if (scope_err) return sdk::diag::FromErr(scope_err);
@@ -281,11 +272,11 @@ Diagnostics resourcePropertyIncludeUpdate(const base::Context& ctx, ResourceData
   auto [latest, latest_err] = tf::GetIntValue("latest_version", storedValues{d});
   if (latest_err) return sdk::diag::FromErr(latest_err);
 
-  auto [got, err] = op.client->GetIncludeVersion(
-      op.ctx, vobo::GetIncludeVersionRequest{.IncludeID = d->Id(),
-                                             .Version = static_cast<int>(latest),
-                                             .ContractID = sc.contract_id,
-                                             .GroupID = sc.group_id});
+  auto [got, err] = op.API().GetIncludeVersion(
+      op.Ctx(), vobo::GetIncludeVersionRequest{.IncludeID = d->Id(),
+                                               .Version = static_cast<int>(latest),
+                                               .ContractID = sc.contract_id,
+                                               .GroupID = sc.group_id});
   if (err) return sdk::diag::FromErr(err);
 
   int version = static_cast<int>(latest);
@@ -295,12 +286,12 @@ Diagnostics resourcePropertyIncludeUpdate(const base::Context& ctx, ResourceData
     vobo::CreateIncludeVersionRequest req;
     req.IncludeID = d->Id();
     req.CreateFromVersion = version;
-    auto [created, cerr] = op.client->CreateIncludeVersion(op.ctx, req);
+    auto [created, cerr] = op.API().CreateIncludeVersion(op.Ctx(), req);
     if (cerr) return sdk::diag::Errorf("%s update: %s", ErrPropertyInclude, cerr);
     version = created.Version;
   }
 
-  if (auto uerr = updateRules(op.ctx, *op.client, d, version)) {
+  if (auto uerr = updateRules(op.Ctx(), op.API(), d, version)) {
     return sdk::diag::Errorf("%s update: %s", ErrPropertyInclude, uerr);
   }
   return resourcePropertyIncludeRead(ctx, d, m);
@@ -321,14 +312,17 @@ Diagnostics canIncludeBeDeleted(const vobo::Include& include) {
 
 Diagnostics resourcePropertyIncludeDelete(const base::Context& ctx, ResourceData* d,
                                           const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyIncludeDelete", "Deleting property include");
+  auto op =
+      beginOperation(ctx, m, "resourcePropertyIncludeDelete", korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Deleting property include");
 
   auto [sc, scope_err] = readScope(d);
   if (scope_err) return sdk::diag::FromErr(scope_err);
 
-  auto [got, err] = op.client->GetInclude(
-      op.ctx, vobo::GetIncludeRequest{
-                  .ContractID = sc.contract_id, .GroupID = sc.group_id, .IncludeID = d->Id()});
+  auto [got, err] = op.API().GetInclude(
+      op.Ctx(), vobo::GetIncludeRequest{
+                    .ContractID = sc.contract_id, .GroupID = sc.group_id, .IncludeID = d->Id()});
   if (err) return sdk::diag::Errorf("%s delete: %s", ErrPropertyInclude, err);
 
   if (auto reasons = canIncludeBeDeleted(got.Include); !reasons.empty()) {
@@ -337,28 +331,26 @@ Diagnostics resourcePropertyIncludeDelete(const base::Context& ctx, ResourceData
     return diags;
   }
 
-  auto [deleted, derr] = op.client->DeleteInclude(
-      op.ctx, vobo::DeleteIncludeRequest{
-                  .IncludeID = d->Id(), .ContractID = sc.contract_id, .GroupID = sc.group_id});
+  auto [deleted, derr] = op.API().DeleteInclude(
+      op.Ctx(), vobo::DeleteIncludeRequest{
+                    .IncludeID = d->Id(), .ContractID = sc.contract_id, .GroupID = sc.group_id});
   if (derr) return sdk::diag::Errorf("%s delete: %s", ErrPropertyInclude, derr);
   return {};
 }
 
 base::Result<sdk::schema::ResourceDataList> resourcePropertyIncludeImport(
-    const base::Context& /*ctx*/, std::shared_ptr<ResourceData> d, const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourcePropertyIncludeImport");
-  log.Debug("Importing property include");
+    const base::Context& ctx, std::shared_ptr<ResourceData> d, const std::any& m) {
+  auto op = beginOperation(ctx, m, "resourcePropertyIncludeImport");
+  if (!op) return {{}, op.Err()};
+  op.Log().Debug("Importing property include");
 
   std::string id = d->Id();
-  std::vector<std::string> parts = splitImportID(id);
-  if (parts.size() != 3) {
-    return {{}, base::Errorf(includeInvalidImportID, ErrPropertyInclude, id)};
-  }
-  for (auto [key, value] : {std::pair{"contract_id", parts[0]}, std::pair{"group_id", parts[1]}}) {
-    if (auto err = d->Set(key, Any(value))) {
-      return {{}, base::Errorf("%v: %s", tf::ErrValueSetFailed, err->Text())};
-    }
+  auto [parts, split_err] = korvel::SplitImportID(
+      id, ':', 3, base::Sprintf(includeInvalidImportID, ErrPropertyInclude, id));
+  if (split_err) return {{}, split_err};
+  if (auto err = korvel::SetValuesPlain(
+          d.get(), {{"contract_id", Any(parts[0])}, {"group_id", Any(parts[1])}})) {
+    return {{}, err};
   }
   d->SetId(parts[2]);
   return {{d}, nullptr};
@@ -371,20 +363,6 @@ sdk::schema::Schema prefixedID(std::string_view prefix, std::string description,
                              .ForceNew = true,
                              .Description = std::move(description),
                              .StateFunc = addPrefixToState(std::string(prefix))};
-}
-
-std::vector<std::string> splitImportID(std::string_view id) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t colon = id.find(':', start);
-    if (colon == std::string_view::npos) {
-      parts.emplace_back(id.substr(start));
-      return parts;
-    }
-    parts.emplace_back(id.substr(start, colon - start));
-    start = colon + 1;
-  }
 }
 
 bool suppressDefaultRules(const std::string& /*key*/, const std::string& old_value,

@@ -40,10 +40,6 @@ base::Result<sdk::schema::ResourceDataList> resourcePropertyIncludeImport(
 // its prefix.
 sdk::schema::Schema prefixedID(std::string_view prefix, std::string description, bool required);
 
-// The parts of an include or include activation identifier between its colons; empty parts
-// kept, so that a count check sees them.
-std::vector<std::string> splitImportID(std::string_view id);
-
 // Writes the configured `rules` into the version; nothing is sent without rules.
 base::error updateRules(const base::Context& ctx, vobo::VOBO& client, sdk::schema::ResourceData* d,
                         int version);

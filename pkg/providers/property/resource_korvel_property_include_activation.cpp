@@ -12,6 +12,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/log.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/property/compliance_record.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
@@ -33,21 +34,6 @@ constexpr char attributesNeedVersionChange[] =
     "attributes such as 'note', 'notify_emails', 'auto_acknowledge_rule_warnings', "
     "'compliance_record' cannot be updated after resource creation without 'version' attribute "
     "modification";
-
-struct operation {
-  korvel::Logger log;
-  std::shared_ptr<vobo::VOBO> client;
-  base::Context ctx;
-};
-
-operation begin(const base::Context& ctx, const std::any& m, const char* name) {
-  auto meta = korvel::Meta(m);
-  operation op;
-  op.log = meta->Log("VOBO", name);
-  op.ctx = session::ContextWithOptions(ctx, {session::WithContextLog(op.log)});
-  op.client = Client(*meta);
-  return op;
-}
 
 bool blank(const std::string& s) {
   return s.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
@@ -178,10 +164,9 @@ base::Result<propertyIncludeActivationData> populateFromResource(ResourceData* d
 
 base::Result<propertyIncludeActivationID> parsePropertyIncludeActivationResourceID(
     std::string_view id) {
-  auto parts = splitImportID(id);
-  if (parts.size() != 4) {
-    return {{}, base::Errorf("invalid include activation identifier: %s", std::string(id))};
-  }
+  auto [parts, err] = korvel::SplitImportID(
+      id, ':', 4, base::Sprintf("invalid include activation identifier: %s", std::string(id)));
+  if (err) return {{}, err};
   return {{parts[0], parts[1], parts[2], parts[3]}, nullptr};
 }
 
@@ -217,9 +202,11 @@ base::error resourcePropertyIncludeActivationUpsert(const base::Context& ctx, Re
 
 Diagnostics resourcePropertyIncludeActivationCreate(const base::Context& ctx, ResourceData* d,
                                                     const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyIncludeActivationCreate");
-  op.log.Debug("Create property include activation");
-  if (auto err = resourcePropertyIncludeActivationUpsert(op.ctx, d, *op.client)) {
+  auto op = beginOperation(ctx, m, "resourcePropertyIncludeActivationCreate",
+                           korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Create property include activation");
+  if (auto err = resourcePropertyIncludeActivationUpsert(op.Ctx(), d, op.API())) {
     return sdk::diag::FromErr(err);
   }
   return resourcePropertyIncludeActivationRead(ctx, d, m);
@@ -227,17 +214,19 @@ Diagnostics resourcePropertyIncludeActivationCreate(const base::Context& ctx, Re
 
 Diagnostics resourcePropertyIncludeActivationRead(const base::Context& ctx, ResourceData* d,
                                                   const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyIncludeActivationRead");
-  op.log.Debug("Reading property include activation");
+  auto op = beginOperation(ctx, m, "resourcePropertyIncludeActivationRead",
+                           korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Reading property include activation");
 
   auto [key, id_err] = parsePropertyIncludeActivationResourceID(d->Id());
   if (id_err) return sdk::diag::FromErr(id_err);
 
-  auto [resp, err] = getLatestActiveIncludeActivationResponseInNetwork(op.ctx, *op.client, key);
+  auto [resp, err] = getLatestActiveIncludeActivationResponseInNetwork(op.Ctx(), op.API(), key);
   if (err) return sdk::diag::FromErr(err);
   const vobo::IncludeActivation& a = resp.Activation;
   if (a.ActivationType == vobo::ActivationTypeDeactivate) {
-    op.log.Info("include is deactivated, needs recreation");
+    op.Log().Info("include is deactivated, needs recreation");
     d->SetId("");
     return {};
   }
@@ -265,15 +254,17 @@ Diagnostics resourcePropertyIncludeActivationRead(const base::Context& ctx, Reso
 
 Diagnostics resourcePropertyIncludeActivationUpdate(const base::Context& ctx, ResourceData* d,
                                                     const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyIncludeActivationUpdate");
-  op.log.Debug("Updating property include activation");
+  auto op = beginOperation(ctx, m, "resourcePropertyIncludeActivationUpdate",
+                           korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Updating property include activation");
 
   if (d->HasChanges(
           {"note", "notify_emails", "auto_acknowledge_rule_warnings", "compliance_record"}) &&
       !d->HasChange("version")) {
     return sdk::diag::Errorf(attributesNeedVersionChange);
   }
-  if (auto err = resourcePropertyIncludeActivationUpsert(op.ctx, d, *op.client)) {
+  if (auto err = resourcePropertyIncludeActivationUpsert(op.Ctx(), d, op.API())) {
     return sdk::diag::FromErr(err);
   }
   return resourcePropertyIncludeActivationRead(ctx, d, m);
@@ -281,39 +272,41 @@ Diagnostics resourcePropertyIncludeActivationUpdate(const base::Context& ctx, Re
 
 Diagnostics resourcePropertyIncludeActivationDelete(const base::Context& ctx, ResourceData* d,
                                                     const std::any& m) {
-  auto op = begin(ctx, m, "resourcePropertyIncludeActivationDelete");
-  op.log.Debug("Deactivating property include");
+  auto op = beginOperation(ctx, m, "resourcePropertyIncludeActivationDelete",
+                           korvel::LogPlacement::WithContextLog);
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Deactivating property include");
   auto [data, err] = populateFromResource(d);
   if (err) return sdk::diag::FromErr(err);
 
-  op.log.Debug("waiting for pending (de)activations");
-  if (auto wait_err = waitUntilNoPendingActivationInNetwork(op.ctx, *op.client, data)) {
+  op.Log().Debug("waiting for pending (de)activations");
+  if (auto wait_err = waitUntilNoPendingActivationInNetwork(op.Ctx(), op.API(), data)) {
     return sdk::diag::FromErr(wait_err);
   }
   auto [deactivated, check_err] = isLatestActiveExpectedWithActivationType(
-      op.ctx, *op.client, data, vobo::ActivationTypeDeactivate);
+      op.Ctx(), op.API(), data, vobo::ActivationTypeDeactivate);
   if (check_err) return sdk::diag::FromErr(check_err);
   if (deactivated) {
-    op.log.Debug("include version already deactivated");
+    op.Log().Debug("include version already deactivated");
     return {};
   }
 
-  op.log.Debug("creating new deactivation");
-  auto [deactivation_id, create_err] = createNewDeactivation(op.ctx, *op.client, data);
+  op.Log().Debug("creating new deactivation");
+  auto [deactivation_id, create_err] = createNewDeactivation(op.Ctx(), op.API(), data);
   if (create_err) return sdk::diag::FromErr(create_err);
-  op.log.Debug("waiting for pending deactivation");
+  op.Log().Debug("waiting for pending deactivation");
   if (auto wait_err =
-          waitForActivationOutcome(op.ctx, *op.client, data.includeID, deactivation_id)) {
+          waitForActivationOutcome(op.Ctx(), op.API(), data.includeID, deactivation_id)) {
     return sdk::diag::FromErr(wait_err);
   }
   return {};
 }
 
 base::Result<sdk::schema::ResourceDataList> resourcePropertyIncludeActivationImport(
-    const base::Context& /*ctx*/, std::shared_ptr<ResourceData> d, const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourcePropertyIncludeActivationImport");
-  log.Debug("Importing property include activation");
+    const base::Context& ctx, std::shared_ptr<ResourceData> d, const std::any& m) {
+  auto op = beginOperation(ctx, m, "resourcePropertyIncludeActivationImport");
+  if (!op) return {{}, op.Err()};
+  op.Log().Debug("Importing property include activation");
 
   auto [key, err] = parsePropertyIncludeActivationResourceID(d->Id());
   if (err) return {{}, err};

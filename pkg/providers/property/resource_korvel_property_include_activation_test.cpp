@@ -86,10 +86,11 @@ class IncludeActivationLookups : public ::testing::Test {
   void SetUp() override {
     saved_ = includeActivationWaits;
     includeActivationWaits = {base::time::Millisecond, base::time::Millisecond};
-    server_ = FakeServer::Start(
-        [this](const RecordedRequest& r, FakeResponse& out) { api_.Serve(r, out); });
+    server_ = FakeAPI::Start();
     ASSERT_NE(server_, nullptr);
-    client_ = vobo::Client(session::testing::NewSession(*server_), {vobo::WithUsePrefixes(true)});
+    api_.Install(*server_);
+    client_ = vobo::Client(session::testing::NewSession(server_->server()),
+                           {vobo::WithUsePrefixes(true)});
     api_.AddInclude("inc", "MICROSERVICES", 3);
   }
   void TearDown() override { includeActivationWaits = saved_; }
@@ -112,7 +113,7 @@ class IncludeActivationLookups : public ::testing::Test {
 
   IncludeActivationWaits saved_{};
   FakeIncludes api_;
-  std::unique_ptr<FakeServer> server_;
+  std::unique_ptr<FakeAPI> server_;
   std::shared_ptr<vobo::VOBO> client_;
 };
 
@@ -193,7 +194,7 @@ TEST_F(IncludeActivationLookups, CreationWaitRetriesUntilListed) {
 TEST_F(IncludeActivationLookups, WaitsEndWithTheOperation) {
   // Never listed: the creation wait ends at the deadline instead of polling forever.
   api_.hidden_reads = 1 << 30;
-  auto [ctx, stop] = base::WithTimeout(base::Background(), std::chrono::milliseconds(10));
+  auto [ctx, stop] = base::WithTimeout(base::Background(), std::chrono::milliseconds(100));
   auto [id, err] = createNewActivation(ctx, *client_, data(2));
   EXPECT_EQ(base::Text(err), "activation context terminated: context deadline exceeded");
   stop();
@@ -203,7 +204,7 @@ TEST_F(IncludeActivationLookups, WaitsEndWithTheOperation) {
                       {"activationType", "ACTIVATE"},
                       {"status", "PENDING"},
                       {"includeVersion", 1}});
-  auto [ctx2, stop2] = base::WithTimeout(base::Background(), std::chrono::milliseconds(10));
+  auto [ctx2, stop2] = base::WithTimeout(base::Background(), std::chrono::milliseconds(100));
   EXPECT_EQ(base::Text(waitUntilNoPendingActivationInNetwork(ctx2, *client_, data(1))),
             "timeout waiting for activation status: current status: PENDING");
   stop2();
@@ -262,28 +263,27 @@ class IncludeActivationResource : public IncludeHost {
     api_.AddInclude("inc", "MICROSERVICES", 3);
     api_.hidden_reads = 1;
   }
-  const tf::Block& b() const { return block(kType); }
-  Value null() const { return Value::Null(sdk::framework_tests::ImpliedType(b())); }
-  Value cfg(int version, const std::string& network, const std::string& extra = "") const {
-    return config(b(), activationConfig(version, network, extra));
+  korvel::testing::ResourceHarness& res() { return resource(kType, kPrefixed); }
+  Value null() { return res().Null(); }
+  Value cfg(int version, const std::string& network, const std::string& extra = "") {
+    return res().Config(activationConfig(version, network, extra));
   }
   tf::ApplyResourceChangeResponse planThenApply(const Value& prior, const Value& c,
                                                 const std::string& name) {
-    Planned p = plan(kType, prior, c, name, kPrefixed);
-    EXPECT_TRUE(ErrorsOf(p.resp.diagnostics).empty())
-        << name << ": " << DiagText(p.resp.diagnostics);
-    return IncludeHost::apply(kType, prior, p, c, name);
+    Planned p = res().Plan(prior, c, name);
+    EXPECT_TRUE(Errors(p.resp.diagnostics).empty()) << name << ": " << DiagText(p.resp.diagnostics);
+    return res().Apply(prior, p, c, name);
   }
 };
 
 TEST_P(IncludeActivationResource, StagingLifecycle) {
   // Create: waits for the request to be listed and active, then reads what is active.
-  Value state = planAndApply(kType, null(), cfg(2, "STAGING"), "create", kPrefixed);
-  EXPECT_EQ(str(state, "id"), "ctr_1-AB:grp_15:inc_1:STAGING");
-  EXPECT_EQ(str(state, "version"), "2");
-  EXPECT_EQ(str(state, "note"), "first");
-  EXPECT_EQ(texts(state, "notify_emails"), std::vector<std::string>{"a@example.com"});
-  EXPECT_EQ(str(state, "validations"),
+  Value state = res().PlanAndApply(null(), cfg(2, "STAGING"), "create");
+  EXPECT_EQ(Str(state, "id"), "ctr_1-AB:grp_15:inc_1:STAGING");
+  EXPECT_EQ(Str(state, "version"), "2");
+  EXPECT_EQ(Str(state, "note"), "first");
+  EXPECT_EQ(Texts(state, "notify_emails"), std::vector<std::string>{"a@example.com"});
+  EXPECT_EQ(Str(state, "validations"),
             R"({"validationSummary":{"completePercent":100,"hasValidationError":false,)"
             R"("hasValidationWarning":false,"hasClientError":false,"hasSystemError":false},)"
             R"("network":"STAGING"})");
@@ -292,7 +292,7 @@ TEST_P(IncludeActivationResource, StagingLifecycle) {
 
   // A note alone cannot change.
   auto refused = planThenApply(state, cfg(2, "STAGING", R"({"note":"second"})"), "note only");
-  EXPECT_EQ(ErrorsOf(refused.diagnostics),
+  EXPECT_EQ(Errors(refused.diagnostics),
             std::vector<std::string>{
                 "attributes such as 'note', 'notify_emails', 'auto_acknowledge_rule_warnings', "
                 "'compliance_record' cannot be updated after resource creation without 'version' "
@@ -300,32 +300,31 @@ TEST_P(IncludeActivationResource, StagingLifecycle) {
   EXPECT_EQ(api_.requests_bodies.size(), 1u);
 
   // Note and version together: a new activation with the new note.
-  state = planAndApply(kType, state, cfg(3, "STAGING", R"({"note":"second"})"), "new version",
-                       kPrefixed);
-  EXPECT_EQ(str(state, "version"), "3");
+  state = res().PlanAndApply(state, cfg(3, "STAGING", R"({"note":"second"})"), "new version");
+  EXPECT_EQ(Str(state, "version"), "3");
   ASSERT_EQ(api_.requests_bodies.size(), 2u);
   EXPECT_EQ(api_.requests_bodies[1]["note"], "second");
 
   // Applying the same version again sends nothing.
-  Value again = planAndApply(kType, null(), cfg(3, "STAGING", R"({"note":"second"})"),
-                             "already active", kPrefixed);
-  EXPECT_EQ(str(again, "id"), "ctr_1-AB:grp_15:inc_1:STAGING");
+  Value again =
+      res().PlanAndApply(null(), cfg(3, "STAGING", R"({"note":"second"})"), "already active");
+  EXPECT_EQ(Str(again, "id"), "ctr_1-AB:grp_15:inc_1:STAGING");
   EXPECT_EQ(api_.requests_bodies.size(), 2u);
 
   // Destroy: a deactivation of the version, awaited; then a read drops the resource.
-  Planned gone = plan(kType, state, null(), "destroy");
-  auto destroyed = IncludeHost::apply(kType, state, gone, null(), "destroy");
-  EXPECT_TRUE(ErrorsOf(destroyed.diagnostics).empty()) << DiagText(destroyed.diagnostics);
+  Planned gone = res().Plan(state, null(), "destroy");
+  auto destroyed = res().Apply(state, gone, null(), "destroy");
+  EXPECT_TRUE(Errors(destroyed.diagnostics).empty()) << DiagText(destroyed.diagnostics);
   ASSERT_EQ(api_.requests_bodies.size(), 3u);
   EXPECT_EQ(api_.requests_bodies[2]["activationType"], "DEACTIVATE");
   EXPECT_EQ(api_.requests_bodies[2]["includeVersion"], 3);
-  auto read = refresh(kType, state);
-  EXPECT_TRUE(ErrorsOf(read.diagnostics).empty()) << DiagText(read.diagnostics);
-  EXPECT_TRUE(dec(b(), read.new_state).IsNull()) << "deactivated: gone from the state";
+  auto read = res().ReadRaw(state);
+  EXPECT_TRUE(Errors(read.diagnostics).empty()) << DiagText(read.diagnostics);
+  EXPECT_TRUE(res().Decode(read.new_state).IsNull()) << "deactivated: gone from the state";
 
   // A second destroy finds the deactivation in force and sends nothing.
-  auto again_destroyed = IncludeHost::apply(kType, state, gone, null(), "destroy again");
-  EXPECT_TRUE(ErrorsOf(again_destroyed.diagnostics).empty());
+  auto again_destroyed = res().Apply(state, gone, null(), "destroy again");
+  EXPECT_TRUE(Errors(again_destroyed.diagnostics).empty());
   EXPECT_EQ(api_.requests_bodies.size(), 3u);
 }
 
@@ -334,8 +333,8 @@ TEST_P(IncludeActivationResource, ProductionWithComplianceRecord) {
       "ticket_id":"T-1","customer_email":"c@example.com","peer_reviewed_by":"p@example.com",
       "unit_tested":true}],"noncompliance_reason_other":[],
       "noncompliance_reason_no_production_traffic":[],"noncompliance_reason_emergency":[]}]})";
-  Value state = planAndApply(kType, null(), cfg(1, "PRODUCTION", record), "production", kPrefixed);
-  EXPECT_EQ(str(state, "id"), "ctr_1-AB:grp_15:inc_1:PRODUCTION");
+  Value state = res().PlanAndApply(null(), cfg(1, "PRODUCTION", record), "production");
+  EXPECT_EQ(Str(state, "id"), "ctr_1-AB:grp_15:inc_1:PRODUCTION");
   ASSERT_EQ(api_.requests_bodies.size(), 1u);
   EXPECT_EQ(api_.requests_bodies[0]["network"], "PRODUCTION");
   EXPECT_EQ(api_.requests_bodies[0]["complianceRecord"],
@@ -346,7 +345,7 @@ TEST_P(IncludeActivationResource, ProductionWithComplianceRecord) {
   api_.validation_error =
       R"(failed: {"type":"error","status":400,"messageId":"missing_compliance_record"})";
   auto failed = planThenApply(null(), cfg(2, "PRODUCTION"), "no record");
-  auto errs = ErrorsOf(failed.diagnostics);
+  auto errs = Errors(failed.diagnostics);
   ASSERT_EQ(errs.size(), 1u) << DiagText(failed.diagnostics);
   EXPECT_THAT(errs[0], ::testing::StartsWith(
                            "for 'PRODUCTION' network, 'compliance_record' must be specified: "));
@@ -355,11 +354,11 @@ TEST_P(IncludeActivationResource, ProductionWithComplianceRecord) {
 TEST_P(IncludeActivationResource, FailedActivationIsAnError) {
   api_.progression = {"PENDING", "FAILED"};
   auto resp = planThenApply(null(), cfg(2, "STAGING"), "failed");
-  EXPECT_EQ(ErrorsOf(resp.diagnostics),
+  EXPECT_EQ(Errors(resp.diagnostics),
             std::vector<std::string>{
                 "include activation atv_1 of version 2 on STAGING network ended with status "
                 "FAILED"});
-  EXPECT_TRUE(dec(b(), resp.new_state).IsNull()) << "no resource in state";
+  EXPECT_TRUE(res().Decode(resp.new_state).IsNull()) << "no resource in state";
 }
 
 TEST_P(IncludeActivationResource, Import) {
@@ -370,32 +369,32 @@ TEST_P(IncludeActivationResource, Import) {
                       {"includeName", "inc"},
                       {"note", "   "},
                       {"notifyEmails", {"x@example.com"}}});
-  auto resp = importState(kType, "ctr_1-AB:grp_15:inc_1:STAGING");
-  ASSERT_TRUE(ErrorsOf(resp.diagnostics).empty()) << DiagText(resp.diagnostics);
+  auto resp = res().ImportRaw("ctr_1-AB:grp_15:inc_1:STAGING");
+  ASSERT_TRUE(Errors(resp.diagnostics).empty()) << DiagText(resp.diagnostics);
   ASSERT_EQ(resp.imported_resources.size(), 1u);
-  Value imported = dec(b(), resp.imported_resources[0].state);
-  EXPECT_EQ(str(imported, "id"), "ctr_1-AB:grp_15:inc_1:STAGING");
-  auto read = refresh(kType, imported);
-  ASSERT_TRUE(ErrorsOf(read.diagnostics).empty()) << DiagText(read.diagnostics);
-  Value s = dec(b(), read.new_state);
-  EXPECT_EQ(str(s, "version"), "2");
-  EXPECT_EQ(str(s, "note"), "") << "a note of blanks";
-  EXPECT_EQ(str(s, "contract_id"), kContract);
-  EXPECT_EQ(texts(s, "notify_emails"), std::vector<std::string>{"x@example.com"});
+  Value imported = res().Decode(resp.imported_resources[0].state);
+  EXPECT_EQ(Str(imported, "id"), "ctr_1-AB:grp_15:inc_1:STAGING");
+  auto read = res().ReadRaw(imported);
+  ASSERT_TRUE(Errors(read.diagnostics).empty()) << DiagText(read.diagnostics);
+  Value s = res().Decode(read.new_state);
+  EXPECT_EQ(Str(s, "version"), "2");
+  EXPECT_EQ(Str(s, "note"), "") << "a note of blanks";
+  EXPECT_EQ(Str(s, "contract_id"), kContract);
+  EXPECT_EQ(Texts(s, "notify_emails"), std::vector<std::string>{"x@example.com"});
 
-  auto bad = importState(kType, "ctr_1-AB:grp_15:inc_1");
+  auto bad = res().ImportRaw("ctr_1-AB:grp_15:inc_1");
   EXPECT_EQ(
-      ErrorsOf(bad.diagnostics),
+      Errors(bad.diagnostics),
       std::vector<std::string>{"invalid include activation identifier: ctr_1-AB:grp_15:inc_1"});
 
   // Nothing active on production: the read fails.
-  auto none = refresh(kType, s.WithAttr("id", Value::String("ctr_1-AB:grp_15:inc_1:PRODUCTION")));
-  EXPECT_EQ(ErrorsOf(none.diagnostics),
+  auto none = res().ReadRaw(s.WithAttr("id", Value::String("ctr_1-AB:grp_15:inc_1:PRODUCTION")));
+  EXPECT_EQ(Errors(none.diagnostics),
             std::vector<std::string>{"no latest activation for given include"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Serving, IncludeActivationResource,
-                         ::testing::Values(Serving::InProcess, Serving::TestHost), ServingName);
+INSTANTIATE_TEST_SUITE_P(Serving, IncludeActivationResource, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

@@ -1,33 +1,23 @@
 // What the include tests share: a vobo API of one account whose includes, versions, rule trees
-// and activations live in memory, and the provider over the protocol (served in process or by
-// the provider binary through the test host) with every plan and apply checked against the
-// host's rules.
+// and activations live in memory, as routes of the fake API, and the provider on the harness.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "apiclient/pkg/session/testing/fake_server.h"
-#include "base/cache/cache.h"
-#include "base/log/log.h"
-#include "pkg/korvel/meta.h"
-#include "pkg/providers/property/data_korvel_property_include.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
+#include "base/fmt/fmt.h"
+#include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/property/include_activation.h"
-#include "pkg/providers/property/resource_korvel_property_include.h"
-#include "pkg/providers/property/resource_korvel_property_include_activation.h"
-#include "sdk/framework_tests/plancheck.h"
-#include "sdk/schema/grpc_provider.h"
-#include "sdk/schema/test_support.h"
-#include "sdk/testing/testhost.h"
-#include "sdk/values/codec.h"
+#include "pkg/providers/property/provider.h"
 
 namespace providers::property::includetest {
 
@@ -35,8 +25,9 @@ namespace tf = sdk::tfprotov5;
 using json = nlohmann::json;
 using sdk::values::Type;
 using sdk::values::Value;
+using session::testing::Call;
+using session::testing::FakeAPI;
 using session::testing::FakeResponse;
-using session::testing::FakeServer;
 using session::testing::RecordedRequest;
 
 constexpr char kContract[] = "ctr_1-AB";
@@ -64,82 +55,100 @@ class FakeIncludes {
     std::string validation_error;
   };
 
-  void Serve(const RecordedRequest& r, FakeResponse& out) {
-    std::lock_guard lock(mu_);
-    const std::string root = "/vobo/v1/";
-    if (r.Path.rfind(root, 0) != 0) return notFound(out);
-    std::vector<std::string> seg = split(r.Path.substr(root.size()));
-    if (seg[0] == "properties") return serveProperty(r, seg, out);
-    if (seg[0] != "includes") return notFound(out);
-    if (seg.size() == 1) {
-      if (r.Method == "POST") {
-        json body = json::parse(r.Body);
-        Include inc{.id = "inc_" + std::to_string(includes_.size() + 1),
-                    .name = body.value("includeName", ""),
-                    .type = body.value("includeType", ""),
-                    .product = body.value("productId", "")};
-        inc.versions.push_back(Version{.rule_format = body.value("ruleFormat", "")});
-        includes_.push_back(inc);
-        return out.JSON(json{{"includeLink", "/vobo/v1/includes/" + inc.id}}.dump(), 201);
-      }
-      json items = json::array();
-      for (const auto& inc : includes_) items.push_back(item(inc));
-      return out.JSON(json{{"includes", {{"items", items}}}}.dump());
-    }
-    if (seg.size() == 3 && seg[2] == "parents") return out.JSON(parents.dump());
-    Include* inc = find(seg[1]);
-    if (!inc) return notFound(out);
-    if (seg.size() == 2) {
-      if (r.Method == "DELETE") {
-        std::erase_if(includes_, [&](const Include& i) { return i.id == seg[1]; });
-        return out.JSON(R"({"message":"deleted"})");
-      }
-      return out.JSON(json{{"includes", {{"items", {item(*inc)}}}}}.dump());
-    }
-    if (seg[2] == "activations") return serveActivation(r, *inc, seg, out);
-    if (seg[2] != "versions") return notFound(out);
-    if (seg.size() == 3 && r.Method == "POST") {
-      int from = json::parse(r.Body).value("createFromVersion", 0);
-      Version* src = version(*inc, from);
-      if (!src) return notFound(out);
-      Version v = *src;
-      v.number = static_cast<int>(inc->versions.size()) + 1;
-      v.staging = v.production = "INACTIVE";
-      inc->versions.push_back(v);
-      return out.JSON(json{{"versionLink", "/vobo/v1/includes/" + inc->id + "/versions/" +
-                                               std::to_string(v.number)}}
-                          .dump(),
-                      201);
-    }
-    if (seg.size() < 4) return notFound(out);
-    Version* v = version(*inc, std::atoi(seg[3].c_str()));
-    if (!v) return notFound(out);
-    if (seg.size() == 4) {
-      return out.JSON(json{{"includeId", inc->id},
-                           {"versions",
-                            {{"items",
-                              {{{"includeVersion", v->number},
-                                {"stagingStatus", v->staging},
-                                {"productionStatus", v->production},
-                                {"ruleFormat", v->rule_format}}}}}}}
-                          .dump());
-    }
-    if (seg[4] != "rules") return notFound(out);
-    if (r.Method == "PUT") {
-      json body = json::parse(r.Body);
-      v->rules = body.value("rules", json::object());
-      v->rule_format = rule_format_of(r.Header.Get("Content-Type"));
-      rule_writes.push_back({r.Header.Get("Content-Type"), r.RawQuery, v->number});
-    }
-    // The platform's rendering: its own member order and spacing, and a member that the
-    // records do not declare.
-    json rules = v->rules;
-    rules["platformOnly"] = true;
-    json answer = {{"includeId", inc->id},         {"includeName", inc->name},
-                   {"includeType", inc->type},     {"includeVersion", v->number},
-                   {"ruleFormat", v->rule_format}, {"rules", rules}};
-    if (!rule_errors.is_null()) answer["errors"] = rule_errors;
-    out.JSON(answer.dump(3));
+  // The account's routes on the fake API.
+  void Install(FakeAPI& api) {
+    const std::string root = "/vobo/v1/includes/{includeId}";
+    api.Handle("POST", "/vobo/v1/includes", locked([this](const Call& c, FakeResponse& out) {
+                 json body = c.JSON();
+                 Include inc{.id = "inc_" + std::to_string(includes_.size() + 1),
+                             .name = body.value("includeName", ""),
+                             .type = body.value("includeType", ""),
+                             .product = body.value("productId", "")};
+                 inc.versions.push_back(Version{.rule_format = body.value("ruleFormat", "")});
+                 includes_.push_back(inc);
+                 out.JSON(json{{"includeLink", "/vobo/v1/includes/" + inc.id}}.dump(), 201);
+               }));
+    api.Handle("GET", "/vobo/v1/includes", locked([this](const Call&, FakeResponse& out) {
+                 json items = json::array();
+                 for (const auto& inc : includes_) items.push_back(item(inc));
+                 out.JSON(json{{"includes", {{"items", items}}}}.dump());
+               }));
+    api.Handle("*", root + "/parents",
+               locked([this](const Call&, FakeResponse& out) { out.JSON(parents.dump()); }));
+    api.Handle("*", root, withInclude([this](const Call& c, Include& inc, FakeResponse& out) {
+                 if (c.Request.Method == "DELETE") {
+                   std::string id = inc.id;
+                   std::erase_if(includes_, [&](const Include& i) { return i.id == id; });
+                   return out.JSON(R"({"message":"deleted"})");
+                 }
+                 out.JSON(json{{"includes", {{"items", {item(inc)}}}}}.dump());
+               }));
+    api.Handle("POST", root + "/versions",
+               withInclude([this](const Call& c, Include& inc, FakeResponse& out) {
+                 Version* src = version(inc, c.JSON().value("createFromVersion", 0));
+                 if (!src) return notFound(out);
+                 Version v = *src;
+                 v.number = static_cast<int>(inc.versions.size()) + 1;
+                 v.staging = v.production = "INACTIVE";
+                 inc.versions.push_back(v);
+                 out.JSON(json{{"versionLink", "/vobo/v1/includes/" + inc.id + "/versions/" +
+                                                   std::to_string(v.number)}}
+                              .dump(),
+                          201);
+               }));
+    api.Handle("*", root + "/versions/{version}",
+               withVersion([](const Call&, Include& inc, Version& v, FakeResponse& out) {
+                 out.JSON(json{{"includeId", inc.id},
+                               {"versions",
+                                {{"items",
+                                  {{{"includeVersion", v.number},
+                                    {"stagingStatus", v.staging},
+                                    {"productionStatus", v.production},
+                                    {"ruleFormat", v.rule_format}}}}}}}
+                              .dump());
+               }));
+    api.Handle("*", root + "/versions/{version}/rules",
+               withVersion([this](const Call& c, Include& inc, Version& v, FakeResponse& out) {
+                 const RecordedRequest& r = c.Request;
+                 if (r.Method == "PUT") {
+                   v.rules = c.JSON().value("rules", json::object());
+                   v.rule_format = rule_format_of(r.Header.Get("Content-Type"));
+                   rule_writes.push_back({r.Header.Get("Content-Type"), r.RawQuery, v.number});
+                 }
+                 // The platform's rendering: its own member order and spacing, and a member
+                 // that the records do not declare.
+                 json rules = v.rules;
+                 rules["platformOnly"] = true;
+                 json answer = {{"includeId", inc.id},         {"includeName", inc.name},
+                                {"includeType", inc.type},     {"includeVersion", v.number},
+                                {"ruleFormat", v.rule_format}, {"rules", rules}};
+                 if (!rule_errors.is_null()) answer["errors"] = rule_errors;
+                 out.JSON(answer.dump(3));
+               }));
+    api.Handle("POST", root + "/activations",
+               withInclude([this](const Call& c, Include& inc, FakeResponse& out) {
+                 createActivation(c, inc, out);
+               }));
+    api.Handle("GET", root + "/activations",
+               withInclude([this](const Call&, Include&, FakeResponse& out) {
+                 json items = json::array();
+                 for (const auto& a : activations_) items.push_back(a.record);
+                 out.JSON(json{{"activations", {{"items", items}}}}.dump());
+               }));
+    api.Handle("*", root + "/activations/{activationId}",
+               withInclude([this](const Call& c, Include&, FakeResponse& out) {
+                 readActivation(c.Param("activationId"), out);
+               }));
+    api.Handle("*", "/vobo/v1/properties/{propertyId}/versions/{version}/includes",
+               locked([this](const Call& c, FakeResponse& out) {
+                 auto it = referenced.find(c.Param("propertyId") + "/" + c.Param("version"));
+                 json items = it == referenced.end() ? json::array() : it->second;
+                 out.JSON(json{{"includes", {{"items", items}}}}.dump());
+               }));
+    api.Handle("*", "/vobo/v1/properties/{propertyId}/versions/{version}/external-resources",
+               locked([this](const Call&, FakeResponse& out) {
+                 out.JSON(json{{"include", available}}.dump());
+               }));
   }
 
   // Marks the version active (or not) on the network.
@@ -204,16 +213,24 @@ class FakeIncludes {
   std::string validation_error;
 
  private:
-  static std::vector<std::string> split(const std::string& path) {
-    std::vector<std::string> seg;
-    size_t start = 0;
-    while (start <= path.size()) {
-      size_t slash = path.find('/', start);
-      if (slash == std::string::npos) slash = path.size();
-      seg.push_back(path.substr(start, slash - start));
-      start = slash + 1;
-    }
-    return seg;
+  using Handler = session::testing::FakeAPI::RouteHandler;
+  // Handlers run under the account's lock; the include and version they name must exist.
+  FakeAPI::RouteHandler locked(FakeAPI::RouteHandler f) {
+    return session::testing::Locked(mu_, std::move(f));
+  }
+  Handler withInclude(std::function<void(const Call&, Include&, FakeResponse&)> f) {
+    return locked([this, f = std::move(f)](const Call& c, FakeResponse& out) {
+      Include* inc = find(c.Param("includeId"));
+      if (!inc) return notFound(out);
+      f(c, *inc, out);
+    });
+  }
+  Handler withVersion(std::function<void(const Call&, Include&, Version&, FakeResponse&)> f) {
+    return withInclude([f = std::move(f)](const Call& c, Include& inc, FakeResponse& out) {
+      Version* v = version(inc, std::atoi(c.Param("version").c_str()));
+      if (!v) return notFound(out);
+      f(c, inc, *v, out);
+    });
   }
   static std::string rule_format_of(const std::string& content_type) {
     const std::string head = "application/vnd.korvel.voborules.";
@@ -252,23 +269,9 @@ class FakeIncludes {
     return base::Sprintf("2024-01-01T%02d:%02d:%02dZ", clock_ / 3600, clock_ / 60 % 60,
                          clock_ % 60);
   }
-  void serveProperty(const RecordedRequest& r, const std::vector<std::string>& seg,
-                     FakeResponse& out) {
-    if (seg.size() == 5 && seg[2] == "versions" && seg[4] == "includes") {
-      auto it = referenced.find(seg[1] + "/" + seg[3]);
-      json items = it == referenced.end() ? json::array() : it->second;
-      return out.JSON(json{{"includes", {{"items", items}}}}.dump());
-    }
-    if (seg.size() == 5 && seg[2] == "versions" && seg[4] == "external-resources") {
-      return out.JSON(json{{"include", available}}.dump());
-    }
-    (void)r;
-    notFound(out);
-  }
-  void serveActivation(const RecordedRequest& r, Include& inc, const std::vector<std::string>& seg,
-                       FakeResponse& out) {
-    if (seg.size() == 3 && r.Method == "POST") {
-      json body = json::parse(r.Body);
+  void createActivation(const Call& c, Include& inc, FakeResponse& out) {
+    {
+      json body = c.JSON();
       json record = {{"activationId", "atv_" + std::to_string(activations_.size() + 1)},
                      {"includeId", inc.id},
                      {"includeName", inc.name},
@@ -286,13 +289,10 @@ class FakeIncludes {
                           .dump(),
                       201);
     }
-    if (seg.size() == 3) {
-      json items = json::array();
-      for (const auto& a : activations_) items.push_back(a.record);
-      return out.JSON(json{{"activations", {{"items", items}}}}.dump());
-    }
+  }
+  void readActivation(const std::string& id, FakeResponse& out) {
     for (auto& a : activations_) {
-      if (a.record["activationId"] != seg[3]) continue;
+      if (a.record["activationId"] != id) continue;
       json answer = {{"contractId", kContract}, {"groupId", kGroup}};
       if (!a.validation_error.empty()) {
         answer["validations"] = {
@@ -330,281 +330,58 @@ class FakeIncludes {
   int clock_ = 0;
 };
 
-enum class Serving { InProcess, TestHost };
+using korvel::testing::DiagText;
+using korvel::testing::Errors;
+using korvel::testing::Serving;
+using korvel::testing::Str;
+using korvel::testing::Texts;
+using Planned = korvel::testing::ResourceHarness::Planned;
+using Read = korvel::testing::DataSourceHarness::Result;
 
-inline std::vector<std::string> ErrorsOf(const tf::Diagnostics& diags) {
-  std::vector<std::string> out;
-  for (const auto& d : diags) {
-    if (d.severity == tf::Diagnostic::Severity::kError) out.push_back(d.summary);
-  }
-  return out;
-}
-inline std::string DiagText(const tf::Diagnostics& diags) {
-  return sdk::schema::testing::DiagText(diags);
-}
-inline std::string JoinLines(const std::vector<std::string>& v) {
-  std::string out;
-  for (const auto& s : v) out += s + "\n";
-  return out;
-}
-
-// The provider with the include resources and data sources, over the protocol.
+// The provider over the protocol against the account, with the include waits shortened.
 class IncludeHost : public ::testing::TestWithParam<Serving> {
  protected:
   void SetUp() override {
     saved_waits_ = includeActivationWaits;
     includeActivationWaits = {base::time::Millisecond, base::time::Millisecond};
-    server_ = FakeServer::Start(
-        [this](const RecordedRequest& r, FakeResponse& out) { api_.Serve(r, out); });
-    ASSERT_NE(server_, nullptr);
-    if (GetParam() == Serving::InProcess) {
-      auto provider = std::make_shared<sdk::schema::Provider>();
-      provider->ResourcesMap["korvel_property_include"] = resourcePropertyInclude();
-      provider->ResourcesMap["korvel_property_include_activation"] =
-          resourcePropertyIncludeActivation();
-      provider->DataSourcesMap["korvel_property_include"] = dataSourcePropertyInclude();
-      provider->DataSourcesMap["korvel_property_include_rules"] = dataSourcePropertyIncludeRules();
-      provider->DataSourcesMap["korvel_property_include_activation"] =
-          dataSourcePropertyIncludeActivation();
-      provider->DataSourcesMap["korvel_property_includes"] = dataSourcePropertyIncludes();
-      provider->DataSourcesMap["korvel_property_include_parents"] =
-          dataSourcePropertyIncludeParents();
-      provider->SetMeta(korvel::NewOperationMeta(korvel::MetaOptions{
-          .operation_id = "op-1",
-          .log = base::log::Discard(),
-          .session = session::testing::NewSession(*server_),
-          .cache_enabled = false,
-          .cache = std::make_shared<base::cache::Cache>(),
-      }));
-      inproc_ = sdk::schema::NewGRPCProviderServer(provider);
-      schema_ = inproc_->GetProviderSchema(base::Background(), {});
-    } else {
-      if (!std::filesystem::exists(KORVEL_PROPERTY_TEST_PROVIDER)) {
-        GTEST_SKIP() << "the provider binary is not built";
-      }
-      sdk::testhost::Plugin::Options options;
-      options.binary = KORVEL_PROPERTY_TEST_PROVIDER;
-      for (const char* name : {"TAVRIXRC", "KORVEL_REQUEST_LIMIT", "TF_APPEND_USER_AGENT",
-                               "KORVEL_ACTIVATION_TIMEOUT"}) {
-        options.env[name] = std::nullopt;
-      }
-      options.env["HOME"] = ::testing::TempDir();
-      options.env["KORVEL_HOST"] = server_->Host();
-      options.env["KORVEL_CLIENT_TOKEN"] = std::string(session::testing::kClientToken);
-      options.env["KORVEL_CLIENT_SECRET"] = std::string(session::testing::kClientSecret);
-      options.env["KORVEL_ACCESS_TOKEN"] = std::string(session::testing::kAccessToken);
-      auto [plugin, err] = sdk::testhost::Plugin::Start(std::move(options));
-      ASSERT_EQ(err, nullptr) << base::Text(err);
-      plugin_ = std::move(plugin);
-      auto [schema, serr] = plugin_->GetProviderSchema();
-      ASSERT_EQ(serr, nullptr) << base::Text(serr);
-      schema_ = schema;
-      Type settings = sdk::framework_tests::ImpliedType(schema_.provider.block);
-      std::vector<Value> nulls;
-      for (const auto& [name, t] : settings.Attributes()) nulls.push_back(Value::Null(t));
-      auto [bytes, eerr] =
-          sdk::values::EncodeMsgpack(Value::ObjectOfType(settings, nulls), settings);
-      ASSERT_EQ(eerr, nullptr);
-      auto [conf, cerr] = plugin_->ConfigureProvider(
-          {.terraform_version = "1.5.7", .config = tf::DynamicValue::Msgpack(bytes)});
-      ASSERT_EQ(cerr, nullptr) << base::Text(cerr);
-      ASSERT_TRUE(ErrorsOf(conf.diagnostics).empty()) << DiagText(conf.diagnostics);
-    }
+    fake_ = FakeAPI::Start();
+    ASSERT_NE(fake_, nullptr);
+    api_.Install(*fake_);
+    auto [provider, err] = korvel::testing::ProviderHarness::Start(
+        {.serving = GetParam(), .api = fake_.get(), .subproviders = {Subprovider()}});
+    ASSERT_EQ(err, nullptr) << base::Text(err);
+    provider_ = std::move(provider);
   }
   void TearDown() override {
-    if (plugin_) {
-      EXPECT_EQ(plugin_->Shutdown(), nullptr) << plugin_->Stderr();
-    }
+    resources_.clear();
+    data_.clear();
+    provider_.reset();
     includeActivationWaits = saved_waits_;
   }
 
-  template <class Resp, class Req, class InProc, class Host>
-  Resp call(const Req& req, InProc inproc, Host host) {
-    if (plugin_) {
-      auto [resp, err] = ((*plugin_).*host)(req);
-      EXPECT_EQ(err, nullptr) << base::Text(err);
-      return resp;
-    }
-    return ((*inproc_).*inproc)(base::Background(), req);
+  // The harness of a resource type; `departures` as ResourceHarness takes them.
+  korvel::testing::ResourceHarness& resource(const std::string& type,
+                                             const std::vector<std::string>& departures) {
+    auto& h = resources_[type];
+    if (!h) h = std::make_unique<korvel::testing::ResourceHarness>(*provider_, type, departures);
+    return *h;
   }
-
-  const tf::Block& block(const std::string& type) const {
-    auto it = schema_.resource_schemas.find(type);
-    EXPECT_NE(it, schema_.resource_schemas.end()) << type;
-    return it->second.block;
+  korvel::testing::DataSourceHarness& data(const std::string& type) {
+    auto& h = data_[type];
+    if (!h) h = std::make_unique<korvel::testing::DataSourceHarness>(*provider_, type);
+    return *h;
   }
-  const tf::Block& dataBlock(const std::string& type) const {
-    auto it = schema_.data_source_schemas.find(type);
-    EXPECT_NE(it, schema_.data_source_schemas.end()) << type;
-    return it->second.block;
-  }
-  static tf::DynamicValue enc(const tf::Block& b, const Value& v) {
-    Type t = sdk::framework_tests::ImpliedType(b);
-    auto [bytes, err] = sdk::values::EncodeMsgpack(v, t);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    return tf::DynamicValue::Msgpack(bytes);
-  }
-  static Value dec(const tf::Block& b, const tf::DynamicValue& dv) {
-    Type t = sdk::framework_tests::ImpliedType(b);
-    auto [v, err] = sdk::values::DecodeDynamicValue(dv.msgpack, dv.json, t);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    return v;
-  }
-  // Configuration from JSON, with absent blocks as the host sends them (empty collections).
-  static Value config(const tf::Block& b, std::string_view text) {
-    Type t = sdk::framework_tests::ImpliedType(b);
-    auto [v, err] = sdk::values::DecodeJSON(text, t);
-    EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << text;
-    for (const auto& nb : b.block_types) {
-      if (!v.GetAttr(nb.type_name).IsNull()) continue;
-      if (nb.nesting != tf::NestedBlock::NestingMode::kSet &&
-          nb.nesting != tf::NestedBlock::NestingMode::kList) {
-        continue;
-      }
-      Type et = v.GetAttr(nb.type_name).type().ElementType();
-      v = v.WithAttr(nb.type_name, nb.nesting == tf::NestedBlock::NestingMode::kSet
-                                       ? Value::Set(et, {})
-                                       : Value::List(et, {}));
-    }
-    return v;
-  }
-
-  struct Planned {
-    Value value;
-    tf::PlanResourceChangeResponse resp;
-  };
-  // Validation and plan, the plan checked against the host's rules; `allowed` lists the
-  // attributes whose planned value departs from the configuration by design (state functions
-  // that add identifier prefixes).
-  Planned plan(const std::string& type, const Value& prior, const Value& cfg,
-               const std::string& name, const std::vector<std::string>& allowed = {}) {
-    const tf::Block& b = block(type);
-    Planned p;
-    auto valid = call<tf::ValidateResourceTypeConfigResponse>(
-        tf::ValidateResourceTypeConfigRequest{.type_name = type, .config = enc(b, cfg)},
-        &tf::ProviderServer::ValidateResourceTypeConfig,
-        &sdk::testhost::Plugin::ValidateResourceTypeConfig);
-    if (!ErrorsOf(valid.diagnostics).empty()) {
-      p.resp.diagnostics = valid.diagnostics;
-      return p;
-    }
-    tf::PlanResourceChangeRequest req;
-    req.type_name = type;
-    req.prior_state = enc(b, prior);
-    req.config = enc(b, cfg);
-    req.proposed_new_state = enc(b, sdk::framework_tests::ProposedNew(b, prior, cfg));
-    p.resp = call<tf::PlanResourceChangeResponse>(req, &tf::ProviderServer::PlanResourceChange,
-                                                  &sdk::testhost::Plugin::PlanResourceChange);
-    if (!ErrorsOf(p.resp.diagnostics).empty()) return p;
-    p.value = dec(b, p.resp.planned_state);
-    auto problems = sdk::framework_tests::CheckPlan(b, prior, cfg, p.value);
-    std::erase_if(problems, [&](const std::string& s) {
-      for (const auto& a : allowed) {
-        if (s.rfind(a + ":", 0) == 0) return true;
-      }
-      return false;
-    });
-    EXPECT_TRUE(problems.empty()) << name << ": invalid plan:\n" << JoinLines(problems);
-    return p;
-  }
-  tf::ApplyResourceChangeResponse apply(const std::string& type, const Value& prior,
-                                        const Planned& p, const Value& cfg,
-                                        const std::string& name) {
-    const tf::Block& b = block(type);
-    tf::ApplyResourceChangeRequest req;
-    req.type_name = type;
-    req.prior_state = enc(b, prior);
-    req.planned_state = p.resp.planned_state;
-    req.config = enc(b, cfg);
-    req.planned_private = p.resp.planned_private;
-    auto resp = call<tf::ApplyResourceChangeResponse>(req, &tf::ProviderServer::ApplyResourceChange,
-                                                      &sdk::testhost::Plugin::ApplyResourceChange);
-    if (ErrorsOf(resp.diagnostics).empty()) {
-      auto problems = sdk::framework_tests::CheckApply(b, p.value, dec(b, resp.new_state));
-      EXPECT_TRUE(problems.empty()) << name << ": inconsistent apply:\n" << JoinLines(problems);
-    }
-    return resp;
-  }
-  // Plan and apply, both expected to succeed; the new state.
-  Value planAndApply(const std::string& type, const Value& prior, const Value& cfg,
-                     const std::string& name, const std::vector<std::string>& allowed = {}) {
-    Planned p = plan(type, prior, cfg, name, allowed);
-    EXPECT_TRUE(ErrorsOf(p.resp.diagnostics).empty())
-        << name << ": " << DiagText(p.resp.diagnostics);
-    if (!ErrorsOf(p.resp.diagnostics).empty()) return prior;
-    auto resp = apply(type, prior, p, cfg, name);
-    EXPECT_TRUE(ErrorsOf(resp.diagnostics).empty()) << name << ": " << DiagText(resp.diagnostics);
-    return dec(block(type), resp.new_state);
-  }
-  tf::ReadResourceResponse refresh(const std::string& type, const Value& state) {
-    return call<tf::ReadResourceResponse>(
-        tf::ReadResourceRequest{.type_name = type, .current_state = enc(block(type), state)},
-        &tf::ProviderServer::ReadResource, &sdk::testhost::Plugin::ReadResource);
-  }
-  tf::ImportResourceStateResponse importState(const std::string& type, const std::string& id) {
-    return call<tf::ImportResourceStateResponse>(
-        tf::ImportResourceStateRequest{.type_name = type, .id = id},
-        &tf::ProviderServer::ImportResourceState, &sdk::testhost::Plugin::ImportResourceState);
-  }
-  struct Read {
-    Value state;
-    tf::Diagnostics diags;
-  };
-  Read readData(const std::string& type, std::string_view cfg_json) {
-    const tf::Block& b = dataBlock(type);
-    Value cfg = config(b, cfg_json);
-    auto valid = call<tf::ValidateDataSourceConfigResponse>(
-        tf::ValidateDataSourceConfigRequest{.type_name = type, .config = enc(b, cfg)},
-        &tf::ProviderServer::ValidateDataSourceConfig,
-        &sdk::testhost::Plugin::ValidateDataSourceConfig);
-    if (!ErrorsOf(valid.diagnostics).empty()) return {{}, valid.diagnostics};
-    auto resp = call<tf::ReadDataSourceResponse>(
-        tf::ReadDataSourceRequest{.type_name = type, .config = enc(b, cfg)},
-        &tf::ProviderServer::ReadDataSource, &sdk::testhost::Plugin::ReadDataSource);
-    Read out{{}, resp.diagnostics};
-    if (!resp.state.Empty()) out.state = dec(b, resp.state);
-    return out;
-  }
-
-  static std::string str(const Value& obj, std::string_view name) {
-    if (obj.IsNull() || !obj.IsKnown()) return "<no object>";
-    Value v = obj.GetAttr(name);
-    if (v.IsNull()) return "<null>";
-    if (!v.IsKnown()) return "<unknown>";
-    if (v.type() == Type::Number()) {
-      auto [text, err] = sdk::values::EncodeJSON(v, Type::Number());
-      return text;
-    }
-    if (v.type() == Type::Bool()) return v.AsBool() ? "true" : "false";
-    return v.AsString();
-  }
-  // The texts of a list or set of texts.
-  static std::vector<std::string> texts(const Value& obj, std::string_view name) {
-    std::vector<std::string> out;
-    Value v = obj.GetAttr(name);
-    if (v.IsNull() || !v.IsKnown()) return out;
-    for (const auto& e : v.Elements()) out.push_back(e.AsString());
-    return out;
-  }
-
+  Read readData(const std::string& type, std::string_view cfg) { return data(type).Read(cfg); }
   std::vector<RecordedRequest> sent(const std::string& method, const std::string& path) const {
-    std::vector<RecordedRequest> out;
-    for (auto& r : server_->Requests()) {
-      if (r.Method == method && r.Path == path) out.push_back(r);
-    }
-    return out;
+    return fake_->RequestsTo(method, path);
   }
 
   IncludeActivationWaits saved_waits_{};
   FakeIncludes api_;
-  std::unique_ptr<FakeServer> server_;
-  std::shared_ptr<tf::ProviderServer> inproc_;
-  std::unique_ptr<sdk::testhost::Plugin> plugin_;
-  tf::GetProviderSchemaResponse schema_;
+  std::unique_ptr<FakeAPI> fake_;
+  std::unique_ptr<korvel::testing::ProviderHarness> provider_;
+  std::map<std::string, std::unique_ptr<korvel::testing::ResourceHarness>> resources_;
+  std::map<std::string, std::unique_ptr<korvel::testing::DataSourceHarness>> data_;
 };
-
-inline std::string ServingName(const ::testing::TestParamInfo<Serving>& info) {
-  return info.param == Serving::InProcess ? "InProcess" : "TestHost";
-}
 
 }  // namespace providers::property::includetest

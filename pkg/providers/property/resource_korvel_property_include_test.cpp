@@ -94,23 +94,22 @@ std::string includeConfig(const std::string& rules, const std::string& extra = "
 
 class IncludeResource : public IncludeHost {
  protected:
-  const tf::Block& b() const { return block(kType); }
-  Value cfg(const std::string& rules, const std::string& extra = "") const {
-    return config(b(), includeConfig(rules, extra));
+  korvel::testing::ResourceHarness& res() { return resource(kType, kPrefixed); }
+  Value cfg(const std::string& rules, const std::string& extra = "") {
+    return res().Config(includeConfig(rules, extra));
   }
   Value apply(const Value& prior, const Value& c, const std::string& name) {
-    return planAndApply(kType, prior, c, name, kPrefixed);
+    return res().PlanAndApply(prior, c, name);
   }
   void expectNoChange(const Value& state, const Value& c, const std::string& name) {
-    Planned p = plan(kType, state, c, name, kPrefixed);
-    ASSERT_TRUE(ErrorsOf(p.resp.diagnostics).empty())
-        << name << ": " << DiagText(p.resp.diagnostics);
+    Planned p = res().Plan(state, c, name);
+    ASSERT_TRUE(Errors(p.resp.diagnostics).empty()) << name << ": " << DiagText(p.resp.diagnostics);
     EXPECT_EQ(p.value, state) << name;
   }
 };
 
 TEST_P(IncludeResource, Lifecycle) {
-  Value null = Value::Null(sdk::framework_tests::ImpliedType(b()));
+  Value null = res().Null();
   Value c1 = cfg(kRules);
 
   // Create: identifiers with prefixes, the tree into version 1 unvalidated in the configured
@@ -119,13 +118,13 @@ TEST_P(IncludeResource, Lifecycle) {
       R"([{"type":"https://problems.example/missing","title":"Missing option","detail":"d",
           "errorLocation":"#/rules/behaviors/0"}])");
   Value state = apply(null, c1, "create");
-  EXPECT_EQ(str(state, "id"), "inc_1");
-  EXPECT_EQ(str(state, "contract_id"), kContract);
-  EXPECT_EQ(str(state, "group_id"), kGroup);
-  EXPECT_EQ(str(state, "product_id"), "prd_Web");
-  EXPECT_EQ(str(state, "latest_version"), "1");
-  EXPECT_EQ(str(state, "staging_version"), "");
-  EXPECT_EQ(str(state, "production_version"), "");
+  EXPECT_EQ(Str(state, "id"), "inc_1");
+  EXPECT_EQ(Str(state, "contract_id"), kContract);
+  EXPECT_EQ(Str(state, "group_id"), kGroup);
+  EXPECT_EQ(Str(state, "product_id"), "prd_Web");
+  EXPECT_EQ(Str(state, "latest_version"), "1");
+  EXPECT_EQ(Str(state, "staging_version"), "");
+  EXPECT_EQ(Str(state, "production_version"), "");
   auto created = sent("POST", "/vobo/v1/includes");
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(json::parse(created[0].Body),
@@ -138,21 +137,21 @@ TEST_P(IncludeResource, Lifecycle) {
   EXPECT_THAT(api_.rule_writes[0].query, HasSubstr("validateRules=false"));
   EXPECT_EQ(api_.RulesOf(1)["children"][0]["name"], "static");
   // The stored tree: the record's JSON indented by two spaces, the platform's extras dropped.
-  EXPECT_THAT(str(state, "rules"),
+  EXPECT_THAT(Str(state, "rules"),
               ::testing::StartsWith("{\n  \"rules\": {\n    \"behaviors\": ["));
-  EXPECT_THAT(str(state, "rules"), ::testing::Not(HasSubstr("platformOnly")));
-  EXPECT_EQ(str(state, "rule_errors"),
+  EXPECT_THAT(Str(state, "rules"), ::testing::Not(HasSubstr("platformOnly")));
+  EXPECT_EQ(Str(state, "rule_errors"),
             "[\n  {\n    \"type\": \"https://problems.example/missing\",\n    \"title\": "
             "\"Missing option\",\n    \"detail\": \"d\",\n    \"errorLocation\": "
             "\"#/rules/behaviors/0\"\n  }\n]");
-  EXPECT_EQ(str(state, "rule_warnings"), "");
+  EXPECT_EQ(Str(state, "rule_warnings"), "");
   api_.rule_errors = json();
 
   // Refresh and plans without change: the same tree reordered and compact, variables swapped,
   // rules left to the platform.
-  auto refreshed = refresh(kType, state);
-  ASSERT_TRUE(ErrorsOf(refreshed.diagnostics).empty()) << DiagText(refreshed.diagnostics);
-  state = dec(b(), refreshed.new_state);
+  auto refreshed = res().ReadRaw(state);
+  ASSERT_TRUE(Errors(refreshed.diagnostics).empty()) << DiagText(refreshed.diagnostics);
+  state = res().Decode(refreshed.new_state);
   expectNoChange(state, c1, "same configuration");
   json reordered = json::parse(kRules);
   std::swap(reordered["rules"]["variables"][0], reordered["rules"]["variables"][1]);
@@ -165,9 +164,9 @@ TEST_P(IncludeResource, Lifecycle) {
   json changed = json::parse(kRules);
   changed["rules"]["children"][0]["behaviors"][0]["options"]["ttl"] = "2d";
   Value c2 = cfg(changed.dump());
-  Planned p2 = plan(kType, state, c2, "rules change", kPrefixed);
-  EXPECT_EQ(str(p2.value, "latest_version"), "<unknown>");
-  EXPECT_EQ(str(p2.value, "staging_version"), "<unknown>");
+  Planned p2 = res().Plan(state, c2, "rules change");
+  EXPECT_EQ(Str(p2.value, "latest_version"), "<unknown>");
+  EXPECT_EQ(Str(p2.value, "staging_version"), "<unknown>");
   state = apply(state, c2, "rules change");
   EXPECT_EQ(api_.Latest(), 1);
   EXPECT_EQ(api_.RulesOf(1)["children"][0]["behaviors"][0]["options"]["ttl"], "2d");
@@ -182,7 +181,7 @@ TEST_P(IncludeResource, Lifecycle) {
   auto versions = sent("POST", "/vobo/v1/includes/inc_1/versions");
   ASSERT_EQ(versions.size(), 1u);
   EXPECT_EQ(json::parse(versions[0].Body), json::parse(R"({"createFromVersion":1})"));
-  EXPECT_EQ(str(state, "latest_version"), "2");
+  EXPECT_EQ(Str(state, "latest_version"), "2");
   EXPECT_EQ(api_.RulesOf(2)["children"][0]["behaviors"][0]["options"]["ttl"], "3d");
   EXPECT_EQ(api_.RulesOf(1)["children"][0]["behaviors"][0]["options"]["ttl"], "2d");
 
@@ -191,17 +190,17 @@ TEST_P(IncludeResource, Lifecycle) {
   ASSERT_EQ(api_.rule_writes.size(), 4u);
   EXPECT_EQ(api_.rule_writes.back().content_type,
             "application/vnd.korvel.voborules.v2024-02-12+json");
-  EXPECT_EQ(str(state, "rule_format"), "v2024-02-12");
+  EXPECT_EQ(Str(state, "rule_format"), "v2024-02-12");
 
   // Delete refused while versions are active, with one reason per network; nothing deleted.
   api_.SetVersionStatus(1, /*staging=*/true, "ACTIVE");
   api_.SetVersionStatus(2, /*staging=*/false, "ACTIVE");
-  state = dec(b(), refresh(kType, state).new_state);
-  EXPECT_EQ(str(state, "staging_version"), "1");
-  EXPECT_EQ(str(state, "production_version"), "2");
-  Planned gone = plan(kType, state, null, "destroy");
-  auto refused = IncludeHost::apply(kType, state, gone, null, "destroy refused");
-  EXPECT_EQ(ErrorsOf(refused.diagnostics),
+  state = res().Decode(res().ReadRaw(state).new_state);
+  EXPECT_EQ(Str(state, "staging_version"), "1");
+  EXPECT_EQ(Str(state, "production_version"), "2");
+  Planned gone = res().Plan(state, null, "destroy");
+  auto refused = res().Apply(state, gone, null, "destroy refused");
+  EXPECT_EQ(Errors(refused.diagnostics),
             (std::vector<std::string>{
                 "Include 'inc_1' could not be deleted due to the following reason(s):",
                 "version '1' is active on 'STAGING' network",
@@ -211,42 +210,42 @@ TEST_P(IncludeResource, Lifecycle) {
   // Once inactive everywhere, it goes.
   api_.SetVersionStatus(1, /*staging=*/true, "INACTIVE");
   api_.SetVersionStatus(2, /*staging=*/false, "INACTIVE");
-  auto deleted = IncludeHost::apply(kType, state, gone, null, "destroy");
-  EXPECT_TRUE(ErrorsOf(deleted.diagnostics).empty()) << DiagText(deleted.diagnostics);
+  auto deleted = res().Apply(state, gone, null, "destroy");
+  EXPECT_TRUE(Errors(deleted.diagnostics).empty()) << DiagText(deleted.diagnostics);
   EXPECT_FALSE(api_.Exists());
   auto removed = sent("DELETE", "/vobo/v1/includes/inc_1");
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_THAT(removed[0].RawQuery, HasSubstr("groupId=grp_15"));
 
   // Reading an include that is gone fails and keeps it.
-  auto missing = refresh(kType, state);
-  auto errs = ErrorsOf(missing.diagnostics);
+  auto missing = res().ReadRaw(state);
+  auto errs = Errors(missing.diagnostics);
   ASSERT_EQ(errs.size(), 1u);
   EXPECT_THAT(errs[0], ::testing::StartsWith("property include read: get an Include: API error:"));
 }
 
 TEST_P(IncludeResource, CreateWithoutRulesOrProduct) {
-  Value null = Value::Null(sdk::framework_tests::ImpliedType(b()));
+  Value null = res().Null();
   // No product: refused before any request.
   json no_product = json::parse(includeConfig(""));
   no_product.erase("product_id");
-  Value c = config(b(), no_product.dump());
-  Planned p = plan(kType, null, c, "no product", kPrefixed);
-  auto resp = IncludeHost::apply(kType, null, p, c, "no product");
-  EXPECT_EQ(ErrorsOf(resp.diagnostics),
+  Value c = res().Config(no_product.dump());
+  Planned p = res().Plan(null, c, "no product");
+  auto resp = res().Apply(null, p, c, "no product");
+  EXPECT_EQ(Errors(resp.diagnostics),
             std::vector<std::string>{"The argument \"product_id\" is required during create, but "
                                      "no definition was found"});
-  EXPECT_TRUE(server_->Requests().empty());
+  EXPECT_TRUE(fake_->Requests().empty());
 
   // No rules: the include alone, then the platform's tree of version 1.
   Value state = apply(null, cfg(""), "no rules");
   EXPECT_TRUE(api_.rule_writes.empty());
-  EXPECT_EQ(str(state, "rules"),
+  EXPECT_EQ(Str(state, "rules"),
             "{\n  \"rules\": {\n    \"name\": \"default\",\n    \"options\": {}\n  }\n}");
 }
 
 TEST_P(IncludeResource, Import) {
-  Value null = Value::Null(sdk::framework_tests::ImpliedType(b()));
+  Value null = res().Null();
   Value created = apply(null, cfg(kRules), "create");
   struct Case {
     std::string id;
@@ -261,29 +260,29 @@ TEST_P(IncludeResource, Import) {
        "ID, group ID and property include ID has to be supplied"},
   };
   for (const auto& c : cases) {
-    auto resp = importState(kType, c.id);
-    auto errs = ErrorsOf(resp.diagnostics);
+    auto resp = res().ImportRaw(c.id);
+    auto errs = Errors(resp.diagnostics);
     if (!c.error.empty()) {
       EXPECT_EQ(errs, std::vector<std::string>{c.error}) << c.id;
       continue;
     }
     ASSERT_TRUE(errs.empty()) << c.id << ": " << DiagText(resp.diagnostics);
     ASSERT_EQ(resp.imported_resources.size(), 1u) << c.id;
-    Value imported = dec(b(), resp.imported_resources[0].state);
-    EXPECT_EQ(str(imported, "id"), "inc_1") << c.id;
-    EXPECT_EQ(str(imported, "contract_id"), kContract) << c.id;
-    auto read = refresh(kType, imported);
-    ASSERT_TRUE(ErrorsOf(read.diagnostics).empty()) << c.id << ": " << DiagText(read.diagnostics);
-    Value s = dec(b(), read.new_state);
-    EXPECT_EQ(str(s, "name"), "inc-site") << c.id;
-    EXPECT_EQ(str(s, "type"), "MICROSERVICES") << c.id;
-    EXPECT_EQ(str(s, "rules"), str(created, "rules")) << c.id;
-    EXPECT_EQ(str(s, "product_id"), "<null>") << c.id;
+    Value imported = res().Decode(resp.imported_resources[0].state);
+    EXPECT_EQ(Str(imported, "id"), "inc_1") << c.id;
+    EXPECT_EQ(Str(imported, "contract_id"), kContract) << c.id;
+    auto read = res().ReadRaw(imported);
+    ASSERT_TRUE(Errors(read.diagnostics).empty()) << c.id << ": " << DiagText(read.diagnostics);
+    Value s = res().Decode(read.new_state);
+    EXPECT_EQ(Str(s, "name"), "inc-site") << c.id;
+    EXPECT_EQ(Str(s, "type"), "MICROSERVICES") << c.id;
+    EXPECT_EQ(Str(s, "rules"), Str(created, "rules")) << c.id;
+    EXPECT_EQ(Str(s, "product_id"), "<null>") << c.id;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Serving, IncludeResource,
-                         ::testing::Values(Serving::InProcess, Serving::TestHost), ServingName);
+INSTANTIATE_TEST_SUITE_P(Serving, IncludeResource, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

@@ -193,11 +193,9 @@ base::Result<FetchedRules> fetchPropertyVersionRules(const base::Context& ctx, v
   return {std::move(out), nullptr};
 }
 
-Diagnostics resourcePropertyRead(const base::Context& parent, ResourceData* d, const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourcePropertyRead");
-  base::Context ctx = ContextWithLogger(parent, log);
-  auto client = Client(*meta);
+Diagnostics resourcePropertyRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
+  auto op = beginOperation(ctx, m, "resourcePropertyRead", korvel::LogPlacement::ContextWithLogger);
+  if (!op) return op.Diagnostics();
 
   std::string id = d->Id();
   std::string contract_id = tools::AddPrefix(d->Get("contract_id").StringValue(), ContractPrefix);
@@ -208,21 +206,21 @@ Diagnostics resourcePropertyRead(const base::Context& parent, ResourceData* d, c
   int version = 0;
   if (read_version != 0) {
     auto [fetched, err] =
-        fetchProperty(ctx, *client, id, group_id, contract_id, std::to_string(read_version));
+        fetchProperty(op.Ctx(), op.API(), id, group_id, contract_id, std::to_string(read_version));
     if (err) return sdk::diag::FromErr(err);
     property = std::move(fetched.property);
     version = fetched.version;
   } else {
-    auto [fetched, err] = fetchLatestProperty(ctx, *client, id, group_id, contract_id);
+    auto [fetched, err] = fetchLatestProperty(op.Ctx(), op.API(), id, group_id, contract_id);
     if (err) return sdk::diag::FromErr(err);
     property = std::move(fetched);
     version = property.LatestVersion;
   }
 
-  auto [hostnames, herr] = fetchPropertyVersionHostnames(ctx, *client, property, version);
+  auto [hostnames, herr] = fetchPropertyVersionHostnames(op.Ctx(), op.API(), property, version);
   if (herr) return sdk::diag::FromErr(herr);
 
-  auto [rules, rerr] = fetchPropertyVersionRules(ctx, *client, property, version);
+  auto [rules, rerr] = fetchPropertyVersionRules(op.Ctx(), op.API(), property, version);
   if (rerr) return sdk::diag::FromErr(rerr);
 
   sdk::schema::AnyList rule_errors = ruleProblems(rules.errors);
@@ -232,22 +230,22 @@ Diagnostics resourcePropertyRead(const base::Context& parent, ResourceData* d, c
     }
     auto [text, jerr] = ruleProblemsJSON(rules.errors);
     if (jerr) return sdk::diag::Errorf("error marshaling API error: %s", jerr);
-    log.Errorf("property has rule errors %s", text);
+    op.Log().Errorf("property has rule errors %s", text);
   }
   if (!rules.warnings.empty()) {
     auto [text, jerr] = ruleProblemsJSON(rules.warnings);
     if (jerr) return sdk::diag::Errorf("error marshaling API warnings: %s", jerr);
-    log.Warnf("property has rule warnings %s", text);
+    op.Log().Warnf("property has rule warnings %s", text);
   }
 
   auto [rules_json, jerr] = base::json::Marshal(rules.rules);
   if (jerr) {
-    log.WithError(jerr).Error("could not render rules as JSON");
+    op.Log().WithError(jerr).Error("could not render rules as JSON");
     return sdk::diag::Errorf("received rules that could not be rendered to JSON: %s", jerr);
   }
 
   auto [version_resp, verr] =
-      fetchPropertyVersion(ctx, *client, id, group_id, contract_id, version);
+      fetchPropertyVersion(op.Ctx(), op.API(), id, group_id, contract_id, version);
   if (verr) return sdk::diag::FromErr(verr);
   property.ProductID = version_resp.Version.ProductID;
 
@@ -270,7 +268,7 @@ Diagnostics resourcePropertyRead(const base::Context& parent, ResourceData* d, c
     attrs["product_id"] = Any(property.ProductID);
     attrs["product"] = Any(property.ProductID);
   }
-  if (auto err = rdSetAttrs(ctx, d, attrs)) return sdk::diag::FromErr(err);
+  if (auto err = rdSetAttrs(op.Ctx(), d, attrs)) return sdk::diag::FromErr(err);
   return {};
 }
 

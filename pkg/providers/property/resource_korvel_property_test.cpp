@@ -11,35 +11,38 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
 #include "base/json/json.h"
-#include "pkg/korvel/meta.h"
+#include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/property/helpers.h"
+#include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
-#include "sdk/framework_tests/plancheck.h"
-#include "sdk/schema/grpc_provider.h"
 #include "sdk/schema/test_support.h"
-#include "sdk/testing/testhost.h"
-#include "sdk/values/codec.h"
 
 namespace providers::property {
 namespace {
 
 namespace tf = sdk::tfprotov5;
 using json = nlohmann::json;
+using korvel::testing::DiagText;
+using korvel::testing::Errors;
+using korvel::testing::JoinLines;
+using korvel::testing::Serving;
+using korvel::testing::Str;
 using sdk::schema::Any;
 using sdk::schema::AnyMap;
 using sdk::values::Type;
 using sdk::values::Value;
+using Planned = korvel::testing::ResourceHarness::Planned;
+using session::testing::Call;
+using session::testing::FakeAPI;
 using session::testing::FakeResponse;
-using session::testing::FakeServer;
 using session::testing::RecordedRequest;
 using ::testing::HasSubstr;
 
@@ -231,131 +234,125 @@ class FakeAccount {
     json hostnames = json::array();
   };
 
-  void Serve(const RecordedRequest& r, FakeResponse& out) {
-    std::lock_guard lock(mu_);
-    if (fail && fail(r)) {
-      return out.JSON(R"({"type":"internal","title":"injected failure","statusCode":500})", 500);
-    }
-    std::vector<std::string> seg;
-    std::string path = r.Path;
-    const std::string root = "/vobo/v1/";
-    if (path.rfind(root, 0) != 0) return notFound(out);
-    path = path.substr(root.size());
-    size_t start = 0;
-    while (start <= path.size()) {
-      size_t slash = path.find('/', start);
-      if (slash == std::string::npos) slash = path.size();
-      seg.push_back(path.substr(start, slash - start));
-      start = slash + 1;
-    }
-    if (seg[0] == "edgehostnames") {
-      json items = json::array();
-      for (const auto& p : edge_prefixes) {
-        items.push_back({{"edgeHostnameId", "ehn_" + p},
-                         {"domainPrefix", p},
-                         {"domainSuffix", "korveledge.net"}});
-      }
-      return out.JSON(json{{"edgeHostnames", {{"items", items}}}}.dump());
-    }
-    if (seg[0] == "groups") {
-      json items = json::array();
-      for (const auto& g : groups) items.push_back({{"groupId", g}, {"contractIds", {kContract}}});
-      return out.JSON(json{{"groups", {{"items", items}}}}.dump());
-    }
-    if (seg[0] == "contracts") {
-      json items = json::array();
-      for (const auto& c : contracts) items.push_back({{"contractId", c}});
-      return out.JSON(json{{"contracts", {{"items", items}}}}.dump());
-    }
-    if (seg[0] == "products") {
-      json items = json::array();
-      for (const auto& p : products) items.push_back({{"productId", p}, {"productName", p}});
-      return out.JSON(json{{"products", {{"items", items}}}}.dump());
-    }
-    if (seg[0] != "properties") return notFound(out);
-    if (seg.size() == 1 && r.Method == "POST" && create_not_found) return notFound(out);
-    if (seg.size() == 1 && r.Method == "POST") {
-      json body = json::parse(r.Body);
-      exists_ = true;
-      name_ = body.value("propertyName", "");
-      product_ = body.value("productId", "");
-      versions_ = {Version{}};
-      return out.JSON(R"({"propertyLink":"/vobo/v1/properties/prp_1"})", 201);
-    }
-    if (seg.size() < 2 || seg[1] != "prp_1" || !exists_) return notFound(out);
-    if (seg.size() == 2) {
-      if (r.Method == "DELETE") {
-        exists_ = false;
-        return out.JSON(R"({"message":"deleted"})");
-      }
-      json p = {{"propertyId", "prp_1"},      {"propertyName", name_}, {"contractId", kContract},
-                {"groupId", kGroup},          {"productId", product_}, {"latestVersion", latest()},
-                {"ruleFormat", "v2023-01-05"}};
-      for (const auto& v : versions_) {
-        if (v.staging == "ACTIVE") p["stagingVersion"] = v.number;
-        if (v.production == "ACTIVE") p["productionVersion"] = v.number;
-      }
-      return out.JSON(
-          json{{"contractId", kContract}, {"groupId", kGroup}, {"properties", {{"items", {p}}}}}
-              .dump());
-    }
-    if (seg[2] != "versions") return notFound(out);
-    if (seg.size() == 3) {
-      if (r.Method == "POST") {
-        int from = json::parse(r.Body).value("createFromVersion", 0);
-        Version* src = find(from);
-        if (!src) return notFound(out);
-        Version v = *src;
-        v.number = latest() + 1;
-        v.staging = v.production = "INACTIVE";
-        versions_.push_back(v);
-        return out.JSON(
-            json{{"versionLink", "/vobo/v1/properties/prp_1/versions/" + std::to_string(v.number)}}
-                .dump(),
-            201);
-      }
-      json items = json::array();
-      for (const auto& v : versions_) items.push_back(item(v));
-      return out.JSON(envelope(items).dump());
-    }
-    Version* v = find(std::atoi(seg[3].c_str()));
-    if (!v) return notFound(out);
-    if (seg.size() == 4) return out.JSON(envelope(json::array({item(*v)})).dump());
-    if (seg[4] == "hostnames") {
-      if (r.Method == "PUT") {
-        json hosts = json::parse(r.Body);
-        for (auto& h : hosts) h["edgeHostnameId"] = "ehn_" + h.value("cnameTo", "");
-        v->hostnames = hosts;
-      }
-      json items = v->hostnames;
-      for (auto& h : items) {
-        h["certStatus"] = {
-            {"validationCname",
-             {{"hostname", "_acme." + h.value("cnameFrom", "")}, {"target", "dcv.example"}}},
-            {"staging", {{{"status", "PENDING"}}}}};
-      }
-      return out.JSON(json{{"propertyId", "prp_1"},
-                           {"propertyVersion", v->number},
-                           {"hostnames", {{"items", items}}}}
-                          .dump());
-    }
-    if (seg[4] == "rules") {
-      if (r.Method == "PUT") {
-        v->rules = json::parse(r.Body).value("rules", json::object());
-        rule_content_types.push_back(r.Header.Get("Content-Type"));
-      }
-      // The platform's own rendering: its member order, indented, with a member the records
-      // do not declare.
-      json rules = v->rules;
-      rules["platformOnly"] = true;
-      return out.JSON(json{
-          {"propertyId", "prp_1"},
-          {"propertyVersion", v->number},
-          {"ruleFormat", v->rule_format},
-          {"rules",
-           rules}}.dump(2));
-    }
-    notFound(out);
+  // The account's routes on the fake API; `fail` answers before any of them.
+  void Install(FakeAPI& api) {
+    api.FailWhen(
+        [this](const RecordedRequest& r) {
+          std::lock_guard lock(mu_);
+          return fail && fail(r);
+        },
+        500, R"({"type":"internal","title":"injected failure","statusCode":500})");
+    api.Handle("*", "/vobo/v1/edgehostnames", locked([this](const Call&, FakeResponse& out) {
+                 json items = json::array();
+                 for (const auto& p : edge_prefixes) {
+                   items.push_back({{"edgeHostnameId", "ehn_" + p},
+                                    {"domainPrefix", p},
+                                    {"domainSuffix", "korveledge.net"}});
+                 }
+                 out.JSON(json{{"edgeHostnames", {{"items", items}}}}.dump());
+               }));
+    api.Handle("*", "/vobo/v1/groups", locked([this](const Call&, FakeResponse& out) {
+                 json items = json::array();
+                 for (const auto& g : groups)
+                   items.push_back({{"groupId", g}, {"contractIds", {kContract}}});
+                 out.JSON(json{{"groups", {{"items", items}}}}.dump());
+               }));
+    api.Handle("*", "/vobo/v1/contracts", locked([this](const Call&, FakeResponse& out) {
+                 json items = json::array();
+                 for (const auto& c : contracts) items.push_back({{"contractId", c}});
+                 out.JSON(json{{"contracts", {{"items", items}}}}.dump());
+               }));
+    api.Handle("*", "/vobo/v1/products", locked([this](const Call&, FakeResponse& out) {
+                 json items = json::array();
+                 for (const auto& p : products)
+                   items.push_back({{"productId", p}, {"productName", p}});
+                 out.JSON(json{{"products", {{"items", items}}}}.dump());
+               }));
+    api.Handle("POST", "/vobo/v1/properties", locked([this](const Call& c, FakeResponse& out) {
+                 if (create_not_found) return notFound(out);
+                 json body = c.JSON();
+                 exists_ = true;
+                 name_ = body.value("propertyName", "");
+                 product_ = body.value("productId", "");
+                 versions_ = {Version{}};
+                 out.JSON(R"({"propertyLink":"/vobo/v1/properties/prp_1"})", 201);
+               }));
+    const std::string root = "/vobo/v1/properties/{propertyId}";
+    api.Handle(
+        "*", root, withProperty([this](const Call& c, FakeResponse& out) {
+          if (c.Request.Method == "DELETE") {
+            exists_ = false;
+            return out.JSON(R"({"message":"deleted"})");
+          }
+          json p = {{"propertyId", "prp_1"},      {"propertyName", name_},
+                    {"contractId", kContract},    {"groupId", kGroup},
+                    {"productId", product_},      {"latestVersion", latest()},
+                    {"ruleFormat", "v2023-01-05"}};
+          for (const auto& v : versions_) {
+            if (v.staging == "ACTIVE") p["stagingVersion"] = v.number;
+            if (v.production == "ACTIVE") p["productionVersion"] = v.number;
+          }
+          out.JSON(
+              json{{"contractId", kContract}, {"groupId", kGroup}, {"properties", {{"items", {p}}}}}
+                  .dump());
+        }));
+    api.Handle("*", root + "/versions", withProperty([this](const Call& c, FakeResponse& out) {
+                 if (c.Request.Method == "POST") {
+                   Version* src = find(c.JSON().value("createFromVersion", 0));
+                   if (!src) return notFound(out);
+                   Version v = *src;
+                   v.number = latest() + 1;
+                   v.staging = v.production = "INACTIVE";
+                   versions_.push_back(v);
+                   return out.JSON(json{{"versionLink", "/vobo/v1/properties/prp_1/versions/" +
+                                                            std::to_string(v.number)}}
+                                       .dump(),
+                                   201);
+                 }
+                 json items = json::array();
+                 for (const auto& v : versions_) items.push_back(item(v));
+                 out.JSON(envelope(items).dump());
+               }));
+    api.Handle("*", root + "/versions/{version}",
+               withVersion([this](const Call&, Version& v, FakeResponse& out) {
+                 out.JSON(envelope(json::array({item(v)})).dump());
+               }));
+    api.Handle("*", root + "/versions/{version}/hostnames",
+               withVersion([](const Call& c, Version& v, FakeResponse& out) {
+                 if (c.Request.Method == "PUT") {
+                   json hosts = c.JSON();
+                   for (auto& h : hosts) h["edgeHostnameId"] = "ehn_" + h.value("cnameTo", "");
+                   v.hostnames = hosts;
+                 }
+                 json items = v.hostnames;
+                 for (auto& h : items) {
+                   h["certStatus"] = {{"validationCname",
+                                       {{"hostname", "_acme." + h.value("cnameFrom", "")},
+                                        {"target", "dcv.example"}}},
+                                      {"staging", {{{"status", "PENDING"}}}}};
+                 }
+                 out.JSON(json{{"propertyId", "prp_1"},
+                               {"propertyVersion", v.number},
+                               {"hostnames", {{"items", items}}}}
+                              .dump());
+               }));
+    api.Handle("*", root + "/versions/{version}/rules",
+               withVersion([this](const Call& c, Version& v, FakeResponse& out) {
+                 if (c.Request.Method == "PUT") {
+                   v.rules = c.JSON().value("rules", json::object());
+                   rule_content_types.push_back(c.Request.Header.Get("Content-Type"));
+                 }
+                 // The platform's own rendering: its member order, indented, with a member the
+                 // records do not declare.
+                 json rules = v.rules;
+                 rules["platformOnly"] = true;
+                 out.JSON(json{
+                     {"propertyId", "prp_1"},
+                     {"propertyVersion", v.number},
+                     {"ruleFormat", v.rule_format},
+                     {"rules",
+                      rules}}.dump(2));
+               }));
   }
 
   void Activate(int number, bool staging) {
@@ -394,6 +391,25 @@ class FakeAccount {
   static void notFound(FakeResponse& out) {
     out.JSON(R"({"type":"not_found","title":"Not Found","statusCode":404})", 404);
   }
+  using Handler = FakeAPI::RouteHandler;
+  // Handlers run under the account's lock; the property (only prp_1) and the version they
+  // name must exist.
+  FakeAPI::RouteHandler locked(FakeAPI::RouteHandler f) {
+    return session::testing::Locked(mu_, std::move(f));
+  }
+  Handler withProperty(std::function<void(const Call&, FakeResponse&)> f) {
+    return locked([this, f = std::move(f)](const Call& c, FakeResponse& out) {
+      if (c.Param("propertyId") != "prp_1" || !exists_) return notFound(out);
+      f(c, out);
+    });
+  }
+  Handler withVersion(std::function<void(const Call&, Version&, FakeResponse&)> f) {
+    return withProperty([this, f = std::move(f)](const Call& c, FakeResponse& out) {
+      Version* v = find(std::atoi(c.Param("version").c_str()));
+      if (!v) return notFound(out);
+      f(c, *v, out);
+    });
+  }
   int latest() const {
     int n = 0;
     for (const auto& v : versions_) n = std::max(n, v.number);
@@ -422,258 +438,54 @@ class FakeAccount {
 };
 
 // ---------------------------------------------------------------------------------------------
-// The resource over the protocol, served in process (the framework's server over a provider
-// of the two resources) or by the provider binary through the test host.
-
-enum class Serving { InProcess, TestHost };
-
-std::string diagText(const tf::Diagnostics& diags) {
-  return sdk::schema::testing::DiagText(diags);
-}
-std::vector<std::string> errorsOf(const tf::Diagnostics& diags) {
-  std::vector<std::string> out;
-  for (const auto& d : diags) {
-    if (d.severity == tf::Diagnostic::Severity::kError) out.push_back(d.summary);
-  }
-  return out;
-}
-std::string joinLines(const std::vector<std::string>& v) {
-  std::string out;
-  for (const auto& s : v) out += s + "\n";
-  return out;
-}
+// The resource on the harness, served in process or by the test provider through the test host.
 
 constexpr char kType[] = "korvel_property";
 
 class PropertyResource : public ::testing::TestWithParam<Serving> {
  protected:
   void SetUp() override {
-    server_ = FakeServer::Start(
-        [this](const RecordedRequest& r, FakeResponse& out) { account_.Serve(r, out); });
-    ASSERT_NE(server_, nullptr);
-    if (GetParam() == Serving::InProcess) {
-      auto provider = std::make_shared<sdk::schema::Provider>();
-      provider->ResourcesMap["korvel_property"] = resourceProperty();
-      provider->ResourcesMap["korvel_property_variables"] = resourcePropertyVariables();
-      provider->SetMeta(korvel::NewOperationMeta(korvel::MetaOptions{
-          .operation_id = "op-1",
-          .log = base::log::Discard(),
-          .session = session::testing::NewSession(*server_),
-          .cache_enabled = false,
-          .cache = std::make_shared<base::cache::Cache>(),
-      }));
-      meta_ = provider->Meta();
-      inproc_ = sdk::schema::NewGRPCProviderServer(provider);
-      schema_ = inproc_->GetProviderSchema(base::Background(), {});
-    } else {
-      sdk::testhost::Plugin::Options options;
-      options.binary = KORVEL_PROPERTY_TEST_PROVIDER;
-      for (const char* name : {"TAVRIXRC", "KORVEL_REQUEST_LIMIT", "TF_APPEND_USER_AGENT"}) {
-        options.env[name] = std::nullopt;
-      }
-      options.env["HOME"] = ::testing::TempDir();
-      options.env["KORVEL_HOST"] = server_->Host();
-      options.env["KORVEL_CLIENT_TOKEN"] = std::string(session::testing::kClientToken);
-      options.env["KORVEL_CLIENT_SECRET"] = std::string(session::testing::kClientSecret);
-      options.env["KORVEL_ACCESS_TOKEN"] = std::string(session::testing::kAccessToken);
-      if (!std::filesystem::exists(KORVEL_PROPERTY_TEST_PROVIDER)) {
-        GTEST_SKIP() << "the provider binary is not built";
-      }
-      auto [plugin, err] = sdk::testhost::Plugin::Start(std::move(options));
-      ASSERT_EQ(err, nullptr) << base::Text(err);
-      plugin_ = std::move(plugin);
-      auto [schema, serr] = plugin_->GetProviderSchema();
-      ASSERT_EQ(serr, nullptr) << base::Text(serr);
-      schema_ = schema;
-      if (!schema_.resource_schemas.contains(kType)) {
-        GTEST_SKIP() << "the provider binary does not serve " << kType;
-      }
-      Type settings = sdk::framework_tests::ImpliedType(schema_.provider.block);
-      std::vector<Value> nulls;
-      for (const auto& [name, t] : settings.Attributes()) nulls.push_back(Value::Null(t));
-      auto [bytes, eerr] =
-          sdk::values::EncodeMsgpack(Value::ObjectOfType(settings, nulls), settings);
-      ASSERT_EQ(eerr, nullptr);
-      auto [conf, cerr] = plugin_->ConfigureProvider(
-          {.terraform_version = "1.5.7", .config = tf::DynamicValue::Msgpack(bytes)});
-      ASSERT_EQ(cerr, nullptr) << base::Text(cerr);
-      ASSERT_TRUE(errorsOf(conf.diagnostics).empty()) << diagText(conf.diagnostics);
+    fake_ = FakeAPI::Start();
+    ASSERT_NE(fake_, nullptr);
+    account_.Install(*fake_);
+    auto [provider, err] = korvel::testing::ProviderHarness::Start(
+        {.serving = GetParam(), .api = fake_.get(), .subproviders = {Subprovider()}});
+    ASSERT_EQ(err, nullptr) << base::Text(err);
+    provider_ = std::move(provider);
+    if (!provider_->ServesResource(kType)) {
+      GTEST_SKIP() << "the provider binary does not serve " << kType;
     }
-    ASSERT_TRUE(schema_.resource_schemas.contains(kType));
-    block_ = schema_.resource_schemas.at(kType).block;
-    type_ = sdk::framework_tests::ImpliedType(block_);
+    // The departures the resource makes by design: identifiers planned with their prefixes
+    // (state functions), the rule tree planned in its canonical encoding, and the optional and
+    // computed list of `rule_warnings` blocks planned unknown while it is unset (the legacy
+    // type system's reading of such a block).
+    res_ = std::make_unique<korvel::testing::ResourceHarness>(
+        *provider_, kType,
+        std::vector<std::string>{"group_id", "contract_id", "product_id", "rules",
+                                 "rule_warnings"});
+    type_ = res_->value_type();
   }
   void TearDown() override {
-    if (plugin_) {
-      EXPECT_EQ(plugin_->Shutdown(), nullptr) << plugin_->Stderr();
-    }
+    res_.reset();
+    provider_.reset();
   }
 
-  template <class Resp, class Req, class InProc, class Host>
-  Resp call(const Req& req, InProc inproc, Host host) {
-    if (plugin_) {
-      auto [resp, err] = ((*plugin_).*host)(req);
-      EXPECT_EQ(err, nullptr) << base::Text(err);
-      return resp;
-    }
-    return ((*inproc_).*inproc)(base::Background(), req);
-  }
-  tf::PlanResourceChangeResponse planRPC(const tf::PlanResourceChangeRequest& req) {
-    return call<tf::PlanResourceChangeResponse>(req, &tf::ProviderServer::PlanResourceChange,
-                                                &sdk::testhost::Plugin::PlanResourceChange);
-  }
-  tf::ApplyResourceChangeResponse applyRPC(const tf::ApplyResourceChangeRequest& req) {
-    return call<tf::ApplyResourceChangeResponse>(req, &tf::ProviderServer::ApplyResourceChange,
-                                                 &sdk::testhost::Plugin::ApplyResourceChange);
-  }
-  tf::ReadResourceResponse readRPC(const tf::ReadResourceRequest& req) {
-    return call<tf::ReadResourceResponse>(req, &tf::ProviderServer::ReadResource,
-                                          &sdk::testhost::Plugin::ReadResource);
-  }
-  tf::ImportResourceStateResponse importRPC(const tf::ImportResourceStateRequest& req) {
-    return call<tf::ImportResourceStateResponse>(req, &tf::ProviderServer::ImportResourceState,
-                                                 &sdk::testhost::Plugin::ImportResourceState);
-  }
-  tf::UpgradeResourceStateResponse upgradeRPC(const tf::UpgradeResourceStateRequest& req) {
-    return call<tf::UpgradeResourceStateResponse>(req, &tf::ProviderServer::UpgradeResourceState,
-                                                  &sdk::testhost::Plugin::UpgradeResourceState);
-  }
-  tf::ValidateResourceTypeConfigResponse validateRPC(
-      const tf::ValidateResourceTypeConfigRequest& req) {
-    return call<tf::ValidateResourceTypeConfigResponse>(
-        req, &tf::ProviderServer::ValidateResourceTypeConfig,
-        &sdk::testhost::Plugin::ValidateResourceTypeConfig);
-  }
+  Value config(std::string_view text) const { return res_->Config(text); }
+  Value dec(const tf::DynamicValue& dv) const { return res_->Decode(dv); }
 
-  tf::DynamicValue enc(const Value& v) const {
-    auto [bytes, err] = sdk::values::EncodeMsgpack(v, type_);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    return tf::DynamicValue::Msgpack(bytes);
-  }
-  Value dec(const tf::DynamicValue& dv) const {
-    auto [v, err] = sdk::values::DecodeDynamicValue(dv.msgpack, dv.json, type_);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
-    return v;
-  }
-  // Configuration from JSON, with absent blocks as the host sends them (empty collections).
-  Value config(std::string_view text) const {
-    auto [v, err] = sdk::values::DecodeJSON(text, type_);
-    EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << text;
-    for (const auto& nb : block_.block_types) {
-      if (!v.GetAttr(nb.type_name).IsNull()) continue;
-      Type et = v.GetAttr(nb.type_name).type().ElementType();
-      v = v.WithAttr(nb.type_name, nb.nesting == tf::NestedBlock::NestingMode::kSet
-                                       ? Value::Set(et, {})
-                                       : Value::List(et, {}));
-    }
-    return v;
-  }
-
-  struct Planned {
-    Value value;
-    tf::PlanResourceChangeResponse resp;
-  };
-  // Validation and plan, the plan checked against the host's rules. The departures the
-  // resource makes by design: identifiers planned with their prefixes (state functions), the
-  // rule tree planned in its canonical encoding, and the optional and computed list of
-  // `rule_warnings` blocks planned unknown while it is unset (the legacy type system's reading
-  // of such a block).
-  Planned plan(const Value& prior, const Value& cfg, const std::string& name) {
-    Planned p;
-    auto valid = validateRPC({.type_name = kType, .config = enc(cfg)});
-    if (!errorsOf(valid.diagnostics).empty()) {
-      p.resp.diagnostics = valid.diagnostics;
-      return p;
-    }
-    tf::PlanResourceChangeRequest req;
-    req.type_name = kType;
-    req.prior_state = enc(prior);
-    req.config = enc(cfg);
-    req.proposed_new_state = enc(sdk::framework_tests::ProposedNew(block_, prior, cfg));
-    p.resp = planRPC(req);
-    if (!errorsOf(p.resp.diagnostics).empty()) return p;
-    p.value = dec(p.resp.planned_state);
-    auto problems = sdk::framework_tests::CheckPlan(block_, prior, cfg, p.value);
-    std::erase_if(problems, [](const std::string& s) {
-      for (const char* allowed :
-           {"group_id:", "contract_id:", "product_id:", "rules:", "rule_warnings:"}) {
-        if (s.rfind(allowed, 0) == 0) return true;
-      }
-      return false;
-    });
-    EXPECT_TRUE(problems.empty()) << name << ": invalid plan:\n" << joinLines(problems);
-    return p;
-  }
-  tf::ApplyResourceChangeResponse apply(const Value& prior, const Planned& p, const Value& cfg,
-                                        const std::string& name) {
-    tf::ApplyResourceChangeRequest req;
-    req.type_name = kType;
-    req.prior_state = enc(prior);
-    req.planned_state = p.resp.planned_state;
-    req.config = enc(cfg);
-    req.planned_private = p.resp.planned_private;
-    auto resp = applyRPC(req);
-    if (errorsOf(resp.diagnostics).empty()) {
-      auto problems = sdk::framework_tests::CheckApply(block_, p.value, dec(resp.new_state));
-      EXPECT_TRUE(problems.empty()) << name << ": inconsistent apply:\n" << joinLines(problems);
-    }
-    return resp;
-  }
-  // Plan and apply; the new state.
-  Value planAndApply(const Value& prior, const Value& cfg, const std::string& name) {
-    Planned p = plan(prior, cfg, name);
-    EXPECT_TRUE(errorsOf(p.resp.diagnostics).empty())
-        << name << ": " << diagText(p.resp.diagnostics);
-    if (!errorsOf(p.resp.diagnostics).empty()) return prior;
-    auto resp = apply(prior, p, cfg, name);
-    EXPECT_TRUE(errorsOf(resp.diagnostics).empty()) << name << ": " << diagText(resp.diagnostics);
-    return dec(resp.new_state);
-  }
-  Value refresh(const Value& state, const std::string& name) {
-    auto resp = readRPC({.type_name = kType, .current_state = enc(state)});
-    EXPECT_TRUE(errorsOf(resp.diagnostics).empty()) << name << ": " << diagText(resp.diagnostics);
-    return dec(resp.new_state);
-  }
-  void expectNoChange(const Value& state, const Value& cfg, const std::string& name) {
-    Planned p = plan(state, cfg, name);
-    ASSERT_TRUE(errorsOf(p.resp.diagnostics).empty())
-        << name << ": " << diagText(p.resp.diagnostics);
-    EXPECT_EQ(p.value, state) << name;
-    EXPECT_TRUE(p.resp.requires_replace.empty()) << name;
-  }
-
-  static std::string str(const Value& obj, std::string_view name) {
-    Value v = obj.GetAttr(name);
-    if (v.IsNull()) return "<null>";
-    if (!v.IsKnown()) return "<unknown>";
-    return v.AsString();
-  }
-  static std::string num(const Value& obj, std::string_view name) {
-    Value v = obj.GetAttr(name);
-    if (v.IsNull()) return "<null>";
-    if (!v.IsKnown()) return "<unknown>";
-    auto [text, err] = sdk::values::EncodeJSON(v, Type::Number());
-    return text;
-  }
-
+  // Requests of the method whose path ends with the suffix.
   std::vector<RecordedRequest> sent(const std::string& method, const std::string& suffix) const {
     std::vector<RecordedRequest> out;
-    for (auto& r : server_->Requests()) {
-      if (r.Method == method && r.Path.size() >= suffix.size() &&
-          r.Path.compare(r.Path.size() - suffix.size(), suffix.size(), suffix) == 0) {
-        out.push_back(r);
-      }
+    for (auto& r : fake_->Requests()) {
+      if (r.Method == method && r.Path.ends_with(suffix)) out.push_back(r);
     }
     return out;
   }
 
   FakeAccount account_;
-  std::unique_ptr<FakeServer> server_;
-  std::shared_ptr<tf::ProviderServer> inproc_;
-  std::any meta_;  // in process only
-  std::unique_ptr<sdk::testhost::Plugin> plugin_;
-  tf::GetProviderSchemaResponse schema_;
-  tf::Block block_;
+  std::unique_ptr<FakeAPI> fake_;
+  std::unique_ptr<korvel::testing::ProviderHarness> provider_;
+  std::unique_ptr<korvel::testing::ResourceHarness> res_;
   Type type_;
 };
 
@@ -717,14 +529,14 @@ TEST_P(PropertyResource, Lifecycle) {
   Value cfg = config(configJSON(kRules, kWww));
 
   // Create: identifiers with their prefixes, hostnames and rules into version 1, read back.
-  Value state = planAndApply(null, cfg, "create");
-  EXPECT_EQ(str(state, "id"), "prp_1");
-  EXPECT_EQ(str(state, "contract_id"), kContract);
-  EXPECT_EQ(str(state, "group_id"), kGroup);
-  EXPECT_EQ(str(state, "product_id"), kProduct);
-  EXPECT_EQ(str(state, "product"), kProduct);
-  EXPECT_EQ(num(state, "latest_version"), "1");
-  EXPECT_EQ(num(state, "staging_version"), "0");
+  Value state = res_->PlanAndApply(null, cfg, "create");
+  EXPECT_EQ(Str(state, "id"), "prp_1");
+  EXPECT_EQ(Str(state, "contract_id"), kContract);
+  EXPECT_EQ(Str(state, "group_id"), kGroup);
+  EXPECT_EQ(Str(state, "product_id"), kProduct);
+  EXPECT_EQ(Str(state, "product"), kProduct);
+  EXPECT_EQ(Str(state, "latest_version"), "1");
+  EXPECT_EQ(Str(state, "staging_version"), "0");
   auto created = sent("POST", "/vobo/v1/properties");
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(json::parse(created[0].Body),
@@ -737,48 +549,48 @@ TEST_P(PropertyResource, Lifecycle) {
   // The state holds the canonical encoding, not the platform's rendering.
   auto [canonical, cerr] = unifyRulesDiff(kRules);
   ASSERT_EQ(cerr, nullptr);
-  EXPECT_EQ(str(state, "rules"), canonical);
+  EXPECT_EQ(Str(state, "rules"), canonical);
   Value host = state.GetAttr("hostnames").Elements().at(0);
-  EXPECT_EQ(str(host, "edge_hostname_id"), "ehn_www.example.com.korveledge.net");
+  EXPECT_EQ(Str(host, "edge_hostname_id"), "ehn_www.example.com.korveledge.net");
 
   // Refresh and plans that change nothing: the same tree compact, reordered, with 1.0 for 1,
   // variables swapped.
-  state = refresh(state, "refresh");
-  expectNoChange(state, cfg, "same configuration");
+  state = res_->Read(state, "refresh");
+  res_->ExpectNoChange(state, cfg, "same configuration");
   std::string reordered = R"({"rules":{"variables":[
       {"name":"PMUSER_A","value":"1","description":null,"hidden":false,"sensitive":false},
       {"name":"PMUSER_B","value":"2","description":null,"hidden":false,"sensitive":false}],
       "behaviors":[{"options":{"port":80.0,"hostname":"origin.example.com"},"name":"origin"},
       {"name":"caching","options":{"ttl":"1d"}}],"options":{},"name":"default"}})";
-  expectNoChange(state, config(configJSON(reordered, kWww)), "formatting and order");
-  expectNoChange(state, config(configJSON("", kWww)), "rules left to the platform");
+  res_->ExpectNoChange(state, config(configJSON(reordered, kWww)), "formatting and order");
+  res_->ExpectNoChange(state, config(configJSON("", kWww)), "rules left to the platform");
 
   // Update while version 1 has never been active: rules written in place.
   std::string more = json::parse(kRules).dump();
   more.replace(more.find("1d"), 2, "2d");
   Value cfg2 = config(configJSON(more, kWww));
-  Planned p2 = plan(state, cfg2, "rules change");
-  EXPECT_EQ(num(p2.value, "latest_version"), "<unknown>");
-  state = planAndApply(state, cfg2, "rules change");
+  Planned p2 = res_->Plan(state, cfg2, "rules change");
+  EXPECT_EQ(Str(p2.value, "latest_version"), "<unknown>");
+  state = res_->PlanAndApply(state, cfg2, "rules change");
   EXPECT_EQ(account_.Latest(), 1);
   EXPECT_EQ(account_.RulesOf(1)["behaviors"][1]["options"]["ttl"], "2d");
-  EXPECT_EQ(num(state, "latest_version"), "1");
+  EXPECT_EQ(Str(state, "latest_version"), "1");
 
   // Hostnames change while version 1 is active on staging: version 2 made from it.
   account_.Activate(1, /*staging=*/true);
-  state = refresh(state, "after activation");
-  EXPECT_EQ(num(state, "staging_version"), "1");
+  state = res_->Read(state, "after activation");
+  EXPECT_EQ(Str(state, "staging_version"), "1");
   Value cfg3 = config(configJSON(more, kShop));
-  state = planAndApply(state, cfg3, "hostnames change");
+  state = res_->PlanAndApply(state, cfg3, "hostnames change");
   EXPECT_EQ(account_.Latest(), 2);
-  EXPECT_EQ(num(state, "latest_version"), "2");
+  EXPECT_EQ(Str(state, "latest_version"), "2");
   EXPECT_EQ(account_.HostnamesOf(2)[0]["cnameFrom"], "shop.example.com");
   EXPECT_EQ(account_.HostnamesOf(1)[0]["cnameFrom"], "www.example.com");
-  expectNoChange(state, cfg3, "after the new version");
+  res_->ExpectNoChange(state, cfg3, "after the new version");
 
   // Emptying the hostnames is refused.
-  Planned emptied = plan(state, config(configJSON(more, "")), "empty hostnames");
-  EXPECT_EQ(errorsOf(emptied.resp.diagnostics),
+  Planned emptied = res_->Plan(state, config(configJSON(more, "")), "empty hostnames");
+  EXPECT_EQ(Errors(emptied.resp.diagnostics),
             std::vector<std::string>{
                 "hostnames exist on server and cannot be updated to empty for property with id "
                 "'prp_1'. Provide at least one hostname to update existing list of hostnames "
@@ -789,16 +601,16 @@ TEST_P(PropertyResource, Lifecycle) {
   std::string bad = R"([{"cname_from":"nope.example.com","cname_to":"x.korveledge.net",
                          "cert_provisioning_type":"CPS_MANAGED"}])";
   Value cfg_bad = config(configJSON(more, bad));
-  Planned pb = plan(state, cfg_bad, "unknown hostname");
-  auto failed = apply(state, pb, cfg_bad, "unknown hostname");
-  EXPECT_THAT(joinLines(errorsOf(failed.diagnostics)),
+  Planned pb = res_->Plan(state, cfg_bad, "unknown hostname");
+  auto failed = res_->Apply(state, pb, cfg_bad, "unknown hostname");
+  EXPECT_THAT(JoinLines(Errors(failed.diagnostics)),
               HasSubstr("hostnames with 'cname_from' containing [nope.example.com] do not exist"));
   EXPECT_EQ(account_.Latest(), 2);
 
   // Destroy.
-  Planned gone = plan(state, null, "destroy");
-  auto deleted = apply(state, gone, null, "destroy");
-  EXPECT_TRUE(errorsOf(deleted.diagnostics).empty()) << diagText(deleted.diagnostics);
+  Planned gone = res_->Plan(state, null, "destroy");
+  auto deleted = res_->Apply(state, gone, null, "destroy");
+  EXPECT_TRUE(Errors(deleted.diagnostics).empty()) << DiagText(deleted.diagnostics);
   EXPECT_FALSE(account_.Exists());
   auto removed = sent("DELETE", "/vobo/v1/properties/prp_1");
   ASSERT_EQ(removed.size(), 1u);
@@ -807,11 +619,11 @@ TEST_P(PropertyResource, Lifecycle) {
 
 TEST_P(PropertyResource, ImportForms) {
   Value null = Value::Null(type_);
-  Value state = planAndApply(null, config(configJSON(kRules, kWww)), "create");
+  Value state = res_->PlanAndApply(null, config(configJSON(kRules, kWww)), "create");
   // Version 1 active on staging, version 2 (the latest) active nowhere.
   account_.Activate(1, /*staging=*/true);
-  state = refresh(state, "after activation");
-  planAndApply(state, config(configJSON(kRules, kShop)), "new version");
+  state = res_->Read(state, "after activation");
+  res_->PlanAndApply(state, config(configJSON(kRules, kShop)), "new version");
   ASSERT_EQ(account_.Latest(), 2);
 
   struct Case {
@@ -834,25 +646,25 @@ TEST_P(PropertyResource, ImportForms) {
       {"1,2,3,4,5", "invalid property identifier: \"1,2,3,4,5\"", ""},
   };
   for (const auto& c : cases) {
-    auto resp = importRPC({.type_name = kType, .id = c.id});
-    auto errs = errorsOf(resp.diagnostics);
+    auto resp = res_->ImportRaw(c.id);
+    auto errs = Errors(resp.diagnostics);
     if (!c.error.empty()) {
       EXPECT_EQ(errs, std::vector<std::string>{c.error}) << c.id;
       continue;
     }
-    ASSERT_TRUE(errs.empty()) << c.id << ": " << diagText(resp.diagnostics);
+    ASSERT_TRUE(errs.empty()) << c.id << ": " << DiagText(resp.diagnostics);
     ASSERT_EQ(resp.imported_resources.size(), 1u) << c.id;
     Value imported = dec(resp.imported_resources[0].state);
-    EXPECT_EQ(str(imported, "id"), "prp_1") << c.id;
-    EXPECT_EQ(str(imported, "contract_id"), kContract) << c.id;
-    EXPECT_EQ(str(imported, "group_id"), kGroup) << c.id;
+    EXPECT_EQ(Str(imported, "id"), "prp_1") << c.id;
+    EXPECT_EQ(Str(imported, "contract_id"), kContract) << c.id;
+    EXPECT_EQ(Str(imported, "group_id"), kGroup) << c.id;
     // Without a version the import leaves read_version to the read.
     if (c.read_version != "0") {
-      EXPECT_EQ(num(imported, "read_version"), c.read_version) << c.id;
+      EXPECT_EQ(Str(imported, "read_version"), c.read_version) << c.id;
     }
-    Value read = refresh(imported, c.id);
-    EXPECT_EQ(str(read, "name"), "site") << c.id;
-    EXPECT_EQ(num(read, "read_version"), c.read_version) << c.id;
+    Value read = res_->Read(imported, c.id);
+    EXPECT_EQ(Str(read, "name"), "site") << c.id;
+    EXPECT_EQ(Str(read, "read_version"), c.read_version) << c.id;
   }
 }
 
@@ -871,13 +683,13 @@ TEST_P(PropertyResource, CreateRefusals) {
   };
   for (const auto& c : cases) {
     Value cfg = config(c.config);
-    Planned p = plan(null, cfg, c.name);
-    auto errs = errorsOf(p.resp.diagnostics);
+    Planned p = res_->Plan(null, cfg, c.name);
+    auto errs = Errors(p.resp.diagnostics);
     if (errs.empty()) {
-      auto resp = apply(null, p, cfg, c.name);
-      errs = errorsOf(resp.diagnostics);
+      auto resp = res_->Apply(null, p, cfg, c.name);
+      errs = Errors(resp.diagnostics);
     }
-    ASSERT_EQ(errs.size(), 1u) << c.name << ": " << diagText(p.resp.diagnostics);
+    ASSERT_EQ(errs.size(), 1u) << c.name << ": " << DiagText(p.resp.diagnostics);
     EXPECT_THAT(errs[0], ::testing::StartsWith(c.error)) << c.name;
   }
   EXPECT_TRUE(sent("POST", "/vobo/v1/properties").empty());
@@ -891,14 +703,14 @@ TEST_P(PropertyResource, StateOfVersionZeroUpgrades) {
       "product":"Fresca","account":"act_1","version":3,"rulessha":"abc","contact":["a@b.c"],
       "hostnames":{"www.example.com":"www.example.com.korveledge.net"},
       "edge_hostnames":{"www.example.com":"ehn_1"},"rules":"{}","is_secure":false})";
-  auto resp = upgradeRPC(req);
-  ASSERT_TRUE(errorsOf(resp.diagnostics).empty()) << diagText(resp.diagnostics);
+  auto resp = provider_->UpgradeResourceState(req);
+  ASSERT_TRUE(Errors(resp.diagnostics).empty()) << DiagText(resp.diagnostics);
   Value s = dec(resp.upgraded_state);
-  EXPECT_EQ(str(s, "contract_id"), kContract);
-  EXPECT_EQ(str(s, "contract"), kContract);
-  EXPECT_EQ(str(s, "group_id"), kGroup);
-  EXPECT_EQ(str(s, "product_id"), kProduct);
-  EXPECT_EQ(str(s, "name"), "site");
+  EXPECT_EQ(Str(s, "contract_id"), kContract);
+  EXPECT_EQ(Str(s, "contract"), kContract);
+  EXPECT_EQ(Str(s, "group_id"), kGroup);
+  EXPECT_EQ(Str(s, "product_id"), kProduct);
+  EXPECT_EQ(Str(s, "name"), "site");
   EXPECT_EQ(s.GetAttr("hostnames").IsNull() ? 0 : s.GetAttr("hostnames").Elements().size(), 0u)
       << "the map is left for the read to refill";
 }
@@ -914,7 +726,6 @@ std::function<bool(const RecordedRequest&)> failing(std::string method, std::str
 TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
   if (GetParam() != Serving::InProcess) GTEST_SKIP() << "calls the update function directly";
   auto resource = resourceProperty();
-  auto info = sdk::schema::detail::InfoOf(*resource);
   std::string changed = json::parse(kRules).dump();
   changed.replace(changed.find("1d"), 2, "2d");
   const std::string nope = R"([{"cname_from":"nope.example.com","cname_to":"x.korveledge.net",
@@ -985,31 +796,31 @@ TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
        false},
   };
   for (const auto& c : cases) {
-    Value state = planAndApply(Value::Null(type_), config(configJSON(kRules, kWww)), c.name);
+    Value state = res_->PlanAndApply(Value::Null(type_), config(configJSON(kRules, kWww)), c.name);
     if (c.active) {
       account_.Activate(1, /*staging=*/true);
-      state = refresh(state, c.name);
+      state = res_->Read(state, c.name);
     }
     Value cfg = config(c.config);
-    Planned p = plan(state, cfg, c.name);
-    ASSERT_TRUE(errorsOf(p.resp.diagnostics).empty())
-        << c.name << ": " << diagText(p.resp.diagnostics);
+    Planned p = res_->Plan(state, cfg, c.name);
+    ASSERT_TRUE(Errors(p.resp.diagnostics).empty())
+        << c.name << ": " << DiagText(p.resp.diagnostics);
 
-    sdk::schema::ResourceData d(info);
-    sdk::schema::detail::ResourceDataAccess::InitPlan(d, state, p.value, cfg, {});
+    auto d = resource->Data();
+    sdk::schema::testing::InitPlannedData(*d, state, p.value, cfg);
     account_.fail = c.fail;
-    auto diags = resourcePropertyUpdate(base::Background(), &d, meta_);
+    auto diags = resourcePropertyUpdate(base::Background(), d.get(), provider_->Meta());
     account_.fail = nullptr;
 
     std::vector<std::string> errs;
     for (const auto& dg : diags) {
       if (dg.Severity == sdk::diag::Error) errs.push_back(dg.Summary);
     }
-    ASSERT_EQ(errs.size(), c.errors.size()) << c.name << ":\n" << joinLines(errs);
+    ASSERT_EQ(errs.size(), c.errors.size()) << c.name << ":\n" << JoinLines(errs);
     for (size_t i = 0; i < errs.size(); ++i) {
       EXPECT_THAT(errs[i], ::testing::StartsWith(c.errors[i])) << c.name;
     }
-    EXPECT_EQ(d.IsPartial(), c.partial) << c.name;
+    EXPECT_EQ(d->IsPartial(), c.partial) << c.name;
   }
 }
 
@@ -1017,17 +828,17 @@ TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
 // prior state (read_version was already reset when the write failed).
 TEST_P(PropertyResource, FailedUpdateKeepsThePriorState) {
   Value null = Value::Null(type_);
-  Value state = planAndApply(null, config(configJSON(kRules, kWww)), "create");
+  Value state = res_->PlanAndApply(null, config(configJSON(kRules, kWww)), "create");
   account_.Activate(1, /*staging=*/true);
-  state = refresh(state, "after activation");
+  state = res_->Read(state, "after activation");
   std::string changed = json::parse(kRules).dump();
   changed.replace(changed.find("1d"), 2, "2d");
   Value cfg = config(configJSON(changed, kWww));
-  Planned p = plan(state, cfg, "rules change");
+  Planned p = res_->Plan(state, cfg, "rules change");
   account_.fail = failing("PUT", "/rules");
-  auto resp = apply(state, p, cfg, "rules change");
+  auto resp = res_->Apply(state, p, cfg, "rules change");
   account_.fail = nullptr;
-  EXPECT_THAT(joinLines(errorsOf(resp.diagnostics)),
+  EXPECT_THAT(JoinLines(Errors(resp.diagnostics)),
               ::testing::StartsWith("updating rule tree: API error"));
   EXPECT_EQ(dec(resp.new_state), state);
   EXPECT_EQ(account_.Latest(), 2);
@@ -1065,11 +876,11 @@ TEST_P(PropertyResource, CreateNotFoundNamesWhatIsMissing) {
     account_.fail = nullptr;
     account_.create_not_found = true;
     c.setup(account_);
-    server_->Reset();
-    Planned p = plan(null, cfg, c.name);
-    auto resp = apply(null, p, cfg, c.name);
-    auto errs = errorsOf(resp.diagnostics);
-    ASSERT_EQ(errs.size(), 1u) << c.name << ": " << diagText(resp.diagnostics);
+    fake_->Reset();
+    Planned p = res_->Plan(null, cfg, c.name);
+    auto resp = res_->Apply(null, p, cfg, c.name);
+    auto errs = Errors(resp.diagnostics);
+    ASSERT_EQ(errs.size(), 1u) << c.name << ": " << DiagText(resp.diagnostics);
     EXPECT_THAT(errs[0], ::testing::StartsWith(c.error)) << c.name;
     if (std::string(c.name) == "everything found") {
       EXPECT_THAT(errs[0], HasSubstr("\"statusCode\": 404")) << c.name;
@@ -1081,9 +892,9 @@ TEST_P(PropertyResource, CreateNotFoundNamesWhatIsMissing) {
   // Any other failure is reported as it is, without looking anything up.
   account_.create_not_found = false;
   account_.fail = failing("POST", "/vobo/v1/properties");
-  server_->Reset();
-  Planned p = plan(null, cfg, "create refused");
-  auto errs = errorsOf(apply(null, p, cfg, "create refused").diagnostics);
+  fake_->Reset();
+  Planned p = res_->Plan(null, cfg, "create refused");
+  auto errs = Errors(res_->Apply(null, p, cfg, "create refused").diagnostics);
   account_.fail = nullptr;
   ASSERT_EQ(errs.size(), 1u);
   EXPECT_THAT(errs[0], ::testing::StartsWith("creating property: API error"));
@@ -1127,11 +938,11 @@ TEST_P(PropertyResource, DISABLED_LargeRuleTree) {
         .count();
   };
   Planned p;
-  double plan_ms = time([&] { p = plan(Value::Null(type_), cfg, "large create"); });
+  double plan_ms = time([&] { p = res_->Plan(Value::Null(type_), cfg, "large create"); });
   Value state;
   double apply_ms =
-      time([&] { state = dec(apply(Value::Null(type_), p, cfg, "large").new_state); });
-  double noop_ms = time([&] { expectNoChange(state, cfg, "large, no change"); });
+      time([&] { state = dec(res_->Apply(Value::Null(type_), p, cfg, "large").new_state); });
+  double noop_ms = time([&] { res_->ExpectNoChange(state, cfg, "large, no change"); });
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
@@ -1140,11 +951,8 @@ TEST_P(PropertyResource, DISABLED_LargeRuleTree) {
       rules.size(), plan_ms, apply_ms, noop_ms, usage.ru_maxrss / 1024);
 }
 
-INSTANTIATE_TEST_SUITE_P(Serving, PropertyResource,
-                         ::testing::Values(Serving::InProcess, Serving::TestHost),
-                         [](const auto& info) {
-                           return info.param == Serving::InProcess ? "InProcess" : "TestHost";
-                         });
+INSTANTIATE_TEST_SUITE_P(Serving, PropertyResource, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

@@ -106,19 +106,17 @@ base::error needsUpdate(const base::Context& ctx, ResourceData* d, bool rule_for
   }
   base::Context rules_ctx = session::ContextWithOptions(
       ctx, {session::WithContextHeaders(buildRuleFormatHeader(rule_format))});
-  if (auto err = updatePropertyRules(rules_ctx, client, property, record)) {
+  if (auto err = updatePropertyRules(rules_ctx, client, property, std::move(record))) {
     d->Partial(true);
     return err;
   }
   return nullptr;
 }
 
-Diagnostics resourcePropertyUpdate(const base::Context& parent, ResourceData* d,
-                                   const std::any& m) {
-  auto meta = korvel::Meta(m);
-  auto log = meta->Log("VOBO", "resourcePropertyUpdate");
-  base::Context ctx = ContextWithLogger(parent, log);
-  auto client = Client(*meta);
+Diagnostics resourcePropertyUpdate(const base::Context& ctx, ResourceData* d, const std::any& m) {
+  auto op =
+      beginOperation(ctx, m, "resourcePropertyUpdate", korvel::LogPlacement::ContextWithLogger);
+  if (!op) return op.Diagnostics();
 
   for (const auto& attr : resPropForbiddenAttrs) {
     if (holdsValue(d->Get(attr)) && d->HasChange(attr)) {
@@ -133,7 +131,7 @@ Diagnostics resourcePropertyUpdate(const base::Context& parent, ResourceData* d,
     if (!d->HasChange(attr)) continue;
     auto err =
         base::Errorf("property attribute %q cannot be changed after creation (immutable)", attr);
-    log.WithError(err).Error("could not update property");
+    op.Log().WithError(err).Error("could not update property");
     immutable.Append(sdk::diag::NewError(err->Text()));
   }
   if (!immutable.empty()) {
@@ -142,7 +140,7 @@ Diagnostics resourcePropertyUpdate(const base::Context& parent, ResourceData* d,
   }
 
   if (!d->HasChanges({"hostnames", "rules", "rule_format"})) {
-    log.Debug("No changes to hostnames, rules, or rule_format (no update required)");
+    op.Log().Debug("No changes to hostnames, rules, or rule_format (no update required)");
     return {};
   }
 
@@ -160,22 +158,22 @@ Diagnostics resourcePropertyUpdate(const base::Context& parent, ResourceData* d,
   int64_t read_version = d->Get("read_version").IntValue();
   int working = read_version != 0 ? static_cast<int>(read_version) : property.LatestVersion;
 
-  auto [version, verr] = fetchPropertyVersion(ctx, *client, property.PropertyID, property.GroupID,
-                                              property.ContractID, working);
+  auto [version, verr] = fetchPropertyVersion(op.Ctx(), op.API(), property.PropertyID,
+                                              property.GroupID, property.ContractID, working);
   if (verr) {
     d->Partial(true);
     return sdk::diag::FromErr(verr);
   }
 
   auto [hostnames, herr] =
-      validateHostnames(ctx, d, *client, property.ContractID, property.GroupID);
+      validateHostnames(op.Ctx(), d, op.API(), property.ContractID, property.GroupID);
   if (herr) return sdk::diag::FromErr(herr);
 
   bool new_version = working != property.LatestVersion ||
                      version.Version.ProductionStatus != vobo::VersionStatusInactive ||
                      version.Version.StagingStatus != vobo::VersionStatusInactive;
   if (new_version) {
-    auto [number, cerr] = createPropertyVersion(ctx, *client, property, working);
+    auto [number, cerr] = createPropertyVersion(op.Ctx(), op.API(), property, working);
     if (cerr) {
       d->Partial(true);
       return sdk::diag::FromErr(cerr);
@@ -185,22 +183,23 @@ Diagnostics resourcePropertyUpdate(const base::Context& parent, ResourceData* d,
   }
 
   if (d->HasChange("hostnames") && !hostnames.empty()) {
-    if (auto err = updatePropertyHostnames(ctx, *client, property, std::move(hostnames))) {
+    if (auto err = updatePropertyHostnames(op.Ctx(), op.API(), property, std::move(hostnames))) {
       d->Partial(true);
       return sdk::diag::FromErr(err);
     }
   }
 
   std::string rule_format = d->Get("rule_format").StringValue();
-  std::string rules = d->Get("rules").StringValue();
+  const Any rules_value = d->Get("rules");  // shares the text, which can be megabytes
+  const std::string& rules = rules_value.StringValue();
   bool rules_changed = !rules.empty() && d->HasChange("rules");
   bool rule_format_changed = !rule_format.empty() && d->HasChange("rule_format");
-  if (auto err = needsUpdate(ctx, d, rule_format_changed, rules_changed, rules, rule_format,
-                             *client, property)) {
+  if (auto err = needsUpdate(op.Ctx(), d, rule_format_changed, rules_changed, rules, rule_format,
+                             op.API(), property)) {
     return sdk::diag::FromErr(err);
   }
 
-  return resourcePropertyRead(ctx, d, m);
+  return resourcePropertyRead(op.Ctx(), d, m);
 }
 
 }  // namespace providers::property

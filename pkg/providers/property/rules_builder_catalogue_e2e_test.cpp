@@ -521,10 +521,9 @@ TEST(RulesBuilderCatalogueSecrets, ASensitiveValueIsNeverEchoed) {
   EXPECT_THAT(json, HasSubstr(R"("hmacKey": ")" + hmac + R"(")"));
 
   // Every line the plugin wrote, read once it has exited.
-  ASSERT_EQ(h.plugin->Shutdown(), nullptr) << h.plugin->Stderr();
+  ASSERT_EQ(h.provider->Shutdown(), nullptr);
   h.plugin->process().WaitForStderr("\n\x01 never written", std::chrono::seconds(5));
   std::string log = h.plugin->Stderr();
-  h.plugin.reset();
   EXPECT_THAT(log, HasSubstr(R"("@message":"dataSourcePropertyRulesBuilderRead")"));
   for (const std::string& secret : {std::string("TOPSECRET"), key.substr(2), hmac}) {
     EXPECT_THAT(log, Not(HasSubstr(secret))) << secret;

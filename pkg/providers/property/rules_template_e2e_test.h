@@ -1,5 +1,5 @@
-// The rule data sources read end to end: the provider binary started as Terraform starts it,
-// configured against a loopback fake vobo API and asked over the plugin protocol. Test code.
+// The rule data sources read end to end: the test provider on the harness, configured against
+// a loopback fake vobo API and asked over the plugin protocol. Test code.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "apiclient/pkg/session/testing/fake_server.h"
-#include "pkg/korvel/provider.h"
-#include "pkg/providers/property/fake_vobo_test.h"
-#include "pkg/providers/property/provider.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
+#include "pkg/korvel/testing/harness.h"
+#include "pkg/providers/property/fixtures_test.h"
+#include "sdk/schema/schema.h"
 #include "sdk/schema/test_support.h"
-#include "sdk/testing/testhost.h"
-#include "sdk/values/codec.h"
 
 namespace providers::property::testing {
 
@@ -31,65 +29,37 @@ class RulesHost {
   // why not; `served` tells whether the binary serves the data source at all.
   std::string Start(const std::string& type) {
     if (!api.ok()) return "the fake API did not start";
-    auto [p, err] = sdk::testhost::Plugin::Start({.binary = KORVEL_PROPERTY_TEST_PROVIDER});
+    auto [p, err] = korvel::testing::ProviderHarness::Start(
+        {.serving = korvel::testing::Serving::TestHost, .api = &api, .configure = false});
     if (err) return base::Text(err);
-    plugin = std::move(p);
-    auto [schema, serr] = plugin->GetProviderSchema();
-    if (serr) return base::Text(serr);
-    served = schema.data_source_schemas.contains(type);
+    provider = std::move(p);
+    plugin = provider->plugin();
+    served = provider->ServesDataSource(type);
     if (!served) return "";
-
-    auto [provider, perr] = korvel::NewProvider({Subprovider()});
-    if (perr) return base::Text(perr);
-    sdk::schema::Resource settings;
-    settings.Schema = provider->Schema;
-    std::string config_json =
-        R"({"cache_enabled":false,"config":[{"host":")" + api.Host() + R"(","access_token":")" +
-        std::string(session::testing::kAccessToken) + R"(","client_token":")" +
-        std::string(session::testing::kClientToken) + R"(","client_secret":")" +
-        std::string(session::testing::kClientSecret) + R"(","max_body":0,"account_key":""}]})";
-    auto [dv, cerr] = sdk::schema::testing::SettingsConfig(settings, config_json);
-    if (cerr) return base::Text(cerr);
-    auto [prepared, prep_err] = plugin->PrepareProviderConfig({.config = dv});
-    if (prep_err) return base::Text(prep_err);
-    auto [resp, rpc_err] = plugin->ConfigureProvider(
-        {.terraform_version = "1.5.7",
-         .config = prepared.prepared_config.Empty() ? dv : prepared.prepared_config});
-    if (rpc_err) return base::Text(rpc_err);
-    if (sdk::tfprotov5::HasError(resp.diagnostics)) {
-      return sdk::schema::testing::DiagText(resp.diagnostics);
-    }
+    auto diags = provider->Configure(R"({"cache_enabled":false,"config":)" +
+                                     provider->CredentialsBlock() + "}");
+    if (sdk::tfprotov5::HasError(diags)) return korvel::testing::DiagText(diags);
     return "";
   }
 
   void Stop() {
-    if (!plugin) return;
-    EXPECT_EQ(plugin->Shutdown(), nullptr) << plugin->Stderr();
+    if (!provider) return;
+    EXPECT_EQ(provider->Shutdown(), nullptr);
     // The framework warns about states the host would refuse.
-    EXPECT_THAT(plugin->Stderr(), ::testing::Not(::testing::HasSubstr(R"("@level":"warn")")));
-    plugin.reset();
+    EXPECT_THAT(provider->Stderr(), ::testing::Not(::testing::HasSubstr(R"("@level":"warn")")));
+    plugin = nullptr;
+    provider.reset();
   }
 
   // Validates and reads the data source configured with the JSON.
-  ReadResult Read(const sdk::schema::Resource& ds, const std::string& type,
+  ReadResult Read(const sdk::schema::Resource&, const std::string& type,
                   const std::string& config_json) {
     ReadResult out;
-    auto config = sdk::schema::testing::FromJSON(ds, config_json);
-    auto dv = sdk::schema::testing::Enc(ds, config);
-    auto [valid, verr] = plugin->ValidateDataSourceConfig({.type_name = type, .config = dv});
-    EXPECT_EQ(verr, nullptr) << base::Text(verr);
-    if (sdk::tfprotov5::HasError(valid.diagnostics)) {
-      out.diags = valid.diagnostics;
-      return out;
-    }
-    auto [resp, rerr] = plugin->ReadDataSource({.type_name = type, .config = dv});
-    EXPECT_EQ(rerr, nullptr) << base::Text(rerr);
-    out.diags = resp.diagnostics;
-    if (sdk::tfprotov5::HasError(resp.diagnostics)) return out;
-    auto state = sdk::schema::testing::Dec(ds, resp.state);
-    auto [text, jerr] = sdk::values::EncodeJSON(state, ds.ImpliedType());
-    EXPECT_EQ(jerr, nullptr) << base::Text(jerr);
-    out.state = nlohmann::json::parse(text, nullptr, false);
+    korvel::testing::DataSourceHarness ds(*provider, type);
+    auto r = ds.Read(config_json);
+    out.diags = r.diags;
+    if (sdk::tfprotov5::HasError(r.diags)) return out;
+    out.state = nlohmann::json::parse(korvel::testing::JSONOf(r.state), nullptr, false);
     return out;
   }
 
@@ -102,8 +72,9 @@ class RulesHost {
     return out;
   }
 
-  FakeVobo api;
-  std::unique_ptr<sdk::testhost::Plugin> plugin;
+  session::testing::FakeAPI api;
+  std::unique_ptr<korvel::testing::ProviderHarness> provider;
+  sdk::testhost::Plugin* plugin = nullptr;
   bool served = false;
 };
 

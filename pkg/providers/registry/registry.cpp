@@ -13,6 +13,8 @@ namespace {
 struct List {
   std::mutex mu;
   std::vector<std::shared_ptr<korvel::Subprovider>> providers;
+  // Parallel to providers: the factory of an entry not made yet.
+  std::vector<ProviderFactory> factories;
 };
 
 List& list() {
@@ -27,6 +29,15 @@ void RegisterProvider(std::shared_ptr<korvel::Subprovider> provider) {
   List& l = list();
   std::lock_guard lock(l.mu);
   l.providers.push_back(std::move(provider));
+  l.factories.push_back(nullptr);
+}
+
+void RegisterProviderFactory(ProviderFactory factory) {
+  if (!factory) return;
+  List& l = list();
+  std::lock_guard lock(l.mu);
+  l.providers.push_back(nullptr);
+  l.factories.push_back(factory);
 }
 
 std::vector<std::shared_ptr<korvel::Subprovider>> AllProviders() {
@@ -34,6 +45,14 @@ std::vector<std::shared_ptr<korvel::Subprovider>> AllProviders() {
   {
     List& l = list();
     std::lock_guard lock(l.mu);
+    for (size_t i = 0; i < l.providers.size(); ++i) {
+      if (l.factories[i]) {
+        l.providers[i] = l.factories[i]();
+        l.factories[i] = nullptr;
+      }
+    }
+    std::erase(l.providers, nullptr);
+    l.factories.assign(l.providers.size(), nullptr);
     out = l.providers;
   }
   std::vector<std::pair<std::string, size_t>> keys;

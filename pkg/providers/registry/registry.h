@@ -14,13 +14,18 @@ namespace registry {
 // Appends the sub-provider to the list (thread-safe; null is ignored).
 void RegisterProvider(std::shared_ptr<korvel::Subprovider> provider);
 
+// Appends the function that makes (or finds) the sub-provider; it runs when the list is first
+// read, not at registration, so a product's start-up code only stores a pointer.
+using ProviderFactory = std::shared_ptr<korvel::Subprovider> (*)();
+void RegisterProviderFactory(ProviderFactory factory);
+
 // Every registered sub-provider, ordered by Name() (registration order among equal names), so
 // that what the provider does never depends on the order in which the linker ran the product
 // packages' start-up code.
 std::vector<std::shared_ptr<korvel::Subprovider>> AllProviders();
 
 // Registers a sub-provider from a namespace-scope object of a product package:
-//   static const registry::Registrar registrar(std::make_shared<Subprovider>());
+//   const registry::Registrar registrar(+[] { return ...the product's sub-provider...; });
 // A static library drops object files nothing refers to, so the binary links product packages
 // whole.
 class Registrar {
@@ -28,6 +33,7 @@ class Registrar {
   explicit Registrar(std::shared_ptr<korvel::Subprovider> provider) {
     RegisterProvider(std::move(provider));
   }
+  explicit Registrar(ProviderFactory factory) { RegisterProviderFactory(factory); }
 };
 
 }  // namespace registry

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +53,31 @@ TEST(Registry, ConcurrentRegistrationLosesNothing) {
   }
   for (auto& th : threads) th.join();
   EXPECT_EQ(AllProviders().size(), before + 400);
+}
+
+// A factory runs when the list is first read, once; a factory that makes nothing is left out.
+int lazyCalls = 0;
+
+TEST(Registry, FactoriesRunOnFirstReadOnly) {
+  RegisterProviderFactory(+[]() -> std::shared_ptr<korvel::Subprovider> {
+    ++lazyCalls;
+    static auto made = std::make_shared<fake>("lazy", 7);
+    return made;
+  });
+  RegisterProviderFactory(+[]() -> std::shared_ptr<korvel::Subprovider> { return nullptr; });
+  RegisterProviderFactory(nullptr);
+  EXPECT_EQ(lazyCalls, 0) << "registration must not make the sub-provider";
+
+  auto count = [](const std::vector<std::shared_ptr<korvel::Subprovider>>& all) {
+    return std::count_if(all.begin(), all.end(),
+                         [](const auto& p) { return p && p->Name() == "lazy"; });
+  };
+  auto first = AllProviders();
+  auto second = AllProviders();
+  EXPECT_EQ(lazyCalls, 1);
+  EXPECT_EQ(count(first), 1);
+  EXPECT_EQ(count(second), 1);
+  for (const auto& p : second) EXPECT_NE(p, nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/log/log.h"
 #include "sdk/plugin/plugin.h"
 #include "sdk/tfprotov5/tfprotov5.h"
 
@@ -118,14 +119,14 @@ class TestProvider final : public tf::ProviderServer {
     return r;
   }
   tf::ReadResourceResponse ReadResource(const base::Context&,
-                                        const tf::ReadResourceRequest& req) override {
+                                        tf::ReadResourceRequest req) override {
     tf::ReadResourceResponse r;
     r.new_state = req.current_state;
     r.private_state = req.private_state;
     return r;
   }
-  tf::PlanResourceChangeResponse PlanResourceChange(
-      const base::Context& ctx, const tf::PlanResourceChangeRequest& req) override {
+  tf::PlanResourceChangeResponse PlanResourceChange(const base::Context& ctx,
+                                                    tf::PlanResourceChangeRequest req) override {
     tf::PlanResourceChangeResponse r;
     if (req.type_name == "korvel_test_wait") {
       if (!wait_barrier_.Arrive(10)) {
@@ -141,8 +142,8 @@ class TestProvider final : public tf::ProviderServer {
                                                     tf::AttributePathStep::ElementKeyString("k")}});
     return r;
   }
-  tf::ApplyResourceChangeResponse ApplyResourceChange(
-      const base::Context&, const tf::ApplyResourceChangeRequest& req) override {
+  tf::ApplyResourceChangeResponse ApplyResourceChange(const base::Context&,
+                                                      tf::ApplyResourceChangeRequest req) override {
     tf::ApplyResourceChangeResponse r;
     r.new_state = req.planned_state;
     r.private_state = req.planned_private;
@@ -163,6 +164,26 @@ class TestProvider final : public tf::ProviderServer {
   tf::ReadDataSourceResponse ReadDataSource(const base::Context&,
                                             const tf::ReadDataSourceRequest& req) override {
     tf::ReadDataSourceResponse r;
+    if (req.type_name == "korvel_test_big") {
+      // {"id": "x", "name": 65 MiB}: an answer past the message limit from a small request.
+      const uint32_t n = 65u << 20;
+      std::string state = std::string("\x82", 1) + MsgpackString("id") + MsgpackString("x") +
+                          MsgpackString("name") + "\xdb";
+      for (int shift = 24; shift >= 0; shift -= 8) state.push_back(static_cast<char>(n >> shift));
+      state.append(n, '<');
+      r.state = tf::DynamicValue::Msgpack(std::move(state));
+      r.diagnostics.push_back(tf::Diagnostic::Warning("a warning before the failure"));
+      return r;
+    }
+    if (req.type_name == "korvel_test_bad_text") {
+      // Texts quoting bytes the host sent, as decoders and templates do.
+      tf::Diagnostic d = tf::Diagnostic::Error("bad \xff summary");
+      d.detail = "detail \xe2\x82 cut";
+      d.attribute = tf::AttributePath{{tf::AttributePathStep::AttributeName("a\xfe"),
+                                       tf::AttributePathStep::ElementKeyString("k\xc0\x80")}};
+      r.diagnostics.push_back(std::move(d));
+      return r;
+    }
     r.state = req.config;
     return r;
   }
@@ -177,6 +198,9 @@ int main(int argc, char** argv) {
   return sdk::plugin::Main(argc, argv, []() -> std::shared_ptr<tf::ProviderServer> {
     if (const char* v = std::getenv("KORVEL_TEST_FACTORY_THROW"); v && std::strcmp(v, "1") == 0) {
       throw std::runtime_error("factory refused");
+    }
+    if (const char* v = std::getenv("KORVEL_TEST_FACTORY_FATAL"); v && std::strcmp(v, "1") == 0) {
+      base::log::Host().Fatal("duplicate schema key: korvel_test_thing");
     }
     return std::make_shared<TestProvider>();
   });

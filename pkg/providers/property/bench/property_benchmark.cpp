@@ -1,9 +1,10 @@
 // Plan and apply of a korvel_property whose rule tree has 5,056 rules (nested four deep, ten
 // behaviours each; about 15 MB of indented JSON), against a loopback fake of the vobo API.
 //
-// Two servings: "InProcess" runs the framework's server in this process (time, and the peak
-// resident memory of the operation measured from a reset high-water mark), "Plugin" drives the
-// provider binary through the test host as Terraform does (the plugin process's own peak).
+// Two servings on the product test harness: "InProcess" runs the framework's server in this
+// process (time, and the peak resident memory of the operation measured from a reset high-water
+// mark), "Plugin" drives the test provider binary through the test host as Terraform does (the
+// plugin process's own peak).
 // Counters: peak_MiB is the process's resident high-water mark during the timed operations,
 // growth_MiB how far it rose above the resident size before them.
 #include <benchmark/benchmark.h>
@@ -19,15 +20,10 @@
 #include <optional>
 #include <string>
 
-#include "apiclient/pkg/session/testing/fake_server.h"
-#include "base/cache/cache.h"
-#include "base/log/log.h"
-#include "pkg/korvel/meta.h"
-#include "pkg/providers/property/resource_korvel_property.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
+#include "pkg/korvel/testing/harness.h"
+#include "pkg/providers/property/provider.h"
 #include "sdk/framework_tests/plancheck.h"
-#include "sdk/schema/grpc_provider.h"
-#include "sdk/testing/testhost.h"
-#include "sdk/values/codec.h"
 
 namespace providers::property {
 namespace {
@@ -36,9 +32,9 @@ namespace tf = sdk::tfprotov5;
 using json = nlohmann::json;
 using sdk::values::Type;
 using sdk::values::Value;
+using session::testing::Call;
+using session::testing::FakeAPI;
 using session::testing::FakeResponse;
-using session::testing::FakeServer;
-using session::testing::RecordedRequest;
 
 constexpr char kType[] = "korvel_property";
 
@@ -65,41 +61,35 @@ void resetPeak(int pid) {
 
 class FakeProperty {
  public:
-  void Serve(const RecordedRequest& r, FakeResponse& out) {
-    std::lock_guard lock(mu_);
-    const std::string base = "/vobo/v1/properties";
-    const std::string prop = base + "/prp_1";
+  void Install(FakeAPI& api) {
+    const std::string prop = "/vobo/v1/properties/prp_1";
     const std::string version = prop + "/versions/1";
-    if (r.Path == base && r.Method == "POST") {
-      return out.JSON(R"({"propertyLink":"/vobo/v1/properties/prp_1"})", 201);
-    }
-    if (r.Path == prop && r.Method == "GET") {
-      return out.JSON(R"({"properties":{"items":[{"propertyId":"prp_1","propertyName":"site",
-          "contractId":"ctr_1-AB","groupId":"grp_15","productId":"prd_Fresca","latestVersion":1,
-          "ruleFormat":"v2023-01-05"}]}})");
-    }
-    if (r.Path == version) {
-      return out.JSON(R"({"propertyId":"prp_1","propertyName":"site","contractId":"ctr_1-AB",
-          "groupId":"grp_15","versions":{"items":[{"propertyVersion":1,"productId":"prd_Fresca",
-          "stagingStatus":"INACTIVE","productionStatus":"INACTIVE","etag":"e1"}]}})");
-    }
-    if (r.Path == version + "/hostnames") {
-      if (r.Method == "PUT") hostnames_ = json::parse(r.Body, nullptr, false);
-      return out.JSON(json{{"hostnames", {{"items", hostnames_}}}}.dump());
-    }
-    if (r.Path == version + "/rules") {
-      if (r.Method == "PUT") {
-        json body = json::parse(r.Body, nullptr, false);
+    api.Reply("POST", "/vobo/v1/properties", R"({"propertyLink":"/vobo/v1/properties/prp_1"})",
+              201);
+    api.Reply("GET", prop, R"({"properties":{"items":[{"propertyId":"prp_1","propertyName":"site",
+        "contractId":"ctr_1-AB","groupId":"grp_15","productId":"prd_Fresca","latestVersion":1,
+        "ruleFormat":"v2023-01-05"}]}})");
+    api.Reply("*", version, R"({"propertyId":"prp_1","propertyName":"site","contractId":"ctr_1-AB",
+        "groupId":"grp_15","versions":{"items":[{"propertyVersion":1,"productId":"prd_Fresca",
+        "stagingStatus":"INACTIVE","productionStatus":"INACTIVE","etag":"e1"}]}})");
+    api.Handle("*", version + "/hostnames", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      if (c.Request.Method == "PUT") hostnames_ = c.JSON();
+      out.JSON(json{{"hostnames", {{"items", hostnames_}}}}.dump());
+    });
+    api.Handle("*", version + "/rules", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      if (c.Request.Method == "PUT") {
+        json body = c.JSON();
         if (body.is_object()) rules_ = body.value("rules", json::object());
       }
-      return out.JSON(json{
+      out.JSON(json{
           {"propertyId", "prp_1"},
           {"propertyVersion", 1},
           {"ruleFormat", "v2023-01-05"},
           {"rules",
            rules_}}.dump());
-    }
-    out.JSON(R"({"type":"not_found","title":"Not Found","statusCode":404})", 404);
+    });
   }
 
  private:
@@ -161,24 +151,20 @@ class Bench {
     req.type_name = kType;
     req.prior_state = enc(prior);
     req.config = enc(cfg);
-    req.proposed_new_state = enc(sdk::framework_tests::ProposedNew(block_, prior, cfg));
+    req.proposed_new_state = enc(sdk::framework_tests::ProposedNew(res_->block(), prior, cfg));
     return req;
   }
   tf::PlanResourceChangeResponse Plan(const tf::PlanResourceChangeRequest& req) {
-    if (plugin_) return plugin_->PlanResourceChange(req).value;
-    return inproc_->PlanResourceChange(base::Background(), req);
+    return provider_->PlanResourceChange(req);
   }
   tf::ValidateResourceTypeConfigResponse Validate(const tf::ValidateResourceTypeConfigRequest& r) {
-    if (plugin_) return plugin_->ValidateResourceTypeConfig(r).value;
-    return inproc_->ValidateResourceTypeConfig(base::Background(), r);
+    return provider_->ValidateResourceTypeConfig(r);
   }
   tf::ApplyResourceChangeResponse Apply(const tf::ApplyResourceChangeRequest& req) {
-    if (plugin_) return plugin_->ApplyResourceChange(req).value;
-    return inproc_->ApplyResourceChange(base::Background(), req);
+    return provider_->ApplyResourceChange(req);
   }
   tf::ReadResourceResponse Read(const tf::ReadResourceRequest& req) {
-    if (plugin_) return plugin_->ReadResource(req).value;
-    return inproc_->ReadResource(base::Background(), req);
+    return provider_->ReadResource(req);
   }
 
   tf::ApplyResourceChangeRequest ApplyRequest(const Value& prior, const Value& cfg,
@@ -192,17 +178,10 @@ class Bench {
     return req;
   }
 
-  tf::DynamicValue enc(const Value& v) const {
-    auto [bytes, err] = sdk::values::EncodeMsgpack(v, type_);
-    return tf::DynamicValue::Msgpack(bytes);
-  }
-  Value dec(const tf::DynamicValue& dv) const {
-    auto [v, err] = sdk::values::DecodeDynamicValue(dv.msgpack, dv.json, type_);
-    return v;
-  }
+  tf::DynamicValue enc(const Value& v) const { return res_->Encode(v); }
+  Value dec(const tf::DynamicValue& dv) const { return res_->Decode(dv); }
 
-  // Configuration as the host sends it: the attributes of the JSON, absent blocks as empty
-  // collections.
+  // Configuration as the host sends it.
   Value Config(const std::string& rules) const {
     json cfg = {{"name", "site"},
                 {"contract_id", "1-AB"},
@@ -213,27 +192,18 @@ class Bench {
                 {"hostnames", json::parse(R"([{"cname_from":"www.example.com",
                     "cname_to":"www.example.com.korveledge.net",
                     "cert_provisioning_type":"CPS_MANAGED"}])")}};
-    auto [v, err] = sdk::values::DecodeJSON(cfg.dump(), type_);
-    for (const auto& nb : block_.block_types) {
-      if (!v.GetAttr(nb.type_name).IsNull()) continue;
-      Type et = v.GetAttr(nb.type_name).type().ElementType();
-      v = v.WithAttr(nb.type_name, nb.nesting == tf::NestedBlock::NestingMode::kSet
-                                       ? Value::Set(et, {})
-                                       : Value::List(et, {}));
-    }
-    return v;
+    return res_->Config(cfg.dump());
   }
 
-  const Type& type() const { return type_; }
+  const Type& type() const { return res_->value_type(); }
 
   // A new plugin process, so that each measurement starts from a process that has served
   // nothing yet (as each Terraform command starts its own).
   void Restart() {
-    if (!plugin_) return;
-    (void)plugin_->Shutdown();
-    plugin_.reset();
-    tf::GetProviderSchemaResponse schema;
-    startPlugin(schema);
+    if (serving_ != korvel::testing::Serving::TestHost) return;
+    res_.reset();
+    provider_.reset();
+    start();
   }
 
   // The tree, its configuration, and the state after creating it (made once).
@@ -241,34 +211,18 @@ class Bench {
   Value cfg, changed_cfg, state;
 
  private:
-  explicit Bench(Serving serving) {
-    server_ = FakeServer::Start(
-        [this](const RecordedRequest& r, FakeResponse& out) { api_.Serve(r, out); });
-    if (!server_) {
+  explicit Bench(Serving serving)
+      : serving_(serving == Serving::Plugin ? korvel::testing::Serving::TestHost
+                                            : korvel::testing::Serving::InProcess) {
+    if (!api_.ok()) {
       error = "the fake API does not start";
       return;
     }
-    tf::GetProviderSchemaResponse schema;
-    if (serving == Serving::InProcess) {
-      auto provider = std::make_shared<sdk::schema::Provider>();
-      provider->ResourcesMap[kType] = resourceProperty();
-      provider->SetMeta(korvel::NewOperationMeta(korvel::MetaOptions{
-          .operation_id = "bench",
-          .log = base::log::Discard(),
-          .session = session::testing::NewSession(*server_),
-          .cache_enabled = false,
-          .cache = std::make_shared<base::cache::Cache>(),
-      }));
-      inproc_ = sdk::schema::NewGRPCProviderServer(provider);
-      schema = inproc_->GetProviderSchema(base::Background(), {});
-    } else if (!startPlugin(schema)) {
-      return;
-    }
-    block_ = schema.resource_schemas.at(kType).block;
-    type_ = sdk::framework_tests::ImpliedType(block_);
+    property_.Install(api_);
+    if (!start()) return;
     cfg = Config(rules);
     changed_cfg = Config(largeRuleTree("changed"));
-    Value null = Value::Null(type_);
+    Value null = Value::Null(type());
     auto plan = Plan(PlanRequest(null, cfg));
     auto applied = Apply(ApplyRequest(null, cfg, plan));
     if (!applied.diagnostics.empty() && applied.new_state.msgpack.empty()) {
@@ -278,60 +232,31 @@ class Bench {
     state = dec(applied.new_state);
   }
 
-  bool startPlugin(tf::GetProviderSchemaResponse& schema) {
-#ifdef KORVEL_PROPERTY_TEST_PROVIDER
-    if (!std::filesystem::exists(KORVEL_PROPERTY_TEST_PROVIDER)) {
-      error = "the provider binary is not built";
-      return false;
-    }
-    sdk::testhost::Plugin::Options options;
-    options.binary = KORVEL_PROPERTY_TEST_PROVIDER;
-    for (const char* name :
-         {"TAVRIXRC", "KORVEL_REQUEST_LIMIT", "TF_APPEND_USER_AGENT", "TF_LOG"}) {
-      options.env[name] = std::nullopt;
-    }
-    options.env["HOME"] = std::filesystem::temp_directory_path().string();
-    options.env["KORVEL_HOST"] = server_->Host();
-    options.env["KORVEL_CLIENT_TOKEN"] = std::string(session::testing::kClientToken);
-    options.env["KORVEL_CLIENT_SECRET"] = std::string(session::testing::kClientSecret);
-    options.env["KORVEL_ACCESS_TOKEN"] = std::string(session::testing::kAccessToken);
-    auto [plugin, err] = sdk::testhost::Plugin::Start(std::move(options));
+  bool start() {
+    auto [provider, err] =
+        korvel::testing::ProviderHarness::Start({.serving = serving_,
+                                                 .api = &api_,
+                                                 .subproviders = {Subprovider()},
+                                                 .env = {{"TF_LOG", std::nullopt}}});
     if (err) {
-      error = "the provider binary does not start: " + err->Text();
+      error = "the provider does not start: " + err->Text();
       return false;
     }
-    plugin_ = std::move(plugin);
-    pid = plugin_->process().pid();
-    auto [s, serr] = plugin_->GetProviderSchema();
-    if (serr || !s.resource_schemas.contains(kType)) {
+    provider_ = std::move(provider);
+    pid = provider_->plugin() ? provider_->plugin()->process().pid() : 0;
+    if (!provider_->ServesResource(kType)) {
       error = "no schema of " + std::string(kType);
       return false;
     }
-    schema = s;
-    Type settings = sdk::framework_tests::ImpliedType(schema.provider.block);
-    std::vector<Value> nulls;
-    for (const auto& [name, t] : settings.Attributes()) nulls.push_back(Value::Null(t));
-    auto [bytes, eerr] = sdk::values::EncodeMsgpack(Value::ObjectOfType(settings, nulls), settings);
-    auto [conf, cerr] = plugin_->ConfigureProvider(
-        {.terraform_version = "1.5.7", .config = tf::DynamicValue::Msgpack(bytes)});
-    if (cerr) {
-      error = "configure: " + cerr->Text();
-      return false;
-    }
+    res_ = std::make_unique<korvel::testing::ResourceHarness>(*provider_, kType);
     return true;
-#else
-    (void)schema;
-    error = "built without the provider binary";
-    return false;
-#endif
   }
 
-  FakeProperty api_;
-  std::unique_ptr<FakeServer> server_;
-  std::shared_ptr<tf::ProviderServer> inproc_;
-  std::unique_ptr<sdk::testhost::Plugin> plugin_;
-  tf::Block block_;
-  Type type_;
+  korvel::testing::Serving serving_;
+  FakeProperty property_;
+  FakeAPI api_;
+  std::unique_ptr<korvel::testing::ProviderHarness> provider_;
+  std::unique_ptr<korvel::testing::ResourceHarness> res_;
 };
 
 // Runs the operation once per iteration on a request built beforehand, and reports the

@@ -1,0 +1,168 @@
+#include "apiclient/pkg/operation/operation.h"
+
+#include <charconv>
+
+#include "apiclient/pkg/tavrixerr/tavrixerr.h"
+#include "base/fmt/fmt.h"
+#include "base/validation/validation.h"
+
+namespace operation {
+
+namespace detail {
+
+std::string join(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& s : items) {
+    if (!out.empty()) out += ",";
+    out += s;
+  }
+  return out;
+}
+
+}  // namespace detail
+
+namespace {
+
+std::string opText(const Row& row) {
+  return (*row.err)->Text().c_str();
+}
+
+}  // namespace
+
+base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::string> segments) {
+  std::string out;
+  out.reserve(tmpl.size() + 32);
+  auto seg = segments.begin();
+  for (size_t i = 0; i < tmpl.size(); ++i) {
+    if (tmpl[i] == '%' && i + 1 < tmpl.size() && tmpl[i + 1] == 's') {
+      if (seg == segments.end()) {
+        return {{}, base::New("path template has more places than values")};
+      }
+      // Any of these would name another endpoint than the template's.
+      if (seg->empty() || *seg == "." || *seg == "..") {
+        return {{}, base::Errorf("invalid path segment %q", *seg)};
+      }
+      out += tavrix::PathEscape(*seg);
+      ++seg;
+      ++i;
+      continue;
+    }
+    out.push_back(tmpl[i]);
+  }
+  return {std::move(out), nullptr};
+}
+
+base::error CheckError(const Style& style, const Row& row, const base::error& fieldErrors) {
+  if (!fieldErrors) return nullptr;
+  base::error formatted = fieldErrors;
+  if (auto set = base::validation::AsErrors(fieldErrors)) {
+    formatted = tavrixerr::ParseValidationErrors(base::validation::Errors(*set));
+    if (!formatted) return nullptr;
+  }
+  if (style.wrapOperationError) {
+    return base::Errorf(row.breakLine ? "%w: %w:\n%s" : "%w: %w: %s", *row.err,
+                        *style.structValidation, formatted);
+  }
+  return base::Errorf(row.breakLine ? "%s: %w:\n%s" : "%s: %w: %s", opText(row),
+                      *style.structValidation, formatted);
+}
+
+base::error NotFound(const Step& step, std::string_view detail) {
+  return base::Errorf("%s: %w: %s", opText(step.row), *step.style.notFound, detail);
+}
+
+base::Result<std::string> LinkID(const Step& step, std::string_view link) {
+  const base::error& invalid = *step.style.invalidLink;
+  auto [u, err] = tavrix::ParseURL(link);
+  if (err) return {{}, base::Errorf("%s: %w: %s", opText(step.row), invalid, err)};
+  std::string_view path = u.Path;
+  size_t slash = path.rfind('/');
+  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  auto [id, uerr] = tavrix::PathUnescape(last);
+  if (uerr) return {{}, base::Errorf("%s: %w: %s", opText(step.row), invalid, uerr)};
+  if (id.empty()) return {{}, base::Errorf("%s: %w: %q", opText(step.row), invalid, link)};
+  return {std::move(id), nullptr};
+}
+
+base::Result<int> LinkNumber(const Step& step, std::string_view link) {
+  auto [id, err] = LinkID(step, link);
+  if (err) return {0, err};
+  int n = 0;
+  auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), n);
+  if (ec != std::errc() || end != id.data() + id.size()) {
+    return {0, base::Errorf("%s: %w: %q", opText(step.row), *step.style.invalidLink, link)};
+  }
+  return {n, nullptr};
+}
+
+base::error Executor::execute(const base::Context& ctx, const Row& row, const void* req,
+                              const base::error& fieldErrors, void* out, decodeTarget t) const {
+  const Style& style = *style_;
+  sess_->Log(ctx).Debug(row.name);
+  if (auto err = CheckError(style, row, fieldErrors)) return err;
+
+  std::array<std::string, std::tuple_size_v<decltype(row.segments)>> segments;
+  size_t count = 0;
+  for (const Field& f : row.segments) {
+    if (!f.text) break;
+    f.text(req, segments[count++]);
+  }
+  auto [url, perr] = BuildPath(row.path, std::span<const std::string>(segments.data(), count));
+  if (perr) return base::Errorf("%w: failed to parse url: %s", *row.err, perr);
+
+  tavrix::Values query;
+  std::string value;
+  for (const Field& f : row.query) {
+    if (!f.text) break;
+    value.clear();
+    if (f.text(req, value)) query.Add(f.key, value);
+  }
+  if (!query.Empty()) url += "?" + query.Encode();
+  if (auto [u, err] = tavrix::ParseURL(url); err) {
+    return base::Errorf("%w: failed to parse url: %s", *row.err, err);
+  }
+  auto [request, rerr] = tavrix::NewRequest(ctx, row.method, url);
+  if (rerr) return base::Errorf("%w: failed to create request: %s", *row.err, rerr);
+  for (const auto& [name, values] : common_.All()) {
+    for (const auto& v : values) request.Header.Add(name, v);
+  }
+  if (row.headers) {
+    tavrix::Header own;
+    row.headers(req, own);
+    for (const auto& [name, values] : own.All()) {
+      request.Header.Del(name);
+      for (const auto& v : values) request.Header.Add(name, v);
+    }
+  }
+  if (row.contentType) request.Header.Set("Content-Type", row.contentType);
+
+  Body body;
+  if (row.body) row.body(req, body);
+  session::Out decodeInto = t.hook ? session::Out(&*t.hook) : t.out;
+  session::ExecResult sent;
+  if (body.RawBytes()) {
+    request.Body = *body.RawBytes();
+    sent = sess_->Exec(request, decodeInto, std::span<const session::In>());
+  } else if (body.In()) {
+    sent = sess_->Exec(request, decodeInto, std::span<const session::In>(&*body.In(), 1));
+  } else {
+    sent = sess_->Exec(request, decodeInto, std::span<const session::In>());
+  }
+  auto& [resp, xerr] = sent;
+  if (xerr) return base::Errorf("%w: request failed: %s", *row.err, xerr);
+
+  bool accepted = false;
+  for (int status : row.statuses) {
+    if (status != 0 && status == resp->StatusCode) accepted = true;
+  }
+  if (!accepted) {
+    base::error problem = style.problem(*resp);
+    if (style.bareRefusal) return problem;
+    if (style.wrapOperationError) return base::Errorf("%w: %w", *row.err, problem);
+    return base::Errorf("%s: %w", opText(row), problem);
+  }
+  if (row.after) return row.after(Step{row, style, *resp}, req, out);
+  return nullptr;
+}
+
+}  // namespace operation

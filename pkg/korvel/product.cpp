@@ -1,0 +1,75 @@
+#include "pkg/korvel/product.h"
+
+namespace korvel {
+
+const ProductTable& TableSubprovider::table() const {
+  std::call_once(tableOnce_, [this] {
+    if (tableFunc_) table_ = tableFunc_();
+  });
+  return table_;
+}
+
+const TableSubprovider::Built& TableSubprovider::built() const {
+  std::call_once(builtOnce_, [this] {
+    const ProductTable& t = table();
+    if (t.settings) built_.settings = t.settings();
+    auto declare = [](const std::vector<ProductEntry>& entries, ResourceMap& into) {
+      for (const auto& e : entries) {
+        if (!e.make) continue;
+        auto r = e.make();
+        if (r && e.defaultTimeout.Nanoseconds() != 0) {
+          r->Timeouts = sdk::schema::ResourceTimeout{.Default = e.defaultTimeout};
+        }
+        into.emplace(std::string(e.name), std::move(r));
+      }
+    };
+    declare(t.resources, built_.resources);
+    declare(t.dataSources, built_.dataSources);
+  });
+  return built_;
+}
+
+sdk::diag::Diagnostics TableSubprovider::Configure(const Logger& log,
+                                                   sdk::schema::ResourceData* d) {
+  if (const auto configure = table().configure) return configure(log, d);
+  return {};
+}
+
+ResourceMap TableSubprovider::DataSources() {
+  return built().dataSources;
+}
+ResourceMap TableSubprovider::Resources() {
+  return built().resources;
+}
+SchemaMap TableSubprovider::Schema() {
+  return built().settings;
+}
+std::string TableSubprovider::Name() const {
+  return std::string(table().name);
+}
+std::string TableSubprovider::Version() const {
+  return std::string(table().version);
+}
+
+std::shared_ptr<void> TableSubprovider::client(std::type_index type,
+                                               const OperationMeta& meta) const {
+  {
+    std::lock_guard lock(injectedMu_);
+    if (auto it = injected_.find(type); it != injected_.end()) return it->second;
+  }
+  for (const auto& f : table().clients) {
+    if (f.type == type && f.make) return f.make(meta);
+  }
+  return nullptr;
+}
+
+void TableSubprovider::inject(std::type_index type, std::shared_ptr<void> client) {
+  std::lock_guard lock(injectedMu_);
+  if (client) {
+    injected_[type] = std::move(client);
+  } else {
+    injected_.erase(type);
+  }
+}
+
+}  // namespace korvel

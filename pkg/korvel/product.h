@@ -1,0 +1,107 @@
+// The table-driven sub-provider: a product states its name, version, settings, resources, data
+// sources and API client factories in one table, and this one base class turns it into the
+// sub-provider contract the frame assembles. The table is read on first use and the schemas are
+// built on the first request for them, under once-guards: nothing of a product runs at static
+// initialisation.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "base/time/time.h"
+#include "pkg/korvel/log.h"
+#include "pkg/korvel/meta.h"
+#include "pkg/korvel/subprovider.h"
+#include "sdk/diag/diag.h"
+#include "sdk/schema/resource_data.h"
+#include "sdk/schema/schema.h"
+
+namespace korvel {
+
+// One resource or data source: its type name and the function that declares it. A non-zero
+// time-out becomes the default time-out of every operation of the resource.
+struct ProductEntry {
+  std::string_view name;
+  std::shared_ptr<sdk::schema::Resource> (*make)() = nullptr;
+  base::time::Duration defaultTimeout{};
+};
+
+// Makes the client of one API over an operation's meta.
+struct ClientFactory {
+  std::type_index type;
+  std::function<std::shared_ptr<void>(const OperationMeta&)> make;
+
+  template <class Client, class Make>
+  static ClientFactory Of(Make make) {
+    return {std::type_index(typeid(Client)),
+            [make = std::move(make)](const OperationMeta& meta) -> std::shared_ptr<void> {
+              return std::shared_ptr<Client>(make(meta));
+            }};
+  }
+};
+
+struct ProductTable {
+  std::string_view name;
+  std::string_view version;
+  // The product's own (legacy) provider settings; may be null.
+  SchemaMap (*settings)() = nullptr;
+  std::vector<ProductEntry> resources;
+  std::vector<ProductEntry> dataSources;
+  std::vector<ClientFactory> clients;
+  // The product's part of every configure step, before the frame reads its settings; may be null.
+  sdk::diag::Diagnostics (*configure)(const Logger& log, sdk::schema::ResourceData* d) = nullptr;
+};
+
+class TableSubprovider : public Subprovider {
+ public:
+  // `table` is called once, on first use.
+  explicit TableSubprovider(ProductTable (*table)()) : tableFunc_(table) {}
+
+  sdk::diag::Diagnostics Configure(const Logger& log, sdk::schema::ResourceData* d) override;
+  ResourceMap DataSources() override;
+  std::string Name() const override;
+  ResourceMap Resources() override;
+  SchemaMap Schema() override;
+  std::string Version() const override;
+
+  // The injected client of the type, else a new one from the table's factory; null without
+  // either.
+  template <class C>
+  std::shared_ptr<C> Client(const OperationMeta& meta) const {
+    return std::static_pointer_cast<C>(client(std::type_index(typeid(C)), meta));
+  }
+  // Tests and other programs: every operation gets this client instead of a new one.
+  template <class C>
+  void Inject(std::shared_ptr<C> client) {
+    inject(std::type_index(typeid(C)), std::move(client));
+  }
+
+ private:
+  struct Built {
+    SchemaMap settings;
+    ResourceMap resources;
+    ResourceMap dataSources;
+  };
+
+  const ProductTable& table() const;
+  const Built& built() const;
+  std::shared_ptr<void> client(std::type_index type, const OperationMeta& meta) const;
+  void inject(std::type_index type, std::shared_ptr<void> client);
+
+  ProductTable (*tableFunc_)();
+  mutable std::once_flag tableOnce_;
+  mutable ProductTable table_;
+  mutable std::once_flag builtOnce_;
+  mutable Built built_;
+  mutable std::mutex injectedMu_;
+  std::map<std::type_index, std::shared_ptr<void>> injected_;
+};
+
+}  // namespace korvel

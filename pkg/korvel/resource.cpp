@@ -1,0 +1,78 @@
+#include "pkg/korvel/resource.h"
+
+#include "base/fmt/fmt.h"
+#include "pkg/common/tf/tf.h"
+#include "pkg/korvel/provider.h"
+#include "pkg/tools/tools.h"
+
+namespace korvel {
+
+base::error SetFailed(const base::error& err, SetFailure form) {
+  const std::string text = base::Text(err);
+  switch (form) {
+    case SetFailure::Plain:
+      return base::Errorf("%v: %s", tf::ErrValueSetFailed, text);
+    case SetFailure::Quoted:
+      return base::Errorf("%w: %q", tf::ErrValueSetFailed, text);
+    case SetFailure::QuotedTight:
+      return base::Errorf("%w:%q", tf::ErrValueSetFailed, text);
+    case SetFailure::Wrapped:
+      break;
+  }
+  return base::Errorf("%w: %s", tf::ErrValueSetFailed, text);
+}
+
+base::error SetValues(sdk::schema::ResourceData* d, StoreList values, SetFailure form) {
+  for (const auto& [key, value] : values) {
+    if (auto err = d->Set(key, value)) return SetFailed(err, form);
+  }
+  return nullptr;
+}
+
+std::vector<std::string> SplitID(std::string_view id, char separator) {
+  std::vector<std::string> out;
+  for (size_t start = 0;;) {
+    size_t at = id.find(separator, start);
+    out.emplace_back(id.substr(start, at == std::string_view::npos ? at : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + 1;
+  }
+  return out;
+}
+
+base::Result<std::vector<std::string>> SplitImportID(std::string_view id, char separator,
+                                                     size_t parts, std::string_view failure) {
+  std::vector<std::string> out = SplitID(id, separator);
+  if (out.size() != parts) return {{}, base::New(std::string(failure))};
+  return {std::move(out), nullptr};
+}
+
+sdk::schema::SchemaStateFunc addPrefixToState(std::string prefix) {
+  return [prefix = std::move(prefix)](const sdk::schema::Any& v) -> std::string {
+    const std::string* s = v.AsString();
+    if (!s) return v.String();
+    return tools::AddPrefix(*s, prefix);
+  };
+}
+
+sdk::schema::Schema IdentifierSchema(std::string_view prefix, std::vector<std::string> exactlyOneOf,
+                                     std::string_view deprecatedName) {
+  sdk::schema::Schema s{
+      .Type = sdk::schema::TypeString,
+      .Optional = true,
+      .Computed = true,
+      .ExactlyOneOf = std::move(exactlyOneOf),
+  };
+  if (!prefix.empty()) s.StateFunc = addPrefixToState(std::string(prefix));
+  if (!deprecatedName.empty()) s.Deprecated = DeprecatedSettingNotice(deprecatedName);
+  return s;
+}
+
+void AddIdentifierPair(SchemaMap& into, std::string_view legacy, std::string_view current,
+                       std::string_view prefix) {
+  into[std::string(legacy)] = IdentifierSchema(prefix, {}, legacy);
+  into[std::string(current)] =
+      IdentifierSchema(prefix, {std::string(current), std::string(legacy)});
+}
+
+}  // namespace korvel

@@ -1,0 +1,62 @@
+// What resource code of every product shares besides the operation: stores with the products'
+// store-failure texts, the import-identifier splitter, and the pairs of identifier attributes
+// (a deprecated legacy name beside the new "_id" name) with their prefix state function.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/errors/errors.h"
+#include "pkg/korvel/subprovider.h"
+#include "sdk/schema/any.h"
+#include "sdk/schema/resource_data.h"
+#include "sdk/schema/schema.h"
+
+namespace korvel {
+
+// How a failed store reads, err being the framework's error.
+enum class SetFailure {
+  Wrapped,      // "%w: %s": ErrValueSetFailed wrapped, then err's text
+  Plain,        // "%v: %s": the same text without the wrap
+  Quoted,       // "%w: %q"
+  QuotedTight,  // "%w:%q"
+};
+
+// The store failure of err in the given form.
+base::error SetFailed(const base::error& err, SetFailure form = SetFailure::Wrapped);
+
+using StoreList = std::initializer_list<std::pair<std::string_view, sdk::schema::Any>>;
+
+// Stores in order; the first failure ends the stores, as SetFailed of that form.
+base::error SetValues(sdk::schema::ResourceData* d, StoreList values,
+                      SetFailure form = SetFailure::Wrapped);
+// The same with the plain text ("setting property value: <err>", no wrap).
+inline base::error SetValuesPlain(sdk::schema::ResourceData* d, StoreList values) {
+  return SetValues(d, values, SetFailure::Plain);
+}
+
+// The identifier split at every `separator` (one empty text for an empty identifier).
+std::vector<std::string> SplitID(std::string_view id, char separator);
+
+// The import identifier split at every `separator` into exactly `parts` texts, else an error
+// with the caller's text.
+base::Result<std::vector<std::string>> SplitImportID(std::string_view id, char separator,
+                                                     size_t parts, std::string_view failure);
+
+// A state function: the empty text stays empty, any other text gets the prefix when missing.
+sdk::schema::SchemaStateFunc addPrefixToState(std::string prefix);
+
+// An identifier attribute of a legacy/new pair: optional, computed text, stored with the prefix
+// (none when empty), with the given ExactlyOneOf and, for the legacy name, its deprecation notice.
+sdk::schema::Schema IdentifierSchema(std::string_view prefix, std::vector<std::string> exactlyOneOf,
+                                     std::string_view deprecatedName = {});
+
+// Both attributes of a pair: the deprecated legacy name ("contract") and the current one
+// ("contract_id"), which carries the pair's ExactlyOneOf.
+void AddIdentifierPair(SchemaMap& into, std::string_view legacy, std::string_view current,
+                       std::string_view prefix);
+
+}  // namespace korvel
