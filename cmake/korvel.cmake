@@ -1,26 +1,44 @@
-# korvel_library(<name> SOURCES <files...> [DEPS <targets...>])
+include(GoogleTest)
+
+# korvel_library(<name> SOURCES <files...> [PUBLIC_DEPS <targets...>] [DEPS <targets...>])
 #   One static library per package. Headers are included from the repo root:
 #   #include "base/errors/errors.h".
+#   PUBLIC_DEPS are the packages the library's own headers include; everything else the sources
+#   use goes in DEPS and stays private (static libraries still pass it on to the link).
 function(korvel_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# korvel_test(<name> SOURCES <files...> [DEPS <targets...>])
-#   A GoogleTest binary registered with CTest under <name>.
+# korvel_test(<name> SOURCES <files...> [DEPS <targets...>] [PER_CASE] [TIMEOUT <seconds>])
+#   A GoogleTest binary registered with CTest under <name>. With PER_CASE every test case is
+#   its own CTest test (<name>.<Suite>.<Case>), listed from the binary before the tests run, so
+#   a large binary spreads over `ctest -j` instead of running as one long test.
 function(korvel_test name)
   if(NOT KORVEL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "KORVEL_PROVIDER_BINARY=$<TARGET_FILE_DIR:terraform-provider-korvel>/terraform-provider-korvel")
+  set(environment
+    "KORVEL_PROVIDER_BINARY=$<TARGET_FILE_DIR:terraform-provider-korvel>/terraform-provider-korvel")
+  if(ARG_PER_CASE)
+    # Listing runs the binary once per ctest run; sanitizer builds start slowly, hence the
+    # generous discovery time.
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  endif()
 endfunction()
 
 # korvel_benchmark(<name> SOURCES <files...> [DEPS <targets...>]); not part of the test command.
@@ -32,6 +50,187 @@ function(korvel_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# The frame every product builds on: its headers are what a resource file includes, and they
+# make up the products' precompiled header.
+set(KORVEL_FRAME_LIBRARIES
+  pkg_korvel pkg_common_tf pkg_config pkg_tools pkg_providers_registry
+  sdk_schema sdk_diag sdk_values
+  base_context base_errors base_fmt base_json base_log base_time)
+set(KORVEL_FRAME_HEADERS
+  <map> <memory> <optional> <string> <string_view> <utility> <vector>
+  "${PROJECT_SOURCE_DIR}/base/context/context.h"
+  "${PROJECT_SOURCE_DIR}/base/errors/errors.h"
+  "${PROJECT_SOURCE_DIR}/base/fmt/fmt.h"
+  "${PROJECT_SOURCE_DIR}/base/json/json.h"
+  "${PROJECT_SOURCE_DIR}/base/log/log.h"
+  "${PROJECT_SOURCE_DIR}/base/time/time.h"
+  "${PROJECT_SOURCE_DIR}/sdk/diag/diag.h"
+  "${PROJECT_SOURCE_DIR}/sdk/schema/resource_data.h"
+  "${PROJECT_SOURCE_DIR}/sdk/schema/schema.h"
+  "${PROJECT_SOURCE_DIR}/pkg/common/tf/tf.h"
+  "${PROJECT_SOURCE_DIR}/pkg/korvel/meta.h"
+  "${PROJECT_SOURCE_DIR}/pkg/korvel/provider.h"
+  "${PROJECT_SOURCE_DIR}/pkg/tools/tools.h")
+set(KORVEL_FRAME_TEST_HEADERS <gmock/gmock.h> <gtest/gtest.h>)
+# What every product's tests use: the loopback fake API, the test host and the plan checker.
+set(KORVEL_PRODUCT_TEST_LIBRARIES
+  apiclient_session_testing sdk_testing sdk_framework_tests sdk_values)
+
+# One precompiled header for every product library and one for every product test binary, each
+# compiled once and reused. A reusing target must be compiled exactly like the one that built
+# the header, so both carry only the frame (GCC's -Winvalid-pch, an error here, catches drift).
+function(korvel_frame_pch_targets)
+  if(TARGET korvel_frame_pch)
+    return()
+  endif()
+  set(stub "${PROJECT_BINARY_DIR}/generated/korvel_frame_pch.cpp")
+  if(NOT EXISTS "${stub}")
+    file(WRITE "${stub}" "// Compiles the products' precompiled header.\n")
+  endif()
+  # A frame header that has gone is left out rather than failing every product.
+  set(headers)
+  foreach(header IN LISTS KORVEL_FRAME_HEADERS)
+    if(header MATCHES "^<" OR EXISTS "${header}")
+      list(APPEND headers "${header}")
+    endif()
+  endforeach()
+  add_library(korvel_frame_pch OBJECT "${stub}")
+  target_include_directories(korvel_frame_pch PRIVATE
+    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(korvel_frame_pch PRIVATE ${KORVEL_FRAME_LIBRARIES})
+  target_precompile_headers(korvel_frame_pch PRIVATE ${headers})
+  if(KORVEL_TESTS)
+    add_library(korvel_frame_test_pch OBJECT "${stub}")
+    target_include_directories(korvel_frame_test_pch PRIVATE
+      ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_link_libraries(korvel_frame_test_pch PRIVATE ${KORVEL_FRAME_LIBRARIES}
+      ${KORVEL_PRODUCT_TEST_LIBRARIES} GTest::gtest GTest::gmock)
+    target_precompile_headers(korvel_frame_test_pch PRIVATE ${headers} ${KORVEL_FRAME_TEST_HEADERS})
+  endif()
+endfunction()
+
+# korvel_product(<name>
+#     [CLIENTS <client>...]        apiclient/pkg/<client> packages the product calls
+#     [SUBPACKAGES <folder>...]    pkg/providers/<name>/<folder> packages of its own
+#     [USES <product>...]          other products whose public headers it includes
+#     [PUBLIC_HEADERS <file>...]   its headers other products may include (USES them)
+#     [DEPS <target>...]           further libraries its sources use
+#     [TEST_DEPS <target>...]      further libraries its tests use
+#     [TEST_PROVIDER <source|target>])  the provider binary of its end-to-end tests
+#   The product's library pkg_providers_<name> from every *.cpp of its folder, joined whole
+#   into the provider binary (its registration is a static initialiser); its tests, every
+#   *_test.cpp, in one binary registered per test case, with KORVEL_<NAME>_TESTDATA naming its
+#   testdata folder. KORVEL_<NAME>_TEST_PROVIDER names the TEST_PROVIDER binary: a target
+#   built elsewhere, or pkg_providers_<name>_test_provider built from a source (*.cpp) with the
+#   product and the real serving.
+#   The boundary check (scripts/check-boundaries) holds the product to CLIENTS, USES and the
+#   PUBLIC_HEADERS of the products it uses.
+function(korvel_product name)
+  cmake_parse_arguments(ARG "" "TEST_PROVIDER"
+    "CLIENTS;SUBPACKAGES;USES;PUBLIC_HEADERS;DEPS;TEST_DEPS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "korvel_product(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  set(dir "${PROJECT_SOURCE_DIR}/pkg/providers/${name}")
+  if(NOT CMAKE_CURRENT_SOURCE_DIR STREQUAL dir)
+    message(FATAL_ERROR "korvel_product(${name}) belongs in ${dir}/CMakeLists.txt")
+  endif()
+  set(target pkg_providers_${name})
+  string(TOUPPER "${name}" upper)
+  string(MAKE_C_IDENTIFIER "${upper}" upper)
+
+  set(product_deps)
+  foreach(client IN LISTS ARG_CLIENTS)
+    list(APPEND product_deps apiclient_${client})
+  endforeach()
+  foreach(sub IN LISTS ARG_SUBPACKAGES)
+    list(APPEND product_deps pkg_providers_${name}_${sub})
+  endforeach()
+  foreach(used IN LISTS ARG_USES)
+    list(APPEND product_deps pkg_providers_${used})
+  endforeach()
+  list(APPEND product_deps ${ARG_DEPS})
+
+  set(public_headers)
+  foreach(header IN LISTS ARG_PUBLIC_HEADERS)
+    get_filename_component(header "${header}" ABSOLUTE BASE_DIR "${dir}")
+    if(NOT EXISTS "${header}")
+      message(FATAL_ERROR "korvel_product(${name}): no public header ${header}")
+    endif()
+    file(RELATIVE_PATH header "${PROJECT_SOURCE_DIR}" "${header}")
+    list(APPEND public_headers "${header}")
+  endforeach()
+
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  file(GLOB tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+
+  korvel_frame_pch_targets()
+  korvel_library(${target} SOURCES ${sources}
+    PUBLIC_DEPS ${KORVEL_FRAME_LIBRARIES} DEPS ${product_deps})
+  target_precompile_headers(${target} REUSE_FROM korvel_frame_pch)
+  set_property(GLOBAL APPEND PROPERTY KORVEL_PRODUCT_LIBRARIES ${target})
+
+  string(JSON entry SET "{}" name "\"${name}\"")
+  foreach(field clients:ARG_CLIENTS uses:ARG_USES public_headers:public_headers)
+    string(REPLACE ":" ";" field "${field}")
+    list(GET field 0 key)
+    list(GET field 1 var)
+    set(array "[]")
+    set(i 0)
+    foreach(item IN LISTS ${var})
+      string(JSON array SET "${array}" ${i} "\"${item}\"")
+      math(EXPR i "${i} + 1")
+    endforeach()
+    string(JSON entry SET "${entry}" ${key} "${array}")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KORVEL_PRODUCT_MANIFEST "${entry}")
+  foreach(used IN LISTS ARG_USES)
+    set_property(GLOBAL APPEND PROPERTY KORVEL_PRODUCT_USES "${name}>${used}")
+  endforeach()
+
+  if(NOT KORVEL_TESTS)
+    return()
+  endif()
+  set(test_provider "${ARG_TEST_PROVIDER}")
+  if(test_provider MATCHES "\\.cpp$")
+    set(test_provider ${target}_test_provider)
+    add_executable(${test_provider} "${ARG_TEST_PROVIDER}")
+    target_include_directories(${test_provider} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${test_provider} PRIVATE
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>" pkg_korvel_serve)
+  endif()
+  if(tests)
+    korvel_test(${target}_test SOURCES ${tests} PER_CASE
+      DEPS ${target} ${product_deps} ${KORVEL_PRODUCT_TEST_LIBRARIES} ${ARG_TEST_DEPS})
+    target_precompile_headers(${target}_test REUSE_FROM korvel_frame_test_pch)
+    target_compile_definitions(${target}_test PRIVATE
+      KORVEL_${upper}_TESTDATA="${dir}/testdata")
+    if(test_provider)
+      target_compile_definitions(${target}_test PRIVATE
+        KORVEL_${upper}_TEST_PROVIDER="$<TARGET_FILE:${test_provider}>")
+      add_dependencies(${target}_test ${test_provider})
+    endif()
+  endif()
+endfunction()
+
+# After every package: checks that each product a product USES exists, and writes the products'
+# declarations (a JSON array) for the boundary check.
+function(korvel_finish_products)
+  get_property(uses GLOBAL PROPERTY KORVEL_PRODUCT_USES)
+  foreach(pair IN LISTS uses)
+    string(REPLACE ">" ";" pair "${pair}")
+    list(GET pair 0 user)
+    list(GET pair 1 used)
+    if(NOT TARGET pkg_providers_${used})
+      message(FATAL_ERROR "korvel_product(${user}) USES ${used}, which is no product")
+    endif()
+  endforeach()
+  get_property(entries GLOBAL PROPERTY KORVEL_PRODUCT_MANIFEST)
+  list(JOIN entries ",\n" manifest)
+  file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/korvel_products.json" CONTENT "[\n${manifest}\n]\n")
 endfunction()
 
 # korvel_fuzzer(<name> SOURCES <files...> [DEPS <targets...>])

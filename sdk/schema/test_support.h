@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sdk/schema/internal.h"
+#include "sdk/schema/resource_data.h"
 #include "sdk/schema/schema.h"
 #include "sdk/tfprotov5/tfprotov5.h"
 #include "sdk/values/codec.h"
@@ -26,6 +28,49 @@ inline values::Value FromJSON(const Resource& r, std::string_view json) {
   EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << json;
   if (v.IsNull()) return v;
   return detail::Finalize(*info, r, v);
+}
+
+// A provider's settings (a declaration whose Schema is the provider's) as the host sends them to
+// PrepareProviderConfig and ConfigureProvider: the configuration from JSON, absent blocks as
+// empty collections, in msgpack. Settings carry no "id" or "timeouts".
+inline base::Result<tf::DynamicValue> SettingsConfig(const Resource& settings,
+                                                     std::string_view json) {
+  auto info = detail::BuildInfo(settings, /*top_level=*/false);
+  auto [config, err] = values::DecodeJSON(json, info->top.type);
+  if (err) return {{}, err};
+  config = detail::Finalize(*info, settings, config);
+  auto [bytes, enc_err] = values::EncodeMsgpack(config, info->top.type);
+  if (enc_err) return {{}, enc_err};
+  return {tf::DynamicValue::Msgpack(bytes), nullptr};
+}
+
+// Resource data over provider settings planned from a configuration given as JSON, as a
+// provider's configure function receives it.
+inline std::shared_ptr<ResourceData> SettingsData(const Resource& settings, std::string_view json) {
+  auto info = detail::BuildInfo(settings, /*top_level=*/false);
+  auto [config, err] = values::DecodeJSON(json, info->top.type);
+  EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << json;
+  config = detail::Finalize(*info, settings, config);
+  auto none = values::Value::Null(info->top.type);
+  auto plan = detail::PlanObjectValue(*info, none, config, true, nullptr);
+  EXPECT_FALSE(plan.diags.HasError()) << plan.diags.ErrorText();
+  auto d = std::make_shared<ResourceData>(info);
+  detail::ResourceDataAccess::InitPlan(*d, none, plan.planned, config, plan.new_extra);
+  return d;
+}
+
+// Resource data over a prior and a planned state and the configuration they were planned from,
+// as an update's apply receives it.
+inline void InitPlannedData(ResourceData& d, values::Value prior, values::Value planned,
+                            values::Value config) {
+  detail::ResourceDataAccess::InitPlan(d, std::move(prior), std::move(planned), std::move(config),
+                                       {});
+}
+
+// The same with the planned state standing for the configuration.
+inline void InitPlannedData(ResourceData& d, values::Value prior, values::Value planned) {
+  values::Value config = planned;
+  InitPlannedData(d, std::move(prior), std::move(planned), std::move(config));
 }
 
 inline tf::DynamicValue Enc(const Resource& r, const values::Value& v) {
@@ -51,10 +96,16 @@ inline std::string DiagText(const tf::Diagnostics& diags) {
     if (!d.detail.empty()) out += " (" + d.detail + ")";
     if (d.attribute) {
       out += " @";
+      // Appended step by step: GCC 12 at -O3 misreads `"[" + std::to_string(n)` as an overflow.
       for (const auto& st : d.attribute->steps) {
-        out += st.kind == tf::AttributePathStep::Kind::kElementKeyInt
-                   ? "[" + std::to_string(st.int_key) + "]"
-                   : "." + st.name;
+        if (st.kind == tf::AttributePathStep::Kind::kElementKeyInt) {
+          out += '[';
+          out += std::to_string(st.int_key);
+          out += ']';
+        } else {
+          out += '.';
+          out += st.name;
+        }
       }
     }
     out += "\n";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/fmt/fmt.h"
-#include "sdk/schema/internal.h"
+#include "sdk/schema/test_support.h"
 
 namespace tf {
 namespace {
@@ -313,8 +313,7 @@ TEST(Helpers, RestoreOldValues) {
     return Value::ObjectOfType(type, attrs);
   };
   // An update planned from name "old-name", count 1 to "new-name", 2.
-  sdk::schema::detail::ResourceDataAccess::InitPlan(*d, state("old-name", 1), state("new-name", 2),
-                                                    state("new-name", 2), {});
+  sdk::schema::testing::InitPlannedData(*d, state("old-name", 1), state("new-name", 2));
   ASSERT_TRUE(d->HasChange("name"));
   ASSERT_EQ(d->Get("name").StringValue(), "new-name");
 

@@ -260,9 +260,13 @@ TEST(RulesTemplateVariables, DoublingChainsEndWithAnError) {
   // Each variable refers to the next one twice: 2^40 copies if nothing stopped it.
   AnyList list;
   for (int i = 0; i < 40; ++i) {
-    list.push_back(Any(
-        variable("v" + std::to_string(i), "string",
-                 "${env.v" + std::to_string(i + 1) + "}${env.v" + std::to_string(i + 1) + "}")));
+    // Appended step by step: GCC 12 at -O3 misreads `"literal" + std::to_string(n)` as an overflow.
+    std::string name = "v";
+    name += std::to_string(i);
+    std::string ref = "${env.v";
+    ref += std::to_string(i + 1);
+    ref += "}";
+    list.push_back(Any(variable(name, "string", ref + ref)));
   }
   list.push_back(Any(variable("v40", "string", "xxxxxxxx")));
   auto vars = typedOrFail(list);

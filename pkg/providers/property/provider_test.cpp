@@ -9,7 +9,7 @@
 #include "pkg/korvel/provider.h"
 #include "pkg/providers/property/fixtures_test.h"
 #include "pkg/providers/property/helpers.h"
-#include "sdk/schema/internal.h"
+#include "sdk/schema/test_support.h"
 #include "sdk/values/codec.h"
 
 namespace providers::property {
@@ -17,7 +17,6 @@ namespace {
 
 using sdk::schema::Any;
 using sdk::values::Value;
-namespace detail = sdk::schema::detail;
 
 // Provider settings data as the frame's configure step gets it: the frame's settings and the
 // sub-provider's, planned from a configuration.
@@ -27,25 +26,14 @@ class Settings {
     auto [provider, err] = korvel::NewProvider({Subprovider()});
     EXPECT_EQ(err, nullptr) << base::Text(err);
     settings_.Schema = provider->Schema;
-    info_ = detail::BuildInfo(settings_, /*top_level=*/false);
   }
 
   std::shared_ptr<sdk::schema::ResourceData> Data(const std::string& json) {
-    auto [config, err] = sdk::values::DecodeJSON(json, info_->top.type);
-    EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << json;
-    config = detail::Finalize(*info_, settings_, config);
-    auto plan =
-        detail::PlanObjectValue(*info_, Value::Null(info_->top.type), config, true, nullptr);
-    EXPECT_FALSE(plan.diags.HasError()) << plan.diags.ErrorText();
-    auto d = std::make_shared<sdk::schema::ResourceData>(info_);
-    detail::ResourceDataAccess::InitPlan(*d, Value::Null(info_->top.type), plan.planned, config,
-                                         plan.new_extra);
-    return d;
+    return sdk::schema::testing::SettingsData(settings_, json);
   }
 
  private:
   sdk::schema::Resource settings_;
-  std::shared_ptr<const detail::ResourceInfo> info_;
 };
 
 std::string block(const std::string& host) {

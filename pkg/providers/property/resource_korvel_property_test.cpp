@@ -23,7 +23,7 @@
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
-#include "sdk/schema/internal.h"
+#include "sdk/schema/test_support.h"
 
 namespace providers::property {
 namespace {
@@ -723,7 +723,6 @@ std::function<bool(const RecordedRequest&)> failing(std::string method, std::str
 TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
   if (GetParam() != Serving::InProcess) GTEST_SKIP() << "calls the update function directly";
   auto resource = resourceProperty();
-  auto info = sdk::schema::detail::InfoOf(*resource);
   std::string changed = json::parse(kRules).dump();
   changed.replace(changed.find("1d"), 2, "2d");
   const std::string nope = R"([{"cname_from":"nope.example.com","cname_to":"x.korveledge.net",
@@ -804,10 +803,10 @@ TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
     ASSERT_TRUE(Errors(p.resp.diagnostics).empty())
         << c.name << ": " << DiagText(p.resp.diagnostics);
 
-    sdk::schema::ResourceData d(info);
-    sdk::schema::detail::ResourceDataAccess::InitPlan(d, state, p.value, cfg, {});
+    auto d = resource->Data();
+    sdk::schema::testing::InitPlannedData(*d, state, p.value, cfg);
     account_.fail = c.fail;
-    auto diags = resourcePropertyUpdate(base::Background(), &d, provider_->Meta());
+    auto diags = resourcePropertyUpdate(base::Background(), d.get(), provider_->Meta());
     account_.fail = nullptr;
 
     std::vector<std::string> errs;
@@ -818,7 +817,7 @@ TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
     for (size_t i = 0; i < errs.size(); ++i) {
       EXPECT_THAT(errs[i], ::testing::StartsWith(c.errors[i])) << c.name;
     }
-    EXPECT_EQ(d.IsPartial(), c.partial) << c.name;
+    EXPECT_EQ(d->IsPartial(), c.partial) << c.name;
   }
 }
 
