@@ -10,6 +10,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/errors.h"
 #include "pkg/korvel/meta.h"
+#include "pkg/korvel/operation.h"
 #include "pkg/korvel/provider.h"
 #include "pkg/korvel/serve/serve.h"
 #include "pkg/korvel/subprovider.h"
@@ -67,7 +68,9 @@ std::shared_ptr<sdk::schema::Resource> frametest::ping() {
   r->Schema["elapsed_ms"] = sdk::schema::Schema{.Type = sdk::schema::TypeInt, .Computed = true};
   r->ReadContext = [](const base::Context& ctx, sdk::schema::ResourceData* d,
                       const std::any& m) -> sdk::diag::Diagnostics {
-    korvel::MetaPtr meta = korvel::Meta(m);
+    // Before a successful configure there is no meta: an error, never an exit.
+    auto [meta, meta_err] = korvel::FindMeta(m);
+    if (meta_err) return sdk::diag::FromErr(meta_err);
     auto log = meta->Log("FrameTest", "dataPingRead");
     auto [path, err] = tf::GetStringValue("path", d);
     if (err) return sdk::diag::FromErr(err);

@@ -4,40 +4,40 @@
 // and apply here is also judged by the host's validity rules.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
 #include "base/json/json.h"
 #include "base/log/log.h"
-#include "pkg/providers/property/env_plugin_test.h"
+#include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/property/fixtures_test.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/resource_korvel_property.h"
 #include "sdk/framework_tests/plancheck.h"
 #include "sdk/schema/test_support.h"
-#include "sdk/testing/testhost.h"
+#include "sdk/values/codec.h"
 
 namespace providers::property {
 namespace {
 
 namespace tf = sdk::tfprotov5;
+using korvel::testing::ProviderHarness;
+using korvel::testing::Serving;
 using sdk::schema::testing::AttrText;
 using sdk::schema::testing::Summaries;
 using sdk::values::Type;
 using sdk::values::Value;
+using session::testing::Call;
+using session::testing::FakeAPI;
 using session::testing::FakeResponse;
-using session::testing::FakeServer;
 using session::testing::RecordedRequest;
-
-using Handler = std::function<void(const RecordedRequest&, FakeResponse&)>;
 
 void notFound(FakeResponse& out) {
   out.JSON(R"({"type":"not_found","title":"Not Found","detail":"no such object","status":404})",
@@ -48,6 +48,23 @@ std::string marshal(const auto& record) {
   auto [text, err] = base::json::Marshal(record);
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return text;
+}
+
+// The protocol's encodings of a value of the type, failing the test on a codec error.
+tf::DynamicValue encode(const Value& v, const Type& t) {
+  auto [bytes, err] = sdk::values::EncodeMsgpack(v, t);
+  EXPECT_EQ(err, nullptr) << base::Text(err);
+  return tf::DynamicValue::Msgpack(bytes);
+}
+Value decode(const tf::DynamicValue& dv, const Type& t) {
+  auto [v, err] = sdk::values::DecodeDynamicValue(dv.msgpack, dv.json, t);
+  EXPECT_EQ(err, nullptr) << base::Text(err);
+  return v;
+}
+Value fromJSON(std::string_view json, const Type& t) {
+  auto [v, err] = sdk::values::DecodeJSON(json, t);
+  EXPECT_EQ(err, nullptr) << base::Text(err) << " in " << json;
+  return v;
 }
 
 // The plugin's log lines that hold the text.
@@ -69,78 +86,58 @@ struct Step {
   std::vector<std::string> plan_problems, apply_problems;
 };
 
-struct Shared {
-  std::mutex mu;
-  Handler handler;
-  std::unique_ptr<FakeServer> server;
-  std::filesystem::path home;
-  std::unique_ptr<sdk::testhost::Plugin> plugin;
-  tf::GetProviderSchemaResponse schema;
-  std::string failure;
+// The platform of a test: each test installs its own routes; what none takes is not found.
+struct NoPlatform {
+  void Install(FakeAPI& api) {
+    api.Handle("*", "/{rest...}", [](const Call&, FakeResponse& out) { notFound(out); });
+  }
 };
 
-// One plugin for the suite, started with an unparsable include activation time-out so that its
-// log entry can be checked; each test serves its own platform answers.
+// One plugin for the suite, through the test host, started with an unparsable include
+// activation time-out so that its log entry can be checked; each test serves its own platform
+// answers.
 class Defects : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    shared_ = new Shared;
-    Shared& s = *shared_;
-    s.server = FakeServer::Start([&s](const RecordedRequest& r, FakeResponse& out) {
-      Handler h;
-      {
-        std::lock_guard lock(s.mu);
-        h = s.handler;
-      }
-      if (h) {
-        h(r, out);
-      } else {
-        notFound(out);
-      }
-    });
-    if (!s.server) {
-      s.failure = "the fake API did not start";
-      return;
-    }
-    const char* saved = std::getenv("KORVEL_ACTIVATION_TIMEOUT");
-    std::string saved_value = saved ? saved : "";
-    ::setenv("KORVEL_ACTIVATION_TIMEOUT", "soon", 1);
-    auto started = testing::StartFromEnvironment(s.server->Host(), "defects");
-    if (saved) {
-      ::setenv("KORVEL_ACTIVATION_TIMEOUT", saved_value.c_str(), 1);
-    } else {
-      ::unsetenv("KORVEL_ACTIVATION_TIMEOUT");
-    }
-    s.home = started.home;
-    s.plugin = std::move(started.plugin);
-    s.schema = std::move(started.schema);
-    s.failure = started.failure;
+    shared_ = new korvel::testing::SuiteProvider<NoPlatform>;
+    shared_->Start({.serving = Serving::TestHost,
+                    .env = {{"TF_LOG", "DEBUG"}, {"KORVEL_ACTIVATION_TIMEOUT", "soon"}}},
+                   {kEdgeHostnameType, kIncludeActivationType, kActivationType,
+                    "korvel_property", "korvel_property_include"});
   }
   static void TearDownTestSuite() {
-    testing::StopFromEnvironment(shared_->plugin, shared_->home);
     delete shared_;
     shared_ = nullptr;
   }
 
   void SetUp() override {
     ASSERT_EQ(shared_->failure, "");
-    serve(nullptr);
-    shared_->server->Reset();
+    ASSERT_EQ(shared_->skip, "");
+    serve([](FakeAPI&) {});
+    api().Reset();
+  }
+  void TearDown() override {
+    if (shared_->api) serve([](FakeAPI&) {});
   }
 
-  static void serve(Handler h) {
-    std::lock_guard lock(shared_->mu);
-    shared_->handler = std::move(h);
+  static FakeAPI& api() { return *shared_->api; }
+  static ProviderHarness& provider() { return *shared_->provider; }
+
+  // Replaces the platform's routes with those the function installs.
+  static void serve(const std::function<void(FakeAPI&)>& install) {
+    api().ClearRoutes();
+    shared_->fake.Install(api());
+    install(api());
   }
 
   static const tf::Block& block(const std::string& type) {
-    return shared_->schema.resource_schemas.at(type).block;
+    return provider().ResourceBlock(type);
   }
   static Type typeOf(const std::string& type) {
     return sdk::framework_tests::ImpliedType(block(type));
   }
   static Value value(const std::string& type, std::string_view json) {
-    return testing::ValueFromJSON(json, typeOf(type));
+    return fromJSON(json, typeOf(type));
   }
 
   // Validate and plan the configuration over the prior state (null: create); the plan is
@@ -149,24 +146,21 @@ class Defects : public ::testing::Test {
             tf::PlanResourceChangeResponse* raw = nullptr) {
     Step out;
     Type t = typeOf(type);
-    Value config = testing::ValueFromJSON(config_json, t);
-    auto& plugin = *shared_->plugin;
-    auto [valid, verr] = plugin.ValidateResourceTypeConfig({type, testing::EncodeValue(config, t)});
-    EXPECT_EQ(verr, nullptr) << base::Text(verr);
+    Value config = fromJSON(config_json, t);
+    auto valid = provider().ValidateResourceTypeConfig({type, encode(config, t)});
     out.diags = valid.diagnostics;
     if (!Summaries(out.diags).empty()) return out;
 
     tf::PlanResourceChangeRequest req;
     req.type_name = type;
-    req.prior_state = testing::EncodeValue(prior, t);
+    req.prior_state = encode(prior, t);
     req.proposed_new_state =
-        testing::EncodeValue(sdk::framework_tests::ProposedNew(block(type), prior, config), t);
-    req.config = testing::EncodeValue(config, t);
-    auto [resp, perr] = plugin.PlanResourceChange(req);
-    EXPECT_EQ(perr, nullptr) << base::Text(perr);
+        encode(sdk::framework_tests::ProposedNew(block(type), prior, config), t);
+    req.config = encode(config, t);
+    auto resp = provider().PlanResourceChange(req);
     out.diags.insert(out.diags.end(), resp.diagnostics.begin(), resp.diagnostics.end());
     if (!Summaries(out.diags).empty()) return out;
-    out.planned = testing::DecodeValue(resp.planned_state, t);
+    out.planned = decode(resp.planned_state, t);
     for (const auto& p : resp.requires_replace) {
       if (!p.steps.empty()) out.replace.push_back(p.steps[0].name);
     }
@@ -184,14 +178,13 @@ class Defects : public ::testing::Test {
     Type t = typeOf(type);
     tf::ApplyResourceChangeRequest req;
     req.type_name = type;
-    req.prior_state = testing::EncodeValue(prior, t);
+    req.prior_state = encode(prior, t);
     req.planned_state = planned.planned_state;
-    req.config = testing::EncodeValue(testing::ValueFromJSON(config_json, t), t);
+    req.config = encode(fromJSON(config_json, t), t);
     req.planned_private = planned.planned_private;
-    auto [resp, aerr] = shared_->plugin->ApplyResourceChange(req);
-    EXPECT_EQ(aerr, nullptr) << base::Text(aerr);
+    auto resp = provider().ApplyResourceChange(req);
     out.diags.insert(out.diags.end(), resp.diagnostics.begin(), resp.diagnostics.end());
-    out.state = testing::DecodeValue(resp.new_state, t);
+    out.state = decode(resp.new_state, t);
     if (Summaries(out.diags).empty()) {
       out.apply_problems = sdk::framework_tests::CheckApply(block(type), out.planned, out.state);
     }
@@ -200,17 +193,21 @@ class Defects : public ::testing::Test {
 
   std::vector<RecordedRequest> requests(std::string_view method, std::string_view path = {}) {
     std::vector<RecordedRequest> out;
-    for (auto& r : shared_->server->Requests()) {
+    for (auto& r : api().Requests()) {
       if (r.Method == method && (path.empty() || r.Path == path)) out.push_back(r);
     }
     return out;
   }
-  static std::string stderrText() { return shared_->plugin->Stderr(); }
+  static std::string stderrText() { return provider().Stderr(); }
 
-  static Shared* shared_;
+  static constexpr char kEdgeHostnameType[] = "korvel_edge_hostname";
+  static constexpr char kIncludeActivationType[] = "korvel_property_include_activation";
+  static constexpr char kActivationType[] = "korvel_property_activation";
+
+  static korvel::testing::SuiteProvider<NoPlatform>* shared_;
 };
 
-Shared* Defects::shared_ = nullptr;
+korvel::testing::SuiteProvider<NoPlatform>* Defects::shared_ = nullptr;
 
 const std::vector<std::string> kNone;
 
@@ -230,29 +227,30 @@ class EdgeHostnamePlatform {
     list_.EdgeHostnames.Items = std::move(items);
   }
 
-  Handler handler() {
-    return [this](const RecordedRequest& r, FakeResponse& out) {
-      std::lock_guard lock(mu_);
-      if (r.Method == "GET" && r.Path == kEdgeHostnames) {
-        out.JSON(marshal(list_));
-      } else if (r.Method == "POST" && r.Path == kEdgeHostnames) {
-        vobo::EdgeHostnameCreate create;
-        EXPECT_EQ(base::json::Unmarshal(r.Body, create), nullptr) << r.Body;
-        std::string id = "ehn_" + std::to_string(900 + list_.EdgeHostnames.Items.size());
-        list_.EdgeHostnames.Items.push_back({.ID = id,
-                                             .Domain = create.DomainPrefix + "." +
-                                                       create.DomainSuffix,
-                                             .ProductID = create.ProductID,
-                                             .DomainPrefix = create.DomainPrefix,
-                                             .DomainSuffix = create.DomainSuffix,
-                                             .IPVersionBehavior = create.IPVersionBehavior});
-        out.JSON(R"({"edgeHostnameLink":"/vobo/v1/edgehostnames/)" + id + "\"}", 201);
-      } else if (r.Method == "PATCH" && r.Path.starts_with("/jelo/v1/dns-zones/")) {
-        out.JSON(patch_answer_, 202);
-      } else {
-        notFound(out);
-      }
-    };
+  void Install(FakeAPI& api) {
+    api.Handle("GET", kEdgeHostnames, session::testing::Locked(mu_, [this](const Call&,
+                                                                          FakeResponse& out) {
+      out.JSON(marshal(list_));
+    }));
+    api.Handle("POST", kEdgeHostnames, session::testing::Locked(mu_, [this](const Call& c,
+                                                                           FakeResponse& out) {
+      const RecordedRequest& r = c.Request;
+      vobo::EdgeHostnameCreate create;
+      EXPECT_EQ(base::json::Unmarshal(r.Body, create), nullptr) << r.Body;
+      std::string id = "ehn_" + std::to_string(900 + list_.EdgeHostnames.Items.size());
+      list_.EdgeHostnames.Items.push_back({.ID = id,
+                                           .Domain = create.DomainPrefix + "." +
+                                                     create.DomainSuffix,
+                                           .ProductID = create.ProductID,
+                                           .DomainPrefix = create.DomainPrefix,
+                                           .DomainSuffix = create.DomainSuffix,
+                                           .IPVersionBehavior = create.IPVersionBehavior});
+      out.JSON(R"({"edgeHostnameLink":"/vobo/v1/edgehostnames/)" + id + "\"}", 201);
+    }));
+    api.Handle("PATCH", "/jelo/v1/dns-zones/{rest...}",
+               session::testing::Locked(mu_, [this](const Call&, FakeResponse& out) {
+                 out.JSON(patch_answer_, 202);
+               }));
   }
 
  private:
@@ -289,9 +287,9 @@ TEST_F(Defects, AnAcceptedEdgeHostnameChangeIsKeptWhateverItsAnswerSays) {
       "shop.example.com.korveledge.net", "IPV6_PERFORMANCE",
       R"(,"status_update_email":["ops@example.com"])");
   for (const auto& c : cases) {
-    shared_->server->Reset();
+    api().Reset();
     EdgeHostnamePlatform platform({listed("ehn_101", "shop.example.com")}, c.answer);
-    serve(platform.handler());
+    serve([&](FakeAPI& a) { platform.Install(a); });
     Step created = apply(kEdgeHostname, Value::Null(typeOf(kEdgeHostname)),
                          edgeHostnameConfig("shop.example.com.korveledge.net"));
     ASSERT_EQ(Summaries(created.diags), kNone) << c.name;
@@ -329,9 +327,9 @@ TEST_F(Defects, EdgeHostnamesWrittenWithCapitalsAreCreatedAndFoundAgain) {
        "ehn_7"},
   };
   for (const auto& c : cases) {
-    shared_->server->Reset();
+    api().Reset();
     EdgeHostnamePlatform platform(c.listed);
-    serve(platform.handler());
+    serve([&](FakeAPI& a) { platform.Install(a); });
     const std::string config = edgeHostnameConfig(c.configured);
     Step created = apply(kEdgeHostname, Value::Null(typeOf(kEdgeHostname)), config);
     ASSERT_EQ(Summaries(created.diags), kNone) << c.name;
@@ -375,7 +373,7 @@ TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
   std::mutex mu;
   std::vector<Record> records;
   for (const char* status : {"FAILED", "ABORTED"}) {
-    shared_->server->Reset();
+    api().Reset();
     records = {
         {{.ActivationID = "atv_1",
           .Network = "PRODUCTION",
@@ -394,29 +392,14 @@ TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
           .IncludeVersion = 2},
          true},
     };
-    serve([&](const RecordedRequest& r, FakeResponse& out) {
-      std::lock_guard lock(mu);
-      auto answer = [&](const Record& rec) {
-        if (rec.refused) {
-          out.JSON(
-              R"({"contractId":"ctr_1","groupId":"grp_1","activations":{"items":[]},)"
-              R"("validations":{"validationSummary":{"completePercent":100,)"
-              R"("hasValidationError":true,"errorMessage":"Activation failed: {\"type\":)"
-              R"(\"/problems/activation\",\"title\":\"Missing compliance record\",)"
-              R"(\"status\":400,\"messageId\":\"missing_compliance_record\"} - see logs"},)"
-              R"("network":"PRODUCTION"}})");
-          return;
-        }
-        vobo::ListIncludeActivationsResponse one;
-        one.Activations.Items = {rec.a};
-        out.JSON(R"({"contractId":"ctr_1","groupId":"grp_1","activations":)" +
-                 marshal(one.Activations) + "}");
-      };
-      if (r.Method == "GET" && r.Path == kIncludeActivations) {
+    serve([&](FakeAPI& fake) {
+      using session::testing::Locked;
+      fake.Handle("GET", kIncludeActivations, Locked(mu, [&](const Call&, FakeResponse& out) {
         vobo::ListIncludeActivationsResponse list;
         for (const auto& rec : records) list.Activations.Items.push_back(rec.a);
         out.JSON(marshal(list));
-      } else if (r.Method == "POST" && r.Path == kIncludeActivations) {
+      }));
+      fake.Handle("POST", kIncludeActivations, Locked(mu, [&](const Call&, FakeResponse& out) {
         vobo::IncludeActivation a{.ActivationID = "atv_3",
                                   .Network = "PRODUCTION",
                                   .ActivationType = "ACTIVATE",
@@ -427,15 +410,31 @@ TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
                                   .IncludeVersion = 2};
         records.push_back({a, false});
         out.JSON(R"({"activationLink":"/vobo/v1/includes/inc_1/activations/atv_3"})", 201);
-      } else if (r.Method == "GET" && r.Path.starts_with(kIncludeActivations + "/")) {
-        std::string id = r.Path.substr(kIncludeActivations.size() + 1);
-        for (const auto& rec : records) {
-          if (rec.a.ActivationID == id) return answer(rec);
-        }
-        notFound(out);
-      } else {
-        notFound(out);
-      }
+      }));
+      fake.Handle("GET", kIncludeActivations + "/{rest...}",
+                  Locked(mu, [&](const Call& c, FakeResponse& out) {
+                 auto answer = [&](const Record& rec) {
+                   if (rec.refused) {
+                     out.JSON(
+                         R"({"contractId":"ctr_1","groupId":"grp_1","activations":{"items":[]},)"
+                         R"("validations":{"validationSummary":{"completePercent":100,)"
+                         R"("hasValidationError":true,"errorMessage":"Activation failed: {\"type\":)"
+                         R"(\"/problems/activation\",\"title\":\"Missing compliance record\",)"
+                         R"(\"status\":400,\"messageId\":\"missing_compliance_record\"} - see logs"},)"
+                         R"("network":"PRODUCTION"}})");
+                     return;
+                   }
+                   vobo::ListIncludeActivationsResponse one;
+                   one.Activations.Items = {rec.a};
+                   out.JSON(R"({"contractId":"ctr_1","groupId":"grp_1","activations":)" +
+                            marshal(one.Activations) + "}");
+                 };
+                 std::string id = c.Request.Path.substr(kIncludeActivations.size() + 1);
+                 for (const auto& rec : records) {
+                   if (rec.a.ActivationID == id) return answer(rec);
+                 }
+                 notFound(out);
+               }));
     });
 
     Step out = apply(kIncludeActivation, Value::Null(typeOf(kIncludeActivation)),
@@ -483,39 +482,47 @@ class ActivationPlatform {
     list_.push_back(std::move(a));
   }
 
-  Handler handler() {
-    return [this](const RecordedRequest& r, FakeResponse& out) {
-      std::lock_guard lock(mu_);
-      const std::string versions = "/vobo/v1/properties/prp_1/versions/";
-      if (r.Method == "GET" && r.Path == kActivations) {
-        out.JSON(body(list_));
-      } else if (r.Method == "GET" && r.Path.starts_with(kActivations + "/")) {
-        for (const auto& a : list_) {
-          if (r.Path == kActivations + "/" + a.ActivationID) return out.JSON(body({a}));
-        }
-        notFound(out);
-      } else if (r.Method == "POST" && r.Path == kActivations) {
-        vobo::Activation a;
-        EXPECT_EQ(base::json::Unmarshal(r.Body, a), nullptr) << r.Body;
-        a.ActivationID = "atv_" + std::to_string(list_.size() + 1);
-        a.PropertyID = "prp_1";
-        a.Status = "ACTIVE";
-        a.SubmitDate = a.UpdateDate =
-            base::Sprintf("2024-01-01T00:00:%02dZ", static_cast<int>(list_.size() + 1));
-        list_.push_back(a);
-        out.JSON(base::Sprintf(R"({"activationLink":"%s/%s"})", kActivations, a.ActivationID),
-                 201);
-      } else if (r.Method == "GET" && r.Path.starts_with(versions) && r.Path.ends_with("/rules")) {
-        out.JSON(R"({"propertyId":"prp_1","propertyVersion":3,"rules":{"name":"default"}})");
-      } else if (r.Method == "GET" && r.Path.starts_with(versions)) {
-        out.JSON(base::Sprintf(R"({"propertyId":"prp_1","versions":{"items":[{)"
-                               R"("propertyVersion":%s,"stagingStatus":"INACTIVE",)"
-                               R"("productionStatus":"INACTIVE"}]}})",
-                               r.Path.substr(versions.size())));
-      } else {
-        notFound(out);
-      }
-    };
+  void Install(FakeAPI& api) {
+    using session::testing::Locked;
+    api.Handle("GET", kActivations, Locked(mu_, [this](const Call&, FakeResponse& out) {
+      out.JSON(body(list_));
+    }));
+    api.Handle("GET", kActivations + "/{rest...}",
+               Locked(mu_, [this](const Call& c, FakeResponse& out) {
+                 for (const auto& a : list_) {
+                   if (c.Request.Path == kActivations + "/" + a.ActivationID) {
+                     return out.JSON(body({a}));
+                   }
+                 }
+                 notFound(out);
+               }));
+    api.Handle("POST", kActivations, Locked(mu_, [this](const Call& c, FakeResponse& out) {
+      const RecordedRequest& r = c.Request;
+      vobo::Activation a;
+      EXPECT_EQ(base::json::Unmarshal(r.Body, a), nullptr) << r.Body;
+      a.ActivationID = "atv_" + std::to_string(list_.size() + 1);
+      a.PropertyID = "prp_1";
+      a.Status = "ACTIVE";
+      a.SubmitDate = a.UpdateDate =
+          base::Sprintf("2024-01-01T00:00:%02dZ", static_cast<int>(list_.size() + 1));
+      list_.push_back(a);
+      out.JSON(base::Sprintf(R"({"activationLink":"%s/%s"})", kActivations, a.ActivationID),
+               201);
+    }));
+    const std::string versions = "/vobo/v1/properties/prp_1/versions/";
+    api.Handle("GET", versions + "{rest...}",
+               Locked(mu_, [versions](const Call& c, FakeResponse& out) {
+                 const RecordedRequest& r = c.Request;
+                 if (r.Path.ends_with("/rules")) {
+                   out.JSON(
+                       R"({"propertyId":"prp_1","propertyVersion":3,"rules":{"name":"default"}})");
+                   return;
+                 }
+                 out.JSON(base::Sprintf(R"({"propertyId":"prp_1","versions":{"items":[{)"
+                                        R"("propertyVersion":%s,"stagingStatus":"INACTIVE",)"
+                                        R"("productionStatus":"INACTIVE"}]}})",
+                                        r.Path.substr(versions.size())));
+               }));
   }
 
  private:
@@ -534,7 +541,7 @@ std::string activationConfig(int version, std::string_view network = "") {
 
 TEST_F(Defects, ActivationPlansAreValidForTheHost) {
   ActivationPlatform platform;
-  serve(platform.handler());
+  serve([&](FakeAPI& a) { platform.Install(a); });
   const Value none = Value::Null(typeOf(kActivation));
 
   Step created = apply(kActivation, none, activationConfig(3));
@@ -560,7 +567,7 @@ TEST_F(Defects, ActivationPlansAreValidForTheHost) {
 
 TEST_F(Defects, ANetworkNamedByItsAliasPlansNoChange) {
   ActivationPlatform platform;
-  serve(platform.handler());
+  serve([&](FakeAPI& a) { platform.Install(a); });
   // What read stores: the canonical name.
   Value stored = value(kActivation, R"({"id":"prp_1:STAGING","property_id":"prp_1",
       "property":"prp_1","activation_id":"atv_1","version":3,"network":"STAGING",
@@ -587,7 +594,7 @@ TEST_F(Defects, ANetworkNamedByItsAliasPlansNoChange) {
 
 TEST_F(Defects, EdgeHostnameWithoutUseCasesKeepsThemUnset) {
   EdgeHostnamePlatform platform({});
-  serve(platform.handler());
+  serve([&](FakeAPI& a) { platform.Install(a); });
   Step out = apply(kEdgeHostname, Value::Null(typeOf(kEdgeHostname)),
                    edgeHostnameConfig("www.example.com.korveledge.net"));
   ASSERT_EQ(Summaries(out.diags), kNone);
@@ -623,9 +630,7 @@ TEST_F(Defects, InvalidJSONIsReportedInGoTerms) {
     Value config = value(type, base::Sprintf(R"({"name":"inc","contract_id":"ctr_1",
         "group_id":"grp_1","rule_format":"v2023-01-05","type":"MICROSERVICES","rules":%q})",
                                              c.rules));
-    auto [resp, err] = shared_->plugin->ValidateResourceTypeConfig(
-        {type, testing::EncodeValue(config, typeOf(type))});
-    ASSERT_EQ(err, nullptr) << base::Text(err);
+    auto resp = provider().ValidateResourceTypeConfig({type, encode(config, typeOf(type))});
     std::vector<std::string> json_errors;
     for (const auto& s : Summaries(resp.diagnostics)) {
       if (s.find("invalid JSON") != std::string::npos) json_errors.push_back(s);
