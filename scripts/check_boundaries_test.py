@@ -13,8 +13,8 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 loader = importlib.machinery.SourceFileLoader("check_boundaries",
                                               os.path.join(HERE, "check-boundaries"))
-spec = importlib.util.spec_from_loader("check_boundaries", loader)
-check_boundaries = importlib.util.module_from_spec(spec)
+module_source = importlib.util.spec_from_loader("check_boundaries", loader)
+check_boundaries = importlib.util.module_from_spec(module_source)
 loader.exec_module(check_boundaries)
 
 # Packages of the fixture tree (each folder gets a CMakeLists.txt) and the headers in them.
