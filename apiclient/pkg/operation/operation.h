@@ -21,6 +21,7 @@
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
+#include "base/log/log.h"
 
 // Removes one pair of parentheses: lets a list row carry commas through a macro argument.
 #define OPERATION_UNPAREN(...) __VA_ARGS__
@@ -136,6 +137,8 @@ struct Row {
   // The answer is decoded only once its status is accepted, and an answer that does not decode
   // is logged, not an error: the platform has applied the write either way.
   bool lenientAnswer = false;
+  // The request record has a check that this operation does not run.
+  bool skipCheck = false;
   // Hooks, each null when the operation has none.
   void (*headers)(const void* req, tavrix::Header& h) = nullptr;
   void (*body)(const void* req, Body& b) = nullptr;
@@ -143,6 +146,9 @@ struct Row {
   base::error (*decode)(std::string_view data, void* out) = nullptr;
   // After decoding: first item, not found, identifier of a link, filter, answer headers.
   base::error (*after)(const Step& step, const void* req, void* out) = nullptr;
+  // The operation's words in its failures, for a client without fixed errors per operation
+  // (`err` null); see Style::execFailure.
+  const char* words = nullptr;
 };
 
 // What a client shares across its operations.
@@ -157,6 +163,19 @@ struct Style {
   const base::error* invalidLink = nullptr;       // the client's "response link URL is invalid"
   // The client's error record of a refused answer.
   base::error (*problem)(const session::Response& resp) = nullptr;
+  // The same, for a client that logs what it could not read of the answer; used when set.
+  base::error (*problemLogged)(const base::log::Logger& log,
+                               const session::Response& resp) = nullptr;
+
+  // A client whose failures name the operation in texts of their own (each null: the forms
+  // above). buildFailure takes the operation's name and the cause ("failed to create %s
+  // request: %w"), execFailure the row's words and the session's error ("%s request failed:
+  // %w").
+  const char* buildFailure = nullptr;
+  const char* execFailure = nullptr;
+  // A check failure is "<structValidation>: <the check's own text>", with no operation text:
+  // a field-error set gives its one-line form, any other error its text as it stands.
+  bool plainChecks = false;
 };
 
 // "<op text>: <notFound>: <detail>".
