@@ -3,21 +3,16 @@
 // constraint is a PUT of the action the caller passes.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "base/errors/errors.h"
-#include "base/json/json.h"
+#include "apiclient/pkg/appsec/records.h"
 
 namespace appsec {
 
 struct GetApiEndpointsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string Name;      // keeps only the endpoints of this name (exact match); empty keeps all
   std::string PolicyID;  // the policy's endpoints; empty: the version's
-  int64_t ID = 0;
+  int ID = 0;
 
   base::error Validate() const;
 };
@@ -25,10 +20,10 @@ struct GetApiEndpointsRequest {
 struct GetApiEndpointsResponse {
   struct VersionState {
     std::string Status;
-    int64_t VersionNumber = 0;
+    int VersionNumber = 0;
   };
   struct Endpoint {
-    int64_t ID = 0;
+    int ID = 0;
     std::string Name;
     std::string BasePath;
     std::vector<std::string> APIEndPointHosts;
@@ -46,19 +41,18 @@ KORVEL_JSON_RECORD(GetApiEndpointsResponse::Endpoint, (ID, "id"), (Name, "name")
                    (RequestConstraintsEnabled, "requestConstraintsEnabled"))
 KORVEL_JSON_RECORD(GetApiEndpointsResponse, (APIEndpoints, "apiEndpoints"))
 
-
 // One API endpoint's constraint action.
 struct ApiEndpoint {
-  int64_t ID = 0;
+  int ID = 0;
   std::string Action;
 };
 KORVEL_JSON_RECORD(ApiEndpoint, (ID, "id"), (Action, "action"))
 
 struct GetApiRequestConstraintsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
-  int64_t ApiID = 0;  // keeps only this endpoint's actions; 0 keeps all
+  int ApiID = 0;  // keeps only this endpoint's actions; 0 keeps all
 
   base::error Validate() const;
 };
@@ -69,10 +63,10 @@ struct GetApiRequestConstraintsResponse {
 KORVEL_JSON_RECORD(GetApiRequestConstraintsResponse, (APIEndpoints, "apiEndpoints", omitempty))
 
 struct UpdateApiRequestConstraintsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
-  int64_t ApiID = 0;  // the endpoint whose action is set; 0: the policy's own
+  int ApiID = 0;  // the endpoint whose action is set; 0: the policy's own
   std::string Action;
 
   base::error Validate() const;
@@ -96,7 +90,7 @@ KORVEL_JSON_RECORD(RemoveApiRequestConstraintsResponse, (Action, "action"))
 struct APIRequestConstraintsexp {
   struct Endpoint {
     std::string Action;
-    int64_t ID = 0;
+    int ID = 0;
   };
   std::string Action;
   std::vector<Endpoint> APIEndpoints;

@@ -2,20 +2,14 @@
 // group's action with its conditions and exceptions. The evaluation groups take the same records.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "apiclient/pkg/appsec/condition_exception.h"
-#include "base/errors/errors.h"
-#include "base/json/json.h"
+#include "apiclient/pkg/appsec/records.h"
+#include "apiclient/pkg/appsec/rules.h"
 
 namespace appsec {
 
 struct GetAttackGroupRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Group;
 
@@ -23,8 +17,8 @@ struct GetAttackGroupRequest {
 };
 
 struct GetAttackGroupsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Group;  // keeps only this group's actions (exact match); empty keeps all
 
@@ -59,8 +53,8 @@ KORVEL_JSON_RECORD(GetAttackGroupsResponse, (AttackGroups, "attackGroupActions",
 // A group's action with a whole condition and exception document that the caller prepared; the
 // document is sent as it stands.
 struct UpdateAttackGroupRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Group;
   std::string Action;

@@ -2,19 +2,13 @@
 // request: it comes back in the shape of the IP/geo firewall.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "base/errors/errors.h"
-#include "base/json/json.h"
+#include "apiclient/pkg/appsec/records.h"
 
 namespace appsec {
 
 struct GetQELBypassNetworkListsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -34,8 +28,8 @@ KORVEL_JSON_RECORD(GetQELBypassNetworkListsResponse, (NetworkLists, "networkList
 // The body carries the policy beside the lists; an absent list is written as null, an empty
 // one as [] (the removal sends an empty one).
 struct UpdateQELBypassNetworkListsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::optional<std::vector<std::string>> NetworkLists;
 

@@ -4,23 +4,16 @@
 // attack groups and of the penalty box.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "apiclient/pkg/appsec/attack_group.h"
-#include "apiclient/pkg/appsec/condition_exception.h"
 #include "apiclient/pkg/appsec/penalty_box.h"
-
-#include "base/errors/errors.h"
-#include "base/json/json.h"
+#include "apiclient/pkg/appsec/records.h"
+#include "apiclient/pkg/appsec/rules.h"
 
 namespace appsec {
 
 struct GetEvalRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Current;
   std::string Mode;
@@ -45,8 +38,8 @@ KORVEL_JSON_RECORD(GetEvalResponse, APPSEC_MODE_RECORD_FIELDS)
 KORVEL_JSON_RECORD(GetEvalsResponse, APPSEC_MODE_RECORD_FIELDS)
 
 struct UpdateEvalRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Current;
   std::string Mode;
@@ -71,21 +64,20 @@ struct RemoveEvalResponse : UpdateEvalResponse {};
 KORVEL_JSON_RECORD(UpdateEvalResponse, APPSEC_EVAL_ANSWER_FIELDS)
 KORVEL_JSON_RECORD(RemoveEvalResponse, APPSEC_EVAL_ANSWER_FIELDS)
 
-
 struct GetEvalRuleRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
-  int64_t RuleID = 0;
+  int RuleID = 0;
 
   base::error Validate() const;
 };
 
 struct GetEvalRulesRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
-  int64_t RuleID = 0;  // keeps only this rule's actions; 0 keeps all
+  int RuleID = 0;  // keeps only this rule's actions; 0 keeps all
 
   base::error Validate() const;
 };
@@ -105,7 +97,7 @@ KORVEL_JSON_RECORD(UpdateEvalRuleResponse, APPSEC_EVAL_RULE_ACTION_FIELDS)
 
 struct GetEvalRulesResponse {
   struct RuleAction {
-    int64_t ID = 0;
+    int ID = 0;
     std::string Action;
     std::optional<RuleConditionException> ConditionException;
   };
@@ -116,10 +108,10 @@ KORVEL_JSON_RECORD(GetEvalRulesResponse::RuleAction, (ID, "id", omitempty),
 KORVEL_JSON_RECORD(GetEvalRulesResponse, (Rules, "evalRuleActions", omitempty))
 
 struct UpdateEvalRuleRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
-  int64_t RuleID = 0;
+  int RuleID = 0;
   std::string Action;
   base::json::RawMessage JsonPayloadRaw;
 

@@ -3,13 +3,7 @@
 // turns the firewall on is a protection switch, not part of these settings.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "base/errors/errors.h"
-#include "base/json/json.h"
+#include "apiclient/pkg/appsec/records.h"
 
 namespace appsec {
 
@@ -46,16 +40,16 @@ KORVEL_JSON_RECORD(GetIPGeoResponse, APPSEC_IP_GEO_FIELDS)
 KORVEL_JSON_RECORD(UpdateIPGeoResponse, APPSEC_IP_GEO_FIELDS)
 
 struct GetIPGeoRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
 };
 
 struct UpdateIPGeoRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Block;
   std::optional<IPGeoGeoControls> GeoControls;

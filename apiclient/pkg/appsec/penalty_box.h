@@ -5,17 +5,13 @@
 // intelligence setting are sent as given.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "base/errors/errors.h"
-#include "base/json/json.h"
+#include "apiclient/pkg/appsec/records.h"
 
 namespace appsec {
 
 struct GetPenaltyBoxRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Action;
   bool PenaltyBoxProtection = false;
@@ -31,8 +27,8 @@ KORVEL_JSON_RECORD(GetPenaltyBoxResponse, (Action, "action"),
                    (PenaltyBoxProtection, "penaltyBoxProtection", omitempty))
 
 struct GetPenaltyBoxesRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Current;
   std::string Mode;
@@ -50,8 +46,8 @@ KORVEL_JSON_RECORD(GetPenaltyBoxesResponse, (Action, "action", omitempty),
                    (PenaltyBoxProtection, "penaltyBoxProtection", omitempty))
 
 struct UpdatePenaltyBoxRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Action;  // "alert", "deny" or "none"
   bool PenaltyBoxProtection = false;
@@ -77,10 +73,9 @@ struct SecurityPoliciesPenaltyBox {
 KORVEL_JSON_RECORD(SecurityPoliciesPenaltyBox, (Action, "action", omitempty),
                    (PenaltyBoxProtection, "penaltyBoxProtection", omitempty))
 
-
 struct GetWAFModeRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Current;
   std::string Mode;
@@ -106,8 +101,8 @@ KORVEL_JSON_RECORD(GetWAFModesResponse, APPSEC_WAF_MODE_FIELDS)
 
 // Only the mode is sent.
 struct UpdateWAFModeRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Current;
   std::string Mode;
@@ -126,8 +121,8 @@ struct UpdateWAFModeResponse {
 KORVEL_JSON_RECORD(UpdateWAFModeResponse, (Current, "current"), (Mode, "mode"))
 
 struct GetThreatIntelRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -141,8 +136,8 @@ KORVEL_JSON_RECORD(GetThreatIntelResponse, (ThreatIntel, "threatIntel", omitempt
 KORVEL_JSON_RECORD(UpdateThreatIntelResponse, (ThreatIntel, "threatIntel", omitempty))
 
 struct UpdateThreatIntelRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string ThreatIntel;
 

@@ -4,18 +4,14 @@
 // never sends it.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "base/errors/errors.h"
-#include "base/json/json.h"
+#include "apiclient/pkg/appsec/records.h"
 
 namespace appsec {
 
 // The policy whose protections are read or written; never encoded.
 struct protectionsPath {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -55,7 +51,6 @@ struct protectionSwitches {
     bool Switch = false;                         \
   };                                             \
   KORVEL_JSON_RECORD(Name, APPSEC_PROTECTIONS_PATH_FIELDS, (Switch, key))
-
 
 APPSEC_SWITCH_REQUEST(GetAPIConstraintsProtectionRequest, ApplyAPIConstraints, "applyApiConstraints")
 APPSEC_SWITCH_REQUEST(UpdateAPIConstraintsProtectionRequest, ApplyAPIConstraints, "applyApiConstraints")

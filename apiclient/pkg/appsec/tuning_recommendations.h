@@ -3,15 +3,8 @@
 // rule set.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "apiclient/pkg/appsec/condition_exception.h"
-#include "base/errors/errors.h"
-#include "base/json/json.h"
-#include "base/time/time.h"
+#include "apiclient/pkg/appsec/records.h"
+#include "apiclient/pkg/appsec/rules.h"
 
 namespace appsec {
 
@@ -21,8 +14,8 @@ struct RulesetType : base::json::NamedText {
 };
 
 struct GetTuningRecommendationsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   appsec::RulesetType RulesetType;
 
@@ -30,8 +23,8 @@ struct GetTuningRecommendationsRequest {
 };
 
 struct GetAttackGroupRecommendationsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
   std::string Group;
   appsec::RulesetType RulesetType;
@@ -40,10 +33,10 @@ struct GetAttackGroupRecommendationsRequest {
 };
 
 struct GetRuleRecommendationsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+  int ConfigID = 0;
+  int Version = 0;
   std::string PolicyID;
-  int64_t RuleID = 0;
+  int RuleID = 0;
   appsec::RulesetType RulesetType;
 
   base::error Validate() const;
@@ -77,7 +70,7 @@ struct RuleRecommendation {
   std::string Description;
   std::optional<Evidences> Evidence;
   std::optional<AttackGroupException> Exception;
-  int64_t RuleId = 0;
+  int RuleId = 0;
 };
 struct GetRuleRecommendationsResponse : RuleRecommendation {};
 #define APPSEC_RULE_RECOMMENDATION_FIELDS                                                 \

@@ -21,6 +21,7 @@
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
+#include "base/log/log.h"
 
 // Removes one pair of parentheses: lets a list row carry commas through a macro argument.
 #define OPERATION_UNPAREN(...) __VA_ARGS__
@@ -107,6 +108,13 @@ class Body {
 struct Row;
 struct Style;
 
+// A second template of an operation, taken when the request member it names is empty or zero
+// (a list of a version rather than of a policy); its places take the first of the row's segments.
+struct UnsetPath {
+  const char* path = nullptr;
+  bool (*unset)(const void* req) = nullptr;
+};
+
 // What an after-step sees of a successful call.
 struct Step {
   const Row& row;
@@ -129,6 +137,7 @@ struct Row {
   // segment, and "", "." and ".." are refused before anything is sent.
   const char* path;
   std::array<Field, 4> segments{};
+  UnsetPath unsetPath{};
   std::array<Field, 8> query{};
   std::array<int, 4> statuses{200};   // the answers that count as success
   const char* contentType = nullptr;  // set by the operation itself, else the session's
@@ -136,6 +145,8 @@ struct Row {
   // The answer is decoded only once its status is accepted, and an answer that does not decode
   // is logged, not an error: the platform has applied the write either way.
   bool lenientAnswer = false;
+  // The request record has a check that this operation does not run.
+  bool skipCheck = false;
   // Hooks, each null when the operation has none.
   void (*headers)(const void* req, tavrix::Header& h) = nullptr;
   void (*body)(const void* req, Body& b) = nullptr;
@@ -143,6 +154,9 @@ struct Row {
   base::error (*decode)(std::string_view data, void* out) = nullptr;
   // After decoding: first item, not found, identifier of a link, filter, answer headers.
   base::error (*after)(const Step& step, const void* req, void* out) = nullptr;
+  // The operation's words in its failures, for a client without fixed errors per operation
+  // (`err` null); see Style::execFailure.
+  const char* words = nullptr;
 };
 
 // What a client shares across its operations.
@@ -157,6 +171,19 @@ struct Style {
   const base::error* invalidLink = nullptr;       // the client's "response link URL is invalid"
   // The client's error record of a refused answer.
   base::error (*problem)(const session::Response& resp) = nullptr;
+  // The same, for a client that logs what it could not read of the answer; used when set.
+  base::error (*problemLogged)(const base::log::Logger& log,
+                               const session::Response& resp) = nullptr;
+
+  // A client whose failures name the operation in texts of their own (each null: the forms
+  // above). buildFailure takes the operation's name and the cause ("failed to create %s
+  // request: %w"), execFailure the row's words and the session's error ("%s request failed:
+  // %w").
+  const char* buildFailure = nullptr;
+  const char* execFailure = nullptr;
+  // A check failure is "<structValidation>: <the check's own text>", with no operation text:
+  // a field-error set gives its one-line form, any other error its text as it stands.
+  bool plainChecks = false;
 };
 
 // "<op text>: <notFound>: <detail>".
@@ -213,6 +240,11 @@ bool memberText(const void* req, std::string& out) {
   }
   out = textOf(v);
   return true;
+}
+
+template <class Req, auto M>
+bool memberUnset(const void* req) {
+  return isZero(static_cast<const Req*>(req)->*M);
 }
 
 template <class Req>
@@ -286,6 +318,21 @@ base::error linkToID(const Step& step, const void*, void* out) {
   return nullptr;
 }
 
+// A client-side filter: when the request's Key is set, the answer becomes a new response whose
+// List holds, in the order received, the elements whose Member equals it exactly.
+template <class Req, class Resp, auto List, auto Member, auto Key>
+base::error keep(const Step&, const void* req, void* out) {
+  const auto& key = static_cast<const Req*>(req)->*Key;
+  if (isZero(key)) return nullptr;
+  auto& o = *static_cast<Resp*>(out);
+  Resp kept{};
+  for (auto& item : o.*List) {
+    if (item.*Member == key) (kept.*List).push_back(std::move(item));
+  }
+  o = std::move(kept);
+  return nullptr;
+}
+
 template <class Req, class Resp, auto F>
 base::error afterBy(const Step& step, const void* req, void* out) {
   return F(step, *static_cast<const Req*>(req), *static_cast<Resp*>(out));
@@ -326,6 +373,12 @@ struct For {
   static constexpr Field Segment{nullptr, &detail::memberText<Req, M, false>};
   // A path segment: the request itself (an operation that takes one number or text).
   static constexpr Field WholeSegment{nullptr, &detail::wholeText<Req>};
+
+  // The template used instead of the row's path when the member M is empty or zero.
+  template <auto M>
+  static constexpr UnsetPath WhenUnset(const char* path) {
+    return {path, &detail::memberUnset<Req, M>};
+  }
 
   // A query value that is always sent; lists are joined with ",", booleans "true"/"false".
   template <auto M>
@@ -376,6 +429,10 @@ struct For {
   // An after-step of the operation's own, F(step, req, out): filters, answer headers.
   template <auto F>
   static constexpr auto AfterBy = &detail::afterBy<Req, Resp, F>;
+  // A client-side filter: with the request's Key set (not empty or zero), only the elements of
+  // the answer's List whose Member equals it, in a new response; else the answer as received.
+  template <auto List, auto Member, auto Key>
+  static constexpr auto Keep = &detail::keep<Req, Resp, List, Member, Key>;
   // After-steps run in order; the first failure ends them.
   template <auto... Steps>
   static constexpr auto Then = &detail::steps<Steps...>;
