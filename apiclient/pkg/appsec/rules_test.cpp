@@ -99,15 +99,15 @@ std::vector<OpCase> ruleCases() {
 INSTANTIATE_TEST_SUITE_P(Rules, OperationTest, ::testing::ValuesIn(ruleCases()), CaseName);
 
 TEST(RulesFilter, KeepsEveryMatchInOrderAndNothingWhenNoneMatches) {
-  Loopback l(200, kRules);
+  Fake l(kRules, 200);
   ASSERT_TRUE(l.ok());
-  auto [seven, err] = l.client().GetRules(l.ctx(), OnPolicy(GetRulesRequest{.RuleID = 7}));
+  auto [seven, err] = l.Client().GetRules(base::Background(), OnPolicy(GetRulesRequest{.RuleID = 7}));
   ASSERT_EQ(err, nullptr) << base::Text(err);
   ASSERT_EQ(seven.Rules.size(), 2u);
   EXPECT_EQ(seven.Rules[0].Action, "deny");
   EXPECT_EQ(seven.Rules[1].Action, "none");
 
-  auto [none, nerr] = l.client().GetRules(l.ctx(), OnPolicy(GetRulesRequest{.RuleID = 9}));
+  auto [none, nerr] = l.Client().GetRules(base::Background(), OnPolicy(GetRulesRequest{.RuleID = 9}));
   ASSERT_EQ(nerr, nullptr) << base::Text(nerr);
   EXPECT_TRUE(none.Rules.empty());
   auto [text, merr] = base::json::Marshal(none);
@@ -116,9 +116,9 @@ TEST(RulesFilter, KeepsEveryMatchInOrderAndNothingWhenNoneMatches) {
 }
 
 TEST(RulesFilter, RuleZeroIsSentButRefusedForOneRule) {
-  Loopback l(200, R"({"action":"deny"})");
+  Fake l(R"({"action":"deny"})", 200);
   ASSERT_TRUE(l.ok());
-  auto [one, err] = l.client().GetRule(l.ctx(), OnPolicy(GetRuleRequest{}));
+  auto [one, err] = l.Client().GetRule(base::Background(), OnPolicy(GetRuleRequest{}));
   EXPECT_EQ(base::Text(err), "struct validation: RuleID: cannot be blank.");
   EXPECT_TRUE(l.Sent().empty());
 }
@@ -139,15 +139,15 @@ TEST(RuleResponse, EmptyConditionExceptionMeansAbsentOrNull) {
 
 // The writes accept 200 and 201 only: 204 is the API's refusal record.
 TEST(RuleWrites, NoContentIsARefusal) {
-  Loopback l(204, "");
+  Fake l("", 204);
   ASSERT_TRUE(l.ok());
   std::vector<base::error> errs;
-  errs.push_back(l.client().UpdateRule(l.ctx(), OnPolicy(UpdateRuleRequest{.RuleID = 1})).err);
-  errs.push_back(l.client()
+  errs.push_back(l.Client().UpdateRule(base::Background(), OnPolicy(UpdateRuleRequest{.RuleID = 1})).err);
+  errs.push_back(l.Client()
                      .UpdateRuleConditionException(
-                         l.ctx(), OnPolicy(UpdateConditionExceptionRequest{.RuleID = 1}))
+                         base::Background(), OnPolicy(UpdateConditionExceptionRequest{.RuleID = 1}))
                      .err);
-  errs.push_back(l.client().UpdateRuleUpgrade(l.ctx(), OnPolicy(UpdateRuleUpgradeRequest{})).err);
+  errs.push_back(l.Client().UpdateRuleUpgrade(base::Background(), OnPolicy(UpdateRuleUpgradeRequest{})).err);
   for (const auto& err : errs) {
     auto record = base::As<Error>(err);
     ASSERT_NE(record, nullptr) << base::Text(err);
@@ -156,17 +156,17 @@ TEST(RuleWrites, NoContentIsARefusal) {
 }
 
 TEST(RuleWrites, EmptyMembersStayOutButActionAndUpgradeAreAlwaysSent) {
-  Loopback l(200, "{}");
+  Fake l("{}", 200);
   ASSERT_TRUE(l.ok());
-  ASSERT_EQ(l.client().UpdateRule(l.ctx(), OnPolicy(UpdateRuleRequest{.RuleID = 1})).err,
+  ASSERT_EQ(l.Client().UpdateRule(base::Background(), OnPolicy(UpdateRuleRequest{.RuleID = 1})).err,
             nullptr);
-  ASSERT_EQ(l.client()
+  ASSERT_EQ(l.Client()
                 .UpdateRuleConditionException(
-                    l.ctx(), OnPolicy(UpdateConditionExceptionRequest{.RuleID = 1}))
+                    base::Background(), OnPolicy(UpdateConditionExceptionRequest{.RuleID = 1}))
                 .err,
             nullptr);
-  ASSERT_EQ(l.client()
-                .UpdateRuleUpgrade(l.ctx(), OnPolicy(UpdateRuleUpgradeRequest{.Mode = "KRS"}))
+  ASSERT_EQ(l.Client()
+                .UpdateRuleUpgrade(base::Background(), OnPolicy(UpdateRuleUpgradeRequest{.Mode = "KRS"}))
                 .err,
             nullptr);
   auto sent = l.Sent();
@@ -190,7 +190,7 @@ std::string compact(const std::string& text) {
 // record is read under its key and written back in the record's order with its omission rule.
 template <class T>
 void roundTrip(const std::string& file) {
-  const std::string want = compact(Testdata(file));
+  const std::string want = compact(Golden(file));
   ASSERT_FALSE(want.empty()) << file;
   T record{};
   ASSERT_EQ(base::json::Unmarshal(want, record), nullptr) << file;
@@ -292,15 +292,15 @@ std::vector<RawUpdate> rawUpdates() {
 }
 
 TEST(RawConditionException, ReachesTheWireAsWritten) {
-  const std::string pretty = Testdata("raw_condition_exception.json");
+  const std::string pretty = Golden("raw_condition_exception.json");
   ASSERT_FALSE(pretty.empty());
   for (const RawUpdate& u : rawUpdates()) {
     SCOPED_TRACE(u.name);
-    Loopback l(200, R"({"action":"deny"})");
+    Fake l(R"({"action":"deny"})", 200);
     ASSERT_TRUE(l.ok());
-    ASSERT_EQ(u.send(l.client(), l.ctx(), base::json::RawMessage(kAsWritten)), nullptr);
-    ASSERT_EQ(u.send(l.client(), l.ctx(), base::json::RawMessage(pretty)), nullptr);
-    ASSERT_EQ(u.send(l.client(), l.ctx(), base::json::RawMessage()), nullptr);
+    ASSERT_EQ(u.send(l.Client(), base::Background(), base::json::RawMessage(kAsWritten)), nullptr);
+    ASSERT_EQ(u.send(l.Client(), base::Background(), base::json::RawMessage(pretty)), nullptr);
+    ASSERT_EQ(u.send(l.Client(), base::Background(), base::json::RawMessage()), nullptr);
     auto sent = l.Sent();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].Path, PolicyPath(u.path));
@@ -324,9 +324,9 @@ TEST(RawConditionException, InvalidDocumentIsNotSent) {
       {"UpdateEvalGroup", "update eval group"}};
   for (const RawUpdate& u : rawUpdates()) {
     SCOPED_TRACE(u.name);
-    Loopback l(200, "{}");
+    Fake l("{}", 200);
     ASSERT_TRUE(l.ok());
-    base::error err = u.send(l.client(), l.ctx(), base::json::RawMessage("{\"a\":"));
+    base::error err = u.send(l.Client(), base::Background(), base::json::RawMessage("{\"a\":"));
     EXPECT_TRUE(base::Is(err, session::ErrEncodeInput)) << base::Text(err);
     EXPECT_EQ(base::Text(err).rfind(words.at(u.name) + " request failed: marshaling input: ", 0),
               0u)
