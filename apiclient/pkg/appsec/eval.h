@@ -31,7 +31,7 @@ struct GetEvalResponse {
   std::string Expires;
 };
 struct GetEvalsResponse : GetEvalResponse {};
-#define APPSEC_MODE_RECORD_FIELDS                                                     \
+#define APPSEC_MODE_RECORD_FIELDS                                                        \
   (Current, "current", omitempty), (Mode, "mode", omitempty), (Eval, "eval", omitempty), \
       (Evaluating, "evaluating", omitempty), (Expires, "expires", omitempty)
 KORVEL_JSON_RECORD(GetEvalResponse, APPSEC_MODE_RECORD_FIELDS)
@@ -117,9 +117,8 @@ struct UpdateEvalRuleRequest {
 
   base::error Validate() const;
 };
-KORVEL_JSON_RECORD(UpdateEvalRuleRequest, (ConfigID, "ConfigID", skip),
-                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
-                   (RuleID, "RuleID", skip), (Action, "action"),
+KORVEL_JSON_RECORD(UpdateEvalRuleRequest, (ConfigID, "ConfigID", skip), (Version, "Version", skip),
+                   (PolicyID, "PolicyID", skip), (RuleID, "RuleID", skip), (Action, "action"),
                    (JsonPayloadRaw, "conditionException", omitempty))
 
 }  // namespace appsec

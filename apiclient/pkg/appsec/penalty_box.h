@@ -93,7 +93,7 @@ struct GetWAFModeResponse {
   std::string Expires;
 };
 struct GetWAFModesResponse : GetWAFModeResponse {};
-#define APPSEC_WAF_MODE_FIELDS                                                        \
+#define APPSEC_WAF_MODE_FIELDS                                                           \
   (Current, "current", omitempty), (Mode, "mode", omitempty), (Eval, "eval", omitempty), \
       (Evaluating, "evaluating", omitempty), (Expires, "expires", omitempty)
 KORVEL_JSON_RECORD(GetWAFModeResponse, APPSEC_WAF_MODE_FIELDS)

@@ -54,15 +54,15 @@ struct AttackGroupCondition {
 using AttackGroupConditions = std::vector<AttackGroupCondition>;
 
 // The members of both condition records, in their order.
-#define APPSEC_CONDITION_FIELDS                                                               \
-  (Type, "type", omitempty), (Extensions, "extensions", omitempty),                           \
-      (Filenames, "filenames", omitempty), (Hosts, "hosts", omitempty), (Ips, "ips", omitempty), \
-      (Methods, "methods", omitempty), (Paths, "paths", omitempty),                           \
-      (Header, "header", omitempty), (CaseSensitive, "caseSensitive", omitempty),             \
-      (Name, "name", omitempty), (NameCase, "nameCase", omitempty),                           \
-      (PositiveMatch, "positiveMatch"), (Value, "value", omitempty),                          \
-      (Wildcard, "wildcard", omitempty), (ValueCase, "valueCase", omitempty),                 \
-      (ValueWildcard, "valueWildcard", omitempty), (UseHeaders, "useHeaders", omitempty)
+#define APPSEC_CONDITION_FIELDS                                                                    \
+  (Type, "type", omitempty), (Extensions, "extensions", omitempty),                                \
+      (Filenames, "filenames", omitempty), (Hosts, "hosts", omitempty), (Ips, "ips", omitempty),   \
+      (Methods, "methods", omitempty), (Paths, "paths", omitempty), (Header, "header", omitempty), \
+      (CaseSensitive, "caseSensitive", omitempty), (Name, "name", omitempty),                      \
+      (NameCase, "nameCase", omitempty), (PositiveMatch, "positiveMatch"),                         \
+      (Value, "value", omitempty), (Wildcard, "wildcard", omitempty),                              \
+      (ValueCase, "valueCase", omitempty), (ValueWildcard, "valueWildcard", omitempty),            \
+      (UseHeaders, "useHeaders", omitempty)
 KORVEL_JSON_RECORD(RuleCondition, APPSEC_CONDITION_FIELDS)
 KORVEL_JSON_RECORD(AttackGroupCondition, APPSEC_CONDITION_FIELDS)
 
@@ -149,8 +149,7 @@ struct AttackGroupSpecificHeaderCookieOrParamNameValAdvancedEntry {
 };
 KORVEL_JSON_RECORD(AttackGroupSpecificHeaderCookieOrParamNameValAdvancedEntry,
                    (Criteria, "criteria", omitempty), (NamesValues, "namesValues"),
-                   (Selector, "selector"), (ValueWildcard, "valueWildcard"),
-                   (Wildcard, "wildcard"))
+                   (Selector, "selector"), (ValueWildcard, "valueWildcard"), (Wildcard, "wildcard"))
 using AttackGroupSpecificHeaderCookieOrParamNameValAdvanced =
     std::vector<AttackGroupSpecificHeaderCookieOrParamNameValAdvancedEntry>;
 
@@ -176,16 +175,13 @@ struct RuleException {
   std::optional<appsec::SpecificHeaderCookieParamXMLOrJSONNames>
       SpecificHeaderCookieParamXMLOrJSONNames;
 };
-KORVEL_JSON_RECORD(RuleException, (AnyHeaderCookieOrParam, "anyHeaderCookieOrParam", omitempty),
-                   (HeaderCookieOrParamValues, "headerCookieOrParamValues", omitempty),
-                   (SpecificHeaderCookieOrParamNameValue,
-                    "specificHeaderCookieOrParamNameValue", omitempty),
-                   (SpecificHeaderCookieOrParamNames, "specificHeaderCookieOrParamNames",
-                    omitempty),
-                   (SpecificHeaderCookieOrParamPrefix, "specificHeaderCookieOrParamPrefix",
-                    omitempty),
-                   (SpecificHeaderCookieParamXMLOrJSONNames,
-                    "specificHeaderCookieParamXmlOrJsonNames", omitempty))
+KORVEL_JSON_RECORD(
+    RuleException, (AnyHeaderCookieOrParam, "anyHeaderCookieOrParam", omitempty),
+    (HeaderCookieOrParamValues, "headerCookieOrParamValues", omitempty),
+    (SpecificHeaderCookieOrParamNameValue, "specificHeaderCookieOrParamNameValue", omitempty),
+    (SpecificHeaderCookieOrParamNames, "specificHeaderCookieOrParamNames", omitempty),
+    (SpecificHeaderCookieOrParamPrefix, "specificHeaderCookieOrParamPrefix", omitempty),
+    (SpecificHeaderCookieParamXMLOrJSONNames, "specificHeaderCookieParamXmlOrJsonNames", omitempty))
 
 // The advanced exceptions of a rule, and (as a record of its own) of an attack group.
 struct AdvancedExceptions {
@@ -206,12 +202,11 @@ struct AttackGroupAdvancedExceptions {
   std::optional<AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesAdvanced>
       SpecificHeaderCookieParamXMLOrJSONNames;
 };
-#define APPSEC_ADVANCED_EXCEPTIONS_FIELDS                                                   \
-  (ConditionOperator, "conditionOperator", omitempty), (Conditions, "conditions", omitempty), \
-      (HeaderCookieOrParamValues, "headerCookieOrParamValues", omitempty),                  \
-      (SpecificHeaderCookieOrParamNameValue, "specificHeaderCookieOrParamNameValue",        \
-       omitempty),                                                                          \
-      (SpecificHeaderCookieParamXMLOrJSONNames, "specificHeaderCookieParamXmlOrJsonNames",  \
+#define APPSEC_ADVANCED_EXCEPTIONS_FIELDS                                                        \
+  (ConditionOperator, "conditionOperator", omitempty), (Conditions, "conditions", omitempty),    \
+      (HeaderCookieOrParamValues, "headerCookieOrParamValues", omitempty),                       \
+      (SpecificHeaderCookieOrParamNameValue, "specificHeaderCookieOrParamNameValue", omitempty), \
+      (SpecificHeaderCookieParamXMLOrJSONNames, "specificHeaderCookieParamXmlOrJsonNames",       \
        omitempty)
 KORVEL_JSON_RECORD(AdvancedExceptions, APPSEC_ADVANCED_EXCEPTIONS_FIELDS)
 KORVEL_JSON_RECORD(AttackGroupAdvancedExceptions, APPSEC_ADVANCED_EXCEPTIONS_FIELDS)
@@ -267,15 +262,13 @@ struct WebApplicationFirewallEvaluation {
 KORVEL_JSON_RECORD(WebApplicationFirewallEvaluation::AttackGroupAction, (Action, "action"),
                    (Group, "group"), (Exception, "exception", omitempty),
                    (AdvancedExceptionsList, "advancedExceptions", omitempty))
-KORVEL_JSON_RECORD(WebApplicationFirewallEvaluation::RuleAction, (Action, "action"),
-                   (ID, "id"), (Conditions, "conditions", omitempty),
-                   (Exception, "exception", omitempty),
+KORVEL_JSON_RECORD(WebApplicationFirewallEvaluation::RuleAction, (Action, "action"), (ID, "id"),
+                   (Conditions, "conditions", omitempty), (Exception, "exception", omitempty),
                    (AdvancedExceptionsList, "advancedExceptions", omitempty))
 KORVEL_JSON_RECORD(WebApplicationFirewallEvaluation,
                    (AttackGroupActions, "attackGroupActions", omitempty),
                    (EvaluationID, "evaluationId"), (EvaluationVersion, "evaluationVersion"),
-                   (RuleActions, "ruleActions", omitempty),
-                   (RulesetVersionID, "rulesetVersionId"))
+                   (RuleActions, "ruleActions", omitempty), (RulesetVersionID, "rulesetVersionId"))
 
 // ---------------------------------------------------------------------------------------------
 // Rules.
@@ -334,7 +327,7 @@ struct UpdateRuleRequest {
 
   base::error Validate() const;
 };
-#define APPSEC_RULE_PATH_FIELDS                                                         \
+#define APPSEC_RULE_PATH_FIELDS                                                           \
   (ConfigID, "ConfigID", skip), (Version, "Version", skip), (PolicyID, "PolicyID", skip), \
       (RuleID, "RuleID", skip)
 KORVEL_JSON_RECORD(UpdateRuleRequest, APPSEC_RULE_PATH_FIELDS, (Action, "action"),
@@ -351,7 +344,7 @@ struct UpdateConditionExceptionRequest {
 
   base::error Validate() const;
 };
-#define APPSEC_CONDITION_EXCEPTION_FIELDS                                    \
+#define APPSEC_CONDITION_EXCEPTION_FIELDS                                     \
   (Conditions, "conditions", omitempty), (Exception, "exception", omitempty), \
       (AdvancedExceptionsList, "advancedExceptions", omitempty)
 KORVEL_JSON_RECORD(UpdateConditionExceptionRequest, APPSEC_RULE_PATH_FIELDS,
@@ -376,8 +369,7 @@ struct GroupDataEntry {
   int Group = 0;
   std::string GroupName;
 };
-KORVEL_JSON_RECORD(GroupDataEntry, (Group, "group", omitempty),
-                   (GroupName, "groupName", omitempty))
+KORVEL_JSON_RECORD(GroupDataEntry, (Group, "group", omitempty), (GroupName, "groupName", omitempty))
 using GroupData = std::vector<GroupDataEntry>;
 
 // The rule and attack-group changes between two rule-set versions.
@@ -427,15 +419,14 @@ struct UpdateRuleUpgradeRequest {
   base::error Validate() const;
 };
 KORVEL_JSON_RECORD(UpdateRuleUpgradeRequest, (ConfigID, "ConfigID", skip),
-                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
-                   (Upgrade, "upgrade"), (Mode, "mode", omitempty))
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip), (Upgrade, "upgrade"),
+                   (Mode, "mode", omitempty))
 
 struct UpdateRuleUpgradeResponse {
   std::string Current;
   std::string Mode;
   std::string Eval;
 };
-KORVEL_JSON_RECORD(UpdateRuleUpgradeResponse, (Current, "current"), (Mode, "mode"),
-                   (Eval, "eval"))
+KORVEL_JSON_RECORD(UpdateRuleUpgradeResponse, (Current, "current"), (Mode, "mode"), (Eval, "eval"))
 
 }  // namespace appsec

@@ -52,7 +52,7 @@ base::error GetRuleRecommendationsRequest::Validate() const {
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/recommendations"              \
              "?standardException=true",                                                            \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}, .query = {Query<&R::RulesetType>("type")},                \
+     .segments = APPSEC_POLICY_SEGMENTS, .query = {Query<&R::RulesetType>("type")},                \
      .contentType = "application/json"))                                                           \
   OP(GetAttackGroupRecommendations, GetAttackGroupRecommendationsResponse,                         \
      GetAttackGroupRecommendationsRequest, "get attack group recommendations",                     \
