@@ -6,22 +6,8 @@
 
 namespace appsec {
 
-base::error GetEvalRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
 base::error UpdateEvalRequest::Validate() const {
   return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
-base::error GetEvalRuleRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
-                               "RuleID", RuleID);
-}
-base::error GetEvalRulesRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
-base::error UpdateEvalRuleRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
-                               "RuleID", RuleID);
 }
 
 // clang-format off
@@ -53,7 +39,7 @@ base::error UpdateEvalRuleRequest::Validate() const {
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-rules"                   \
              "?includeConditionException=true",                                                    \
      .segments = APPSEC_POLICY_SEGMENTS,                                                           \
-     .after = Keep<&Out::Rules, &GetEvalRulesResponse::RuleAction::ID, &R::RuleID>))               \
+     .after = Keep<&Out::Rules, &GetRulesResponse::RuleAction::ID, &R::RuleID>))               \
   OP(UpdateEvalRule, UpdateEvalRuleResponse, UpdateEvalRuleRequest, "update eval rule",            \
     (.method = "PUT",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-rules/%s"                \

@@ -36,9 +36,13 @@ void expectMode(const GetEvalResponse& out) {
 
 std::vector<OpCase> evalCases() {
   std::vector<OpCase> c;
+  GetEvalRequest withMode;  // members the read never sends
+  withMode.Current = "x";
+  withMode.Mode = "y";
+  withMode.Eval = "z";
   c.push_back(OnPolicyCase<GetEvalRequest, GetEvalResponse>(
       {.name = "GetEval", .want = {"GET", "/mode"}, .answer = kMode, .words = "get eval"},
-      &APPSEC::GetEval, {.Current = "x", .Mode = "y", .Eval = "z"}, &expectMode));
+      &APPSEC::GetEval, withMode, &expectMode));
   c.push_back(OnPolicyCase<GetEvalsRequest, GetEvalsResponse>(
       {.name = "GetEvals", .want = {"GET", "/mode"}, .answer = kMode, .words = "get evals"},
       &APPSEC::GetEvals, {}, [](const GetEvalsResponse& out) { expectMode(out); }));
@@ -74,7 +78,7 @@ std::vector<OpCase> evalCases() {
                  R"({"headerCookieOrParamValues":["x"]}}})",
        .words = "get eval rule",
        .blankText = kRuleBlank},
-      &APPSEC::GetEvalRule, {.RuleID = 950002}, [](const GetEvalRuleResponse& out) {
+      &APPSEC::GetEvalRule, {{.RuleID = 950002}}, [](const GetEvalRuleResponse& out) {
         ASSERT_TRUE(out.ConditionException && out.ConditionException->Exception);
         EXPECT_EQ(out.ConditionException->Exception->HeaderCookieOrParamValues,
                   std::vector<std::string>{"x"});
@@ -93,7 +97,7 @@ std::vector<OpCase> evalCases() {
        .answer = R"({"action":"deny"})",
        .words = "update eval rule",
        .blankText = kRuleBlank},
-      &APPSEC::UpdateEvalRule, {.RuleID = 950002, .Action = "deny"},
+      &APPSEC::UpdateEvalRule, {{.RuleID = 950002, .Action = "deny"}},
       [](const UpdateEvalRuleResponse& out) { EXPECT_EQ(out.Action, "deny"); }));
   c.push_back(OnPolicyCase<GetAttackGroupRequest, GetAttackGroupResponse>(
       {.name = "GetEvalGroup",
@@ -153,13 +157,13 @@ TEST(EvalFilters, RulesByIdentifierAndGroupsByExactName) {
   Fake l(kEvalRules);
   ASSERT_TRUE(l.ok());
   auto [one, err] =
-      l.Client().GetEvalRules(base::Background(), OnPolicy(GetEvalRulesRequest{.RuleID = 1}));
+      l.Client().GetEvalRules(base::Background(), OnPolicy(GetEvalRulesRequest{{.RuleID = 1}}));
   ASSERT_EQ(err, nullptr) << TextOf(err);
   ASSERT_EQ(one.Rules.size(), 2u);
   EXPECT_EQ(one.Rules[0].Action, "alert");
   EXPECT_EQ(one.Rules[1].Action, "none");
   auto [missing, merr] =
-      l.Client().GetEvalRules(base::Background(), OnPolicy(GetEvalRulesRequest{.RuleID = 3}));
+      l.Client().GetEvalRules(base::Background(), OnPolicy(GetEvalRulesRequest{{.RuleID = 3}}));
   ASSERT_EQ(merr, nullptr) << TextOf(merr);
   EXPECT_TRUE(missing.Rules.empty());
 
@@ -217,7 +221,7 @@ TEST(EvalWrites, NoContentIsARefusal) {
   std::vector<base::error> errs = {
       l.Client().UpdateEval(base::Background(), OnPolicy(update)).err,
       l.Client()
-          .UpdateEvalRule(base::Background(), OnPolicy(UpdateEvalRuleRequest{.RuleID = 1}))
+          .UpdateEvalRule(base::Background(), OnPolicy(UpdateEvalRuleRequest{{.RuleID = 1}}))
           .err,
       l.Client()
           .UpdateEvalGroup(base::Background(), OnPolicy(UpdateAttackGroupRequest{.Group = "g"}))

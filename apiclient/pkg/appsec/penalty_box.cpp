@@ -7,9 +7,6 @@ namespace appsec {
 base::error GetPenaltyBoxRequest::Validate() const {
   return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
 }
-base::error GetPenaltyBoxesRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
 // The action is checked as the API knows it, with a message naming the value.
 base::error UpdatePenaltyBoxRequest::Validate() const {
   return validation::Errors{
@@ -25,10 +22,7 @@ base::error UpdatePenaltyBoxRequest::Validate() const {
   }
       .Filter();
 }
-base::error GetWAFModeRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
-base::error UpdateWAFModeRequest::Validate() const {
+base::error modeRequest::Validate() const {
   return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
 }
 base::error GetThreatIntelRequest::Validate() const {

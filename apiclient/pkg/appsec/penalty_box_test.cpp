@@ -59,7 +59,7 @@ std::vector<OpCase> penaltyBoxCases() {
        .statuses = {200, 201},
        .answer = R"({"current":"KRS 1.0","mode":"AAG"})",
        .words = "update WAF mode"},
-      &APPSEC::UpdateWAFMode, {.Current = "KRS 1.0", .Mode = "AAG", .Eval = "enabled"},
+      &APPSEC::UpdateWAFMode, {{.Current = "KRS 1.0", .Mode = "AAG", .Eval = "enabled"}},
       [](const UpdateWAFModeResponse& out) { EXPECT_EQ(out.Mode, "AAG"); }));
   c.push_back(OnPolicyCase<GetThreatIntelRequest, GetThreatIntelResponse>(
       {.name = "GetThreatIntel",
@@ -116,7 +116,7 @@ TEST(PenaltyBoxRecords, WhatEachLeavesOut) {
             R"({"action":"","penaltyBoxProtection":false})");
   EXPECT_EQ(base::json::Marshal(SecurityPoliciesPenaltyBox{}).value, "{}");
   EXPECT_EQ(base::json::Marshal(
-                SecurityPoliciesPenaltyBox{.Action = "deny", .PenaltyBoxProtection = true})
+                SecurityPoliciesPenaltyBox{{.Action = "deny", .PenaltyBoxProtection = true}})
                 .value,
             R"({"action":"deny","penaltyBoxProtection":true})");
   EXPECT_EQ(base::json::Marshal(GetThreatIntelResponse{}).value, "{}");

@@ -32,25 +32,8 @@ struct RuleCondition {
 };
 using RuleConditions = std::vector<RuleCondition>;
 
-struct AttackGroupCondition {
-  std::string Type;
-  std::vector<std::string> Extensions;
-  std::vector<std::string> Filenames;
-  std::vector<std::string> Hosts;
-  std::vector<std::string> Ips;
-  std::vector<std::string> Methods;
-  std::vector<std::string> Paths;
-  std::string Header;
-  bool CaseSensitive = false;
-  std::string Name;
-  bool NameCase = false;
-  bool PositiveMatch = false;
-  std::string Value;
-  bool Wildcard = false;
-  bool ValueCase = false;
-  bool ValueWildcard = false;
-  bool UseHeaders = false;
-};
+// The same members as a rule condition.
+struct AttackGroupCondition : RuleCondition {};
 using AttackGroupConditions = std::vector<AttackGroupCondition>;
 
 // The members of both condition records, in their order.
@@ -101,11 +84,8 @@ using SpecificHeaderCookieParamXMLOrJSONNames =
     std::vector<SpecificHeaderCookieParamXMLOrJSONNamesEntry>;
 
 // The lists of the attack-group family.
-struct AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesEntry {
-  std::vector<std::string> Names;
-  std::string Selector;
-  bool Wildcard = false;
-};
+struct AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesEntry
+    : SpecificHeaderCookieParamXMLOrJSONNamesEntry {};
 KORVEL_JSON_RECORD(AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesEntry,
                    (Names, "names", omitempty), (Selector, "selector", omitempty),
                    (Wildcard, "wildcard", omitempty))
@@ -193,15 +173,8 @@ struct AdvancedExceptions {
   std::optional<AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesAdvanced>
       SpecificHeaderCookieParamXMLOrJSONNames;
 };
-struct AttackGroupAdvancedExceptions {
-  std::string ConditionOperator;
-  std::optional<AttackGroupConditions> Conditions;
-  std::optional<AttackGroupHeaderCookieOrParamValuesAdvanced> HeaderCookieOrParamValues;
-  std::optional<AttackGroupSpecificHeaderCookieOrParamNameValAdvanced>
-      SpecificHeaderCookieOrParamNameValue;
-  std::optional<AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesAdvanced>
-      SpecificHeaderCookieParamXMLOrJSONNames;
-};
+// The same members as a rule's advanced exceptions.
+struct AttackGroupAdvancedExceptions : AdvancedExceptions {};
 #define APPSEC_ADVANCED_EXCEPTIONS_FIELDS                                                        \
   (ConditionOperator, "conditionOperator", omitempty), (Conditions, "conditions", omitempty),    \
       (HeaderCookieOrParamValues, "headerCookieOrParamValues", omitempty),                       \

@@ -292,7 +292,7 @@ std::vector<RawUpdate> rawUpdates() {
        [](APPSEC& api, const base::Context& ctx, const base::json::RawMessage& doc) {
          return api
              .UpdateEvalRule(ctx, OnPolicy(UpdateEvalRuleRequest{
-                                      .RuleID = 7, .Action = "deny", .JsonPayloadRaw = doc}))
+                                      {.RuleID = 7, .Action = "deny", .JsonPayloadRaw = doc}}))
              .err;
        }},
       {"UpdateAttackGroup", "/attack-groups/SQL/action-condition-exception",
