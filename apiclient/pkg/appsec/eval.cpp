@@ -6,10 +6,6 @@
 
 namespace appsec {
 
-base::error UpdateEvalRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
-
 // clang-format off
 #define APPSEC_EVAL_OPERATIONS(OP)                                                                 \
   /* The evaluation's state is the policy's mode record; the command goes to "eval". */            \

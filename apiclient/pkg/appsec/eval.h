@@ -19,16 +19,8 @@ struct GetEvalsResponse : GetEvalResponse {};
 KORVEL_JSON_RECORD(GetEvalResponse, APPSEC_WAF_MODE_FIELDS)
 KORVEL_JSON_RECORD(GetEvalsResponse, APPSEC_WAF_MODE_FIELDS)
 
-struct UpdateEvalRequest {
-  int ConfigID = 0;
-  int Version = 0;
-  std::string PolicyID;
-  std::string Current;
-  std::string Mode;
-  std::string Eval;
-
-  base::error Validate() const;
-};
+// Only the command is sent.
+struct UpdateEvalRequest : modeRequest {};
 struct RemoveEvalRequest : UpdateEvalRequest {};
 #define APPSEC_EVAL_COMMAND_FIELDS                                                        \
   (ConfigID, "ConfigID", skip), (Version, "Version", skip), (PolicyID, "PolicyID", skip), \
