@@ -1,0 +1,80 @@
+// The binary's schema answer is the one made at build time, sent byte for byte, and the
+// provider it builds later for other calls agrees with it.
+#include <grpcpp/generic/generic_stub.h>
+#include <grpcpp/grpcpp.h>
+
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sdk/testing/testhost.h"
+#include "sdk/tfprotov5/tfprotov5.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// One GetSchema answer as the raw bytes on the wire.
+std::string RawGetSchema(grpc::GenericStub& stub) {
+  grpc::Slice empty("");
+  grpc::ByteBuffer request(&empty, 1);
+  grpc::ClientContext ctx;
+  grpc::ByteBuffer response;
+  std::promise<grpc::Status> done;
+  stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
+                 [&](grpc::Status st) { done.set_value(st); });
+  grpc::Status status = done.get_future().get();
+  EXPECT_TRUE(status.ok()) << status.error_message();
+  std::vector<grpc::Slice> slices;
+  std::string bytes;
+  if (response.Dump(&slices).ok()) {
+    for (const auto& s : slices) bytes.append(reinterpret_cast<const char*>(s.begin()), s.size());
+  }
+  return bytes;
+}
+
+template <class Map>
+std::set<std::string> Keys(const Map& m) {
+  std::set<std::string> out;
+  for (const auto& [k, v] : m) out.insert(k);
+  return out;
+}
+
+TEST(SchemaAnswer, BinarySendsTheBuiltAnswerAndItsProviderAgrees) {
+  std::string built = ReadFile(KORVEL_SCHEMA_ANSWER_FILE);
+  ASSERT_FALSE(built.empty()) << "the schema answer was not made at build time";
+
+  auto [plugin, err] = sdk::testhost::Plugin::Start({});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  grpc::GenericStub stub(plugin->Dial());
+  EXPECT_EQ(RawGetSchema(stub), built);
+  EXPECT_EQ(RawGetSchema(stub), built);
+
+  auto [schema, schema_err] = plugin->GetProviderSchema();
+  ASSERT_EQ(schema_err, nullptr) << base::Text(schema_err);
+  EXPECT_FALSE(sdk::tfprotov5::HasError(schema.diagnostics));
+  EXPECT_FALSE(schema.provider.block.attributes.empty());
+  EXPECT_FALSE(schema.resource_schemas.empty());
+
+  // The provider is built only now, for a call the answer cannot serve.
+  auto [meta, meta_err] = plugin->GetMetadata();
+  ASSERT_EQ(meta_err, nullptr) << base::Text(meta_err);
+  EXPECT_FALSE(sdk::tfprotov5::HasError(meta.diagnostics));
+  EXPECT_EQ(std::set<std::string>(meta.resources.begin(), meta.resources.end()),
+            Keys(schema.resource_schemas));
+  EXPECT_EQ(std::set<std::string>(meta.data_sources.begin(), meta.data_sources.end()),
+            Keys(schema.data_source_schemas));
+  EXPECT_EQ(plugin->Shutdown(), nullptr);
+  EXPECT_EQ(plugin->Stderr().find("the provider could not be built"), std::string::npos);
+  EXPECT_EQ(plugin->Stderr().find("building the provider failed"), std::string::npos);
+}
+
+}  // namespace
