@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sdk/testing/testhost.h"
 
@@ -63,6 +64,7 @@ void BM_StartupToHandshakeLine(benchmark::State& state) {
 BENCHMARK(BM_StartupToHandshakeLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One GetSchema call as raw bytes, without the client's decoding; the answer's size in `bytes`.
+// With KORVEL_BENCH_SCHEMA_OUT set, the answer is written there (to compare two builds').
 bool rawGetSchema(grpc::GenericStub& stub, size_t* bytes) {
   grpc::Slice empty_message("");
   grpc::ByteBuffer request(&empty_message, 1);
@@ -73,6 +75,15 @@ bool rawGetSchema(grpc::GenericStub& stub, size_t* bytes) {
                  [&](grpc::Status st) { done.set_value(st); });
   bool ok = done.get_future().get().ok();
   *bytes = response.Length();
+  if (const char* out = std::getenv("KORVEL_BENCH_SCHEMA_OUT"); ok && out && *out) {
+    std::vector<grpc::Slice> slices;
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    if (response.Dump(&slices).ok()) {
+      for (const auto& s : slices) {
+        file.write(reinterpret_cast<const char*>(s.begin()), static_cast<std::streamsize>(s.size()));
+      }
+    }
+  }
   return ok;
 }
 
