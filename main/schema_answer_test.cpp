@@ -1,14 +1,11 @@
 // The binary's schema answer is the one made at build time, sent byte for byte, and the
 // provider it builds later for other calls agrees with it.
-#include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <set>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,22 +19,9 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// One GetSchema answer as the raw bytes on the wire.
-std::string RawGetSchema(grpc::GenericStub& stub) {
-  grpc::Slice empty("");
-  grpc::ByteBuffer request(&empty, 1);
-  grpc::ClientContext ctx;
-  grpc::ByteBuffer response;
-  std::promise<grpc::Status> done;
-  stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
-                 [&](grpc::Status st) { done.set_value(st); });
-  grpc::Status status = done.get_future().get();
-  EXPECT_TRUE(status.ok()) << status.error_message();
-  std::vector<grpc::Slice> slices;
-  std::string bytes;
-  if (response.Dump(&slices).ok()) {
-    for (const auto& s : slices) bytes.append(reinterpret_cast<const char*>(s.begin()), s.size());
-  }
+std::string RawGetSchema(const std::shared_ptr<grpc::Channel>& channel) {
+  auto [bytes, err] = sdk::testhost::RawGetSchema(channel);
+  EXPECT_EQ(err, nullptr) << base::Text(err);
   return bytes;
 }
 
@@ -54,9 +38,9 @@ TEST(SchemaAnswer, BinarySendsTheBuiltAnswerAndItsProviderAgrees) {
 
   auto [plugin, err] = sdk::testhost::Plugin::Start({});
   ASSERT_EQ(err, nullptr) << base::Text(err);
-  grpc::GenericStub stub(plugin->Dial());
-  EXPECT_EQ(RawGetSchema(stub), built);
-  EXPECT_EQ(RawGetSchema(stub), built);
+  std::shared_ptr<grpc::Channel> channel = plugin->Dial();
+  EXPECT_EQ(RawGetSchema(channel), built);
+  EXPECT_EQ(RawGetSchema(channel), built);
 
   auto [schema, schema_err] = plugin->GetProviderSchema();
   ASSERT_EQ(schema_err, nullptr) << base::Text(schema_err);
