@@ -5,6 +5,7 @@
 #include "sdk/plugin/plugin.h"
 
 int main(int argc, char** argv) {
-  sdk::plugin::UsePrebuiltSchemaAnswer({korvel_main::kSchemaAnswer, korvel_main::kSchemaAnswerSize});
+  sdk::plugin::UsePrebuiltSchemaAnswer(
+      {korvel_main::kSchemaAnswer, korvel_main::kSchemaAnswerSize});
   return korvel::Serve(argc, argv, registry::AllProviders());
 }

@@ -4,13 +4,13 @@
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
-#include <openssl/core_names.h>
 #include <openssl/x509v3.h>
 
 #include <memory>
@@ -60,15 +60,15 @@ bool SetPublicKey(X509* cert, EVP_PKEY* key, const std::string& curve) {
   int curve_nid = OBJ_sn2nid(curve.c_str());
   size_t len = 0;
   if (!pub || curve_nid == NID_undef ||
-      EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, nullptr, 0,
-                                      &len) != 1 ||
+      EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, nullptr, 0, &len) !=
+          1 ||
       len == 0) {
     return X509_set_pubkey(cert, key) == 1;
   }
   auto* point = static_cast<unsigned char*>(OPENSSL_malloc(len));
   if (!point ||
-      EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, point, len,
-                                      &len) != 1 ||
+      EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, point, len, &len) !=
+          1 ||
       X509_PUBKEY_set0_param(pub, OBJ_nid2obj(NID_X9_62_id_ecPublicKey), V_ASN1_OBJECT,
                              OBJ_nid2obj(curve_nid), point, static_cast<int>(len)) != 1) {
     OPENSSL_free(point);

@@ -308,14 +308,12 @@ class CallContext {
 class Runner {
  public:
   // A prebuilt schema answer (static bytes) is sent as it stands.
-  Runner(ProviderFactory factory, std::string_view prebuilt_schema)
-      : factory_(std::move(factory)) {
+  Runner(ProviderFactory factory, std::string_view prebuilt_schema) : factory_(std::move(factory)) {
     auto cc = base::WithCancel(base::Background());
     root_ = cc.ctx;
     cancel_root_ = cc.cancel;
     if (!prebuilt_schema.empty()) {
-      grpc::Slice slice(prebuilt_schema.data(), prebuilt_schema.size(),
-                        grpc::Slice::STATIC_SLICE);
+      grpc::Slice slice(prebuilt_schema.data(), prebuilt_schema.size(), grpc::Slice::STATIC_SLICE);
       schema_.emplace(&slice, 1);
     }
   }
@@ -845,7 +843,9 @@ int Run(ProviderFactory factory, const Mode& mode) {
 
 }  // namespace
 
-void UsePrebuiltSchemaAnswer(std::string_view answer) { g_prebuilt_schema = answer; }
+void UsePrebuiltSchemaAnswer(std::string_view answer) {
+  g_prebuilt_schema = answer;
+}
 
 base::Result<std::string> BuildSchemaAnswer(ProviderFactory factory) {
   Runner runner(std::move(factory), {});
@@ -854,7 +854,8 @@ base::Result<std::string> BuildSchemaAnswer(ProviderFactory factory) {
   std::vector<grpc::Slice> slices;
   if (!buffer.Dump(&slices).ok()) return {{}, base::New("the schema answer could not be read")};
   std::string bytes;
-  for (const auto& slice : slices) bytes.append(reinterpret_cast<const char*>(slice.begin()), slice.size());
+  for (const auto& slice : slices)
+    bytes.append(reinterpret_cast<const char*>(slice.begin()), slice.size());
   if (!cacheable) {
     pb::GetProviderSchema_Response wire;
     std::string why = "the schema answer holds an error";
