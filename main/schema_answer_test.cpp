@@ -41,7 +41,9 @@ TEST(SchemaAnswer, BinarySendsTheBuiltAnswerAndItsProviderAgrees) {
   std::shared_ptr<grpc::Channel> channel = plugin->Dial();
   std::string first = RawGetSchema(channel);
   ASSERT_FALSE(first.empty());
-  if (!built.empty()) EXPECT_EQ(first, built);
+  if (!built.empty()) {
+    EXPECT_EQ(first, built);
+  }
   EXPECT_EQ(RawGetSchema(channel), first);
 
   auto [schema, schema_err] = plugin->GetProviderSchema();
