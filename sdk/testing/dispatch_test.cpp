@@ -234,10 +234,11 @@ TEST_F(Dispatch, TheCallsEndEndsTheOperationsContext) {
     req.set_type_name("korvel_test_wait");
     ::tfplugin5::ReadResource_Response resp;
     auto started = std::chrono::steady_clock::now();
-    auto answer = std::async(std::launch::async, [&] { return stub->ReadResource(&call, req, &resp); });
+    auto answer =
+        std::async(std::launch::async, [&] { return stub->ReadResource(&call, req, &resp); });
     if (c.cancel) {
-      ASSERT_TRUE(plugin_->process().WaitForStderr("read waits, deadline set",
-                                                   std::chrono::seconds(10)))
+      ASSERT_TRUE(
+          plugin_->process().WaitForStderr("read waits, deadline set", std::chrono::seconds(10)))
           << c.name << ": " << plugin_->Stderr();
       call.TryCancel();
     }
