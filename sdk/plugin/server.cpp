@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -601,6 +603,30 @@ WireReq&& Drainable(const WireReq* req) {
     return grpc::Status::OK;                                                                \
   }
 
+// Once an answer sent from the binary's own data is out, its pages are let go: they are the
+// file's and never written, so a later call reads the same bytes in again, and the process keeps
+// no copy of megabytes it may never send again.
+class PrebuiltSchemaReactor final : public grpc::ServerUnaryReactor {
+ public:
+  explicit PrebuiltSchemaReactor(std::string_view answer) : answer_(answer) {}
+
+  void OnDone() override {
+    if (long page_size = ::sysconf(_SC_PAGESIZE); page_size > 0) {
+      auto page = static_cast<uintptr_t>(page_size);
+      auto first = reinterpret_cast<uintptr_t>(answer_.data());
+      uintptr_t begin = (first + page - 1) & ~(page - 1);
+      uintptr_t end = (first + answer_.size()) & ~(page - 1);
+      // Only whole pages of the answer: its neighbours may be in use.
+      if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    }
+    delete this;
+  }
+  void OnCancel() override {}
+
+ private:
+  std::string_view answer_;
+};
+
 class ProviderService final
     : public pb::Provider::WithRawCallbackMethod_GetSchema<pb::Provider::Service> {
  public:
@@ -608,7 +634,10 @@ class ProviderService final
 
   grpc::ServerUnaryReactor* GetSchema(grpc::CallbackServerContext* ctx, const grpc::ByteBuffer*,
                                       grpc::ByteBuffer* response) override {
-    auto* reactor = ctx->DefaultReactor();
+    grpc::ServerUnaryReactor* reactor = nullptr;
+    if (!g_prebuilt_schema.empty())
+      reactor = new (std::nothrow) PrebuiltSchemaReactor(g_prebuilt_schema);
+    if (!reactor) reactor = ctx->DefaultReactor();
     try {
       *response = runner_.SchemaAnswer();
       reactor->Finish(grpc::Status::OK);
