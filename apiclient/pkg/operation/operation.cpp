@@ -24,7 +24,20 @@ std::string join(const std::vector<std::string>& items) {
 namespace {
 
 std::string opText(const Row& row) {
-  return (*row.err)->Text().c_str();
+  return row.err ? (*row.err)->Text() : std::string(row.name);
+}
+
+// "<op text>: <what>: <cause>" wrapping the operation's error, or the style's own format.
+base::error frameFailure(const Row& row, const char* format, const char* name,
+                         std::string_view what, const base::error& cause) {
+  if (format) return base::Errorf(base::RuntimeFormat(format), name, cause);
+  if (!row.err) return base::Errorf("%s: %s: %s", row.name, what, cause);
+  return base::Errorf("%w: %s: %s", *row.err, what, cause);
+}
+
+base::error createFailed(const Style& style, const Row& row, std::string_view what,
+                         const base::error& cause) {
+  return frameFailure(row, style.createFailure, row.name, what, cause);
 }
 
 }  // namespace
@@ -54,12 +67,13 @@ base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::
 
 base::error CheckError(const Style& style, const Row& row, const base::error& fieldErrors) {
   if (!fieldErrors) return nullptr;
+  if (style.plainCheck) return base::Errorf("%w: %s", *style.structValidation, fieldErrors);
   base::error formatted = fieldErrors;
   if (auto set = base::validation::AsErrors(fieldErrors)) {
     formatted = tavrixerr::ParseValidationErrors(base::validation::Errors(*set));
     if (!formatted) return nullptr;
   }
-  if (style.wrapOperationError) {
+  if (style.wrapOperationError && row.err) {
     return base::Errorf(base::RuntimeFormat(row.breakLine ? "%w: %w:\n%s" : "%w: %w: %s"), *row.err,
                         *style.structValidation, formatted);
   }
@@ -107,8 +121,12 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     if (!f.text) break;
     f.text(req, segments[count++]);
   }
-  auto [url, perr] = BuildPath(row.path, std::span<const std::string>(segments.data(), count));
-  if (perr) return base::Errorf("%w: failed to parse url: %s", *row.err, perr);
+  const char* path = row.path;
+  if (row.pathFor) {
+    if (const char* own = row.pathFor(req)) path = own;
+  }
+  auto [url, perr] = BuildPath(path, std::span<const std::string>(segments.data(), count));
+  if (perr) return createFailed(style, row, "failed to parse url", perr);
 
   tavrix::Values query;
   std::string value;
@@ -119,10 +137,10 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
   }
   if (!query.Empty()) url += "?" + query.Encode();
   if (auto [u, err] = tavrix::ParseURL(url); err) {
-    return base::Errorf("%w: failed to parse url: %s", *row.err, err);
+    return createFailed(style, row, "failed to parse url", err);
   }
   auto [request, rerr] = tavrix::NewRequest(ctx, row.method, url);
-  if (rerr) return base::Errorf("%w: failed to create request: %s", *row.err, rerr);
+  if (rerr) return createFailed(style, row, "failed to create request", rerr);
   for (const auto& [name, values] : common_.All()) {
     for (const auto& v : values) request.Header.Add(name, v);
   }
@@ -150,16 +168,19 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     sent = sess_->Exec(request, sessionDecodes, std::span<const session::In>());
   }
   auto& [resp, xerr] = sent;
-  if (xerr) return base::Errorf("%w: request failed: %s", *row.err, xerr);
+  if (xerr) {
+    return frameFailure(row, style.exchangeFailure, opText(row).c_str(), "request failed", xerr);
+  }
 
   bool accepted = false;
   for (int status : row.statuses) {
     if (status != 0 && status == resp->StatusCode) accepted = true;
   }
   if (!accepted) {
-    base::error problem = style.problem(*resp);
+    base::error problem =
+        style.loggedProblem ? style.loggedProblem(*resp, sess_->Log(ctx)) : style.problem(*resp);
     if (style.bareRefusal) return problem;
-    if (style.wrapOperationError) return base::Errorf("%w: %w", *row.err, problem);
+    if (style.wrapOperationError && row.err) return base::Errorf("%w: %w", *row.err, problem);
     return base::Errorf("%s: %w", opText(row), problem);
   }
   if (row.lenientAnswer && decodeInto) {

@@ -21,6 +21,7 @@
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
+#include "base/log/log.h"
 
 // Removes one pair of parentheses: lets a list row carry commas through a macro argument.
 #define OPERATION_UNPAREN(...) __VA_ARGS__
@@ -63,15 +64,46 @@
     return exec_.Run<Resp>(ctx, ops::Name::row, ::operation::None{}); \
   }
 
+// A client whose failures name each operation by its name alone has no fixed error per
+// operation: its list calls back OP(Name, Response, Request, (row fields)) and
+// OP_CTX(Name, Response, (row fields)), expanded with these callbacks.
+#define OPERATION_NAMED_VIRTUAL(Name, Resp, Req, Fields) \
+  OPERATION_VIRTUAL(Name, Resp, Req, , , Fields)
+#define OPERATION_NAMED_VIRTUAL_CTX(Name, Resp, Fields) OPERATION_VIRTUAL_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_OVERRIDE(Name, Resp, Req, Fields) \
+  OPERATION_OVERRIDE(Name, Resp, Req, , , Fields)
+#define OPERATION_NAMED_OVERRIDE_CTX(Name, Resp, Fields) \
+  OPERATION_OVERRIDE_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_ROW(Name, Resp, Req, Fields)                        \
+  struct Name : ::operation::For<Req, Resp> {                               \
+    static constexpr ::operation::Row row{.name = #Name, OPERATION_UNPAREN Fields}; \
+  };
+#define OPERATION_NAMED_ROW_CTX(Name, Resp, Fields) \
+  OPERATION_NAMED_ROW(Name, Resp, ::operation::None, Fields)
+
 namespace operation {
 
 // The request of an operation that takes none.
 struct None {};
 
+namespace detail {
+
+// Records, types with their own decoding, maps of JSON values, and optionals of these.
+template <class T>
+constexpr bool decodable() {
+  namespace json = base::json::detail;
+  if constexpr (json::PointerTraits<T>::value) {
+    return decodable<typename json::PointerTraits<T>::Target>();
+  } else {
+    return json::HasRecord<T> || json::HasUnmarshalHook<T> || json::IsMap<T>::value;
+  }
+}
+
+}  // namespace detail
+
 // A response record that the session can decode by itself.
 template <class Resp>
-concept Decodable = std::is_same_v<Resp, None> || base::json::detail::HasRecord<Resp> ||
-    base::json::detail::HasUnmarshalHook<Resp>;
+concept Decodable = std::is_same_v<Resp, None> || detail::decodable<Resp>();
 
 // The parameter type of an interface method for a request type: scalars by value.
 template <class Req>
@@ -122,8 +154,10 @@ struct Field {
 };
 
 struct Row {
-  const char* name;        // logged at debug level
-  const base::error* err;  // the operation's fixed error, its text the prefix of every failure
+  const char* name;  // logged at debug level
+  // The operation's fixed error, its text the prefix of every failure; null where the client's
+  // failures name the operation by its name.
+  const base::error* err = nullptr;
   const char* method;
   // "%s" per segment; each takes the text of one entry of `segments`, escaped as one path
   // segment, and "", "." and ".." are refused before anything is sent.
@@ -143,6 +177,9 @@ struct Row {
   base::error (*decode)(std::string_view data, void* out) = nullptr;
   // After decoding: first item, not found, identifier of a link, filter, answer headers.
   base::error (*after)(const Step& step, const void* req, void* out) = nullptr;
+  // The template for this request in place of `path` (a scope the request leaves out); null
+  // keeps `path`. The segments fill its places in order.
+  const char* (*pathFor)(const void* req) = nullptr;
 };
 
 // What a client shares across its operations.
@@ -157,6 +194,18 @@ struct Style {
   const base::error* invalidLink = nullptr;       // the client's "response link URL is invalid"
   // The client's error record of a refused answer.
   base::error (*problem)(const session::Response& resp) = nullptr;
+  // A failed check is "<structValidation>: <the validation library's one-line text>", with
+  // neither the operation's text nor tavrixerr's form.
+  bool plainCheck = false;
+  // Formats of a request that cannot be built and of a failed exchange, in place of
+  // "<op text>: failed to ...: <cause>": "%s" takes the operation's name (createFailure) or
+  // text (exchangeFailure), "%w" the cause. Either may stay null.
+  const char* createFailure = nullptr;
+  const char* exchangeFailure = nullptr;
+  // In place of `problem`, for a client that logs what it could not read of a refusal: the
+  // session's logger for the request's context.
+  base::error (*loggedProblem)(const session::Response& resp,
+                               const base::log::Logger& log) = nullptr;
 };
 
 // "<op text>: <notFound>: <detail>".
@@ -303,6 +352,11 @@ base::error decodeBy(std::string_view data, void* out) {
   return F(data, *static_cast<Resp*>(out));
 }
 
+template <class Req, auto F>
+const char* pathBy(const void* req) {
+  return F(*static_cast<const Req*>(req));
+}
+
 template <class Req, Label L, auto M>
 std::string labelled(const Req& req) {
   std::string out = L.text;
@@ -382,6 +436,9 @@ struct For {
   // A decoding of the operation's own: F(bytes, out) fills the response record.
   template <auto F>
   static constexpr auto DecodeBy = &detail::decodeBy<Resp, F>;
+  // The path template that F(req) picks, null for the row's own.
+  template <auto F>
+  static constexpr auto PathBy = &detail::pathBy<Req, F>;
 };
 
 // The client's error record E from a refused answer, with the status in E's Status member; a
@@ -391,6 +448,21 @@ base::error Problem(const session::Response& resp) {
   auto e = std::make_shared<E>();
   if (auto err = base::json::Unmarshal(resp.Body, *e)) {
     e = std::make_shared<E>();
+    e->Title = "Failed to unmarshal error body";
+    e->Detail = err->Text();
+  }
+  (*e).*Status = resp.StatusCode;
+  return e;
+}
+
+// The same, for a style's loggedProblem: a body that does not decode keeps what the decoder did
+// fill, takes the title "Failed to unmarshal error body" and the decoder's text as its detail,
+// and is logged at error level as "could not unmarshal API error: <decoder's text>".
+template <class E, auto Status>
+base::error LoggedProblem(const session::Response& resp, const base::log::Logger& log) {
+  auto e = std::make_shared<E>();
+  if (auto err = base::json::Unmarshal(resp.Body, *e)) {
+    log.Errorf("could not unmarshal API error: %s", err);
     e->Title = "Failed to unmarshal error body";
     e->Detail = err->Text();
   }
@@ -411,7 +483,10 @@ class Executor {
   base::Result<Resp> Run(const base::Context& ctx, const Row& row, const Req& req) const {
     if constexpr (!Decodable<Resp>) {
       // A row fault, found by the operation's first test.
-      if (!row.decode) return {{}, base::Errorf("%w: no decoding for the answer", *row.err)};
+      if (!row.decode) {
+        if (!row.err) return {{}, base::Errorf("%s: no decoding for the answer", row.name)};
+        return {{}, base::Errorf("%w: no decoding for the answer", *row.err)};
+      }
     }
     Resp out{};
     base::error fieldErrors;
