@@ -39,14 +39,15 @@
   const base::error Err = base::New(Text);
 #define OPERATION_ERROR_DEFINE_CTX(Name, Resp, Err, Text, Fields) \
   const base::error Err = base::New(Text);
-#define OPERATION_VIRTUAL(Name, Resp, Req, Err, Text, Fields) \
-  virtual base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) = 0;
+#define OPERATION_VIRTUAL(Name, Resp, Req, Err, Text, Fields)      \
+  virtual ::operation::Answer<Resp> Name(const base::Context& ctx, \
+                                         ::operation::Param<Req> params) = 0;
 #define OPERATION_VIRTUAL_CTX(Name, Resp, Err, Text, Fields) \
-  virtual base::Result<Resp> Name(const base::Context& ctx) = 0;
+  virtual ::operation::Answer<Resp> Name(const base::Context& ctx) = 0;
 #define OPERATION_OVERRIDE(Name, Resp, Req, Err, Text, Fields) \
-  base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override;
+  ::operation::Answer<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override;
 #define OPERATION_OVERRIDE_CTX(Name, Resp, Err, Text, Fields) \
-  base::Result<Resp> Name(const base::Context& ctx) override;
+  ::operation::Answer<Resp> Name(const base::Context& ctx) override;
 // One type per operation holding its row, `<Name>::row`.
 #define OPERATION_ROW(Name, Resp, Req, Err, Text, Fields)                                        \
   struct Name : ::operation::For<Req, Resp> {                                                    \
@@ -55,12 +56,13 @@
 #define OPERATION_ROW_CTX(Name, Resp, Err, Text, Fields) \
   OPERATION_ROW(Name, Resp, ::operation::None, Err, Text, Fields)
 // A method defined in the implementing class: it runs ops::<Name>::row on the member exec_.
-#define OPERATION_METHOD(Name, Resp, Req, Err, Text, Fields)                                   \
-  base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override { \
-    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                       \
+#define OPERATION_METHOD(Name, Resp, Req, Err, Text, Fields)                               \
+  ::operation::Answer<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) \
+      override {                                                                           \
+    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                   \
   }
 #define OPERATION_METHOD_CTX(Name, Resp, Err, Text, Fields)           \
-  base::Result<Resp> Name(const base::Context& ctx) override {        \
+  ::operation::Answer<Resp> Name(const base::Context& ctx) override { \
     return exec_.Run<Resp>(ctx, ops::Name::row, ::operation::None{}); \
   }
 
@@ -69,13 +71,18 @@
 // OP_CTX(Name, Response, (row fields)), expanded with these callbacks.
 #define OPERATION_NAMED_VIRTUAL(Name, Resp, Req, Fields) \
   OPERATION_VIRTUAL(Name, Resp, Req, , , Fields)
-#define OPERATION_NAMED_VIRTUAL_CTX(Name, Resp, Fields) OPERATION_VIRTUAL_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_VIRTUAL_CTX(Name, Resp, Fields) \
+  OPERATION_VIRTUAL_CTX(Name, Resp, , , Fields)
 #define OPERATION_NAMED_OVERRIDE(Name, Resp, Req, Fields) \
   OPERATION_OVERRIDE(Name, Resp, Req, , , Fields)
 #define OPERATION_NAMED_OVERRIDE_CTX(Name, Resp, Fields) \
   OPERATION_OVERRIDE_CTX(Name, Resp, , , Fields)
-#define OPERATION_NAMED_ROW(Name, Resp, Req, Fields)                        \
-  struct Name : ::operation::For<Req, Resp> {                               \
+#define OPERATION_NAMED_METHOD(Name, Resp, Req, Fields) \
+  OPERATION_METHOD(Name, Resp, Req, , , Fields)
+#define OPERATION_NAMED_METHOD_CTX(Name, Resp, Fields) \
+  OPERATION_METHOD_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_ROW(Name, Resp, Req, Fields)                                \
+  struct Name : ::operation::For<Req, Resp> {                                       \
     static constexpr ::operation::Row row{.name = #Name, OPERATION_UNPAREN Fields}; \
   };
 #define OPERATION_NAMED_ROW_CTX(Name, Resp, Fields) \
@@ -85,6 +92,28 @@ namespace operation {
 
 // The request of an operation that takes none.
 struct None {};
+
+// The response of an operation that returns only its error: the answer is decoded into a T
+// (so that a success whose body is no T still fails) and dropped.
+template <class T>
+struct Dropped {
+  using Type = T;
+};
+
+namespace detail {
+template <class Resp>
+struct answerOf {
+  using type = base::Result<Resp>;
+};
+template <class T>
+struct answerOf<Dropped<T>> {
+  using type = base::error;
+};
+}  // namespace detail
+
+// What an operation's method returns: its response and error, or the error alone.
+template <class Resp>
+using Answer = typename detail::answerOf<Resp>::type;
 
 namespace detail {
 
@@ -480,7 +509,19 @@ class Executor {
       : sess_(std::move(sess)), style_(&style), common_(std::move(common)) {}
 
   template <class Resp, class Req>
-  base::Result<Resp> Run(const base::Context& ctx, const Row& row, const Req& req) const {
+  Answer<Resp> Run(const base::Context& ctx, const Row& row, const Req& req) const {
+    if constexpr (!std::is_same_v<Answer<Resp>, base::Result<Resp>>) {
+      return Run<typename Resp::Type>(ctx, row, req).err;
+    } else {
+      return runFor<Resp>(ctx, row, req);
+    }
+  }
+
+  const std::shared_ptr<session::Session>& Session() const { return sess_; }
+
+ private:
+  template <class Resp, class Req>
+  base::Result<Resp> runFor(const base::Context& ctx, const Row& row, const Req& req) const {
     if constexpr (!Decodable<Resp>) {
       // A row fault, found by the operation's first test.
       if (!row.decode) {
@@ -499,9 +540,6 @@ class Executor {
     return {std::move(out), nullptr};
   }
 
-  const std::shared_ptr<session::Session>& Session() const { return sess_; }
-
- private:
   // A record whose decoding is the row's decode hook.
   struct hooked {
     base::error (*decode)(std::string_view, void*);

@@ -173,8 +173,9 @@ TEST(Dump, RegisteredMembersAreMaskedAndTheRestShownAsSent) {
             R"({"zeta":9007199254740993,"action":{"siteKey":"public-site-key-0123456789",)"
             R"("recaptchaKey":"6Lc-****","n":[1.50,-0,1e400]}})");
   // A member of that name holding an object is looked into, not dropped.
-  EXPECT_EQ(MaskBody("", R"({"recaptchaKey":{"x":"y"},"l":[{"RECAPTCHAKEY":"abcdefghijklmnopq"}]})"),
-            R"({"recaptchaKey":{"x":"y"},"l":[{"RECAPTCHAKEY":"abcd****"}]})");
+  EXPECT_EQ(
+      MaskBody("", R"({"recaptchaKey":{"x":"y"},"l":[{"RECAPTCHAKEY":"abcdefghijklmnopq"}]})"),
+      R"({"recaptchaKey":{"x":"y"},"l":[{"RECAPTCHAKEY":"abcd****"}]})");
 }
 
 TEST(Dump, RequestAndResponseForms) {

@@ -24,9 +24,9 @@ class snarv final : public Snarv {
 }  // namespace
 
 // Defined here rather than in the class, so that only this file compiles the rows.
-#define SNARV_DEFINE(Name, Resp, Req, Fields)                                                    \
+#define SNARV_DEFINE(Name, Resp, Req, Fields)                                                   \
   operation::Answer<Resp> snarv::Name(const base::Context& ctx, operation::Param<Req> params) { \
-    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                         \
+    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                        \
   }
 #define SNARV_DEFINE_CTX(Name, Resp, Fields)                        \
   operation::Answer<Resp> snarv::Name(const base::Context& ctx) {   \

@@ -62,11 +62,14 @@ Outcome outcome(base::Result<Resp> r) {
   auto [text, err] = base::json::Marshal(r.value);
   return {err, text};
 }
-Outcome outcome(base::error err) { return {err, ""}; }
+Outcome outcome(base::error err) {
+  return {err, ""};
+}
 
 template <class M, class Req>
 Caller caller(M method, Req req) {
-  return [method, req](Snarv& c, const base::Context& ctx) { return outcome((c.*method)(ctx, req)); };
+  return
+      [method, req](Snarv& c, const base::Context& ctx) { return outcome((c.*method)(ctx, req)); };
 }
 
 struct Case {
@@ -92,8 +95,8 @@ struct Want {
 
 template <class M, class Req>
 Case op(std::string name, M method, Req req, Want want, std::string Req::*segment = nullptr) {
-  Case c{name, caller(method, req), nullptr, nullptr, want.method, want.target, want.body,
-         want.accepted, want.check};
+  Case c{name,        caller(method, req), nullptr,       nullptr,   want.method,
+         want.target, want.body,           want.accepted, want.check};
   if constexpr (requires { req.Validate(); }) c.blank = caller(method, Req{});
   if (segment != nullptr) {
     req.*segment = "..";
@@ -131,23 +134,25 @@ void objectCases(std::vector<Case>& cases, const std::string& stem, const std::s
                  GetReq get, ListReq list, CreateReq create, UpdateReq update, RemoveReq remove) {
   std::string scope = policy ? "policy" : "version";
   std::string one = path + "/" + kIDOnWire;
-  cases.push_back(op("Get" + stem, Get, get, {"GET", one, "", {200}, blank(scope, {idName})}, getID));
-  cases.push_back(op("Get" + stem + "List", List, list, {"GET", path, "", {200}, blank(scope, {})}));
+  cases.push_back(
+      op("Get" + stem, Get, get, {"GET", one, "", {200}, blank(scope, {idName})}, getID));
+  cases.push_back(
+      op("Get" + stem + "List", List, list, {"GET", path, "", {200}, blank(scope, {})}));
   cases.push_back(op("Create" + stem, Create, create,
                      {"POST", path, kPayloadOnWire, {201}, blank(scope, {"JsonPayload"})}));
   cases.push_back(op("Update" + stem, Update, update,
                      {"PUT", one, kPayloadOnWire, {200}, blank(scope, {idName, "JsonPayload"})},
                      updateID));
-  cases.push_back(op("Remove" + stem, Remove, remove, {"DELETE", one, "", {204}, blank(scope, {idName})},
-                     removeID));
+  cases.push_back(op("Remove" + stem, Remove, remove,
+                     {"DELETE", one, "", {204}, blank(scope, {idName})}, removeID));
 }
 
-#define SNARV_OBJECT_CASES(cases, Stem, ID, path, policy)                                       \
-  objectCases<&Snarv::Get##Stem, &Snarv::Get##Stem##List, &Snarv::Create##Stem,                 \
-              &Snarv::Update##Stem, &Snarv::Remove##Stem>(                                      \
-      cases, #Stem, path, &Get##Stem##Request::ID, &Update##Stem##Request::ID,                  \
-      &Remove##Stem##Request::ID, #ID, policy, scoped<Get##Stem##Request>(policy, kID),         \
-      scoped<Get##Stem##ListRequest>(policy, "f"), created<Create##Stem##Request>(policy),      \
+#define SNARV_OBJECT_CASES(cases, Stem, ID, path, policy)                                  \
+  objectCases<&Snarv::Get##Stem, &Snarv::Get##Stem##List, &Snarv::Create##Stem,            \
+              &Snarv::Update##Stem, &Snarv::Remove##Stem>(                                 \
+      cases, #Stem, path, &Get##Stem##Request::ID, &Update##Stem##Request::ID,             \
+      &Remove##Stem##Request::ID, #ID, policy, scoped<Get##Stem##Request>(policy, kID),    \
+      scoped<Get##Stem##ListRequest>(policy, "f"), created<Create##Stem##Request>(policy), \
       updated<Update##Stem##Request>(policy), scoped<Remove##Stem##Request>(policy, kID))
 
 // A request of the version or policy scope with its identifier (the record's last text).
@@ -187,8 +192,8 @@ std::vector<Case> everyOperation() {
                      false);
   SNARV_OBJECT_CASES(cases, ConditionalAction, ActionID,
                      V + "/response-actions/conditional-actions", false);
-  SNARV_OBJECT_CASES(cases, CustomDenyAction, ActionID,
-                     V + "/response-actions/custom-deny-actions", false);
+  SNARV_OBJECT_CASES(cases, CustomDenyAction, ActionID, V + "/response-actions/custom-deny-actions",
+                     false);
   SNARV_OBJECT_CASES(cases, ServeAlternateAction, ActionID,
                      V + "/response-actions/serve-alternate-actions", false);
   SNARV_OBJECT_CASES(cases, CustomBotCategory, CategoryID, V + "/custom-bot-categories", false);
@@ -197,19 +202,19 @@ std::vector<Case> everyOperation() {
   SNARV_OBJECT_CASES(cases, TransactionalEndpoint, OperationID,
                      P + "/transactional-endpoints/bot-protection", true);
 
-  cases.push_back(op("UpdateGoogleReCaptchaSecretKey", &Snarv::UpdateGoogleReCaptchaSecretKey,
-                     UpdateGoogleReCaptchaSecretKeyRequest{
-                         .ConfigID = 43, .Version = 7, .ActionID = kID, .SecretKey = "k<1>"},
-                     {"PUT",
-                      V + "/response-actions/challenge-actions/" + kIDOnWire +
-                          "/google-recaptcha-secret-key",
-                      R"({"googleReCaptchaSecretKey":"k\u003c1\u003e"})",
-                      {204},
-                      blank("version", {"ActionID", "SecretKey"})},
-                     &UpdateGoogleReCaptchaSecretKeyRequest::ActionID));
+  cases.push_back(
+      op("UpdateGoogleReCaptchaSecretKey", &Snarv::UpdateGoogleReCaptchaSecretKey,
+         UpdateGoogleReCaptchaSecretKeyRequest{
+             .ConfigID = 43, .Version = 7, .ActionID = kID, .SecretKey = "k<1>"},
+         {"PUT",
+          V + "/response-actions/challenge-actions/" + kIDOnWire + "/google-recaptcha-secret-key",
+          R"({"googleReCaptchaSecretKey":"k\u003c1\u003e"})",
+          {204},
+          blank("version", {"ActionID", "SecretKey"})},
+         &UpdateGoogleReCaptchaSecretKeyRequest::ActionID));
 
   // A security policy's actions per kind of bot.
-#define SNARV_ACTION_CASES(Stem, ID, sub)                                                          \
+#define SNARV_ACTION_CASES(Stem, ID, sub)                                                        \
   cases.push_back(op("Get" #Stem, &Snarv::Get##Stem, scoped<Get##Stem##Request>(true, kID),      \
                      {"GET", P + sub "/" + kIDOnWire, "", {200}, blank("policy", {#ID})},        \
                      &Get##Stem##Request::ID));                                                  \
@@ -217,7 +222,10 @@ std::vector<Case> everyOperation() {
                      scoped<Get##Stem##ListRequest>(true, "f"),                                  \
                      {"GET", P + sub, "", {200}, blank("policy", {})}));                         \
   cases.push_back(op("Update" #Stem, &Snarv::Update##Stem, updated<Update##Stem##Request>(true), \
-                     {"PUT", P + sub "/" + kIDOnWire, kPayloadOnWire, {200},                     \
+                     {"PUT",                                                                     \
+                      P + sub "/" + kIDOnWire,                                                   \
+                      kPayloadOnWire,                                                            \
+                      {200},                                                                     \
                       blank("policy", {#ID, "JsonPayload"})},                                    \
                      &Update##Stem##Request::ID));
   SNARV_ACTION_CASES(KorvelBotCategoryAction, CategoryID, "/korvel-bot-category-actions")
@@ -226,13 +234,14 @@ std::vector<Case> everyOperation() {
 #undef SNARV_ACTION_CASES
 
   // Settings documents.
-#define SNARV_SETTINGS_CASES(Stem, base, scope, sub, statuses)                                 \
-  cases.push_back(op("Get" #Stem, &Snarv::Get##Stem,                                         \
-                     scoped<Get##Stem##Request>(scope == std::string("policy"), ""),         \
-                     {"GET", base + sub, "", {200}, blank(scope, {})}));                     \
-  cases.push_back(op("Update" #Stem, &Snarv::Update##Stem,                                   \
-                     updated<Update##Stem##Request>(scope == std::string("policy")),         \
-                     {"PUT", base + sub, kPayloadOnWire, statuses, blank(scope, {"JsonPayload"})}));
+#define SNARV_SETTINGS_CASES(Stem, base, scope, sub, statuses)                       \
+  cases.push_back(op("Get" #Stem, &Snarv::Get##Stem,                                 \
+                     scoped<Get##Stem##Request>(scope == std::string("policy"), ""), \
+                     {"GET", base + sub, "", {200}, blank(scope, {})}));             \
+  cases.push_back(                                                                   \
+      op("Update" #Stem, &Snarv::Update##Stem,                                       \
+         updated<Update##Stem##Request>(scope == std::string("policy")),             \
+         {"PUT", base + sub, kPayloadOnWire, statuses, blank(scope, {"JsonPayload"})}));
   SNARV_SETTINGS_CASES(BotAnalyticsCookie, V, "version", "/advanced-settings/bot-analytics-cookie",
                        {200})
   SNARV_SETTINGS_CASES(BotCategoryException, P, "policy",
@@ -251,7 +260,13 @@ std::vector<Case> everyOperation() {
                 [](Snarv& c, const base::Context& ctx) {
                   return outcome(c.GetBotAnalyticsCookieValues(ctx));
                 },
-                nullptr, nullptr, "GET", "/appsec/v1/bot-analytics-cookie/values", "", {200}, ""};
+                nullptr,
+                nullptr,
+                "GET",
+                "/appsec/v1/bot-analytics-cookie/values",
+                "",
+                {200},
+                ""};
     cases.push_back(values);
   }
   cases.push_back(op("GetCustomBotCategorySequence", &Snarv::GetCustomBotCategorySequence,
@@ -260,8 +275,11 @@ std::vector<Case> everyOperation() {
   cases.push_back(op("UpdateCustomBotCategorySequence", &Snarv::UpdateCustomBotCategorySequence,
                      UpdateCustomBotCategorySequenceRequest{
                          .ConfigID = 43, .Version = 7, .Sequence = {"c2", "c1", "c2"}},
-                     {"PUT", V + "/custom-bot-category-sequence", R"({"sequence":["c2","c1","c2"]})",
-                      {200}, blank("version", {"Sequence"})}));
+                     {"PUT",
+                      V + "/custom-bot-category-sequence",
+                      R"({"sequence":["c2","c1","c2"]})",
+                      {200},
+                      blank("version", {"Sequence"})}));
 
   // Catalogues, response actions and the coverage report.
   cases.push_back(op("GetKorvelBotCategoryList", &Snarv::GetKorvelBotCategoryList,
@@ -284,34 +302,39 @@ std::vector<Case> everyOperation() {
 
   // Recategorized bots.
   const std::string R = V + "/recategorized-korvel-defined-bots";
-  cases.push_back(op("GetRecategorizedKorvelDefinedBotList",
-                     &Snarv::GetRecategorizedKorvelDefinedBotList,
-                     GetRecategorizedKorvelDefinedBotListRequest{
-                         .ConfigID = 43, .Version = 7, .BotID = "f"},
-                     {"GET", R, "", {200}, kVersionBlank}));
-  cases.push_back(op("GetRecategorizedKorvelDefinedBot", &Snarv::GetRecategorizedKorvelDefinedBot,
-                     GetRecategorizedKorvelDefinedBotRequest{.ConfigID = 43, .Version = 7, .BotID = kID},
-                     {"GET", R + "/" + kIDOnWire, "", {200}, blank("version", {"BotID"})},
-                     &GetRecategorizedKorvelDefinedBotRequest::BotID));
+  cases.push_back(
+      op("GetRecategorizedKorvelDefinedBotList", &Snarv::GetRecategorizedKorvelDefinedBotList,
+         GetRecategorizedKorvelDefinedBotListRequest{.ConfigID = 43, .Version = 7, .BotID = "f"},
+         {"GET", R, "", {200}, kVersionBlank}));
+  cases.push_back(
+      op("GetRecategorizedKorvelDefinedBot", &Snarv::GetRecategorizedKorvelDefinedBot,
+         GetRecategorizedKorvelDefinedBotRequest{.ConfigID = 43, .Version = 7, .BotID = kID},
+         {"GET", R + "/" + kIDOnWire, "", {200}, blank("version", {"BotID"})},
+         &GetRecategorizedKorvelDefinedBotRequest::BotID));
   cases.push_back(op("CreateRecategorizedKorvelDefinedBot",
                      &Snarv::CreateRecategorizedKorvelDefinedBot,
                      CreateRecategorizedKorvelDefinedBotRequest{
                          .ConfigID = 43, .Version = 7, .BotID = kID, .CategoryID = "c&1"},
-                     {"POST", R, R"({"botId":"id/2?#%","customBotCategoryId":"c\u00261"})", {201},
+                     {"POST",
+                      R,
+                      R"({"botId":"id/2?#%","customBotCategoryId":"c\u00261"})",
+                      {201},
                       blank("version", {"BotID", "CategoryID"})}));
   cases.push_back(op("UpdateRecategorizedKorvelDefinedBot",
                      &Snarv::UpdateRecategorizedKorvelDefinedBot,
                      UpdateRecategorizedKorvelDefinedBotRequest{
                          .ConfigID = 43, .Version = 7, .BotID = kID, .CategoryID = "c1"},
-                     {"PUT", R + "/" + kIDOnWire, R"({"botId":"id/2?#%","customBotCategoryId":"c1"})",
-                      {200}, blank("version", {"BotID", "CategoryID"})},
+                     {"PUT",
+                      R + "/" + kIDOnWire,
+                      R"({"botId":"id/2?#%","customBotCategoryId":"c1"})",
+                      {200},
+                      blank("version", {"BotID", "CategoryID"})},
                      &UpdateRecategorizedKorvelDefinedBotRequest::BotID));
-  cases.push_back(op("RemoveRecategorizedKorvelDefinedBot",
-                     &Snarv::RemoveRecategorizedKorvelDefinedBot,
-                     RemoveRecategorizedKorvelDefinedBotRequest{
-                         .ConfigID = 43, .Version = 7, .BotID = kID},
-                     {"DELETE", R + "/" + kIDOnWire, "", {204}, blank("version", {"BotID"})},
-                     &RemoveRecategorizedKorvelDefinedBotRequest::BotID));
+  cases.push_back(
+      op("RemoveRecategorizedKorvelDefinedBot", &Snarv::RemoveRecategorizedKorvelDefinedBot,
+         RemoveRecategorizedKorvelDefinedBotRequest{.ConfigID = 43, .Version = 7, .BotID = kID},
+         {"DELETE", R + "/" + kIDOnWire, "", {204}, blank("version", {"BotID"})},
+         &RemoveRecategorizedKorvelDefinedBotRequest::BotID));
   return cases;
 }
 
@@ -327,7 +350,8 @@ class Client : public ::testing::Test {
       if (!body_.empty()) out.Header.Set("Content-Type", "application/json");
     });
     logs_ = base::log::NewCapture();
-    client_ = snarv::Client(session::testing::NewSession(api_->server(), {session::WithLog(logs_.logger)}));
+    client_ = snarv::Client(
+        session::testing::NewSession(api_->server(), {session::WithLog(logs_.logger)}));
   }
   void answer(int status, std::string body) {
     std::lock_guard<std::mutex> lock(mu_);
@@ -416,18 +440,17 @@ TEST_F(Client, EachOperationLogsItsNameAndNamesItInItsFailures) {
   // An exchange that fails names the operation and keeps the session's error.
   base::json::RawMessage broken("{\"a\":");
   auto err = client_
-                 ->UpdateBotManagementSetting(base::Background(),
-                                              {.ConfigID = 1,
-                                               .Version = 2,
-                                               .SecurityPolicyID = "p",
-                                               .JsonPayload = broken})
+                 ->UpdateBotManagementSetting(
+                     base::Background(),
+                     {.ConfigID = 1, .Version = 2, .SecurityPolicyID = "p", .JsonPayload = broken})
                  .err;
-  EXPECT_EQ(base::Text(err).rfind("UpdateBotManagementSetting request failed: marshaling input: ", 0),
-            0u)
+  EXPECT_EQ(
+      base::Text(err).rfind("UpdateBotManagementSetting request failed: marshaling input: ", 0), 0u)
       << base::Text(err);
   EXPECT_TRUE(base::Is(err, session::ErrEncodeInput));
   api_.reset();  // the port is closed now
-  err = client_->GetChallengeAction(base::Background(), {.ConfigID = 1, .Version = 2, .ActionID = "a"})
+  err = client_
+            ->GetChallengeAction(base::Background(), {.ConfigID = 1, .Version = 2, .ActionID = "a"})
             .err;
   EXPECT_EQ(base::Text(err).rfind("GetChallengeAction request failed: ", 0), 0u) << base::Text(err);
 }
@@ -466,8 +489,8 @@ TEST_F(Client, SuccessAnswersThatDoNotDecodeAreExchangeFailures) {
   answer(200, "[1]");
   auto got = client_->GetChallengeAction(base::Background(),
                                          {.ConfigID = 1, .Version = 2, .ActionID = "a"});
-  EXPECT_EQ(base::Text(got.err).rfind("GetChallengeAction request failed: unmarshaling output: ", 0),
-            0u)
+  EXPECT_EQ(
+      base::Text(got.err).rfind("GetChallengeAction request failed: unmarshaling output: ", 0), 0u)
       << base::Text(got.err);
   // An answer of null is no document: absent, and no error.
   answer(200, "null");
@@ -487,7 +510,8 @@ TEST_F(Client, SuccessAnswersThatDoNotDecodeAreExchangeFailures) {
       base::Background(),
       {.ConfigID = 1, .Version = 2, .JsonPayload = base::json::RawMessage("{}")});
   ASSERT_EQ(got.err, nullptr) << base::Text(got.err);
-  EXPECT_EQ(base::json::Marshal(got.value).value, R"({"enabled":true,"n":1.5,"o":{"l":["a"]},"x":null})");
+  EXPECT_EQ(base::json::Marshal(got.value).value,
+            R"({"enabled":true,"n":1.5,"o":{"l":["a"]},"x":null})");
 }
 
 TEST_F(Client, ChecksAndPaths) {
@@ -502,47 +526,49 @@ TEST_F(Client, ChecksAndPaths) {
        "struct validation: ConfigID: cannot be blank; Version: cannot be blank.", ""},
       {"a negative ConfigID passes and keeps its sign",
        caller(&Snarv::GetChallengeAction,
-            GetChallengeActionRequest{.ConfigID = -5, .Version = 1, .ActionID = "a"}),
+              GetChallengeActionRequest{.ConfigID = -5, .Version = 1, .ActionID = "a"}),
        "", "/appsec/v1/configs/-5/versions/1/response-actions/challenge-actions/a"},
       {"a text of blanks passes",
        caller(&Snarv::GetBotManagementSetting,
-            GetBotManagementSettingRequest{.ConfigID = 1, .Version = 1, .SecurityPolicyID = " "}),
+              GetBotManagementSettingRequest{.ConfigID = 1, .Version = 1, .SecurityPolicyID = " "}),
        "", "/appsec/v1/configs/1/versions/1/security-policies/%20/bot-management-settings"},
       {"a filter is no check: an empty one passes",
-       caller(&Snarv::GetBotDetectionActionList,
-            GetBotDetectionActionListRequest{.ConfigID = 1, .Version = 1, .SecurityPolicyID = "p"}),
+       caller(
+           &Snarv::GetBotDetectionActionList,
+           GetBotDetectionActionListRequest{.ConfigID = 1, .Version = 1, .SecurityPolicyID = "p"}),
        "", "/appsec/v1/configs/1/versions/1/security-policies/p/bot-detection-actions"},
       {"but an empty identifier of one object fails",
        caller(&Snarv::GetBotDetectionAction,
-            GetBotDetectionActionRequest{.ConfigID = 1, .Version = 1, .SecurityPolicyID = "p"}),
+              GetBotDetectionActionRequest{.ConfigID = 1, .Version = 1, .SecurityPolicyID = "p"}),
        "struct validation: DetectionID: cannot be blank.", ""},
       {"an empty payload alone",
        caller(&Snarv::UpdateCustomBotCategoryAction,
-            UpdateCustomBotCategoryActionRequest{
-                .ConfigID = 1, .Version = 1, .SecurityPolicyID = "p", .CategoryID = "c"}),
+              UpdateCustomBotCategoryActionRequest{
+                  .ConfigID = 1, .Version = 1, .SecurityPolicyID = "p", .CategoryID = "c"}),
        "struct validation: JsonPayload: cannot be blank.", ""},
       {"an empty sequence, and a ConfigID that only fills the path",
        caller(&Snarv::UpdateCustomBotCategorySequence,
-            UpdateCustomBotCategorySequenceRequest{.Version = 1}),
+              UpdateCustomBotCategorySequenceRequest{.Version = 1}),
        "struct validation: ConfigID: cannot be blank; Sequence: cannot be blank.", ""},
       {"the global coverage report",
        caller(&Snarv::GetBotEndpointCoverageReport, GetBotEndpointCoverageReportRequest{}), "",
        "/appsec/v1/bot-endpoint-coverage-report"},
       {"a coverage report of a configuration without its version",
        caller(&Snarv::GetBotEndpointCoverageReport,
-            GetBotEndpointCoverageReportRequest{.ConfigID = 4, .OperationID = "o"}),
+              GetBotEndpointCoverageReportRequest{.ConfigID = 4, .OperationID = "o"}),
        "struct validation: Version: cannot be blank.", ""},
       {"of a version without its configuration",
-       caller(&Snarv::GetBotEndpointCoverageReport, GetBotEndpointCoverageReportRequest{.Version = 4}),
+       caller(&Snarv::GetBotEndpointCoverageReport,
+              GetBotEndpointCoverageReportRequest{.Version = 4}),
        "struct validation: ConfigID: cannot be blank.", ""},
       {"a list filter with a blank scope",
        caller(&Snarv::GetRecategorizedKorvelDefinedBotList,
-            GetRecategorizedKorvelDefinedBotListRequest{.Version = 1, .BotID = "b"}),
+              GetRecategorizedKorvelDefinedBotListRequest{.Version = 1, .BotID = "b"}),
        "struct validation: ConfigID: cannot be blank.", ""},
       {"a single dot is another endpoint too",
        caller(&Snarv::RemoveTransactionalEndpoint,
-            RemoveTransactionalEndpointRequest{
-                .ConfigID = 1, .Version = 1, .SecurityPolicyID = ".", .OperationID = "o"}),
+              RemoveTransactionalEndpointRequest{
+                  .ConfigID = 1, .Version = 1, .SecurityPolicyID = ".", .OperationID = "o"}),
        "failed to create RemoveTransactionalEndpoint request: invalid path segment \".\"", ""},
   };
   answer(200, kAnswer);
@@ -577,9 +603,11 @@ TEST_F(Client, DocumentsReachTheWireAsWritten) {
   answer(200, kAnswer);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payload);
-    auto got = client_->UpdateCustomDefinedBot(
-        base::Background(), {.ConfigID = 1, .Version = 1, .BotID = "b",
-                             .JsonPayload = base::json::RawMessage(c.payload)});
+    auto got = client_->UpdateCustomDefinedBot(base::Background(),
+                                               {.ConfigID = 1,
+                                                .Version = 1,
+                                                .BotID = "b",
+                                                .JsonPayload = base::json::RawMessage(c.payload)});
     ASSERT_EQ(got.err, nullptr) << base::Text(got.err);
     EXPECT_EQ(last().Body, c.wire);
     EXPECT_EQ(last().Header.Get("Content-Length"), std::to_string(c.wire.size()));
@@ -587,9 +615,10 @@ TEST_F(Client, DocumentsReachTheWireAsWritten) {
   // Text that is no JSON passes the check and fails in the session; nothing is sent.
   size_t before = api_->Count();
   auto got = client_->CreateCustomDefinedBot(
-      base::Background(), {.ConfigID = 1, .Version = 1, .JsonPayload = base::json::RawMessage("{x")});
-  EXPECT_EQ(base::Text(got.err).rfind("CreateCustomDefinedBot request failed: marshaling input: ", 0),
-            0u)
+      base::Background(),
+      {.ConfigID = 1, .Version = 1, .JsonPayload = base::json::RawMessage("{x")});
+  EXPECT_EQ(
+      base::Text(got.err).rfind("CreateCustomDefinedBot request failed: marshaling input: ", 0), 0u)
       << base::Text(got.err);
   EXPECT_EQ(api_->Count(), before);
 }
@@ -615,12 +644,14 @@ TEST_F(Client, ListFilters) {
     std::string key;
     std::function<Caller(std::string)> read;
   } cases[] = {
-#define SNARV_LIST_CASE(Stem, key, Filter, ...)                                              \
-  {#Stem, key, [](std::string f) {                                                          \
+#define SNARV_LIST_CASE(Stem, key, Filter, ...)                                            \
+  {                                                                                        \
+#Stem, key, [](std::string f) {                                                          \
      Get##Stem##ListRequest r{__VA_ARGS__};                                                  \
      r.Filter = f;                                                                           \
      return caller(&Snarv::Get##Stem##List, r);                                                \
-   }}
+   } \
+  }
       SNARV_LIST_CASE(ChallengeAction, "challengeActions", ActionID, 1, 1),
       SNARV_LIST_CASE(ConditionalAction, "conditionalActions", ActionID, 1, 1),
       SNARV_LIST_CASE(CustomDenyAction, "customDenyActions", ActionID, 1, 1),
@@ -639,8 +670,9 @@ TEST_F(Client, ListFilters) {
 #undef SNARV_LIST_CASE
       {"BotEndpointCoverageReport", "operations",
        [](std::string f) {
-         return caller(&Snarv::GetBotEndpointCoverageReport,
-                     GetBotEndpointCoverageReportRequest{.ConfigID = 1, .Version = 1, .OperationID = f});
+         return caller(
+             &Snarv::GetBotEndpointCoverageReport,
+             GetBotEndpointCoverageReportRequest{.ConfigID = 1, .Version = 1, .OperationID = f});
        }},
   };
   auto ids = [](const std::string& result) {
@@ -680,21 +712,23 @@ TEST_F(Client, ListFilters) {
 }
 
 TEST_F(Client, RecategorizedBotsAreTyped) {
-  answer(200, R"({"recategorizedBots":[{"botId":"b1","customBotCategoryId":"c1"},)"
-              R"({"botId":"B1","customBotCategoryId":"c2"},{"botId":"b1","customBotCategoryId":"c3"}]})");
+  answer(
+      200,
+      R"({"recategorizedBots":[{"botId":"b1","customBotCategoryId":"c1"},)"
+      R"({"botId":"B1","customBotCategoryId":"c2"},{"botId":"b1","customBotCategoryId":"c3"}]})");
   auto all = client_->GetRecategorizedKorvelDefinedBotList(base::Background(),
-                                                            {.ConfigID = 1, .Version = 1});
+                                                           {.ConfigID = 1, .Version = 1});
   ASSERT_EQ(all.err, nullptr) << base::Text(all.err);
   ASSERT_TRUE(all.value.Bots.has_value());
   EXPECT_EQ(all.value.Bots->size(), 3u);
-  auto kept = client_->GetRecategorizedKorvelDefinedBotList(base::Background(),
-                                                             {.ConfigID = 1, .Version = 1, .BotID = "b1"});
+  auto kept = client_->GetRecategorizedKorvelDefinedBotList(
+      base::Background(), {.ConfigID = 1, .Version = 1, .BotID = "b1"});
   ASSERT_EQ(kept.err, nullptr) << base::Text(kept.err);
   EXPECT_EQ(base::json::Marshal(kept.value).value,
             R"({"recategorizedBots":[{"botId":"b1","customBotCategoryId":"c1"},)"
             R"({"botId":"b1","customBotCategoryId":"c3"}]})");
-  auto none = client_->GetRecategorizedKorvelDefinedBotList(base::Background(),
-                                                             {.ConfigID = 1, .Version = 1, .BotID = "x"});
+  auto none = client_->GetRecategorizedKorvelDefinedBotList(
+      base::Background(), {.ConfigID = 1, .Version = 1, .BotID = "x"});
   ASSERT_EQ(none.err, nullptr) << base::Text(none.err);
   EXPECT_EQ(base::json::Marshal(none.value).value, R"({"recategorizedBots":null})");
 
@@ -706,8 +740,8 @@ TEST_F(Client, RecategorizedBotsAreTyped) {
   EXPECT_EQ(created.value.CategoryID, "c9");
 
   answer(200, R"({"sequence":["c2","c1"]})");
-  auto sequence = client_->GetCustomBotCategorySequence(base::Background(),
-                                                         {.ConfigID = 1, .Version = 1});
+  auto sequence =
+      client_->GetCustomBotCategorySequence(base::Background(), {.ConfigID = 1, .Version = 1});
   ASSERT_EQ(sequence.err, nullptr) << base::Text(sequence.err);
   EXPECT_EQ(sequence.value.Sequence, (std::vector<std::string>{"c2", "c1"}));
 }
@@ -728,8 +762,9 @@ TEST_F(Client, TheErrorRecord) {
        R"({"type":"t","title":"Bad","detail":"two","errors":[{"detail":"first","title":"x",)"
        R"("errors":[{"detail":"deep"}]},{"detail":"second"}]})",
        "Title: Bad; Type: t; Detail: two: [first, second ]", "t", false},
-      {"no nested problems, no brackets", 400, R"({"type":"t","title":"Bad","detail":"d","errors":[]})",
-       "Title: Bad; Type: t; Detail: d", "t", false},
+      {"no nested problems, no brackets", 400,
+       R"({"type":"t","title":"Bad","detail":"d","errors":[]})", "Title: Bad; Type: t; Detail: d",
+       "t", false},
       {"a body that is no JSON", 502, "<html>bad gateway</html>",
        "Title: Failed to unmarshal error body; Type: ; Detail: invalid character '<' looking for "
        "beginning of value",

@@ -37,22 +37,26 @@ struct requiredField {
 base::error required(std::initializer_list<requiredField> fields);
 
 // A record's check: every field named is required.
-#define SNARV_CHECK(Record, ...) \
-  base::error Record::Validate() const { return required({__VA_ARGS__}); }
+#define SNARV_CHECK(Record, ...)         \
+  base::error Record::Validate() const { \
+    return required({__VA_ARGS__});      \
+  }
+// clang-format off
 #define SNARV_VERSION_CHECKS {"ConfigID", ConfigID}, {"Version", Version}
 #define SNARV_POLICY_CHECKS SNARV_VERSION_CHECKS, {"SecurityPolicyID", SecurityPolicyID}
+// clang-format on
 
 // The checks of the records that records.h's forms declare: every field, but the filter of a
 // list read.
-#define SNARV_OBJECT_CHECKS(Stem, Scope, ID)                                  \
-  SNARV_CHECK(Get##Stem##Request, Scope, {#ID, ID})                           \
-  SNARV_CHECK(Get##Stem##ListRequest, Scope)                                  \
-  SNARV_CHECK(Create##Stem##Request, Scope, {"JsonPayload", JsonPayload})     \
+#define SNARV_OBJECT_CHECKS(Stem, Scope, ID)                                         \
+  SNARV_CHECK(Get##Stem##Request, Scope, {#ID, ID})                                  \
+  SNARV_CHECK(Get##Stem##ListRequest, Scope)                                         \
+  SNARV_CHECK(Create##Stem##Request, Scope, {"JsonPayload", JsonPayload})            \
   SNARV_CHECK(Update##Stem##Request, Scope, {#ID, ID}, {"JsonPayload", JsonPayload}) \
   SNARV_CHECK(Remove##Stem##Request, Scope, {#ID, ID})
-#define SNARV_POLICY_ACTION_CHECKS(Stem, ID)                 \
+#define SNARV_POLICY_ACTION_CHECKS(Stem, ID)                      \
   SNARV_CHECK(Get##Stem##Request, SNARV_POLICY_CHECKS, {#ID, ID}) \
-  SNARV_CHECK(Get##Stem##ListRequest, SNARV_POLICY_CHECKS)   \
+  SNARV_CHECK(Get##Stem##ListRequest, SNARV_POLICY_CHECKS)        \
   SNARV_CHECK(Update##Stem##Request, SNARV_POLICY_CHECKS, {#ID, ID}, {"JsonPayload", JsonPayload})
 #define SNARV_SETTINGS_CHECKS(Stem, Scope) \
   SNARV_CHECK(Get##Stem##Request, Scope)   \
@@ -98,8 +102,8 @@ base::error keepDocuments(const operation::Step&, const classOf<ID>& params, cla
 // The after-step of a list read: .after = keep<&Out::List, &R::Filter, "memberName">.
 template <auto List, auto ID, operation::Label Key>
 inline constexpr auto keep =
-    operation::For<detail::classOf<ID>, detail::classOf<List>>::template AfterBy<
-        &detail::keepDocuments<List, ID, Key>>;
+    operation::For<detail::classOf<ID>,
+                   detail::classOf<List>>::template AfterBy<&detail::keepDocuments<List, ID, Key>>;
 
 base::error keepRecategorizedBots(const operation::Step& step,
                                   const GetRecategorizedKorvelDefinedBotListRequest& params,

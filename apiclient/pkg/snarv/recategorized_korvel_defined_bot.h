@@ -26,13 +26,12 @@ KORVEL_JSON_RECORD(GetRecategorizedKorvelDefinedBotListResponse, (Bots, "recateg
 // BotID is an optional filter.
 SNARV_REQUEST(GetRecategorizedKorvelDefinedBotListRequest, SNARV_VERSION_FIELDS std::string BotID;)
 SNARV_REQUEST(GetRecategorizedKorvelDefinedBotRequest, SNARV_VERSION_FIELDS std::string BotID;)
-SNARV_REQUEST(RemoveRecategorizedKorvelDefinedBotRequest,
-              SNARV_VERSION_FIELDS std::string BotID;)
+SNARV_REQUEST(RemoveRecategorizedKorvelDefinedBotRequest, SNARV_VERSION_FIELDS std::string BotID;)
 
 // Create and update send the record itself: the bot and its category (the bot's identifier is
 // in the update's path as well).
-#define SNARV_RECATEGORIZATION(Name)                                                      \
-  SNARV_REQUEST(Name, SNARV_VERSION_FIELDS std::string BotID; std::string CategoryID;)    \
+#define SNARV_RECATEGORIZATION(Name)                                                   \
+  SNARV_REQUEST(Name, SNARV_VERSION_FIELDS std::string BotID; std::string CategoryID;) \
   KORVEL_JSON_RECORD(Name, (BotID, "botId"), (CategoryID, "customBotCategoryId"))
 SNARV_RECATEGORIZATION(CreateRecategorizedKorvelDefinedBotRequest)
 SNARV_RECATEGORIZATION(UpdateRecategorizedKorvelDefinedBotRequest)

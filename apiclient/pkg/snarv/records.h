@@ -34,9 +34,9 @@ using DocumentList = std::optional<std::vector<Document>>;
   std::string SecurityPolicyID;
 
 // A request record: its fields as given, and its check.
-#define SNARV_REQUEST(Name, ...) \
-  struct Name {                  \
-    __VA_ARGS__                  \
+#define SNARV_REQUEST(Name, ...)  \
+  struct Name {                   \
+    __VA_ARGS__                   \
     base::error Validate() const; \
   };
 
@@ -51,23 +51,22 @@ using DocumentList = std::optional<std::vector<Document>>;
 // scope (SNARV_VERSION_FIELDS or SNARV_POLICY_FIELDS), with its list answer:
 // Get<Stem>Request, Get<Stem>ListRequest (ID an optional filter), Create<Stem>Request,
 // Update<Stem>Request, Remove<Stem>Request and Get<Stem>ListResponse.
-#define SNARV_OBJECT_RECORDS(Stem, Scope, ID, List, Key)                                 \
-  SNARV_REQUEST(Get##Stem##Request, Scope std::string ID;)                               \
-  SNARV_REQUEST(Get##Stem##ListRequest, Scope std::string ID;)                           \
-  SNARV_REQUEST(Create##Stem##Request, Scope base::json::RawMessage JsonPayload;)        \
-  SNARV_REQUEST(Update##Stem##Request, Scope std::string ID;                             \
-                base::json::RawMessage JsonPayload;)                                     \
-  SNARV_REQUEST(Remove##Stem##Request, Scope std::string ID;)                            \
+#define SNARV_OBJECT_RECORDS(Stem, Scope, ID, List, Key)                                          \
+  SNARV_REQUEST(Get##Stem##Request, Scope std::string ID;)                                        \
+  SNARV_REQUEST(Get##Stem##ListRequest, Scope std::string ID;)                                    \
+  SNARV_REQUEST(Create##Stem##Request, Scope base::json::RawMessage JsonPayload;)                 \
+  SNARV_REQUEST(Update##Stem##Request, Scope std::string ID; base::json::RawMessage JsonPayload;) \
+  SNARV_REQUEST(Remove##Stem##Request, Scope std::string ID;)                                     \
   SNARV_LIST(Get##Stem##ListResponse, List, Key)
 
 // The requests of a security policy's action for each of a kind of bot, read, listed and
 // replaced: Get<Stem>Request, Get<Stem>ListRequest (ID an optional filter),
 // Update<Stem>Request and Get<Stem>ListResponse, whose list is "actions".
-#define SNARV_POLICY_ACTION_RECORDS(Stem, ID)                                             \
-  SNARV_REQUEST(Get##Stem##Request, SNARV_POLICY_FIELDS std::string ID;)                  \
-  SNARV_REQUEST(Get##Stem##ListRequest, SNARV_POLICY_FIELDS std::string ID;)              \
-  SNARV_REQUEST(Update##Stem##Request, SNARV_POLICY_FIELDS std::string ID;                \
-                base::json::RawMessage JsonPayload;)                                      \
+#define SNARV_POLICY_ACTION_RECORDS(Stem, ID)                                \
+  SNARV_REQUEST(Get##Stem##Request, SNARV_POLICY_FIELDS std::string ID;)     \
+  SNARV_REQUEST(Get##Stem##ListRequest, SNARV_POLICY_FIELDS std::string ID;) \
+  SNARV_REQUEST(Update##Stem##Request, SNARV_POLICY_FIELDS std::string ID;   \
+                base::json::RawMessage JsonPayload;)                         \
   SNARV_LIST(Get##Stem##ListResponse, Actions, "actions")
 
 // The requests of a settings document, read and replaced whole in a scope:

@@ -26,19 +26,20 @@ TEST(Trace, TheReCaptchaSecretKeyIsInNoLogLine) {
   // The platform echoes the key back, nested in a document, in whatever letter case.
   api->Handle("GET", path, [&](const Call&, FakeResponse& out) {
     out.JSON(R"({"actionId":"a1","googleReCaptchaSecretKey":")" + secret +
-             R"(","nested":[{"GOOGLERECAPTCHASECRETKEY":")" + secret + R"("}],"n":9007199254740993})");
+             R"(","nested":[{"GOOGLERECAPTCHASECRETKEY":")" + secret +
+             R"("}],"n":9007199254740993})");
   });
   auto logs = base::log::NewCapture();
   auto sess = session::testing::NewSession(
       api->server(), {session::WithLog(logs.logger), session::WithHTTPTracing(true)});
   auto client = Client(sess);
 
-  ASSERT_EQ(client->UpdateGoogleReCaptchaSecretKey(
-                base::Background(),
-                {.ConfigID = 1, .Version = 2, .ActionID = "a1", .SecretKey = secret}),
-            nullptr);
-  auto [doc, err] =
-      client->GetChallengeAction(base::Background(), {.ConfigID = 1, .Version = 2, .ActionID = "a1"});
+  ASSERT_EQ(
+      client->UpdateGoogleReCaptchaSecretKey(
+          base::Background(), {.ConfigID = 1, .Version = 2, .ActionID = "a1", .SecretKey = secret}),
+      nullptr);
+  auto [doc, err] = client->GetChallengeAction(base::Background(),
+                                               {.ConfigID = 1, .Version = 2, .ActionID = "a1"});
   ASSERT_EQ(err, nullptr) << base::Text(err);
   ASSERT_TRUE(doc.has_value());
   EXPECT_EQ(doc->at("googleReCaptchaSecretKey").AsString(), secret) << "the caller still gets it";
