@@ -4,7 +4,6 @@
 // may return only its error.
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -92,36 +91,25 @@ class client final : public NAMED {
 
 namespace {
 
-using session::testing::Call;
 using session::testing::FakeAPI;
-using session::testing::FakeResponse;
 
 class NamedRows : public ::testing::Test {
  protected:
   void SetUp() override {
     api_ = FakeAPI::Start();
     ASSERT_NE(api_, nullptr);
-    api_->Handle("*", "/named/{rest...}", [this](const Call&, FakeResponse& out) {
-      std::lock_guard<std::mutex> lock(mu_);
-      out.Status = status_;
-      out.Body = body_;
-    });
     logs_ = base::log::NewCapture();
     client_ = std::make_shared<client>(
         session::testing::NewSession(api_->server(), {session::WithLog(logs_.logger)}));
   }
+  // Every request is answered so until the next answer.
   void answer(int status, std::string body) {
-    std::lock_guard<std::mutex> lock(mu_);
-    status_ = status;
-    body_ = std::move(body);
+    api_->Reply("*", "/named/{rest...}", std::move(body), status);
   }
 
   std::unique_ptr<FakeAPI> api_;
   base::log::CaptureLogger logs_;
   std::shared_ptr<NAMED> client_;
-  std::mutex mu_;
-  int status_ = 200;
-  std::string body_;
 };
 
 TEST_F(NamedRows, TextsNameTheOperation) {

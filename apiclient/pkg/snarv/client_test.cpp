@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,7 @@
 namespace snarv {
 namespace {
 
-using session::testing::Call;
 using session::testing::FakeAPI;
-using session::testing::FakeResponse;
 using session::testing::RecordedRequest;
 
 // Texts that a path must carry inside one segment each.
@@ -343,20 +340,13 @@ class Client : public ::testing::Test {
   void SetUp() override {
     api_ = FakeAPI::Start();
     ASSERT_NE(api_, nullptr);
-    api_->Handle("*", "/appsec/{rest...}", [this](const Call&, FakeResponse& out) {
-      std::lock_guard<std::mutex> lock(mu_);
-      out.Status = status_;
-      out.Body = body_;
-      if (!body_.empty()) out.Header.Set("Content-Type", "application/json");
-    });
     logs_ = base::log::NewCapture();
     client_ = snarv::Client(
         session::testing::NewSession(api_->server(), {session::WithLog(logs_.logger)}));
   }
+  // Every request is answered so until the next answer.
   void answer(int status, std::string body) {
-    std::lock_guard<std::mutex> lock(mu_);
-    status_ = status;
-    body_ = std::move(body);
+    api_->Reply("*", "/appsec/{rest...}", std::move(body), status);
   }
   RecordedRequest last() const {
     auto all = api_->Requests();
@@ -366,9 +356,6 @@ class Client : public ::testing::Test {
   std::unique_ptr<FakeAPI> api_;
   base::log::CaptureLogger logs_;
   std::shared_ptr<Snarv> client_;
-  std::mutex mu_;
-  int status_ = 200;
-  std::string body_;
 };
 
 TEST_F(Client, EveryOperation) {
