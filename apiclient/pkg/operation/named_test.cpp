@@ -1,7 +1,7 @@
 // The executor for a client whose rows name no fixed error: its failures name the operation by
-// its name, its checks carry the validation library's own text, its refusals are logged where
-// they cannot be read, a request may pick its path, answers may be plain maps, and an operation
-// may return only its error.
+// its name, its checks carry the validation library's own text, its refusals keep what did decode
+// and are logged where they cannot be read, answers may be plain maps, and an operation may
+// return only its error.
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,16 +45,11 @@ struct GetDocRequest {
   }
 };
 
-const char* globalWhenUnscoped(const GetDocRequest& r) {
-  return r.ConfigID < 0 ? "/named/v1/global/%s" : nullptr;
-}
-
 // clang-format off
 #define NAMED_OPERATIONS(OP, OP_CTX)                                                               \
   OP(GetDoc, Doc, GetDocRequest,                                                                   \
     (.method = "GET", .path = "/named/v1/configs/%s/docs/%s",                                      \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Name>},                                       \
-     .pathFor = PathBy<&globalWhenUnscoped>))                                                      \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Name>}))                                      \
   OP(RemoveDoc, ::operation::Dropped<Doc>, GetDocRequest,                                          \
     (.method = "DELETE", .path = "/named/v1/configs/%s/docs/%s",                                   \
      .segments = {Segment<&R::ConfigID>, Segment<&R::Name>}, .statuses = {204}))                   \
@@ -74,10 +69,10 @@ class NAMED {
 constexpr operation::Style namedStyle{
     .bareRefusal = true,
     .structValidation = &ErrStructValidation,
-    .plainCheck = true,
-    .createFailure = "failed to create %s request: %w",
-    .exchangeFailure = "%s request failed: %w",
-    .loggedProblem = &operation::LoggedProblem<Error, &Error::Status>,
+    .problemLogged = &operation::LoggedProblem<Error, &Error::Status>,
+    .buildFailure = "failed to create %s request: %w",
+    .execFailure = "%s request failed: %w",
+    .plainChecks = true,
 };
 
 class client final : public NAMED {
@@ -141,17 +136,13 @@ TEST_F(NamedRows, TextsNameTheOperation) {
             "GetRoot request failed: unmarshaling output: unexpected end of JSON input");
 }
 
-TEST_F(NamedRows, PathsMapsAndErrorsAlone) {
+TEST_F(NamedRows, MapsAndErrorsAlone) {
   answer(200, R"({"a":1,"b":{"c":[true]}})");
   auto [doc, err] = client_->GetDoc(base::Background(), {.ConfigID = 3, .Name = "x/y"});
   ASSERT_EQ(err, nullptr) << base::Text(err);
   ASSERT_TRUE(doc.has_value());
   EXPECT_EQ(doc->at("a").AsNumber(), 1);
   EXPECT_EQ(api_->Requests().back().Target, "/named/v1/configs/3/docs/x%2Fy");
-
-  // The request picks the other template; its places take the segments in order.
-  ASSERT_EQ(client_->GetDoc(base::Background(), {.ConfigID = -1, .Name = "n"}).err, nullptr);
-  EXPECT_EQ(api_->Requests().back().Target, "/named/v1/global/-1");
 
   answer(204, "");
   base::error removed = client_->RemoveDoc(base::Background(), {.ConfigID = 3, .Name = "x"});

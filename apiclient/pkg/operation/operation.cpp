@@ -24,20 +24,19 @@ std::string join(const std::vector<std::string>& items) {
 namespace {
 
 std::string opText(const Row& row) {
-  return row.err ? (*row.err)->Text() : std::string(row.name);
+  if (!row.err) return row.words ? row.words : row.name;
+  return (*row.err)->Text().c_str();
 }
 
-// "<op text>: <what>: <cause>" wrapping the operation's error, or the style's own format.
-base::error frameFailure(const Row& row, const char* format, const char* name,
-                         std::string_view what, const base::error& cause) {
-  if (format) return base::Errorf(base::RuntimeFormat(format), name, cause);
-  if (!row.err) return base::Errorf("%s: %s: %s", row.name, what, cause);
-  return base::Errorf("%w: %s: %s", *row.err, what, cause);
-}
-
-base::error createFailed(const Style& style, const Row& row, std::string_view what,
-                         const base::error& cause) {
-  return frameFailure(row, style.createFailure, row.name, what, cause);
+// A path, URL or request that could not be made.
+base::error buildError(const Style& style, const Row& row, std::string_view what,
+                       const base::error& cause) {
+  if (style.buildFailure)
+    return base::Errorf(base::RuntimeFormat(style.buildFailure),
+                        row.buildName ? row.buildName : row.name, cause);
+  if (!row.err) return base::Errorf("%s: %s: %s", opText(row), what, cause);
+  return base::Errorf(base::RuntimeFormat(std::string("%w: ") + std::string(what) + ": %s"),
+                      *row.err, cause);
 }
 
 }  // namespace
@@ -67,7 +66,9 @@ base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::
 
 base::error CheckError(const Style& style, const Row& row, const base::error& fieldErrors) {
   if (!fieldErrors) return nullptr;
-  if (style.plainCheck) return base::Errorf("%w: %s", *style.structValidation, fieldErrors);
+  if (style.plainChecks) {
+    return base::Errorf("%w: %s", *style.structValidation, fieldErrors->Text());
+  }
   base::error formatted = fieldErrors;
   if (auto set = base::validation::AsErrors(fieldErrors)) {
     formatted = tavrixerr::ParseValidationErrors(base::validation::Errors(*set));
@@ -77,8 +78,8 @@ base::error CheckError(const Style& style, const Row& row, const base::error& fi
     return base::Errorf(base::RuntimeFormat(row.breakLine ? "%w: %w:\n%s" : "%w: %w: %s"), *row.err,
                         *style.structValidation, formatted);
   }
-  return base::Errorf(base::RuntimeFormat(row.breakLine ? "%s: %w:\n%s" : "%s: %w: %s"), opText(row),
-                      *style.structValidation, formatted);
+  return base::Errorf(base::RuntimeFormat(row.breakLine ? "%s: %w:\n%s" : "%s: %w: %s"),
+                      opText(row), *style.structValidation, formatted);
 }
 
 base::error NotFound(const Step& step, std::string_view detail) {
@@ -112,8 +113,14 @@ base::Result<int> LinkNumber(const Step& step, std::string_view link) {
 base::error Executor::execute(const base::Context& ctx, const Row& row, const void* req,
                               const base::error& fieldErrors, void* out, decodeTarget t) const {
   const Style& style = *style_;
-  sess_->Log(ctx).Debug(row.name);
-  if (auto err = CheckError(style, row, fieldErrors)) return err;
+  if (!row.debugEntry) {
+    sess_->Log(ctx).Debug(row.name);
+  } else if (*row.debugEntry) {
+    sess_->Log(ctx).Debug(row.debugEntry);
+  }
+  if (!row.skipCheck) {
+    if (auto err = CheckError(style, row, fieldErrors)) return err;
+  }
 
   std::array<std::string, std::tuple_size_v<decltype(row.segments)>> segments;
   size_t count = 0;
@@ -121,12 +128,10 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     if (!f.text) break;
     f.text(req, segments[count++]);
   }
-  const char* path = row.path;
-  if (row.pathFor) {
-    if (const char* own = row.pathFor(req)) path = own;
-  }
-  auto [url, perr] = BuildPath(path, std::span<const std::string>(segments.data(), count));
-  if (perr) return createFailed(style, row, "failed to parse url", perr);
+  const bool other = row.unsetPath.unset && row.unsetPath.unset(req);
+  auto [url, perr] = BuildPath(other ? row.unsetPath.path : row.path,
+                               std::span<const std::string>(segments.data(), count));
+  if (perr) return buildError(style, row, "failed to parse url", perr);
 
   tavrix::Values query;
   std::string value;
@@ -135,12 +140,13 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     value.clear();
     if (f.text(req, value)) query.Add(f.key, value);
   }
-  if (!query.Empty()) url += "?" + query.Encode();
+  // A template may carry a fixed query of its own.
+  if (!query.Empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + query.Encode();
   if (auto [u, err] = tavrix::ParseURL(url); err) {
-    return createFailed(style, row, "failed to parse url", err);
+    return buildError(style, row, "failed to parse url", err);
   }
   auto [request, rerr] = tavrix::NewRequest(ctx, row.method, url);
-  if (rerr) return createFailed(style, row, "failed to create request", rerr);
+  if (rerr) return buildError(style, row, "failed to create request", rerr);
   for (const auto& [name, values] : common_.All()) {
     for (const auto& v : values) request.Header.Add(name, v);
   }
@@ -169,7 +175,10 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
   }
   auto& [resp, xerr] = sent;
   if (xerr) {
-    return frameFailure(row, style.exchangeFailure, opText(row).c_str(), "request failed", xerr);
+    if (style.execFailure)
+      return base::Errorf(base::RuntimeFormat(style.execFailure), opText(row), xerr);
+    if (!row.err) return base::Errorf("%s: request failed: %s", opText(row), xerr);
+    return base::Errorf("%w: request failed: %s", *row.err, xerr);
   }
 
   bool accepted = false;
@@ -178,7 +187,7 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
   }
   if (!accepted) {
     base::error problem =
-        style.loggedProblem ? style.loggedProblem(*resp, sess_->Log(ctx)) : style.problem(*resp);
+        style.problemLogged ? style.problemLogged(sess_->Log(ctx), *resp) : style.problem(*resp);
     if (style.bareRefusal) return problem;
     if (style.wrapOperationError && row.err) return base::Errorf("%w: %w", *row.err, problem);
     return base::Errorf("%s: %w", opText(row), problem);

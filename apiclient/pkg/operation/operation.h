@@ -79,8 +79,7 @@
   OPERATION_OVERRIDE_CTX(Name, Resp, , , Fields)
 #define OPERATION_NAMED_METHOD(Name, Resp, Req, Fields) \
   OPERATION_METHOD(Name, Resp, Req, , , Fields)
-#define OPERATION_NAMED_METHOD_CTX(Name, Resp, Fields) \
-  OPERATION_METHOD_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_METHOD_CTX(Name, Resp, Fields) OPERATION_METHOD_CTX(Name, Resp, , , Fields)
 #define OPERATION_NAMED_ROW(Name, Resp, Req, Fields)                                \
   struct Name : ::operation::For<Req, Resp> {                                       \
     static constexpr ::operation::Row row{.name = #Name, OPERATION_UNPAREN Fields}; \
@@ -101,6 +100,7 @@ struct Dropped {
 };
 
 namespace detail {
+
 template <class Resp>
 struct answerOf {
   using type = base::Result<Resp>;
@@ -109,13 +109,6 @@ template <class T>
 struct answerOf<Dropped<T>> {
   using type = base::error;
 };
-}  // namespace detail
-
-// What an operation's method returns: its response and error, or the error alone.
-template <class Resp>
-using Answer = typename detail::answerOf<Resp>::type;
-
-namespace detail {
 
 // Records, types with their own decoding, maps of JSON values, and optionals of these.
 template <class T>
@@ -129,6 +122,10 @@ constexpr bool decodable() {
 }
 
 }  // namespace detail
+
+// What an operation's method returns: its response and error, or the error alone.
+template <class Resp>
+using Answer = typename detail::answerOf<Resp>::type;
 
 // A response record that the session can decode by itself.
 template <class Resp>
@@ -168,6 +165,13 @@ class Body {
 struct Row;
 struct Style;
 
+// A second template of an operation, taken when the request member it names is empty or zero
+// (a list of a version rather than of a policy); its places take the first of the row's segments.
+struct UnsetPath {
+  const char* path = nullptr;
+  bool (*unset)(const void* req) = nullptr;
+};
+
 // What an after-step sees of a successful call.
 struct Step {
   const Row& row;
@@ -185,13 +189,14 @@ struct Field {
 struct Row {
   const char* name;  // logged at debug level
   // The operation's fixed error, its text the prefix of every failure; null where the client's
-  // failures name the operation by its name.
+  // failures name the operation by its words or its name.
   const base::error* err = nullptr;
   const char* method;
   // "%s" per segment; each takes the text of one entry of `segments`, escaped as one path
   // segment, and "", "." and ".." are refused before anything is sent.
   const char* path;
   std::array<Field, 4> segments{};
+  UnsetPath unsetPath{};
   std::array<Field, 8> query{};
   std::array<int, 4> statuses{200};   // the answers that count as success
   const char* contentType = nullptr;  // set by the operation itself, else the session's
@@ -199,6 +204,10 @@ struct Row {
   // The answer is decoded only once its status is accepted, and an answer that does not decode
   // is logged, not an error: the platform has applied the write either way.
   bool lenientAnswer = false;
+  // The request record has a check that this operation does not run.
+  bool skipCheck = false;
+  // The debug entry's message when it is not the name; "" writes none.
+  const char* debugEntry = nullptr;
   // Hooks, each null when the operation has none.
   void (*headers)(const void* req, tavrix::Header& h) = nullptr;
   void (*body)(const void* req, Body& b) = nullptr;
@@ -206,9 +215,11 @@ struct Row {
   base::error (*decode)(std::string_view data, void* out) = nullptr;
   // After decoding: first item, not found, identifier of a link, filter, answer headers.
   base::error (*after)(const Step& step, const void* req, void* out) = nullptr;
-  // The template for this request in place of `path` (a scope the request leaves out); null
-  // keeps `path`. The segments fill its places in order.
-  const char* (*pathFor)(const void* req) = nullptr;
+  // The name that a build failure gives (Style::buildFailure), where it is not `name`.
+  const char* buildName = nullptr;
+  // The operation's words in its failures, for a client without fixed errors per operation
+  // (`err` null); see Style::execFailure.
+  const char* words = nullptr;
 };
 
 // What a client shares across its operations.
@@ -223,18 +234,19 @@ struct Style {
   const base::error* invalidLink = nullptr;       // the client's "response link URL is invalid"
   // The client's error record of a refused answer.
   base::error (*problem)(const session::Response& resp) = nullptr;
-  // A failed check is "<structValidation>: <the validation library's one-line text>", with
-  // neither the operation's text nor tavrixerr's form.
-  bool plainCheck = false;
-  // Formats of a request that cannot be built and of a failed exchange, in place of
-  // "<op text>: failed to ...: <cause>": "%s" takes the operation's name (createFailure) or
-  // text (exchangeFailure), "%w" the cause. Either may stay null.
-  const char* createFailure = nullptr;
-  const char* exchangeFailure = nullptr;
-  // In place of `problem`, for a client that logs what it could not read of a refusal: the
-  // session's logger for the request's context.
-  base::error (*loggedProblem)(const session::Response& resp,
-                               const base::log::Logger& log) = nullptr;
+  // The same, for a client that logs what it could not read of the answer; used when set.
+  base::error (*problemLogged)(const base::log::Logger& log,
+                               const session::Response& resp) = nullptr;
+
+  // A client whose failures name the operation in texts of their own (each null: the forms
+  // above). buildFailure takes the operation's name and the cause ("failed to create %s
+  // request: %w"), execFailure the row's words and the session's error ("%s request failed:
+  // %w").
+  const char* buildFailure = nullptr;
+  const char* execFailure = nullptr;
+  // A check failure is "<structValidation>: <the check's own text>", with no operation text:
+  // a field-error set gives its one-line form, any other error its text as it stands.
+  bool plainChecks = false;
 };
 
 // "<op text>: <notFound>: <detail>".
@@ -291,6 +303,11 @@ bool memberText(const void* req, std::string& out) {
   }
   out = textOf(v);
   return true;
+}
+
+template <class Req, auto M>
+bool memberUnset(const void* req) {
+  return isZero(static_cast<const Req*>(req)->*M);
 }
 
 template <class Req>
@@ -364,6 +381,21 @@ base::error linkToID(const Step& step, const void*, void* out) {
   return nullptr;
 }
 
+// A client-side filter: when the request's Key is set, the answer becomes a new response whose
+// List holds, in the order received, the elements whose Member equals it exactly.
+template <class Req, class Resp, auto List, auto Member, auto Key>
+base::error keep(const Step&, const void* req, void* out) {
+  const auto& key = static_cast<const Req*>(req)->*Key;
+  if (isZero(key)) return nullptr;
+  auto& o = *static_cast<Resp*>(out);
+  Resp kept{};
+  for (auto& item : o.*List) {
+    if (item.*Member == key) (kept.*List).push_back(std::move(item));
+  }
+  o = std::move(kept);
+  return nullptr;
+}
+
 template <class Req, class Resp, auto F>
 base::error afterBy(const Step& step, const void* req, void* out) {
   return F(step, *static_cast<const Req*>(req), *static_cast<Resp*>(out));
@@ -379,11 +411,6 @@ base::error steps(const Step& step, const void* req, void* out) {
 template <class Resp, auto F>
 base::error decodeBy(std::string_view data, void* out) {
   return F(data, *static_cast<Resp*>(out));
-}
-
-template <class Req, auto F>
-const char* pathBy(const void* req) {
-  return F(*static_cast<const Req*>(req));
 }
 
 template <class Req, Label L, auto M>
@@ -409,6 +436,12 @@ struct For {
   static constexpr Field Segment{nullptr, &detail::memberText<Req, M, false>};
   // A path segment: the request itself (an operation that takes one number or text).
   static constexpr Field WholeSegment{nullptr, &detail::wholeText<Req>};
+
+  // The template used instead of the row's path when the member M is empty or zero.
+  template <auto M>
+  static constexpr UnsetPath WhenUnset(const char* path) {
+    return {path, &detail::memberUnset<Req, M>};
+  }
 
   // A query value that is always sent; lists are joined with ",", booleans "true"/"false".
   template <auto M>
@@ -459,15 +492,16 @@ struct For {
   // An after-step of the operation's own, F(step, req, out): filters, answer headers.
   template <auto F>
   static constexpr auto AfterBy = &detail::afterBy<Req, Resp, F>;
+  // A client-side filter: with the request's Key set (not empty or zero), only the elements of
+  // the answer's List whose Member equals it, in a new response; else the answer as received.
+  template <auto List, auto Member, auto Key>
+  static constexpr auto Keep = &detail::keep<Req, Resp, List, Member, Key>;
   // After-steps run in order; the first failure ends them.
   template <auto... Steps>
   static constexpr auto Then = &detail::steps<Steps...>;
   // A decoding of the operation's own: F(bytes, out) fills the response record.
   template <auto F>
   static constexpr auto DecodeBy = &detail::decodeBy<Resp, F>;
-  // The path template that F(req) picks, null for the row's own.
-  template <auto F>
-  static constexpr auto PathBy = &detail::pathBy<Req, F>;
 };
 
 // The client's error record E from a refused answer, with the status in E's Status member; a
@@ -484,11 +518,11 @@ base::error Problem(const session::Response& resp) {
   return e;
 }
 
-// The same, for a style's loggedProblem: a body that does not decode keeps what the decoder did
+// The same, for a style's problemLogged: a body that does not decode keeps what the decoder did
 // fill, takes the title "Failed to unmarshal error body" and the decoder's text as its detail,
 // and is logged at error level as "could not unmarshal API error: <decoder's text>".
 template <class E, auto Status>
-base::error LoggedProblem(const session::Response& resp, const base::log::Logger& log) {
+base::error LoggedProblem(const base::log::Logger& log, const session::Response& resp) {
   auto e = std::make_shared<E>();
   if (auto err = base::json::Unmarshal(resp.Body, *e)) {
     log.Errorf("could not unmarshal API error: %s", err);
@@ -513,33 +547,33 @@ class Executor {
     if constexpr (!std::is_same_v<Answer<Resp>, base::Result<Resp>>) {
       return Run<typename Resp::Type>(ctx, row, req).err;
     } else {
-      return runFor<Resp>(ctx, row, req);
+      Resp out{};
+      if (auto err = RunInto(ctx, row, req, out)) return {{}, err};
+      return {std::move(out), nullptr};
     }
+  }
+
+  // The same, decoding the answer over what `out` holds: members the answer lacks keep their
+  // values. On failure `out` may hold part of the answer.
+  template <class Resp, class Req>
+  base::error RunInto(const base::Context& ctx, const Row& row, const Req& req, Resp& out) const {
+    if constexpr (!Decodable<Resp>) {
+      // A row fault, found by the operation's first test.
+      if (!row.decode) {
+        if (!row.err) return base::Errorf("%s: no decoding for the answer", row.name);
+        return base::Errorf("%w: no decoding for the answer", *row.err);
+      }
+    }
+    base::error fieldErrors;
+    if constexpr (requires { req.Validate(); }) {
+      fieldErrors = req.Validate();
+    }
+    return execute(ctx, row, &req, fieldErrors, &out, target<Resp>(row, out));
   }
 
   const std::shared_ptr<session::Session>& Session() const { return sess_; }
 
  private:
-  template <class Resp, class Req>
-  base::Result<Resp> runFor(const base::Context& ctx, const Row& row, const Req& req) const {
-    if constexpr (!Decodable<Resp>) {
-      // A row fault, found by the operation's first test.
-      if (!row.decode) {
-        if (!row.err) return {{}, base::Errorf("%s: no decoding for the answer", row.name)};
-        return {{}, base::Errorf("%w: no decoding for the answer", *row.err)};
-      }
-    }
-    Resp out{};
-    base::error fieldErrors;
-    if constexpr (requires { req.Validate(); }) {
-      fieldErrors = req.Validate();
-    }
-    if (auto err = execute(ctx, row, &req, fieldErrors, &out, target<Resp>(row, out))) {
-      return {{}, err};
-    }
-    return {std::move(out), nullptr};
-  }
-
   // A record whose decoding is the row's decode hook.
   struct hooked {
     base::error (*decode)(std::string_view, void*);

@@ -11,9 +11,4 @@ base::error GetBotEndpointCoverageReportRequest::Validate() const {
       .Filter();
 }
 
-const char* coverageReportPath(const GetBotEndpointCoverageReportRequest& params) {
-  if (params.ConfigID == 0 && params.Version == 0) return "/appsec/v1/bot-endpoint-coverage-report";
-  return nullptr;
-}
-
 }  // namespace snarv

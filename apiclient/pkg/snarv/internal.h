@@ -18,10 +18,10 @@ namespace validation = base::validation;
 inline constexpr operation::Style clientStyle{
     .bareRefusal = true,
     .structValidation = &ErrStructValidation,
-    .plainCheck = true,
-    .createFailure = "failed to create %s request: %w",
-    .exchangeFailure = "%s request failed: %w",
-    .loggedProblem = &operation::LoggedProblem<Error, &Error::StatusCode>,
+    .problemLogged = &operation::LoggedProblem<Error, &Error::StatusCode>,
+    .buildFailure = "failed to create %s request: %w",
+    .execFailure = "%s request failed: %w",
+    .plainChecks = true,
 };
 
 // One field under the required rule ("cannot be blank").
@@ -108,8 +108,5 @@ inline constexpr auto keep =
 base::error keepRecategorizedBots(const operation::Step& step,
                                   const GetRecategorizedKorvelDefinedBotListRequest& params,
                                   GetRecategorizedKorvelDefinedBotListResponse& out);
-
-// The global report's path when the request names no configuration version.
-const char* coverageReportPath(const GetBotEndpointCoverageReportRequest& params);
 
 }  // namespace snarv

@@ -99,8 +99,9 @@
      GetBotEndpointCoverageReportRequest,                                                          \
     (.method = "GET", .path = "/appsec/v1/configs/%s/versions/%s/bot-endpoint-coverage-report",    \
      .segments = {Segment<&R::ConfigID>, Segment<&R::Version>},                                    \
-     .after = keep<&Out::Operations, &R::OperationID, "operationId">,                              \
-     .pathFor = PathBy<&coverageReportPath>))                                                      \
+     /* Both or neither pass the check: neither is the global report. */                           \
+     .unsetPath = WhenUnset<&R::ConfigID>("/appsec/v1/bot-endpoint-coverage-report"),              \
+     .after = keep<&Out::Operations, &R::OperationID, "operationId">))                             \
   OP(GetBotManagementSetting, Document, GetBotManagementSettingRequest,                            \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/bot-management-settings",     \
