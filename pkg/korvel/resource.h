@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/errors/errors.h"
+#include "pkg/common/tf/tf.h"
 #include "pkg/korvel/subprovider.h"
 #include "sdk/schema/any.h"
 #include "sdk/schema/resource_data.h"
@@ -36,6 +37,14 @@ base::error SetValues(sdk::schema::ResourceData* d, StoreList values,
 // The same with the plain text ("setting property value: <err>", no wrap).
 inline base::error SetValuesPlain(sdk::schema::ResourceData* d, StoreList values) {
   return SetValues(d, values, SetFailure::Plain);
+}
+
+// An optional attribute's getter result: a missing value (tf::ErrValueMissing, through the
+// wrapping) is its zero value, any other failure stays.
+template <class T>
+base::Result<T> OrZero(base::Result<T> got) {
+  if (got.err && base::Is(got.err, tf::ErrValueMissing)) return {T{}, nullptr};
+  return got;
 }
 
 // The identifier split at every `separator` (one empty text for an empty identifier).
