@@ -42,16 +42,13 @@ class VersionLookups : public ::testing::Test {
     c.productionVersion = production;
     if (staging) c.versions[staging].staging = "Active";
     if (production) c.versions[production].production = "Active";
-    c.id = next_++;
-    fake_.Add(c);
-    return c.id;
+    return fake_.Add(c);
   }
 
   std::vector<std::string> sent() const { return server_->Sent(); }
 
   FakeAppsec fake_;
   std::unique_ptr<session::testing::FakeAPI> server_;
-  int next_ = 500;
 };
 
 TEST_F(VersionLookups, ModifiableVersionClonesOnlyAnActiveLatest) {

@@ -67,11 +67,13 @@ void FakeAppsec::Reset() {
   configs_.clear();
 }
 
-void FakeAppsec::Add(Config config) {
+int FakeAppsec::Add(Config config) {
   std::lock_guard lock(mu_);
   if (config.id == 0) config.id = nextID_;
   if (config.id >= nextID_) nextID_ = config.id + 1;
-  configs_[config.id] = std::move(config);
+  int id = config.id;
+  configs_[id] = std::move(config);
+  return id;
 }
 
 void FakeAppsec::Activate(int configID, int version, const std::string& network) {
@@ -90,6 +92,8 @@ void FakeAppsec::Activate(int configID, int version, const std::string& network)
   active = version;
   if (auto now = c.versions.find(version); now != c.versions.end()) status(now->second) = "Active";
 }
+
+void FakeAppsec::Deactivate(int configID, const std::string& network) { Activate(configID, 0, network); }
 
 FakeAppsec::Config FakeAppsec::Get(int configID) const {
   std::lock_guard lock(mu_);

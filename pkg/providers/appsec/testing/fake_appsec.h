@@ -42,11 +42,13 @@ class FakeAppsec {
   // No configuration. Identifiers keep counting: a plugin's cache outlives a test, so no two
   // tests of one suite see the same configuration identifier.
   void Reset();
-  // A configuration as the platform holds it (its versions numbered from 1, in order).
-  void Add(Config config);
+  // A configuration as the platform holds it (an id of 0 takes the next one); its id.
+  int Add(Config config);
   // The version becomes the one active on "STAGING" or "PRODUCTION"; the one before there
   // becomes inactive.
   void Activate(int configID, int version, const std::string& network);
+  // Nothing is active on the network any more.
+  void Deactivate(int configID, const std::string& network);
   // A copy of the configuration (an empty one, id 0, when there is none).
   Config Get(int configID) const;
   bool Exists(int configID) const;
