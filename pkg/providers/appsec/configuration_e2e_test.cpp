@@ -83,15 +83,6 @@ class Configurations : public ::testing::Test {
 
 Shared* Configurations::shared_ = nullptr;
 
-// The security client reads and writes selected hostnames through operations that may not
-// be built yet; until they are, what needs them is skipped with the reason.
-bool hostnamesMissing(const sdk::tfprotov5::Diagnostics& diags) {
-  for (const auto& e : Errors(diags)) {
-    if (e.find("SelectedHostnames: not implemented") != std::string::npos) return true;
-  }
-  return false;
-}
-
 std::string configurationJSON(const std::string& name, const std::vector<std::string>& hosts,
                               const std::string& extra = "") {
   std::string list;
@@ -113,7 +104,6 @@ TEST_F(Configurations, LifeOfAConfiguration) {
   // The hostnames in the set's order.
   EXPECT_EQ(bodyOf("POST", "/appsec/v1/configs"),
             R"({"name":"storefront","description":"storefront protection","contractId":"C-1A2B3C","groupId":12345,"hostnames":["b.example.test","a.example.test"]})");
-  if (hostnamesMissing(created.diags)) GTEST_SKIP() << "the security client has no selected hostnames yet";
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   const std::string id = Str(created.state, "id");
   const int config_id = std::stoi(id);
@@ -199,7 +189,6 @@ TEST_F(Configurations, CreateClonesOnlyWithBothSourceValues) {
       EXPECT_TRUE(clone_posts.empty()) << c.name;
       EXPECT_EQ(api().RequestsTo("POST", "/appsec/v1/configs").size(), 1u) << c.name;
     }
-    if (hostnamesMissing(out.diags)) continue;
     ASSERT_EQ(Errors(out.diags), std::vector<std::string>{}) << c.name;
     EXPECT_TRUE(fake().Exists(std::stoi(Str(out.state, "id")))) << c.name;
   }
