@@ -44,11 +44,17 @@ base::Result<int> getModifiableConfigVersion(const base::Context& ctx, int confi
   const std::string key = modifiableKey(configID);
 
   ::appsec::GetConfigurationResponse cfg;
-  if (!op.Meta().CacheGet(prov, key, cfg)) {
-    log.Debugf("Resource %s returning modifiable version %d from cache", resource,
-               cfg.LatestVersion);
-    return {cfg.LatestVersion, nullptr};
-  }
+  // The cached record: its version, or the read's failure.
+  auto cached = [&]() -> base::error {
+    cfg = {};
+    auto err = op.Meta().CacheGet(prov, key, cfg);
+    if (!err) {
+      log.Debugf("Resource %s returning modifiable version %d from cache", resource,
+                 cfg.LatestVersion);
+    }
+    return err;
+  };
+  if (!cached()) return {cfg.LatestVersion, nullptr};
 
   log.Debugf("Resource %s requesting mutex lock", resource);
   std::unique_lock lock(modifiableVersionMutex());
@@ -58,13 +64,8 @@ base::Result<int> getModifiableConfigVersion(const base::Context& ctx, int confi
     ~Release() { log.Debugf("Resource %s releasing mutex lock", resource); }
   } release{log, resource};
 
-  cfg = {};
-  auto err = op.Meta().CacheGet(prov, key, cfg);
-  if (!err) {
-    log.Debugf("Resource %s returning modifiable version %d from cache", resource,
-               cfg.LatestVersion);
-    return {cfg.LatestVersion, nullptr};
-  }
+  auto err = cached();
+  if (!err) return {cfg.LatestVersion, nullptr};
   if (!cacheUnusable(err)) {
     log.Errorf("error reading from cache: %s", err->Text());
     return {0, err};
@@ -100,8 +101,7 @@ base::Result<int> getModifiableConfigVersion(const base::Context& ctx, int confi
   cfg.LatestVersion = clone.Version;
   if (auto set_err = op.Meta().CacheSet(prov, key, cfg);
       set_err && !base::Is(set_err, korvel::ErrCacheOff)) {
-    log.Errorf("unable to set latestVersion %d into cache: %s", cfg.LatestVersion,
-               set_err->Text());
+    log.Errorf("unable to set latestVersion %d into cache: %s", cfg.LatestVersion, set_err->Text());
   }
   // The clone is the latest version now: a read that follows must not read the version before
   // it from an earlier entry. Under the latest lookup's lock, so that a miss of it in flight
@@ -127,10 +127,15 @@ base::Result<int> getLatestConfigVersion(const base::Context& ctx, int configID,
   const std::string key = latestKey(configID);
 
   ::appsec::GetConfigurationResponse cfg;
-  if (!op.Meta().CacheGet(prov, key, cfg)) {
-    log.Debugf("Found config %d, returning %d as its latest version", cfg.ID, cfg.LatestVersion);
-    return {cfg.LatestVersion, nullptr};
-  }
+  auto cached = [&]() -> base::error {
+    cfg = {};
+    auto err = op.Meta().CacheGet(prov, key, cfg);
+    if (!err) {
+      log.Debugf("Found config %d, returning %d as its latest version", cfg.ID, cfg.LatestVersion);
+    }
+    return err;
+  };
+  if (!cached()) return {cfg.LatestVersion, nullptr};
 
   std::unique_lock lock(latestVersionMutex());
   struct Release {
@@ -138,12 +143,8 @@ base::Result<int> getLatestConfigVersion(const base::Context& ctx, int configID,
     ~Release() { log.Debug("Unlocking latest version mutex"); }
   } release{log};
 
-  cfg = {};
-  auto err = op.Meta().CacheGet(prov, key, cfg);
-  if (!err) {
-    log.Debugf("Found config %d, returning %d as its latest version", cfg.ID, cfg.LatestVersion);
-    return {cfg.LatestVersion, nullptr};
-  }
+  auto err = cached();
+  if (!err) return {cfg.LatestVersion, nullptr};
   if (!cacheUnusable(err)) {
     log.Errorf("error reading from cache: %s", err->Text());
     return {0, err};

@@ -57,10 +57,8 @@ TEST_F(VersionLookups, ModifiableVersionClonesOnlyAnActiveLatest) {
     int latest, staging, production, want;
     bool clones;
   } cases[] = {
-      {"latest inactive", 5, 3, 4, 5, false},
-      {"latest on staging", 5, 5, 4, 6, true},
-      {"latest on production", 5, 3, 5, 6, true},
-      {"latest on both", 5, 5, 5, 6, true},
+      {"latest inactive", 5, 3, 4, 5, false},     {"latest on staging", 5, 5, 4, 6, true},
+      {"latest on production", 5, 3, 5, 6, true}, {"latest on both", 5, 5, 5, 6, true},
       {"never activated", 1, 0, 0, 1, false},
   };
   for (const auto& c : cases) {
@@ -74,15 +72,16 @@ TEST_F(VersionLookups, ModifiableVersionClonesOnlyAnActiveLatest) {
     if (c.clones) want.push_back("POST /appsec/v1/configs/" + std::to_string(id) + "/versions");
     EXPECT_EQ(sent(), want) << c.name;
     if (c.clones) {
-      auto posts = server_->RequestsTo("POST", "/appsec/v1/configs/" + std::to_string(id) +
-                                                   "/versions");
+      auto posts =
+          server_->RequestsTo("POST", "/appsec/v1/configs/" + std::to_string(id) + "/versions");
       ASSERT_EQ(posts.size(), 1u);
       EXPECT_EQ(posts[0].Body, R"({"createFromVersion":5,"ruleUpdate":false})") << c.name;
     }
 
     // Within the entry's lifetime: from the cache, no platform call.
     server_->Reset();
-    auto [again, again_err] = getModifiableConfigVersion(base::Background(), id, "configuration", m);
+    auto [again, again_err] =
+        getModifiableConfigVersion(base::Background(), id, "configuration", m);
     EXPECT_EQ(again_err, nullptr);
     EXPECT_EQ(again, c.want) << c.name;
     EXPECT_TRUE(sent().empty()) << c.name;
@@ -134,9 +133,9 @@ TEST_F(VersionLookups, WithoutTheCacheTheCloneBecomesTheLatest) {
   ASSERT_EQ(err2, nullptr) << base::Text(err2);
   EXPECT_EQ(first, 3);
   EXPECT_EQ(second, 3);
-  EXPECT_EQ(server_->RequestsTo("POST", "/appsec/v1/configs/" + std::to_string(id) + "/versions")
-                .size(),
-            1u);
+  EXPECT_EQ(
+      server_->RequestsTo("POST", "/appsec/v1/configs/" + std::to_string(id) + "/versions").size(),
+      1u);
   EXPECT_EQ(server_->RequestsTo("GET", "/appsec/v1/configs/" + std::to_string(id)).size(), 2u);
 }
 
@@ -144,10 +143,10 @@ TEST_F(VersionLookups, AFailedFetchLeavesNoEntry) {
   int id = add(3, 0, 0);
   std::any m = meta();
   const std::string path = "/appsec/v1/configs/" + std::to_string(id);
-  for (auto lookup : {+[](int i, const std::any& mm) {
+  for (auto lookup : {+[](int i, const std::any&mm) {
                         return getModifiableConfigVersion(base::Background(), i, "x", mm);
                       },
-                      +[](int i, const std::any& mm) {
+                      +[](int i, const std::any&mm) {
                         return getLatestConfigVersion(base::Background(), i, mm);
                       }}) {
     server_->Fail("GET", path, 500,

@@ -98,30 +98,38 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
 }
 
 TEST_F(Configurations, LifeOfAConfiguration) {
-  const std::string created_json = configurationJSON("storefront", {"a.example.test", "b.example.test"});
-  auto created = configuration().Change(configuration().Null(), configuration().Config(created_json),
-                                        "create");
+  const std::string created_json =
+      configurationJSON("storefront", {"a.example.test", "b.example.test"});
+  auto created = configuration().Change(configuration().Null(),
+                                        configuration().Config(created_json), "create");
   // The hostnames in the set's order.
-  EXPECT_EQ(bodyOf("POST", "/appsec/v1/configs"),
-            R"({"name":"storefront","description":"storefront protection","contractId":"C-1A2B3C","groupId":12345,"hostnames":["b.example.test","a.example.test"]})");
+  EXPECT_EQ(
+      bodyOf("POST", "/appsec/v1/configs"),
+      R"({"name":"storefront","description":"storefront protection","contractId":"C-1A2B3C","groupId":12345,"hostnames":["b.example.test","a.example.test"]})");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   const std::string id = Str(created.state, "id");
   const int config_id = std::stoi(id);
   EXPECT_EQ(Str(created.state, "config_id"), id);
   EXPECT_EQ(sorted(Texts(created.state, "host_names")),
             (std::vector<std::string>{"a.example.test", "b.example.test"}));
-  configuration().ExpectNoChange(created.state, configuration().Config(created_json), "after create");
+  configuration().ExpectNoChange(created.state, configuration().Config(created_json),
+                                 "after create");
 
   // A new name goes to the configuration; the hostnames are untouched.
   api().Reset();
-  const std::string renamed_json = configurationJSON("storefront-2", {"a.example.test", "b.example.test"});
-  auto renamed = configuration().Change(created.state, configuration().Config(renamed_json), "rename");
+  const std::string renamed_json =
+      configurationJSON("storefront-2", {"a.example.test", "b.example.test"});
+  auto renamed =
+      configuration().Change(created.state, configuration().Config(renamed_json), "rename");
   ASSERT_EQ(Errors(renamed.diags), std::vector<std::string>{});
   EXPECT_EQ(bodyOf("PUT", "/appsec/v1/configs/" + id),
             R"({"name":"storefront-2","description":"storefront protection"})");
-  EXPECT_TRUE(api().RequestsMatching("PUT", "/appsec/v1/configs/{c}/versions/{v}/selected-hostnames").empty());
+  EXPECT_TRUE(api()
+                  .RequestsMatching("PUT", "/appsec/v1/configs/{c}/versions/{v}/selected-hostnames")
+                  .empty());
   EXPECT_EQ(Str(renamed.state, "name"), "storefront-2");
-  configuration().ExpectNoChange(renamed.state, configuration().Config(renamed_json), "after rename");
+  configuration().ExpectNoChange(renamed.state, configuration().Config(renamed_json),
+                                 "after rename");
 
   // Import fills what the platform knows; contract and group stay unset.
   auto imported = configuration().ImportAndRead(id);
@@ -143,7 +151,9 @@ TEST_F(Configurations, LifeOfAConfiguration) {
   ASSERT_EQ(Errors(more.diags), std::vector<std::string>{});
   EXPECT_EQ(bodyOf("POST", "/appsec/v1/configs/" + id + "/versions"),
             R"({"createFromVersion":1,"ruleUpdate":false})");
-  EXPECT_EQ(api().RequestsTo("PUT", "/appsec/v1/configs/" + id + "/versions/2/selected-hostnames").size(), 1u);
+  EXPECT_EQ(
+      api().RequestsTo("PUT", "/appsec/v1/configs/" + id + "/versions/2/selected-hostnames").size(),
+      1u);
   EXPECT_EQ(sorted(fake().Get(config_id).versions[2].hostnames),
             (std::vector<std::string>{"a.example.test", "b.example.test", "c.example.test"}));
   EXPECT_EQ(sorted(Texts(more.state, "host_names")),
@@ -168,7 +178,8 @@ TEST_F(Configurations, CreateClonesOnlyWithBothSourceValues) {
     std::string name, extra, path;
   } cases[] = {
       {"config id alone", R"(,"create_from_config_id":43253)", "/appsec/v1/configs"},
-      {"version zero", base::Sprintf(R"(,"create_from_config_id":%d,"create_from_version":0)", source),
+      {"version zero",
+       base::Sprintf(R"(,"create_from_config_id":%d,"create_from_version":0)", source),
        "/appsec/v1/configs"},
       {"both set", base::Sprintf(R"(,"create_from_config_id":%d,"create_from_version":2)", source),
        "/appsec/v1/configs/"},
@@ -182,7 +193,8 @@ TEST_F(Configurations, CreateClonesOnlyWithBothSourceValues) {
     auto clone_posts = api().RequestsTo("POST", "/appsec/v1/configs/");
     if (c.path == "/appsec/v1/configs/") {
       ASSERT_EQ(clone_posts.size(), 1u) << c.name << ": " << korvel::testing::JoinLines(sent());
-      EXPECT_NE(clone_posts[0].Body.find(base::Sprintf(R"("createFrom":{"configId":%d,"version":2})", source)),
+      EXPECT_NE(clone_posts[0].Body.find(
+                    base::Sprintf(R"("createFrom":{"configId":%d,"version":2})", source)),
                 std::string::npos)
           << clone_posts[0].Body;
     } else {
@@ -295,8 +307,9 @@ TEST_F(Configurations, ConfigurationVersionDataSource) {
   EXPECT_EQ(Str(v2, "staging_status"), "Active");
   EXPECT_EQ(Str(v2, "production_status"), "Inactive");
   EXPECT_EQ(Str(v2, "id"), std::to_string(id));
-  EXPECT_EQ(api().RequestsTo("GET", base::Sprintf("/appsec/v1/configs/%d/versions", id))[0].RawQuery,
-            "detail=false&page=-1");
+  EXPECT_EQ(
+      api().RequestsTo("GET", base::Sprintf("/appsec/v1/configs/%d/versions", id))[0].RawQuery,
+      "detail=false&page=-1");
 
   auto latest = data.ReadOK(base::Sprintf(R"({"config_id":%d})", id), "no version");
   EXPECT_EQ(Str(latest, "latest_version"), "3");
@@ -334,8 +347,9 @@ TEST_F(Configurations, SchemaListsEveryServedTypeOnce) {
 
   // The legacy settings, once each and deprecated.
   const auto& settings = schema.provider.block;
-  auto attrs = std::count_if(settings.attributes.begin(), settings.attributes.end(),
-                             [](const auto& a) { return a.name == "appsec_section" && a.deprecated; });
+  auto attrs =
+      std::count_if(settings.attributes.begin(), settings.attributes.end(),
+                    [](const auto& a) { return a.name == "appsec_section" && a.deprecated; });
   auto blocks = std::count_if(settings.block_types.begin(), settings.block_types.end(),
                               [](const auto& b) { return b.type_name == "appsec"; });
   EXPECT_EQ(attrs, 1);

@@ -61,9 +61,9 @@ base::error VerifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDif
     const int64_t* new_id = planned.AsInt();
     int64_t old_value = old_id ? *old_id : 0;
     if (old_value > 0) {
-      std::string text =
-          base::Sprintf("%s value %d specified in configuration differs from resource ID's value %d",
-                        "config_id", new_id ? *new_id : 0, old_value);
+      std::string text = base::Sprintf(
+          "%s value %d specified in configuration differs from resource ID's value %d", "config_id",
+          new_id ? *new_id : 0, old_value);
       logError(text);
       return base::New(text);
     }
@@ -74,9 +74,9 @@ base::error VerifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDif
     const std::string* old_text = prior.AsString();
     const std::string* new_text = planned.AsString();
     if (old_text && !old_text->empty()) {
-      std::string text =
-          base::Sprintf("%s value %s specified in configuration differs from resource ID's value %s",
-                        "security_policy_id", new_text ? *new_text : std::string(), *old_text);
+      std::string text = base::Sprintf(
+          "%s value %s specified in configuration differs from resource ID's value %s",
+          "security_policy_id", new_text ? *new_text : std::string(), *old_text);
       logError(text);
       return base::New(text);
     }

@@ -17,7 +17,8 @@
 namespace providers::appsec {
 
 // alert, deny, none, or a custom deny action (any text holding "deny_custom_").
-sdk::diag::Diagnostics ValidateActions(const sdk::schema::Any& value, const sdk::values::Path& path);
+sdk::diag::Diagnostics ValidateActions(const sdk::schema::Any& value,
+                                       const sdk::values::Path& path);
 
 // As ValidateActions, with the bot-management actions and their prefixed forms.
 sdk::diag::Diagnostics validateWithSnarvActions(const sdk::schema::Any& value,

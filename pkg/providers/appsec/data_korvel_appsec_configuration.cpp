@@ -33,10 +33,11 @@ Diagnostics dataSourceConfigurationRead(const base::Context& ctx, ResourceData* 
       }
     }
     if (!found) return sdk::diag::Errorf("configuration '%s' not found", name);
-    if (auto set_err = korvel::SetValuesPlain(d, {{"config_id", found->ID},
-                                                  {"latest_version", found->LatestVersion},
-                                                  {"staging_version", found->StagingVersion},
-                                                  {"production_version", found->ProductionVersion}})) {
+    if (auto set_err =
+            korvel::SetValuesPlain(d, {{"config_id", found->ID},
+                                       {"latest_version", found->LatestVersion},
+                                       {"staging_version", found->StagingVersion},
+                                       {"production_version", found->ProductionVersion}})) {
       return sdk::diag::FromErr(set_err);
     }
     d->SetId(base::Sprintf("%d", found->ID));

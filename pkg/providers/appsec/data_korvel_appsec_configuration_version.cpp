@@ -18,13 +18,13 @@ Diagnostics dataSourceConfigurationVersionRead(const base::Context& ctx, Resourc
   auto op = beginOperation(ctx, m, "dataSourceConfigurationVersionRead");
   if (!op) return op.Diagnostics();
 
-  auto [config_id, id_err] = tf::GetIntValue("config_id", d);
-  if (id_err) return sdk::diag::FromErr(id_err);
-  auto [version, version_err] = korvel::OrZero(tf::GetIntValue("version", d));
-  if (version_err) return sdk::diag::FromErr(version_err);
+  int config_id = 0, version = 0;
+  if (auto err =
+          korvel::GetValues(d, {{"config_id", config_id}, korvel::Optional("version", version)})) {
+    return sdk::diag::FromErr(err);
+  }
 
-  auto [resp, err] =
-      op.API().GetConfigurationVersions(ctx, {.ConfigID = static_cast<int>(config_id)});
+  auto [resp, err] = op.API().GetConfigurationVersions(ctx, {.ConfigID = config_id});
   if (err) return callFailed(op, "'getConfigurationVersion'", err);
 
   if (auto set_err = korvel::SetValuesPlain(d, {{"latest_version", resp.LastCreatedVersion}})) {

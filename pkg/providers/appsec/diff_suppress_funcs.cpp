@@ -194,13 +194,12 @@ struct Condition {
   bool UseHeaders = false;
   friend bool operator==(const Condition&, const Condition&) = default;
 };
-KORVEL_JSON_RECORD(Condition, (Type, "type"), (Extensions, "extensions"),
-                   (Filenames, "filenames"), (Hosts, "hosts"), (Ips, "ips"),
-                   (Methods, "methods"), (Paths, "paths"), (Header, "header"),
-                   (CaseSensitive, "caseSensitive"), (Name, "name"), (NameCase, "nameCase"),
-                   (PositiveMatch, "positiveMatch"), (Value, "value"), (Wildcard, "wildcard"),
-                   (ValueCase, "valueCase"), (ValueWildcard, "valueWildcard"),
-                   (UseHeaders, "useHeaders"))
+KORVEL_JSON_RECORD(Condition, (Type, "type"), (Extensions, "extensions"), (Filenames, "filenames"),
+                   (Hosts, "hosts"), (Ips, "ips"), (Methods, "methods"), (Paths, "paths"),
+                   (Header, "header"), (CaseSensitive, "caseSensitive"), (Name, "name"),
+                   (NameCase, "nameCase"), (PositiveMatch, "positiveMatch"), (Value, "value"),
+                   (Wildcard, "wildcard"), (ValueCase, "valueCase"),
+                   (ValueWildcard, "valueWildcard"), (UseHeaders, "useHeaders"))
 
 struct NameValueSelector {
   std::string Name;
@@ -286,8 +285,7 @@ struct NameValueAdvanced {
   friend bool operator==(const NameValueAdvanced&, const NameValueAdvanced&) = default;
 };
 KORVEL_JSON_RECORD(NameValueAdvanced, (Criteria, "criteria"), (NamesValues, "namesValues"),
-                   (Selector, "selector"), (ValueWildcard, "valueWildcard"),
-                   (Wildcard, "wildcard"))
+                   (Selector, "selector"), (ValueWildcard, "valueWildcard"), (Wildcard, "wildcard"))
 
 struct AdvancedExceptions {
   std::string ConditionOperator;
@@ -350,7 +348,9 @@ bool jsonBytesEqualIncludingParametersSlice(std::string_view a, std::string_view
   return da == db;
 }
 
-size_t count(const auto& optional_list) { return optional_list ? optional_list->size() : 0; }
+size_t count(const auto& optional_list) {
+  return optional_list ? optional_list->size() : 0;
+}
 
 void sortTexts(std::optional<Texts>& list) {
   if (list) std::sort(list->begin(), list->end());
@@ -573,8 +573,7 @@ bool suppressEquivalentMatchTargetDiffs(const std::string&, const std::string& o
   return compareMatchTargetsJSON(old_value, new_value);
 }
 
-bool suppressEquivalentJSONDiffsConditionException(const std::string&,
-                                                   const std::string& old_value,
+bool suppressEquivalentJSONDiffsConditionException(const std::string&, const std::string& old_value,
                                                    const std::string& new_value,
                                                    sdk::schema::ResourceData*) {
   return compareConditionExceptionJSON(old_value, new_value);

@@ -93,20 +93,22 @@ TEST(Suppressors, MatchTarget) {
 }
 
 TEST(Suppressors, ConditionExceptionAndMalwarePolicy) {
-  check(suppressEquivalentJSONDiffsConditionException,
-        {
-            {"identical texts that are no JSON", "oops", "oops", true},
-            {"members reordered", R"({"exception":{"headerCookieOrParamValues":["a"]},"conditions":[]})",
-             R"({"conditions":[],"exception":{"headerCookieOrParamValues":["a"]}})", true},
-            {"list members reordered",
-             R"({"conditions":[{"type":"ipMatch","ips":["1.1.1.1","2.2.2.2"],"positiveMatch":true}]})",
-             R"({"conditions":[{"type":"ipMatch","ips":["2.2.2.2","1.1.1.1"],"positiveMatch":true}]})",
-             false},
-            {"a condition removed",
-             R"({"conditions":[{"type":"a","positiveMatch":true},{"type":"b","positiveMatch":true}]})",
-             R"({"conditions":[{"type":"a","positiveMatch":true}]})", false},
-            {"undecodable", R"({"conditions":[]})", R"({"conditions":[})", false},
-        });
+  check(
+      suppressEquivalentJSONDiffsConditionException,
+      {
+          {"identical texts that are no JSON", "oops", "oops", true},
+          {"members reordered",
+           R"({"exception":{"headerCookieOrParamValues":["a"]},"conditions":[]})",
+           R"({"conditions":[],"exception":{"headerCookieOrParamValues":["a"]}})", true},
+          {"list members reordered",
+           R"({"conditions":[{"type":"ipMatch","ips":["1.1.1.1","2.2.2.2"],"positiveMatch":true}]})",
+           R"({"conditions":[{"type":"ipMatch","ips":["2.2.2.2","1.1.1.1"],"positiveMatch":true}]})",
+           false},
+          {"a condition removed",
+           R"({"conditions":[{"type":"a","positiveMatch":true},{"type":"b","positiveMatch":true}]})",
+           R"({"conditions":[{"type":"a","positiveMatch":true}]})", false},
+          {"undecodable", R"({"conditions":[]})", R"({"conditions":[})", false},
+      });
   check(suppressEquivalentMalwarePolicyJSONDiffs,
         {
             {"identical texts that are no JSON", "oops", "oops", true},
@@ -115,38 +117,40 @@ TEST(Suppressors, ConditionExceptionAndMalwarePolicy) {
             {"hostnames reordered", R"({"name":"m","hostnames":["a","b"]})",
              R"({"name":"m","hostnames":["b","a"]})", false},
             {"no id against a non-zero id", R"({"name":"m"})", R"({"id":12,"name":"m"})", false},
-            {"a path removed", R"({"name":"m","paths":["/a","/b"]})", R"({"name":"m","paths":["/a"]})",
-             false},
+            {"a path removed", R"({"name":"m","paths":["/a","/b"]})",
+             R"({"name":"m","paths":["/a"]})", false},
         });
 }
 
 TEST(Suppressors, Logging) {
-  check(suppressEquivalentLoggingSettingsDiffs,
-        {
-            {"value lists reordered",
-             R"({"override":true,"cookies":{"type":"only","values":["a","b"]},"customHeaders":{"type":"all"},"standardHeaders":{"type":"none"}})",
-             R"({"override":true,"cookies":{"type":"only","values":["b","a"]},"customHeaders":{"type":"all"},"standardHeaders":{"type":"none"}})",
-             true},
-            {"an empty values list against none", R"({"cookies":{"type":"only","values":[]}})",
-             R"({"cookies":{"type":"only"}})", false},
-            {"a value removed", R"({"cookies":{"type":"only","values":["a","b"]}})",
-             R"({"cookies":{"type":"only","values":["a"]}})", false},
-            {"a differing type", R"({"cookies":{"type":"only"}})", R"({"cookies":{"type":"all"}})",
-             false},
-            {"undecodable", R"({"override":true})", R"({"override":"yes"})", false},
-        });
-  check(suppressEquivalentAttackPayloadLoggingSettingsDiffs,
-        {
-            {"whitespace only, override true both",
-             R"({"override":true,"enabled":true,"requestBody":{"type":"NONE"},"responseBody":{"type":"ATTACK_PAYLOAD"}})",
-             R"({ "override": true, "enabled": true, "requestBody": {"type": "NONE"}, "responseBody": {"type": "ATTACK_PAYLOAD"} })",
-             true},
-            {"override false against none", R"({"override":false,"enabled":true})",
-             R"({"enabled":true})", false},
-            {"a differing body type", R"({"requestBody":{"type":"NONE"}})",
-             R"({"requestBody":{"type":"ATTACK_PAYLOAD"}})", false},
-            {"undecodable", R"({"enabled":true})", "", false},
-        });
+  check(
+      suppressEquivalentLoggingSettingsDiffs,
+      {
+          {"value lists reordered",
+           R"({"override":true,"cookies":{"type":"only","values":["a","b"]},"customHeaders":{"type":"all"},"standardHeaders":{"type":"none"}})",
+           R"({"override":true,"cookies":{"type":"only","values":["b","a"]},"customHeaders":{"type":"all"},"standardHeaders":{"type":"none"}})",
+           true},
+          {"an empty values list against none", R"({"cookies":{"type":"only","values":[]}})",
+           R"({"cookies":{"type":"only"}})", false},
+          {"a value removed", R"({"cookies":{"type":"only","values":["a","b"]}})",
+           R"({"cookies":{"type":"only","values":["a"]}})", false},
+          {"a differing type", R"({"cookies":{"type":"only"}})", R"({"cookies":{"type":"all"}})",
+           false},
+          {"undecodable", R"({"override":true})", R"({"override":"yes"})", false},
+      });
+  check(
+      suppressEquivalentAttackPayloadLoggingSettingsDiffs,
+      {
+          {"whitespace only, override true both",
+           R"({"override":true,"enabled":true,"requestBody":{"type":"NONE"},"responseBody":{"type":"ATTACK_PAYLOAD"}})",
+           R"({ "override": true, "enabled": true, "requestBody": {"type": "NONE"}, "responseBody": {"type": "ATTACK_PAYLOAD"} })",
+           true},
+          {"override false against none", R"({"override":false,"enabled":true})",
+           R"({"enabled":true})", false},
+          {"a differing body type", R"({"requestBody":{"type":"NONE"}})",
+           R"({"requestBody":{"type":"ATTACK_PAYLOAD"}})", false},
+          {"undecodable", R"({"enabled":true})", "", false},
+      });
 }
 
 TEST(Suppressors, AtomicConditionLists) {
@@ -179,53 +183,55 @@ TEST(Suppressors, ReputationProfile) {
   const std::string two_of_one_class_reformatted =
       R"({ "atomicConditions": [ {"positiveMatch": true, "className": "RequestHeaderCondition", "value": ["Y"]},)"
       R"( {"className": "RequestHeaderCondition", "value": ["X"], "positiveMatch": true} ] })";
-  check(suppressEquivalentReputationProfileDiffs,
-        {
-            {"nameCase dropped on the new side",
-             profile(R"({"atomicConditions":[{"className":"c","nameCase":true}]})"),
-             profile(R"({"atomicConditions":[{"className":"c"}]})"), true},
-            {"nameCase added on the new side",
-             profile(R"({"atomicConditions":[{"className":"c"}]})"),
-             profile(R"({"atomicConditions":[{"className":"c","nameCase":true}]})"), false},
-            {"HostCondition positiveMatch either way",
-             profile(R"({"atomicConditions":[{"className":"HostCondition","positiveMatch":false}]})"),
-             profile(R"({"atomicConditions":[{"className":"HostCondition","positiveMatch":true}]})"),
-             true},
-            {"value lists reordered, case ignored",
-             profile(R"({"atomicConditions":[{"className":"c","value":["A","b"]}]})"),
-             profile(R"({"atomicConditions":[{"className":"c","value":["B","a"]}]})"), true},
-            {"value list with a repeated member",
-             profile(R"({"atomicConditions":[{"className":"c","value":["a","a"]}]})"),
-             profile(R"({"atomicConditions":[{"className":"c","value":["a","b"]}]})"), false},
-            {"checkIps left out on the new side",
-             profile(R"({"atomicConditions":[{"className":"c","checkIps":"connecting"}]})"),
-             profile(R"({"atomicConditions":[{"className":"c"}]})"), true},
-            {"no positiveMatch against true", profile(R"({"atomicConditions":[]})"),
-             profile(R"({"atomicConditions":[],"positiveMatch":true})"), true},
-            {"no positiveMatch against false", profile(R"({"atomicConditions":[]})"),
-             profile(R"({"atomicConditions":[],"positiveMatch":false})"), false},
-            {"id, description and enabled differ", profile(R"({"atomicConditions":[]})", R"("id":1,)"),
-             profile(R"({"atomicConditions":[]})", R"("id":2,"description":"d","enabled":true,)"),
-             true},
-            {"two conditions of one class, reformatted copy", profile(two_of_one_class),
-             profile(two_of_one_class_reformatted), true},
-            {"two conditions of one class against one of them twice", profile(two_of_one_class),
-             profile(R"({"atomicConditions":[{"className":"RequestHeaderCondition","value":["x"],"positiveMatch":true},)"
-                     R"({"className":"RequestHeaderCondition","value":["x"],"positiveMatch":true}]})"),
-             false},
-            {"a condition removed", profile(two_of_one_class),
-             profile(R"({"atomicConditions":[{"className":"RequestHeaderCondition","value":["x"],"positiveMatch":true}]})"),
-             false},
-            {"a condition of another class",
-             profile(R"({"atomicConditions":[{"className":"a"}]})"),
-             profile(R"({"atomicConditions":[{"className":"b"}]})"), false},
-            {"a differing threshold", profile(R"({"atomicConditions":[]})"),
-             R"({"name":"p","context":"WEBSCRP","threshold":6,"sharedIpHandling":"NON_SHARED","condition":{"atomicConditions":[]}})",
-             false},
-            {"new text no JSON, compared as an empty profile", profile(R"({"atomicConditions":[]})"),
-             "oops", false},
-            {"both texts no JSON: two empty profiles", "oops", "{", true},
-        });
+  check(
+      suppressEquivalentReputationProfileDiffs,
+      {
+          {"nameCase dropped on the new side",
+           profile(R"({"atomicConditions":[{"className":"c","nameCase":true}]})"),
+           profile(R"({"atomicConditions":[{"className":"c"}]})"), true},
+          {"nameCase added on the new side", profile(R"({"atomicConditions":[{"className":"c"}]})"),
+           profile(R"({"atomicConditions":[{"className":"c","nameCase":true}]})"), false},
+          {"HostCondition positiveMatch either way",
+           profile(R"({"atomicConditions":[{"className":"HostCondition","positiveMatch":false}]})"),
+           profile(R"({"atomicConditions":[{"className":"HostCondition","positiveMatch":true}]})"),
+           true},
+          {"value lists reordered, case ignored",
+           profile(R"({"atomicConditions":[{"className":"c","value":["A","b"]}]})"),
+           profile(R"({"atomicConditions":[{"className":"c","value":["B","a"]}]})"), true},
+          {"value list with a repeated member",
+           profile(R"({"atomicConditions":[{"className":"c","value":["a","a"]}]})"),
+           profile(R"({"atomicConditions":[{"className":"c","value":["a","b"]}]})"), false},
+          {"checkIps left out on the new side",
+           profile(R"({"atomicConditions":[{"className":"c","checkIps":"connecting"}]})"),
+           profile(R"({"atomicConditions":[{"className":"c"}]})"), true},
+          {"no positiveMatch against true", profile(R"({"atomicConditions":[]})"),
+           profile(R"({"atomicConditions":[],"positiveMatch":true})"), true},
+          {"no positiveMatch against false", profile(R"({"atomicConditions":[]})"),
+           profile(R"({"atomicConditions":[],"positiveMatch":false})"), false},
+          {"id, description and enabled differ",
+           profile(R"({"atomicConditions":[]})", R"("id":1,)"),
+           profile(R"({"atomicConditions":[]})", R"("id":2,"description":"d","enabled":true,)"),
+           true},
+          {"two conditions of one class, reformatted copy", profile(two_of_one_class),
+           profile(two_of_one_class_reformatted), true},
+          {"two conditions of one class against one of them twice", profile(two_of_one_class),
+           profile(
+               R"({"atomicConditions":[{"className":"RequestHeaderCondition","value":["x"],"positiveMatch":true},)"
+               R"({"className":"RequestHeaderCondition","value":["x"],"positiveMatch":true}]})"),
+           false},
+          {"a condition removed", profile(two_of_one_class),
+           profile(
+               R"({"atomicConditions":[{"className":"RequestHeaderCondition","value":["x"],"positiveMatch":true}]})"),
+           false},
+          {"a condition of another class", profile(R"({"atomicConditions":[{"className":"a"}]})"),
+           profile(R"({"atomicConditions":[{"className":"b"}]})"), false},
+          {"a differing threshold", profile(R"({"atomicConditions":[]})"),
+           R"({"name":"p","context":"WEBSCRP","threshold":6,"sharedIpHandling":"NON_SHARED","condition":{"atomicConditions":[]}})",
+           false},
+          {"new text no JSON, compared as an empty profile", profile(R"({"atomicConditions":[]})"),
+           "oops", false},
+          {"both texts no JSON: two empty profiles", "oops", "{", true},
+      });
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "pkg/providers/appsec/provider.h"
 
 #include <array>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -172,8 +171,9 @@ korvel::ProductTable productTable() {
       .dataSources = served(dataSourceTypes),
       .clients =
           {
-              korvel::ClientFactory::Of<::appsec::APPSEC>(
-                  [](const korvel::OperationMeta& meta) { return ::appsec::Client(meta.Session()); }),
+              korvel::ClientFactory::Of<::appsec::APPSEC>([](const korvel::OperationMeta& meta) {
+                return ::appsec::Client(meta.Session());
+              }),
           },
       .configure = configure,
   };
@@ -186,8 +186,12 @@ const registry::Registrar registrar(+[]() -> std::shared_ptr<korvel::Subprovider
 
 }  // namespace
 
-std::span<const TypeEntry> ResourceTypes() { return resourceTypes; }
-std::span<const TypeEntry> DataSourceTypes() { return dataSourceTypes; }
+std::span<const TypeEntry> ResourceTypes() {
+  return resourceTypes;
+}
+std::span<const TypeEntry> DataSourceTypes() {
+  return dataSourceTypes;
+}
 
 Option WithClient(std::shared_ptr<::appsec::APPSEC> client) {
   return [client = std::move(client)](provider& p) { p.Inject(client); };
@@ -196,16 +200,7 @@ Option WithClient(std::shared_ptr<::appsec::APPSEC> client) {
 provider::provider() : korvel::TableSubprovider(productTable) {}
 
 std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options) {
-  static std::once_flag once;
-  static std::shared_ptr<provider> inst;
-  std::call_once(once, [&options] {
-    auto p = std::make_shared<provider>();
-    for (const auto& o : options) {
-      if (o) o(*p);
-    }
-    inst = std::move(p);
-  });
-  return inst;
+  return korvel::OneSubprovider<provider>(options);
 }
 
 std::shared_ptr<::appsec::APPSEC> provider::Client(const korvel::OperationMeta& meta) const {

@@ -101,7 +101,9 @@ TEST(LegacySection, OverridesConfigSectionUnlessDefault) {
 }
 
 // The error's text, "" for none.
-std::string errText(const base::error& err) { return err ? err->Text() : std::string(); }
+std::string errText(const base::error& err) {
+  return err ? err->Text() : std::string();
+}
 
 sdk::values::Path pathTo(const std::string& attr) {
   return sdk::values::Path().Attr(attr);
@@ -119,9 +121,10 @@ TEST(Validators, Actions) {
   struct Case {
     std::string value;
     bool ok;
-  } cases[] = {{"alert", true},  {"deny", true},   {"none", true},
-               {"deny_custom_98765", true},      {"xdeny_custom_1", true},
-               {"DENY", false},  {"Alert", false}, {"", false}, {"tarpit", false}};
+  } cases[] = {
+      {"alert", true},          {"deny", true},  {"none", true},   {"deny_custom_98765", true},
+      {"xdeny_custom_1", true}, {"DENY", false}, {"Alert", false}, {"", false},
+      {"tarpit", false}};
   for (const auto& c : cases) {
     auto got = summaries(ValidateActions(Any(c.value), pathTo("rule_action")));
     EXPECT_EQ(got, c.ok ? std::vector<std::string>{} : std::vector<std::string>{refusal})
@@ -161,9 +164,15 @@ TEST(SplitID, ChecksTheNumberOfParts) {
     std::vector<std::string> want;
     std::string error;
   } cases[] = {
-      {"43253", 2, "configID:securityPolicyID", {},
+      {"43253",
+       2,
+       "configID:securityPolicyID",
+       {},
        "ID '43253' incorrectly formatted: should be of form 'configID:securityPolicyID'"},
-      {"43253:a:b", 2, "configID:securityPolicyID", {},
+      {"43253:a:b",
+       2,
+       "configID:securityPolicyID",
+       {},
        "ID '43253:a:b' incorrectly formatted: should be of form 'configID:securityPolicyID'"},
       {"43253::", 3, "configID:securityPolicyID:ruleID", {"43253", "", ""}, ""},
       {"43253:abc_123", 2, "configID:securityPolicyID", {"43253", "abc_123"}, ""},

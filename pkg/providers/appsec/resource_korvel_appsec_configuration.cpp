@@ -19,29 +19,26 @@ using sdk::schema::Any;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-Diagnostics resourceConfigurationRead(const base::Context& ctx, ResourceData* d,
-                                      const std::any& m);
+Diagnostics resourceConfigurationRead(const base::Context& ctx, ResourceData* d, const std::any& m);
 
 Diagnostics resourceConfigurationCreate(const base::Context& ctx, ResourceData* d,
                                         const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceConfigurationCreate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  auto [name, name_err] = tf::GetStringValue("name", d);
-  if (name_err) return sdk::diag::FromErr(name_err);
-  auto [description, description_err] = tf::GetStringValue("description", d);
-  if (description_err) return sdk::diag::FromErr(description_err);
-  auto [contract, contract_err] = tf::GetStringValue("contract_id", d);
-  if (contract_err) return sdk::diag::FromErr(contract_err);
-  auto [group, group_err] = tf::GetIntValue("group_id", d);
-  if (group_err) return sdk::diag::FromErr(group_err);
-  auto [hostnames, hostnames_err] = tf::GetSetValue("host_names", d);
-  if (hostnames_err) return sdk::diag::FromErr(hostnames_err);
+  std::string name, description, contract;
+  int group = 0, from_config = 0, from_version = 0;
+  sdk::schema::Set hostnames;
+  if (auto err = korvel::GetValues(d, {{"name", name},
+                                       {"description", description},
+                                       {"contract_id", contract},
+                                       {"group_id", group},
+                                       {"host_names", hostnames},
+                                       korvel::Optional("create_from_config_id", from_config),
+                                       korvel::Optional("create_from_version", from_version)})) {
+    return sdk::diag::FromErr(err);
+  }
   std::vector<std::string> hosts = tf::SetToStringSlice(hostnames);
-  auto [from_config, from_config_err] = korvel::OrZero(tf::GetIntValue("create_from_config_id", d));
-  if (from_config_err) return sdk::diag::FromErr(from_config_err);
-  auto [from_version, from_version_err] = korvel::OrZero(tf::GetIntValue("create_from_version", d));
-  if (from_version_err) return sdk::diag::FromErr(from_version_err);
 
   int config_id = 0;
   if (from_config > 0 && from_version > 0) {
@@ -49,17 +46,16 @@ Diagnostics resourceConfigurationCreate(const base::Context& ctx, ResourceData* 
         ctx, {.Name = name,
               .Description = description,
               .ContractID = contract,
-              .GroupID = static_cast<int>(group),
+              .GroupID = group,
               .Hostnames = hosts,
-              .CreateFrom = {.ConfigID = static_cast<int>(from_config),
-                             .Version = static_cast<int>(from_version)}});
+              .CreateFrom = {.ConfigID = from_config, .Version = from_version}});
     if (err) return callFailed(op, "'createConfigurationClone'", err);
     config_id = created.ConfigID;
   } else {
     auto [created, err] = op.API().CreateConfiguration(ctx, {.Name = name,
                                                              .Description = description,
                                                              .ContractID = contract,
-                                                             .GroupID = static_cast<int>(group),
+                                                             .GroupID = group,
                                                              .Hostnames = hosts});
     if (err) return callFailed(op, "'createConfiguration'", err);
     config_id = created.ConfigID;
@@ -104,10 +100,10 @@ Diagnostics resourceConfigurationUpdate(const base::Context& ctx, ResourceData* 
 
   auto [config_id, id_err] = parseIDPart(d->Id());
   if (id_err) return sdk::diag::FromErr(id_err);
-  auto [name, name_err] = tf::GetStringValue("name", d);
-  if (name_err) return sdk::diag::FromErr(name_err);
-  auto [description, description_err] = tf::GetStringValue("description", d);
-  if (description_err) return sdk::diag::FromErr(description_err);
+  std::string name, description;
+  if (auto err = korvel::GetValues(d, {{"name", name}, {"description", description}})) {
+    return sdk::diag::FromErr(err);
+  }
 
   // Sent on every update, whatever changed.
   if (auto err = op.API()
@@ -179,7 +175,8 @@ std::shared_ptr<sdk::schema::Resource> resourceConfiguration() {
   r->Schema["group_id"] = Schema{
       .Type = sdk::schema::TypeInt,
       .Required = true,
-      .Description = "Unique identifier of the contract group associated with the new configuration",
+      .Description =
+          "Unique identifier of the contract group associated with the new configuration",
   };
   r->Schema["host_names"] = Schema{
       .Type = sdk::schema::TypeSet,
@@ -210,7 +207,8 @@ std::shared_ptr<sdk::schema::Resource> resourceConfiguration() {
   r->ReadContext = resourceConfigurationRead;
   r->UpdateContext = resourceConfigurationUpdate;
   r->DeleteContext = resourceConfigurationDelete;
-  r->Importer = sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
+  r->Importer =
+      sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
   return r;
 }
 

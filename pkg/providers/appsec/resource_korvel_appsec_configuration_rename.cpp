@@ -34,17 +34,16 @@ Diagnostics resourceConfigurationRenameCreate(const base::Context& ctx, Resource
   auto op = beginOperation(ctx, m, "resourceConfigurationRenameCreate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  auto [config_id, id_err] = tf::GetIntValue("config_id", d);
-  if (id_err) return sdk::diag::FromErr(id_err);
-  auto [name, name_err] = tf::GetStringValue("name", d);
-  if (name_err) return sdk::diag::FromErr(name_err);
-  auto [description, description_err] = tf::GetStringValue("description", d);
-  if (description_err) return sdk::diag::FromErr(description_err);
+  int config_id = 0;
+  std::string name, description;
+  if (auto err = korvel::GetValues(
+          d, {{"config_id", config_id}, {"name", name}, {"description", description}})) {
+    return sdk::diag::FromErr(err);
+  }
 
   if (auto err = op.API()
-                     .UpdateConfiguration(ctx, {.ConfigID = static_cast<int>(config_id),
-                                                .Name = name,
-                                                .Description = description})
+                     .UpdateConfiguration(
+                         ctx, {.ConfigID = config_id, .Name = name, .Description = description})
                      .err) {
     return callFailed(op, "'updateConfiguration'", err);
   }
@@ -59,10 +58,11 @@ Diagnostics resourceConfigurationRenameUpdate(const base::Context& ctx, Resource
 
   auto [config_id, id_err] = parseIDPart(d->Id());
   if (id_err) return sdk::diag::FromErr(id_err);
-  auto [name, name_err] = korvel::OrZero(tf::GetStringValue("name", d));
-  if (name_err) return sdk::diag::FromErr(name_err);
-  auto [description, description_err] = korvel::OrZero(tf::GetStringValue("description", d));
-  if (description_err) return sdk::diag::FromErr(description_err);
+  std::string name, description;
+  if (auto err = korvel::GetValues(
+          d, {korvel::Optional("name", name), korvel::Optional("description", description)})) {
+    return sdk::diag::FromErr(err);
+  }
 
   if (auto err = op.API()
                      .UpdateConfiguration(

@@ -3,8 +3,8 @@
 namespace providers::appsec {
 
 base::Result<std::vector<std::string>> readSelectedHostnames(const base::Context& ctx,
-                                                            ::appsec::APPSEC& client, int configID,
-                                                            int version) {
+                                                             ::appsec::APPSEC& client, int configID,
+                                                             int version) {
   auto [resp, err] = client.GetSelectedHostnames(ctx, {.ConfigID = configID, .Version = version});
   if (err) return {{}, err};
   std::vector<std::string> out;
@@ -13,9 +13,8 @@ base::Result<std::vector<std::string>> readSelectedHostnames(const base::Context
   return {std::move(out), nullptr};
 }
 
-base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& client,
-                                   int configID, int version,
-                                   const std::vector<std::string>& hostnames) {
+base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& client, int configID,
+                                   int version, const std::vector<std::string>& hostnames) {
   // Always a list, never null: the list replaces the version's hostnames whole.
   std::vector<::appsec::Hostname> list;
   list.reserve(hostnames.size());

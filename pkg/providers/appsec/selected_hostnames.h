@@ -11,12 +11,11 @@
 namespace providers::appsec {
 
 base::Result<std::vector<std::string>> readSelectedHostnames(const base::Context& ctx,
-                                                            ::appsec::APPSEC& client, int configID,
-                                                            int version);
+                                                             ::appsec::APPSEC& client, int configID,
+                                                             int version);
 
 // The list replaces the version's selected hostnames.
-base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& client,
-                                   int configID, int version,
-                                   const std::vector<std::string>& hostnames);
+base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& client, int configID,
+                                   int version, const std::vector<std::string>& hostnames);
 
 }  // namespace providers::appsec

@@ -29,12 +29,8 @@ std::vector<std::string> texts(const json& list) {
 }
 
 json configJSON(const FakeAppsec::Config& c) {
-  json out{{"id", c.id},
-           {"name", c.name},
-           {"description", c.description},
-           {"fileType", "table"},
-           {"targetProduct", "WAP"},
-           {"latestVersion", c.latest()}};
+  json out{{"id", c.id},          {"name", c.name},         {"description", c.description},
+           {"fileType", "table"}, {"targetProduct", "WAP"}, {"latestVersion", c.latest()}};
   // The platform leaves out the versions that were never activated.
   if (c.stagingVersion) out["stagingVersion"] = c.stagingVersion;
   if (c.productionVersion) out["productionVersion"] = c.productionVersion;
@@ -93,7 +89,9 @@ void FakeAppsec::Activate(int configID, int version, const std::string& network)
   if (auto now = c.versions.find(version); now != c.versions.end()) status(now->second) = "Active";
 }
 
-void FakeAppsec::Deactivate(int configID, const std::string& network) { Activate(configID, 0, network); }
+void FakeAppsec::Deactivate(int configID, const std::string& network) {
+  Activate(configID, 0, network);
+}
 
 FakeAppsec::Config FakeAppsec::Get(int configID) const {
   std::lock_guard lock(mu_);
@@ -157,10 +155,8 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
     }
     cfg.versions[1] = v;
     configs_[cfg.id] = cfg;
-    out.JSON(json{{"configId", cfg.id},
-                  {"version", 1},
-                  {"name", cfg.name},
-                  {"description", cfg.description}}
+    out.JSON(json{
+        {"configId", cfg.id}, {"version", 1}, {"name", cfg.name}, {"description", cfg.description}}
                  .dump());
   };
   api.Handle("POST", configs, locked(create));
@@ -193,30 +189,30 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
                for (auto it = cfg->versions.rbegin(); it != cfg->versions.rend(); ++it) {
                  list.push_back(versionJSON(*cfg, it->second));
                }
-               out.JSON(json{{"configId", cfg->id},
-                             {"configName", cfg->name},
-                             {"lastCreatedVersion", cfg->latest()},
-                             {"page", 1},
-                             {"pageSize", list.size()},
-                             {"totalSize", list.size()},
-                             {"versionList", list}}
-                            .dump());
+               out.JSON(json{
+                   {"configId", cfg->id},
+                   {"configName", cfg->name},
+                   {"lastCreatedVersion", cfg->latest()},
+                   {"page", 1},
+                   {"pageSize", list.size()},
+                   {"totalSize", list.size()},
+                   {"versionList",
+                    list}}.dump());
              }));
-  api.Handle("POST", versions, locked([find](const Call& c, FakeResponse& out) {
-               Config* cfg = find(c, out);
-               if (!cfg) return;
-               json body = c.JSON();
-               int from = body.is_object() ? body.value("createFromVersion", 0) : 0;
-               auto src = cfg->versions.find(from);
-               if (src == cfg->versions.end()) {
-                 return problem(out, 404, "NOT-FOUND", "version to clone not found");
-               }
-               Version v{.number = cfg->latest() + 1,
-                         .basedOn = from,
-                         .hostnames = src->second.hostnames};
-               cfg->versions[v.number] = v;
-               out.JSON(versionJSON(*cfg, v).dump());
-             }));
+  api.Handle(
+      "POST", versions, locked([find](const Call& c, FakeResponse& out) {
+        Config* cfg = find(c, out);
+        if (!cfg) return;
+        json body = c.JSON();
+        int from = body.is_object() ? body.value("createFromVersion", 0) : 0;
+        auto src = cfg->versions.find(from);
+        if (src == cfg->versions.end()) {
+          return problem(out, 404, "NOT-FOUND", "version to clone not found");
+        }
+        Version v{.number = cfg->latest() + 1, .basedOn = from, .hostnames = src->second.hostnames};
+        cfg->versions[v.number] = v;
+        out.JSON(versionJSON(*cfg, v).dump());
+      }));
 
   // Finds the version of the call, or answers 404.
   auto findVersion = [find](const Call& c, FakeResponse& out) -> Version* {
@@ -240,9 +236,9 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
                Version* v = findVersion(c, out);
                if (!v) return;
                if (v->staging != "Inactive" || v->production != "Inactive") {
-                 return problem(out, 409, "VERSION-LOCKED",
-                                "Version " + std::to_string(v->number) +
-                                    " is active and cannot be changed");
+                 return problem(
+                     out, 409, "VERSION-LOCKED",
+                     "Version " + std::to_string(v->number) + " is active and cannot be changed");
                }
                json body = c.JSON();
                v->hostnames.clear();
