@@ -6,7 +6,6 @@
 
 #include "base/fmt/fmt.h"
 #include "pkg/common/tf/tf.h"
-#include "pkg/config/config.h"
 #include "pkg/korvel/provider.h"
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/registry/registry.h"
@@ -15,7 +14,6 @@ namespace providers::appsec {
 namespace {
 
 using sdk::schema::Any;
-using sdk::schema::Schema;
 
 constexpr base::time::Duration activationTimeout = base::time::Minute * 90;
 
@@ -139,18 +137,8 @@ std::vector<korvel::ProductEntry> served(std::span<const TypeEntry> types) {
 
 korvel::SchemaMap legacySettings() {
   korvel::SchemaMap s;
-  s[std::string(SettingAppsecSection)] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Optional = true,
-      .Default = Any("default"),
-      .Deprecated = korvel::DeprecatedSettingNotice(SettingAppsecSection),
-  };
-  s[std::string(SettingAppsec)] = Schema{
-      .Type = sdk::schema::TypeSet,
-      .Optional = true,
-      .Elem = sdk::schema::Elem(config::Options(SettingAppsec)),
-      .Deprecated = korvel::DeprecatedSettingNotice(SettingAppsec),
-  };
+  s[std::string(SettingAppsecSection)] = korvel::LegacySectionSetting(SettingAppsecSection);
+  s[std::string(SettingAppsec)] = korvel::LegacyCredentialsSetting(SettingAppsec);
   return s;
 }
 

@@ -119,6 +119,11 @@ Operation beginOperation(const base::Context& ctx, const std::any& m, std::strin
 sdk::diag::Diagnostics callFailed(const Operation& op, std::string_view call,
                                   const base::error& err);
 
+// Sets the name and description of a configuration ("calling 'updateConfiguration': ..." on
+// failure); the configuration and rename types share it.
+sdk::diag::Diagnostics updateConfiguration(const Operation& op, int configID,
+                                           const std::string& name, const std::string& description);
+
 // ---------------------------------------------------------------------------------------------
 // Declaring functions of the served types.
 

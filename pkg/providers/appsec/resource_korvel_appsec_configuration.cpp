@@ -106,11 +106,8 @@ Diagnostics resourceConfigurationUpdate(const base::Context& ctx, ResourceData* 
   }
 
   // Sent on every update, whatever changed.
-  if (auto err = op.API()
-                     .UpdateConfiguration(
-                         ctx, {.ConfigID = config_id, .Name = name, .Description = description})
-                     .err) {
-    return callFailed(op, "'updateConfiguration'", err);
+  if (auto diags = updateConfiguration(op, config_id, name, description); !diags.empty()) {
+    return diags;
   }
 
   if (d->HasChange("host_names")) {
@@ -153,6 +150,16 @@ Diagnostics resourceConfigurationDelete(const base::Context& ctx, ResourceData* 
 }
 
 }  // namespace
+
+Diagnostics updateConfiguration(const Operation& op, int configID, const std::string& name,
+                                const std::string& description) {
+  auto err = op.API()
+                 .UpdateConfiguration(
+                     op.Ctx(), {.ConfigID = configID, .Name = name, .Description = description})
+                 .err;
+  if (err) return callFailed(op, "'updateConfiguration'", err);
+  return {};
+}
 
 std::shared_ptr<sdk::schema::Resource> resourceConfiguration() {
   auto r = std::make_shared<sdk::schema::Resource>();

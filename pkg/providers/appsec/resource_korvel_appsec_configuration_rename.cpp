@@ -41,11 +41,8 @@ Diagnostics resourceConfigurationRenameCreate(const base::Context& ctx, Resource
     return sdk::diag::FromErr(err);
   }
 
-  if (auto err = op.API()
-                     .UpdateConfiguration(
-                         ctx, {.ConfigID = config_id, .Name = name, .Description = description})
-                     .err) {
-    return callFailed(op, "'updateConfiguration'", err);
+  if (auto diags = updateConfiguration(op, config_id, name, description); !diags.empty()) {
+    return diags;
   }
   d->SetId(base::Sprintf("%d", config_id));
   return resourceConfigurationRenameRead(ctx, d, m);
@@ -64,11 +61,8 @@ Diagnostics resourceConfigurationRenameUpdate(const base::Context& ctx, Resource
     return sdk::diag::FromErr(err);
   }
 
-  if (auto err = op.API()
-                     .UpdateConfiguration(
-                         ctx, {.ConfigID = config_id, .Name = name, .Description = description})
-                     .err) {
-    return callFailed(op, "'updateConfiguration'", err);
+  if (auto diags = updateConfiguration(op, config_id, name, description); !diags.empty()) {
+    return diags;
   }
   return resourceConfigurationRenameRead(ctx, d, m);
 }
