@@ -61,12 +61,14 @@ void appendValid(std::string& out, std::string_view s, size_t from) {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// Bytes that need attention inside a string: 1 always (control, quote, backslash, non-ASCII
-// lead bytes), 2 only with HTML escaping.
+// Bytes that need attention inside a string: 1 in JSON (control, quote, backslash, non-ASCII
+// lead bytes), 2 only with HTML escaping, 4 in the hex_bytes form (control, DEL, quote,
+// backslash).
 constexpr std::array<uint8_t, 256> kStringClass = [] {
   std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[c] = 1;
-  t['"'] = t['\\'] = 1;
+  for (int c = 0; c < 0x20; ++c) t[c] = 1 | 4;
+  t['"'] = t['\\'] = 1 | 4;
+  t[0x7F] = 4;
   t['<'] = t['>'] = t['&'] = 2;
   for (int c = 0x80; c < 0x100; ++c) t[c] = 1;
   return t;
@@ -100,7 +102,7 @@ bool MakeValid(std::string& s) {
 }
 
 void AppendJSONString(std::string& out, std::string_view s, JSONEscape opts) {
-  const uint8_t mask = opts.html ? 3 : 1;
+  const uint8_t mask = opts.hex_bytes ? 4 : opts.html ? 3 : 1;
   const size_t n = s.size();
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   out += '"';
@@ -130,15 +132,19 @@ void AppendJSONString(std::string& out, std::string_view s, JSONEscape opts) {
           break;
         case '\b':
         case '\f':
-          if (opts.short_bf) {
+          if (opts.short_bf && !opts.hex_bytes) {
             out += b == '\b' ? "\\b" : "\\f";
             break;
           }
           [[fallthrough]];
-        default: {
-          char esc[6] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
-          out.append(esc, 6);
-        }
+        default:
+          if (opts.hex_bytes) {
+            char esc[4] = {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+            out.append(esc, 4);
+          } else {
+            char esc[6] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
+            out.append(esc, 6);
+          }
       }
       start = ++i;
       continue;

@@ -61,12 +61,18 @@ std::string ToValid(std::string_view s);
 bool MakeValid(std::string& s);
 
 // How AppendJSONString escapes beyond what JSON requires. Quotes, backslashes, control
-// characters and U+2028/U+2029 are always escaped and invalid bytes become \ufffd.
+// characters and U+2028/U+2029 are always escaped and invalid bytes become \ufffd (unless
+// hex_bytes).
 struct JSONEscape {
   // <, > and & as \u003c, \u003e, \u0026 (Go's default, HTML-safe).
   bool html = true;
   // \b and \f in their short forms (Go 1.22 and later); otherwise \u0008 and \u000c.
   bool short_bf = false;
+  // The values' diagnostic form (sdk/values quotes a path's element keys and a string value
+  // so in Path::String and Value::String, which the host's consistency texts print): controls
+  // other than \n, \r, \t and DEL as \xHH, every other byte as it stands (no mending, no
+  // U+2028/U+2029 escape). html and short_bf are then ignored.
+  bool hex_bytes = false;
 };
 
 // Appends s as a quoted JSON string.

@@ -63,6 +63,7 @@ TEST(UTF8, JSONStringsInEachEscapingForm) {
   const JSONEscape go122{.html = true, .short_bf = true};
   const JSONEscape plain{.html = false, .short_bf = true};
   const JSONEscape legacy{.html = true, .short_bf = false};
+  const JSONEscape hex{.html = true, .short_bf = true, .hex_bytes = true};
   struct Case {
     std::string in;
     JSONEscape opts;
@@ -80,6 +81,9 @@ TEST(UTF8, JSONStringsInEachEscapingForm) {
       {"\xff\xc3\xa9\xe2\x82", go122, "\"\\ufffd\xc3\xa9\\ufffd\\ufffd\""},
       {"\xf0\x9f\x98\x80", go122, "\"\xf0\x9f\x98\x80\""},
       {"", legacy, R"("")"},
+      {"a\"b\\c\n\r\t", hex, R"("a\"b\\c\n\r\t")"},
+      {std::string("\b\f\x01\x1f\x7f\0", 6), hex, R"("\x08\x0c\x01\x1f\x7f\x00")"},
+      {"<a&b>\xe2\x80\xa8\xff\xc3\xa9", hex, "\"<a&b>\xe2\x80\xa8\xff\xc3\xa9\""},
   };
   for (const auto& c : cases) {
     std::string out = "x";

@@ -49,8 +49,8 @@ base::Result<Type> ReadTypeJSON(JSONReader& r, int depth_left);
 // At most the first 64 bytes of s, for error texts about input.
 std::string Snippet(std::string_view s);
 
-// Appends s in double quotes, escaping quotes, backslashes and control characters, for
-// diagnostics.
+// Appends s in double quotes for diagnostics: quotes, backslashes and \n, \r, \t escaped,
+// other controls and DEL as \xHH, every other byte as it stands.
 void AppendQuoted(std::string& out, std::string_view s);
 
 // Appends s as a JSON string the way Go's encoder writes it: <, >, & and U+2028/U+2029

@@ -187,6 +187,31 @@ TEST(ValueTest, PathText) {
   EXPECT_LT(Path().Attr("a"), Path().Attr("b"));
 }
 
+// Keys and strings in diagnostics: controls and DEL in \x form, any other byte (invalid UTF-8,
+// U+2028, HTML characters) as it stands.
+TEST(ValueTest, DiagnosticQuoting) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"a\"b\\c", R"("a\"b\\c")"},
+      {"\n\r\t", R"("\n\r\t")"},
+      {"\b\f", R"("\x08\x0c")"},
+      {std::string("\x01\x1f\0", 3), R"("\x01\x1f\x00")"},
+      {"\x7f", R"("\x7f")"},
+      {"<a&b>", R"("<a&b>")"},
+      {"\xff\xc3\xa9\xe2\x82", "\"\xff\xc3\xa9\xe2\x82\""},
+      {"\xe2\x80\xa8", "\"\xe2\x80\xa8\""},
+      {"", R"("")"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Path().Key(c.in).String(), "[" + c.want + "]") << testing::PrintToString(c.in);
+    EXPECT_EQ(Value::String(c.in).String(), c.want) << testing::PrintToString(c.in);
+    EXPECT_EQ(Value::Map(Type::Bool(), {{c.in, Value::Bool(true)}}).String(),
+              "map{" + c.want + " = true}")
+        << testing::PrintToString(c.in);
+  }
+}
+
 TEST(ValueTest, CheckConforms) {
   Type t = Type::Object({{"a", Type::List(Type::Number())}, {"d", Type::Dynamic()}});
   EXPECT_EQ(CheckConforms(Value::Object({{"a", Value::List(Type::Number(), {Value::Int64(1)})},
