@@ -1,38 +1,37 @@
 // UpdateEdgeHostname against a loopback fake API.
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "apiclient/pkg/jelo/jelo.h"
-#include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
 #include "base/fmt/fmt.h"
 
 namespace jelo {
 namespace {
 
-using session::testing::FakeResponse;
-using session::testing::FakeServer;
+using session::testing::FakeAPI;
 using session::testing::RecordedRequest;
+
+constexpr const char* kEdgeHostname = "/jelo/v1/dns-zones/{dnsZone}/edge-hostnames/{recordName}";
 
 class Jelo : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_ = FakeServer::Start([this](const RecordedRequest&, FakeResponse& out) {
-      std::lock_guard<std::mutex> lock(mu_);
-      out.JSON(body_, status_);
-    });
-    ASSERT_NE(server_, nullptr);
-    client_ = Client(session::testing::NewSession(*server_));
+    api_ = FakeAPI::Start();
+    ASSERT_NE(api_, nullptr);
+    api_->Reply("PATCH", kEdgeHostname, "{}", 202);
+    client_ = Client(session::testing::NewSession(api_->server()));
   }
-  void answer(int status, std::string body) {
-    std::lock_guard<std::mutex> lock(mu_);
-    status_ = status;
-    body_ = std::move(body);
+  void TearDown() override {
+    // Every request went to the operation's method and path.
+    if (api_) {
+      EXPECT_EQ(api_->Unrouted().size(), 0u);
+    }
   }
   RecordedRequest last() const {
-    auto all = server_->Requests();
+    auto all = api_->Requests();
     return all.empty() ? RecordedRequest{} : all.back();
   }
 
@@ -46,15 +45,13 @@ class Jelo : public ::testing::Test {
                       .Value = "IPV6_IPV4_DUALSTACK"}}};
   }
 
-  std::unique_ptr<FakeServer> server_;
+  std::unique_ptr<FakeAPI> api_;
   std::shared_ptr<JELO> client_;
-  std::mutex mu_;
-  int status_ = 202;
-  std::string body_ = "{}";
 };
 
 TEST_F(Jelo, SendsAJSONPatch) {
-  answer(202, R"({"action":"EDIT","changeId":"chg_1","status":"PENDING"})");
+  api_->Reply("PATCH", kEdgeHostname, R"({"action":"EDIT","changeId":"chg_1","status":"PENDING"})",
+              202);
   auto [out, err] = client_->UpdateEdgeHostname(base::Background(), request());
   ASSERT_EQ(err, nullptr) << base::Text(err);
   EXPECT_EQ(out.ChangeID, "chg_1");
@@ -80,15 +77,16 @@ TEST_F(Jelo, LeavesOutEmptyQueryValuesAndEscapesSegments) {
   EXPECT_EQ(last().Target, "/jelo/v1/dns-zones/korveledge.net/edge-hostnames/a%2Fb%3Fc%23d");
 
   req.RecordName = "..";
-  size_t before = server_->Count();
+  size_t before = api_->Count();
   auto err = client_->UpdateEdgeHostname(base::Background(), req).err;
   EXPECT_EQ(base::Text(err),
             "update edge hostname: failed to parse url: invalid path segment \"..\"");
-  EXPECT_EQ(server_->Count(), before);
+  EXPECT_EQ(api_->Count(), before);
 }
 
 TEST_F(Jelo, AnotherStatusCarriesTheRecord) {
-  answer(400, R"({"type":"bad","title":"Bad Request","detail":"ttl","status":400})");
+  api_->Reply("PATCH", kEdgeHostname,
+              R"({"type":"bad","title":"Bad Request","detail":"ttl","status":400})", 400);
   auto err = client_->UpdateEdgeHostname(base::Background(), request()).err;
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(base::Text(err),
@@ -99,14 +97,14 @@ TEST_F(Jelo, AnotherStatusCarriesTheRecord) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->Status, 400);
 
-  answer(200, R"({"changeId":"chg_1"})");
+  api_->Reply("PATCH", kEdgeHostname, R"({"changeId":"chg_1"})", 200);
   EXPECT_NE(client_->UpdateEdgeHostname(base::Background(), request()).err, nullptr);
 }
 
 TEST_F(Jelo, RefusesABadRequestBeforeSending) {
   UpdateEdgeHostnameRequest req;
   req.Body = {{.Op = "add", .Path = "/name"}};
-  size_t before = server_->Count();
+  size_t before = api_->Count();
   auto err = client_->UpdateEdgeHostname(base::Background(), req).err;
   EXPECT_EQ(base::Text(err),
             "update edge hostname: struct validation: Body[0]: {\n\tOp: must be a valid value\n"
@@ -114,15 +112,15 @@ TEST_F(Jelo, RefusesABadRequestBeforeSending) {
             "blank\nRecordName: cannot be blank");
   EXPECT_TRUE(base::Is(err, ErrUpdateEdgeHostname));
   EXPECT_TRUE(base::Is(err, ErrStructValidation));
-  EXPECT_EQ(server_->Count(), before);
+  EXPECT_EQ(api_->Count(), before);
 }
 
 TEST(JeloTransport, FailedExchange) {
   std::shared_ptr<session::Session> sess;
   {
-    auto server = FakeServer::Start([](const RecordedRequest&, FakeResponse&) {});
-    ASSERT_NE(server, nullptr);
-    sess = session::testing::NewSession(*server);
+    auto api = FakeAPI::Start();
+    ASSERT_NE(api, nullptr);
+    sess = session::testing::NewSession(api->server());
   }
   UpdateEdgeHostnameRequest req{.DNSZone = "z", .RecordName = "r"};
   auto err = Client(sess)->UpdateEdgeHostname(base::Background(), req).err;

@@ -6,13 +6,12 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
 #include "base/fmt/fmt.h"
 #include "base/log/log.h"
 #include "base/validation/validation.h"
@@ -167,39 +166,37 @@ class kit final : public KIT {
 
 namespace {
 
-using session::testing::FakeResponse;
-using session::testing::FakeServer;
+using session::testing::FakeAPI;
 using session::testing::RecordedRequest;
+
+// The routes of the rows' endpoints.
+constexpr const char* kThings = "/kit/v1/configs/{configId}/versions/{version}/things";
+constexpr const char* kPolicy = "/kit/v1/configs/{configId}/policy";
+constexpr const char* kThing = "/kit/v1/things/{thingId}";
+constexpr const char* kCreate = "/kit/v1/configs/{configId}/things";
 
 class Executor : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_ = FakeServer::Start([this](const RecordedRequest&, FakeResponse& out) {
-      std::lock_guard<std::mutex> lock(mu_);
-      out.Status = status_;
-      out.Body = body_;
-      out.Header.Set("Content-Type", "application/json");
-    });
-    ASSERT_NE(server_, nullptr);
-    sess_ = session::testing::NewSession(*server_);
+    api_ = FakeAPI::Start();
+    ASSERT_NE(api_, nullptr);
+    sess_ = session::testing::NewSession(api_->server());
     client_ = std::make_shared<kit>(sess_, bareStyle);
   }
-  void answer(int status, std::string body) {
-    std::lock_guard<std::mutex> lock(mu_);
-    status_ = status;
-    body_ = std::move(body);
+  void TearDown() override {
+    // Every request went to its row's method and path.
+    if (api_) {
+      EXPECT_EQ(api_->Unrouted().size(), 0u);
+    }
   }
   RecordedRequest last() const {
-    auto all = server_->Requests();
+    auto all = api_->Requests();
     return all.empty() ? RecordedRequest{} : all.back();
   }
 
-  std::unique_ptr<FakeServer> server_;
+  std::unique_ptr<FakeAPI> api_;
   std::shared_ptr<session::Session> sess_;
   std::shared_ptr<KIT> client_;
-  std::mutex mu_;
-  int status_ = 200;
-  std::string body_ = "{}";
 };
 
 TEST_F(Executor, EveryTextIsOnePathSegment) {
@@ -217,16 +214,16 @@ TEST_F(Executor, EveryTextIsOnePathSegment) {
       {"..", ""},
       {".", ""},
   };
-  answer(200, R"({"things":[]})");
+  api_->Reply("GET", kThings, R"({"things":[]})");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    size_t before = server_->Count();
+    size_t before = api_->Count();
     auto err = client_->GetThings(base::Background(), {.ConfigID = c.id, .Version = 3}).err;
     if (c.target.empty()) {
       EXPECT_EQ(base::Text(err),
                 base::Sprintf("get things: failed to parse url: invalid path segment %q", c.id));
       EXPECT_TRUE(base::Is(err, ErrGetThings));
-      EXPECT_EQ(server_->Count(), before);
+      EXPECT_EQ(api_->Count(), before);
       continue;
     }
     ASSERT_EQ(err, nullptr) << base::Text(err);
@@ -256,7 +253,7 @@ TEST_F(Executor, QueryLeavesOutWhatItsRuleOmits) {
        {.ConfigID = "c", .Version = 1, .Search = "s", .Tags = {}},
        "deep=false&search=s"},
   };
-  answer(200, R"({"things":[]})");
+  api_->Reply("GET", kThings, R"({"things":[]})");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(client_->GetThings(base::Background(), c.req).err, nullptr);
@@ -267,7 +264,7 @@ TEST_F(Executor, QueryLeavesOutWhatItsRuleOmits) {
 TEST_F(Executor, BodiesAndHeaders) {
   // Raw JSON goes out byte for byte, spacing and member order included, with the row's type.
   const std::string raw = "{ \"z\" : 1,\n  \"a\":[ ] }";
-  answer(200, R"({"policyId":"p1"})");
+  api_->Reply("PUT", kPolicy, R"({"policyId":"p1"})");
   auto [policy, err] = client_->PutPolicy(
       base::Background(), {.ConfigID = "c", .JsonPayload = base::json::RawMessage(raw)});
   ASSERT_EQ(err, nullptr) << base::Text(err);
@@ -279,7 +276,7 @@ TEST_F(Executor, BodiesAndHeaders) {
   EXPECT_EQ(r.Header.Get("Kit-Client"), "test");
 
   // A record member is encoded; the session's content type stays.
-  answer(201, R"({"thingId":"t9"})");
+  api_->Reply("POST", kCreate, R"({"thingId":"t9"})", 201);
   auto [created, cerr] = client_->CreateThing(
       base::Background(), {.ConfigID = "c", .Item = {.ID = "t<9>", .Name = "n"}});
   ASSERT_EQ(cerr, nullptr) << base::Text(cerr);
@@ -288,7 +285,7 @@ TEST_F(Executor, BodiesAndHeaders) {
   EXPECT_EQ(last().Header.Get("Content-Type"), "application/json");
 
   // No body member, no body.
-  answer(204, "");
+  api_->Reply("DELETE", kThing, "", 204);
   ASSERT_EQ(client_->DeleteThing(base::Background(), {.ThingID = "t1"}).err, nullptr);
   EXPECT_EQ(last().Method, "DELETE");
   EXPECT_EQ(last().Body, "");
@@ -303,7 +300,9 @@ TEST_F(Executor, OnlyTheRowsStatusesSucceed) {
                {202, false, false}, {400, false, false}, {500, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
-    answer(c.status, c.status == 204 ? "" : R"({"title":"t"})");
+    std::string body = c.status == 204 ? "" : R"({"title":"t"})";
+    api_->Reply("PUT", kPolicy, body, c.status);
+    api_->Reply("DELETE", kThing, body, c.status);
     auto put = client_->PutPolicy(base::Background(),
                                   {.ConfigID = "c", .JsonPayload = base::json::RawMessage("{}")});
     EXPECT_EQ(put.err == nullptr, c.put) << base::Text(put.err);
@@ -330,7 +329,7 @@ TEST_F(Executor, ARefusalIsTheClientsErrorRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    answer(403, c.body);
+    api_->Reply("DELETE", kThing, c.body, 403);
     auto err = c.client->DeleteThing(base::Background(), {.ThingID = "t"}).err;
     ASSERT_NE(err, nullptr);
     if (!c.text.empty()) {
@@ -346,7 +345,7 @@ TEST_F(Executor, ARefusalIsTheClientsErrorRecord) {
 }
 
 TEST_F(Executor, ABlankRequestIsRefusedBeforeSending) {
-  size_t before = server_->Count();
+  size_t before = api_->Count();
   auto err = client_->GetThings(base::Background(), {}).err;
   EXPECT_EQ(base::Text(err),
             "get things: struct validation: ConfigID: cannot be blank\nVersion: cannot be blank");
@@ -356,11 +355,12 @@ TEST_F(Executor, ABlankRequestIsRefusedBeforeSending) {
   // A row may put the field errors on a line of their own.
   auto created = client_->CreateThing(base::Background(), {}).err;
   EXPECT_EQ(base::Text(created), "create thing: struct validation:\nConfigID: cannot be blank");
-  EXPECT_EQ(server_->Count(), before);
+  EXPECT_EQ(api_->Count(), before);
 }
 
 TEST_F(Executor, FiltersAfterDecoding) {
-  answer(200, R"({"things":[{"id":"1","name":"a"},{"id":"2","name":"b"},{"id":"3","name":"a"}]})");
+  api_->Reply("GET", kThings,
+              R"({"things":[{"id":"1","name":"a"},{"id":"2","name":"b"},{"id":"3","name":"a"}]})");
   auto [all, err] = client_->GetThings(base::Background(), {.ConfigID = "c", .Version = 1});
   ASSERT_EQ(err, nullptr) << base::Text(err);
   EXPECT_EQ(all.Things.size(), 3u);
@@ -391,14 +391,14 @@ TEST_F(Executor, LogsTheOperationAndNamesItInAFailedExchange) {
   auto capture = base::log::NewCapture();
   auto ctx =
       session::ContextWithOptions(base::Background(), {session::WithContextLog(capture.logger)});
-  answer(204, "");
+  api_->Reply("DELETE", kThing, "", 204);
   ASSERT_EQ(client_->DeleteThing(ctx, {.ThingID = "t"}).err, nullptr);
   auto entries = capture.capture->Entries();
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries.front().message, "DeleteThing");
   EXPECT_EQ(entries.front().level, base::log::Level::Debug);
 
-  server_.reset();  // the port is closed now
+  api_.reset();  // the port is closed now
   auto err = client_->DeleteThing(base::Background(), {.ThingID = "t"}).err;
   EXPECT_EQ(base::Text(err).rfind("delete thing: request failed: ", 0), 0u) << base::Text(err);
   EXPECT_TRUE(base::Is(err, ErrDeleteThing));
