@@ -133,11 +133,16 @@ std::string Process::Stderr() const {
   return stderr_;
 }
 
-bool Process::WaitForStderr(std::string_view text, std::chrono::milliseconds timeout) {
+bool Process::WaitForStderr(std::string_view text, std::chrono::milliseconds deadline) {
   std::unique_lock lock(mu_);
-  return cv_.wait_for(lock, timeout, [&] {
-    return stderr_.find(text) != std::string::npos || stderr_closed_;
-  }) && stderr_.find(text) != std::string::npos;
+  cv_.wait_for(lock, deadline,
+               [&] { return stderr_.find(text) != std::string::npos || stderr_closed_; });
+  return stderr_.find(text) != std::string::npos;
+}
+
+std::string Process::StderrWith(std::string_view text, std::chrono::milliseconds deadline) {
+  (void)WaitForStderr(text, deadline);  // the caller judges what came
+  return Stderr();
 }
 
 std::string Process::PendingStdout() const {
@@ -171,7 +176,7 @@ base::Result<int> Process::Wait(std::chrono::milliseconds timeout) {
   // What it wrote last may still be in the pipes: read them to their end (a child it left
   // behind may hold them open, hence the bound) so that Stderr() is its whole output.
   std::unique_lock lock(mu_);
-  cv_.wait_for(lock, std::chrono::seconds(1), [&] { return stdout_closed_ && stderr_closed_; });
+  cv_.wait_for(lock, kOutputDeadline, [&] { return stdout_closed_ && stderr_closed_; });
   return {exit_code_.value_or(-1), nullptr};
 }
 

@@ -16,6 +16,10 @@
 
 namespace sdk::testhost {
 
+// How long a test waits for output it needs from a child before it judges what has come: far
+// above what a loaded machine takes, and spent in full only by a test that fails.
+inline constexpr std::chrono::milliseconds kOutputDeadline{5000};
+
 class Process {
  public:
   struct Options {
@@ -36,16 +40,23 @@ class Process {
   // The next line of standard output without its line break; an error when none comes within
   // the timeout or the output ends first.
   base::Result<std::string> ReadStdoutLine(std::chrono::milliseconds timeout);
-  // Everything the process wrote to standard error so far.
+  // What the process wrote to standard error so far: all of it once Wait has seen it exit. A
+  // line written while serving a call can come after the call's answer; a test that looks
+  // for one reads StderrWith.
   std::string Stderr() const;
-  // Waits until standard error contains `text`; false when it does not within the timeout.
-  bool WaitForStderr(std::string_view text, std::chrono::milliseconds timeout);
+  // Waits until standard error contains `text` or has ended (the process exited), at most
+  // `deadline`; false when it does not contain the text.
+  bool WaitForStderr(std::string_view text, std::chrono::milliseconds deadline = kOutputDeadline);
+  // Standard error once WaitForStderr(text, deadline) returned.
+  std::string StderrWith(std::string_view text,
+                         std::chrono::milliseconds deadline = kOutputDeadline);
   // Standard output not yet consumed by ReadStdoutLine.
   std::string PendingStdout() const;
 
   bool Signal(int signo);
-  // The exit code (128 + the signal number when a signal ended it); an error when the process
-  // still runs after the timeout.
+  // The exit code (128 + the signal number when a signal ended it), once the output it wrote
+  // has been read to its end (at most kOutputDeadline more); an error when the process still
+  // runs after the timeout.
   base::Result<int> Wait(std::chrono::milliseconds timeout);
   bool Exited();
 

@@ -101,7 +101,8 @@ base::Result<std::unique_ptr<Plugin>> Plugin::Start(Options options) {
 
   auto [line, line_err] = p->process_->ReadStdoutLine(options.handshake_timeout);
   if (line_err) {
-    (void)p->process_->Wait(std::chrono::milliseconds(200));
+    // A plugin that fails to start says why on stderr as it exits.
+    (void)p->process_->Wait(kOutputDeadline);
     return {nullptr, base::Wrap("reading the handshake line: " + base::Text(line_err) +
                                     "; plugin stderr: " + p->process_->Stderr(),
                                 line_err)};

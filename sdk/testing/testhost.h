@@ -62,6 +62,7 @@ class Plugin {
 
   const plugin::Handshake& handshake() const { return handshake_; }
   Process& process() { return *process_; }
+  // See Process::Stderr: after Shutdown, everything the plugin wrote.
   std::string Stderr() const { return process_->Stderr(); }
   // The client certificate handed to the plugin (empty without AutoMTLS).
   const plugin::Certificate& client_certificate() const { return client_cert_; }

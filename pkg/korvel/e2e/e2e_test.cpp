@@ -264,7 +264,10 @@ TEST_F(Frame, CredentialsFromTheEnvironment) {
   // Cache switched on by default: the body went in and came back.
   EXPECT_EQ(r.cache, R"({"pong":true})");
   // The operation's log lines reach stderr with the operation identifier; no secret does.
+  // Read once the plugin has exited: every line is in then.
+  ASSERT_EQ(plugin_->Shutdown(), nullptr);
   std::string log = plugin_->Stderr();
+  plugin_.reset();
   EXPECT_NE(log.find("\"OperationID\""), std::string::npos);
   EXPECT_NE(log.find("pinged /frametest/v1/env 1 times"), std::string::npos);
   EXPECT_EQ(log.find(kClientSecret), std::string::npos);

@@ -190,6 +190,10 @@ std::string ProviderHarness::Stderr() const {
   return plugin_ ? plugin_->Stderr() : std::string();
 }
 
+std::string ProviderHarness::StderrWith(std::string_view text) const {
+  return plugin_ ? plugin_->process().StderrWith(text) : std::string();
+}
+
 bool ProviderHarness::ServesResource(const std::string& type) const {
   return schema_.resource_schemas.contains(type);
 }

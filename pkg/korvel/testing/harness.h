@@ -96,9 +96,13 @@ class ProviderHarness {
   const tf::Block& DataSourceBlock(const std::string& type) const;
   // In process: the meta handed to resource functions (for tests that call them directly).
   const std::any& Meta() const { return meta_; }
-  // Through the test host: the plugin and its stderr so far ("" in process).
+  // Through the test host: the plugin and its stderr so far ("" in process); after Shutdown,
+  // all of it.
   sdk::testhost::Plugin* plugin() const { return plugin_.get(); }
   std::string Stderr() const;
+  // The stderr once it holds `text` or the plugin has exited (at most a few seconds): for a
+  // line logged while serving a call, which can arrive after the call's answer.
+  std::string StderrWith(std::string_view text) const;
 
   // Through the test host: prepares and configures the provider with the settings as JSON
   // (absent blocks empty); the diagnostics of whichever step failed.

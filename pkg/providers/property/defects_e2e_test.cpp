@@ -198,7 +198,10 @@ class Defects : public ::testing::Test {
     }
     return out;
   }
-  static std::string stderrText() { return provider().Stderr(); }
+  // The plugin's log lines that hold the text, once one has arrived.
+  static std::vector<std::string> logged(std::string_view text) {
+    return logLines(provider().StderrWith(text), text);
+  }
 
   static constexpr char kEdgeHostnameType[] = "korvel_edge_hostname";
   static constexpr char kIncludeActivationType[] = "korvel_property_include_activation";
@@ -306,9 +309,7 @@ TEST_F(Defects, AnAcceptedEdgeHostnameChangeIsKeptWhateverItsAnswerSays) {
     EXPECT_EQ(Summaries(again.diags), kNone) << c.name;
     EXPECT_EQ(again.planned, changed.state) << c.name;
   }
-  EXPECT_FALSE(logLines(stderrText(), "the change was accepted, but its answer could not be "
-                                      "decoded")
-                   .empty());
+  EXPECT_FALSE(logged("the change was accepted, but its answer could not be decoded").empty());
 }
 
 TEST_F(Defects, EdgeHostnamesWrittenWithCapitalsAreCreatedAndFoundAgain) {
@@ -450,7 +451,7 @@ TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
   }
 
   // The sending logs under its own name alone, as the frame's logger is given it.
-  auto lines = logLines(stderrText(), "preparing activation request");
+  auto lines = logged("preparing activation request");
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines[0].find(R"("EXTRA_VALUE_AT_END":"createNewActivation")"), std::string::npos)
       << lines[0];
@@ -458,8 +459,8 @@ TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
 }
 
 TEST_F(Defects, AnUnparsableIncludeActivationTimeOutIsLoggedAsAnError) {
-  auto lines = logLines(stderrText(), R"(Provided timeout value \"soon\" is not a valid number)");
-  ASSERT_FALSE(lines.empty()) << stderrText();
+  auto lines = logged(R"(Provided timeout value \"soon\" is not a valid number)");
+  ASSERT_FALSE(lines.empty()) << provider().Stderr();
   for (const auto& line : lines) {
     EXPECT_NE(line.find(R"("@level":"error")"), std::string::npos) << line;
     EXPECT_NE(line.find(R"("EXTRA_VALUE_AT_END":"readTimeoutFromEnvOrDefault")"),

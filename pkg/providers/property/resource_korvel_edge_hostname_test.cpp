@@ -424,7 +424,8 @@ TEST_F(EdgeHostname, AdoptsAnExistingEdgeHostnameWithoutCreating) {
       "ip_behavior":"IPV4"})");
   ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(requests("POST").empty());
-  EXPECT_NE(shared_->provider->Stderr().find("Resulting EHN Id: ehn_104 \""), std::string::npos);
+  const std::string adopted = "Resulting EHN Id: ehn_104 \"";
+  EXPECT_NE(shared_->provider->StderrWith(adopted).find(adopted), std::string::npos);
   EXPECT_EQ(AttrText(out.state, "id"), "ehn_101");
   EXPECT_EQ(AttrText(out.state, "product_id"), "prd_Other");
 }
@@ -653,10 +654,9 @@ TEST_F(EdgeHostname, DestroySendsNothing) {
   EXPECT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(out.state.IsNull());
   EXPECT_EQ(server_->Count(), 0u);
-  EXPECT_NE(shared_->provider->Stderr().find(
-                "VOBO does not support edge hostname deletion - resource will only be removed "
-                "from state"),
-            std::string::npos);
+  const std::string notice =
+      "VOBO does not support edge hostname deletion - resource will only be removed from state";
+  EXPECT_NE(shared_->provider->StderrWith(notice).find(notice), std::string::npos);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(RulesBuilderAccessControlHost, ValidatesAndRendersAccessControl) {
             "error: expected length of salt to be in the range (16 - 16) "
             "@.rules_v2023_01_05[0].behavior[1].verify_token_authorization[0].salt\n");
   EXPECT_TRUE(bad.state.is_null());
-  EXPECT_THAT(host().plugin->Stderr(), ::testing::Not(::testing::HasSubstr("HUSH-HUSH")));
+  host().never_logged.push_back("HUSH-HUSH");
 
   auto r = host().Read(*ds, kAccessControlBuilder, kAccessRule);
   ASSERT_TRUE(testing::RulesHost::Errors(r.diags).empty())

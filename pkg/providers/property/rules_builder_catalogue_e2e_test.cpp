@@ -522,7 +522,6 @@ TEST(RulesBuilderCatalogueSecrets, ASensitiveValueIsNeverEchoed) {
 
   // Every line the plugin wrote, read once it has exited.
   ASSERT_EQ(h.provider->Shutdown(), nullptr);
-  h.plugin->process().WaitForStderr("\n\x01 never written", std::chrono::seconds(5));
   std::string log = h.plugin->Stderr();
   EXPECT_THAT(log, HasSubstr(R"("@message":"dataSourcePropertyRulesBuilderRead")"));
   for (const std::string& secret : {std::string("TOPSECRET"), key.substr(2), hmac}) {

@@ -45,8 +45,13 @@ class RulesHost {
   void Stop() {
     if (!provider) return;
     EXPECT_EQ(provider->Shutdown(), nullptr);
-    // The framework warns about states the host would refuse.
-    EXPECT_THAT(provider->Stderr(), ::testing::Not(::testing::HasSubstr(R"("@level":"warn")")));
+    // Every line is in once the plugin has exited. The framework warns about states the host
+    // would refuse.
+    const std::string log = provider->Stderr();
+    EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr(R"("@level":"warn")")));
+    for (const auto& text : never_logged) {
+      EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr(text))) << "logged: " << text;
+    }
     plugin = nullptr;
     provider.reset();
   }
@@ -76,6 +81,8 @@ class RulesHost {
   std::unique_ptr<korvel::testing::ProviderHarness> provider;
   sdk::testhost::Plugin* plugin = nullptr;
   bool served = false;
+  // Texts the plugin must not log, checked by Stop once it has exited.
+  std::vector<std::string> never_logged;
 };
 
 // A suite over one data source type with one plugin for all its tests.
