@@ -261,6 +261,30 @@ TEST(Identifiers, LegacyAndCurrentPair) {
   EXPECT_FALSE(IdentifierSchema("", {}).StateFunc) << "no prefix, no state function";
 }
 
+TEST(Identifiers, WhatAPairHolds) {
+  struct Case {
+    const char* name;
+    sdk::schema::AnyMap config;
+    std::string want;
+  } cases[] = {
+      {"current", {{"contract_id", Any("1-AB")}, {"contract", Any("9-ZZ")}}, "ctr_1-AB"},
+      {"legacy when current is empty", {{"contract", Any("ctr_9-ZZ")}}, "ctr_9-ZZ"},
+      {"neither", {}, ""},
+  };
+  for (const auto& c : cases) {
+    sdk::schema::Resource r;
+    AddIdentifierPair(r.Schema, "contract", "contract_id", "ctr_");
+    auto [d, err] = sdk::schema::TestResourceDataRaw(r, c.config);
+    ASSERT_EQ(err, nullptr) << c.name << ": " << base::Text(err);
+    EXPECT_EQ(IdentifierPairValue(d.get(), "contract_id", "contract", "ctr_"), c.want) << c.name;
+  }
+  sdk::schema::Resource r;
+  r.Schema["count"] = sdk::schema::Schema{.Type = sdk::schema::TypeInt, .Optional = true};
+  auto [d, err] = sdk::schema::TestResourceDataRaw(r, {{"count", Any(3)}});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  EXPECT_EQ(StringAt(d.get(), "count"), "") << "not a text";
+}
+
 // ---- the table sub-provider and the operation
 
 struct fakeClient {

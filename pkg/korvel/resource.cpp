@@ -105,4 +105,17 @@ void AddIdentifierPair(SchemaMap& into, std::string_view legacy, std::string_vie
       IdentifierSchema(prefix, {std::string(current), std::string(legacy)});
 }
 
+std::string StringAt(sdk::schema::ResourceData* d, std::string_view key) {
+  sdk::schema::Any v = d->Get(key);
+  const std::string* s = v.AsString();
+  return s ? *s : std::string();
+}
+
+std::string IdentifierPairValue(sdk::schema::ResourceData* d, std::string_view current,
+                                std::string_view legacy, std::string_view prefix) {
+  std::string v = StringAt(d, current);
+  if (v.empty()) v = StringAt(d, legacy);
+  return tools::AddPrefix(v, prefix);
+}
+
 }  // namespace korvel

@@ -1,6 +1,7 @@
 // What resource code of every product shares besides the operation: stores with the products'
 // store-failure texts, the import-identifier splitter, and the pairs of identifier attributes
-// (a deprecated legacy name beside the new "_id" name) with their prefix state function.
+// (a deprecated legacy name beside the new "_id" name) with their prefix state function and
+// the reading of what a pair holds.
 #pragma once
 
 #include <cstdint>
@@ -93,5 +94,13 @@ sdk::schema::Schema IdentifierSchema(std::string_view prefix, std::vector<std::s
 // ("contract_id"), which carries the pair's ExactlyOneOf.
 void AddIdentifierPair(SchemaMap& into, std::string_view legacy, std::string_view current,
                        std::string_view prefix);
+
+// The text at key ("" when unset or not a text).
+std::string StringAt(sdk::schema::ResourceData* d, std::string_view key);
+
+// What a pair holds: the current attribute's text, else the legacy one's, with the prefix
+// added when missing ("" when neither is set).
+std::string IdentifierPairValue(sdk::schema::ResourceData* d, std::string_view current,
+                                std::string_view legacy, std::string_view prefix);
 
 }  // namespace korvel

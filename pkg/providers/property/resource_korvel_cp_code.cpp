@@ -40,24 +40,11 @@ std::string withoutPrefix(std::string_view id) {
   return std::string(id);
 }
 
-std::string stringAt(ResourceData* d, std::string_view key) {
-  Any v = d->Get(key);
-  const std::string* s = v.AsString();
-  return s ? *s : std::string();
-}
-
-std::string resolveID(ResourceData* d, std::string_view key, std::string_view fallback,
-                      std::string_view prefix) {
-  std::string v = stringAt(d, key);
-  if (v.empty()) v = stringAt(d, fallback);
-  return tools::AddPrefix(v, prefix);
-}
-
 }  // namespace
 
 std::pair<std::string, std::string> getContractIDAndGroupID(ResourceData* d) {
-  return {resolveID(d, "contract_id", "contract", ContractPrefix),
-          resolveID(d, "group_id", "group", GroupPrefix)};
+  return {korvel::IdentifierPairValue(d, "contract_id", "contract", ContractPrefix),
+          korvel::IdentifierPairValue(d, "group_id", "group", GroupPrefix)};
 }
 
 base::Result<std::string> createCPCode(const base::Context& ctx, vobo::VOBO& client,
@@ -113,8 +100,8 @@ Diagnostics resourceCPCodeCreate(const base::Context& ctx, ResourceData* d, cons
   if (!op) return op.Diagnostics();
   op.Log().Debug("Creating CP Code");
 
-  std::string name = stringAt(d, "name");
-  std::string product = resolveID(d, "product_id", "product", ProductPrefix);
+  std::string name = korvel::StringAt(d, "name");
+  std::string product = korvel::IdentifierPairValue(d, "product_id", "product", ProductPrefix);
   auto [contract, group] = getContractIDAndGroupID(d);
 
   std::string id;

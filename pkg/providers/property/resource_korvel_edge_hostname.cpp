@@ -64,20 +64,6 @@ std::string trimSuffix(std::string_view hostname, std::string_view suffix) {
   return std::string(hostname);
 }
 
-std::string stringAt(ResourceData* d, std::string_view key) {
-  Any v = d->Get(key);
-  const std::string* s = v.AsString();
-  return s ? *s : std::string();
-}
-
-// The value of key when it is not empty, else of fallback; with the prefix added.
-std::string resolveID(ResourceData* d, std::string_view key, std::string_view fallback,
-                      std::string_view prefix) {
-  std::string v = stringAt(d, key);
-  if (v.empty()) v = stringAt(d, fallback);
-  return tools::AddPrefix(v, prefix);
-}
-
 base::error setValue(ResourceData* d, std::string_view key, const Any& value) {
   return korvel::SetValues(d, {{key, value}});
 }
@@ -214,11 +200,11 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
   auto op = beginOperation(ctx, m, "resourceSecureEdgeHostNameCreate");
   if (!op) return op.Diagnostics();
 
-  std::string group = resolveID(d, "group_id", "group", GroupPrefix);
+  std::string group = korvel::IdentifierPairValue(d, "group_id", "group", GroupPrefix);
   if (auto err = setInOrder(d, {{"group_id", group}, {"group", group}})) {
     return sdk::diag::FromErr(err);
   }
-  std::string contract = resolveID(d, "contract_id", "contract", ContractPrefix);
+  std::string contract = korvel::IdentifierPairValue(d, "contract_id", "contract", ContractPrefix);
   if (auto err = setInOrder(d, {{"contract_id", contract}, {"contract", contract}})) {
     return sdk::diag::FromErr(err);
   }
@@ -239,14 +225,15 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
   if (list_err) return sdk::diag::FromErr(list_err);
 
   // The name as the state function stores it, so that the read finds what was created.
-  std::string hostname = appendDefaultSuffixToEdgeHostname(Any(stringAt(d, "edge_hostname")));
+  std::string hostname =
+      appendDefaultSuffixToEdgeHostname(Any(korvel::StringAt(d, "edge_hostname")));
   EdgeHostnameDomain domain = parseEdgeHostname(hostname);
   vobo::EdgeHostnameCreate request{
       .ProductID = product,
       .DomainPrefix = trimSuffix(hostname, domain.suffix),
       .DomainSuffix = domain.suffix,
       .SecureNetwork = domain.secure_network,
-      .IPVersionBehavior = upper(stringAt(d, "ip_behavior")),
+      .IPVersionBehavior = upper(korvel::StringAt(d, "ip_behavior")),
   };
 
   // The last listed edge hostname of the same name is adopted.
@@ -301,9 +288,9 @@ Diagnostics resourceSecureEdgeHostNameRead(const base::Context& ctx, ResourceDat
   auto op = beginOperation(ctx, m, "resourceSecureEdgeHostNameRead");
   if (!op) return op.Diagnostics();
 
-  std::string group = resolveID(d, "group_id", "group", GroupPrefix);
-  std::string contract = resolveID(d, "contract_id", "contract", ContractPrefix);
-  std::string product = resolveID(d, "product_id", "product", ProductPrefix);
+  std::string group = korvel::IdentifierPairValue(d, "group_id", "group", GroupPrefix);
+  std::string contract = korvel::IdentifierPairValue(d, "contract_id", "contract", ContractPrefix);
+  std::string product = korvel::IdentifierPairValue(d, "product_id", "product", ProductPrefix);
   if (auto err = setInOrder(d, {{"group_id", group},
                                 {"group", group},
                                 {"contract_id", contract},
@@ -319,18 +306,19 @@ Diagnostics resourceSecureEdgeHostNameRead(const base::Context& ctx, ResourceDat
       ctx, vobo::GetEdgeHostnamesRequest{.ContractID = contract, .GroupID = group});
   if (list_err) return sdk::diag::FromErr(list_err);
 
-  auto [found, find_err] = findEdgeHostname(list.EdgeHostnames.Items, stringAt(d, "edge_hostname"));
+  auto [found, find_err] =
+      findEdgeHostname(list.EdgeHostnames.Items, korvel::StringAt(d, "edge_hostname"));
   if (find_err) return sdk::diag::FromErr(find_err);
 
   auto [use_cases, json_err] = useCases2JSON(found.UseCases);
   if (json_err) return sdk::diag::FromErr(json_err);
   // No use cases keep an unset attribute unset: the plan held null there.
-  if (!use_cases.empty() || !stringAt(d, "use_cases").empty()) {
+  if (!use_cases.empty() || !korvel::StringAt(d, "use_cases").empty()) {
     if (auto err = setValue(d, "use_cases", use_cases)) return sdk::diag::FromErr(err);
   }
   // A spelling that differs only in case is the same name: the state keeps its lower case.
   if (!sameName(found.Domain,
-                appendDefaultSuffixToEdgeHostname(Any(stringAt(d, "edge_hostname"))))) {
+                appendDefaultSuffixToEdgeHostname(Any(korvel::StringAt(d, "edge_hostname"))))) {
     if (auto err = setValue(d, "edge_hostname", found.Domain)) return sdk::diag::FromErr(err);
   }
   d->SetId(found.ID);
