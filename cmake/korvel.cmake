@@ -127,6 +127,14 @@ function(korvel_frame_pch_targets)
       list(APPEND headers "${header}")
     endif()
   endforeach()
+  # CMake rewrites the text of its precompiled header without giving it a newer time, so a
+  # changed list would leave the old header compiled: a file of the list's own, rewritten only
+  # when the list changes, is among the header's includes and makes the change seen.
+  set(stamp "${PROJECT_BINARY_DIR}/generated/korvel_frame_headers.h")
+  list(JOIN headers "\n// " listed)
+  string(REPLACE "${PROJECT_SOURCE_DIR}/" "" listed "${listed}")
+  file(CONFIGURE OUTPUT "${stamp}" CONTENT "// The products' precompiled headers:\n// ${listed}\n")
+  list(APPEND headers "${stamp}")
   add_library(korvel_frame_pch OBJECT "${stub}")
   target_include_directories(korvel_frame_pch PRIVATE
     ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
