@@ -243,9 +243,15 @@ TEST_F(Dispatch, TheCallsEndEndsTheOperationsContext) {
       call.TryCancel();
     }
     grpc::Status status = answer.get();
-    EXPECT_EQ(status.error_code(),
-              c.cancel ? grpc::StatusCode::CANCELLED : grpc::StatusCode::DEADLINE_EXCEEDED)
-        << c.name;
+    if (c.cancel) {
+      EXPECT_EQ(status.error_code(), grpc::StatusCode::CANCELLED) << c.name;
+    } else {
+      // The plugin's context ends at the host's own deadline, so on a loaded machine its
+      // answer can reach the host before the host's timer fires.
+      EXPECT_THAT(status.error_code(),
+                  ::testing::AnyOf(grpc::StatusCode::DEADLINE_EXCEEDED, grpc::StatusCode::OK))
+          << c.name;
+    }
     // The provider's wait would last 30 s if its context did not end.
     EXPECT_TRUE(plugin_->process().WaitForStderr(c.ended, std::chrono::seconds(10)))
         << c.name << ": " << plugin_->Stderr();
