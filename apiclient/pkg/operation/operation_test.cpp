@@ -451,23 +451,18 @@ NAMED_OPERATIONS(NAMED_ROW)
 
 namespace {
 
-using session::testing::FakeResponse;
-using session::testing::FakeServer;
-using session::testing::RecordedRequest;
+using session::testing::FakeAPI;
+
+constexpr const char* kVersions = "/kit/v1/configs/{configId}/versions";
 
 TEST(NamedFailures, EachFailureInTheClientsOwnText) {
-  std::mutex mu;
-  int status = 200;
-  std::string body = "{}";
-  auto server = FakeServer::Start([&](const RecordedRequest&, FakeResponse& out) {
-    std::lock_guard<std::mutex> lock(mu);
-    out.Status = status;
-    out.Body = body;
-  });
-  ASSERT_NE(server, nullptr);
+  auto api = FakeAPI::Start();
+  ASSERT_NE(api, nullptr);
+  api->Reply("GET", kVersions, "{}");
+  api->Reply("GET", "/kit/v1/things", "{}");
   auto log = base::log::NewCapture();
-  operation::Executor exec(session::testing::NewSession(*server, {session::WithLog(log.logger)}),
-                           style);
+  operation::Executor exec(
+      session::testing::NewSession(api->server(), {session::WithLog(log.logger)}), style);
   const auto ctx = base::Background();
   auto run = [&](const operation::Row& row, const kit::GetThingsRequest& req) {
     return exec.Run<kit::GetThingsResponse>(ctx, row, req).err;
@@ -475,26 +470,26 @@ TEST(NamedFailures, EachFailureInTheClientsOwnText) {
 
   EXPECT_EQ(base::Text(run(ops::GetVersions::row, {})),
             "struct validation: ConfigID: cannot be blank; Version: cannot be blank.");
-  EXPECT_EQ(server->Count(), 0u);
+  EXPECT_EQ(api->Count(), 0u);
   EXPECT_EQ(run(ops::GetAll::row, {}), nullptr) << "the row does not run the record's check";
 
   base::error dots = run(ops::GetVersions::row, {.ConfigID = "..", .Version = 1});
   EXPECT_EQ(base::Text(dots), "failed to create GetVersions request: invalid path segment \"..\"");
-  EXPECT_EQ(server->Count(), 1u);
+  EXPECT_EQ(api->Count(), 1u);
 
   ASSERT_EQ(run(ops::GetVersions::row, {.ConfigID = "a/b", .Version = 1, .Search = "x y"}),
             nullptr);
-  auto sent = server->Requests().back();
+  auto sent = api->Requests().back();
   EXPECT_EQ(sent.Path, "/kit/v1/configs/a%2Fb/versions");
   EXPECT_EQ(sent.RawQuery, "detail=false&page=-1&search=x+y");
 
-  body = "<html>";
+  api->Reply("GET", kVersions, "<html>");
   base::error failed = run(ops::GetVersions::row, {.ConfigID = "c", .Version = 1});
   EXPECT_EQ(base::Text(failed).rfind("get versions request failed: unmarshaling output: ", 0), 0u)
       << base::Text(failed);
   EXPECT_TRUE(base::Is(failed, session::ErrDecodeOutput));
 
-  status = 502;
+  api->Reply("GET", kVersions, "<html>", 502);
   log.capture->Clear();
   base::error refused = run(ops::GetVersions::row, {.ConfigID = "c", .Version = 1});
   auto record = base::As<kit::Error>(refused);
@@ -507,6 +502,7 @@ TEST(NamedFailures, EachFailureInTheClientsOwnText) {
     logged = logged || m.rfind("could not unmarshal API error: ", 0) == 0;
   }
   EXPECT_TRUE(logged);
+  EXPECT_EQ(api->Unrouted().size(), 0u);
 }
 
 }  // namespace
