@@ -171,6 +171,8 @@ using session::testing::RecordedRequest;
 
 // The routes of the rows' endpoints.
 constexpr const char* kThings = "/kit/v1/configs/{configId}/versions/{version}/things";
+constexpr const char* kGroupThings =
+    "/kit/v1/configs/{configId}/versions/{version}/groups/{group}/things";
 constexpr const char* kPolicy = "/kit/v1/configs/{configId}/policy";
 constexpr const char* kThing = "/kit/v1/things/{thingId}";
 constexpr const char* kCreate = "/kit/v1/configs/{configId}/things";
@@ -378,7 +380,8 @@ TEST_F(Executor, FiltersAfterDecoding) {
 }
 
 TEST_F(Executor, AnUnsetMemberChoosesTheOtherTemplate) {
-  answer(200, R"({"things":[]})");
+  api_->Reply("GET", kThings, R"({"things":[]})");
+  api_->Reply("GET", kGroupThings, R"({"things":[]})");
   ASSERT_EQ(client_->GetThings(base::Background(), {.ConfigID = "c", .Version = 1}).err, nullptr);
   EXPECT_EQ(last().Path, "/kit/v1/configs/c/versions/1/things");
   ASSERT_EQ(
