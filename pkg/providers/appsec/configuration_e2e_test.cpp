@@ -86,7 +86,11 @@ Shared* Configurations::shared_ = nullptr;
 std::string configurationJSON(const std::string& name, const std::vector<std::string>& hosts,
                               const std::string& extra = "") {
   std::string list;
-  for (const auto& h : hosts) list += (list.empty() ? "" : ",") + base::Sprintf("%q", h);
+  for (const auto& h : hosts) {
+    // Appended in two steps: GCC 12 at -O3 reads `"," + text` as an overflowing copy.
+    if (!list.empty()) list += ',';
+    list += base::Sprintf("%q", h);
+  }
   return base::Sprintf(
       R"({"name":%q,"description":"storefront protection","contract_id":"C-1A2B3C","group_id":12345,"host_names":[%s]%s})",
       name, list, extra);
