@@ -27,6 +27,12 @@ std::string opText(const Row& row) {
   return (*row.err)->Text().c_str();
 }
 
+// The row's own text of a failure, or the executor's form.
+base::error failure(const char* own, const Row& row, const char* form, const base::error& cause) {
+  if (own) return base::New(base::Sprintf(base::RuntimeFormat(own), cause->Text()));
+  return base::Errorf(base::RuntimeFormat(form), *row.err, cause);
+}
+
 }  // namespace
 
 base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::string> segments) {
@@ -54,6 +60,10 @@ base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::
 
 base::error CheckError(const Style& style, const Row& row, const base::error& fieldErrors) {
   if (!fieldErrors) return nullptr;
+  if (style.plainCheck) {
+    if (auto set = base::validation::AsErrors(fieldErrors); set && set->empty()) return nullptr;
+    return base::Errorf("%w: %s", *style.structValidation, fieldErrors);
+  }
   base::error formatted = fieldErrors;
   if (auto set = base::validation::AsErrors(fieldErrors)) {
     formatted = tavrixerr::ParseValidationErrors(base::validation::Errors(*set));
@@ -108,7 +118,10 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     f.text(req, segments[count++]);
   }
   auto [url, perr] = BuildPath(row.path, std::span<const std::string>(segments.data(), count));
-  if (perr) return base::Errorf("%w: failed to parse url: %s", *row.err, perr);
+  if (perr) {
+    return failure(row.pathFailed ? row.pathFailed : row.buildFailed, row,
+                   "%w: failed to parse url: %s", perr);
+  }
 
   tavrix::Values query;
   std::string value;
@@ -119,10 +132,11 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
   }
   if (!query.Empty()) url += "?" + query.Encode();
   if (auto [u, err] = tavrix::ParseURL(url); err) {
-    return base::Errorf("%w: failed to parse url: %s", *row.err, err);
+    return failure(row.pathFailed ? row.pathFailed : row.buildFailed, row,
+                   "%w: failed to parse url: %s", err);
   }
   auto [request, rerr] = tavrix::NewRequest(ctx, row.method, url);
-  if (rerr) return base::Errorf("%w: failed to create request: %s", *row.err, rerr);
+  if (rerr) return failure(row.buildFailed, row, "%w: failed to create request: %s", rerr);
   for (const auto& [name, values] : common_.All()) {
     for (const auto& v : values) request.Header.Add(name, v);
   }
@@ -150,7 +164,7 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     sent = sess_->Exec(request, sessionDecodes, std::span<const session::In>());
   }
   auto& [resp, xerr] = sent;
-  if (xerr) return base::Errorf("%w: request failed: %s", *row.err, xerr);
+  if (xerr) return failure(row.exchangeFailed, row, "%w: request failed: %s", xerr);
 
   bool accepted = false;
   for (int status : row.statuses) {

@@ -143,6 +143,12 @@ struct Row {
   base::error (*decode)(std::string_view data, void* out) = nullptr;
   // After decoding: first item, not found, identifier of a link, filter, answer headers.
   base::error (*after)(const Step& step, const void* req, void* out) = nullptr;
+  // The operation's own failure texts, each a format with one "%s" for the cause's text (the
+  // cause is not wrapped); null keeps the executor's "<op text>: ..." forms. `pathFailed` is
+  // the text of a path that cannot be made (buildFailed when null).
+  const char* buildFailed = nullptr;
+  const char* exchangeFailed = nullptr;
+  const char* pathFailed = nullptr;
 };
 
 // What a client shares across its operations.
@@ -155,6 +161,9 @@ struct Style {
   const base::error* structValidation = nullptr;  // the client's "struct validation"
   const base::error* notFound = nullptr;          // the client's "resource not found"
   const base::error* invalidLink = nullptr;       // the client's "response link URL is invalid"
+  // A check failure is "%w: %s" of structValidation and the field errors' own one-line text,
+  // without the operation's text.
+  bool plainCheck = false;
   // The client's error record of a refused answer.
   base::error (*problem)(const session::Response& resp) = nullptr;
 };
