@@ -66,8 +66,8 @@ base::error ignoreAnswer(std::string_view, T&) {
 constexpr operation::Style clientStyle{
     .bareRefusal = true,
     .structValidation = &ErrStructValidation,
-    .problem = &operation::Problem<Error, &Error::StatusCode>,
     .plainCheck = true,
+    .problem = &operation::Problem<Error, &Error::StatusCode>,
 };
 
 namespace ops {

@@ -16,7 +16,8 @@
 namespace networklists {
 
 // The operations, one row each, in the form that apiclient/pkg/operation/operation.h describes;
-// every failure text is the operation's own. The hooks are the client's (client.cpp).
+// every failure text is the operation's own. The hooks are the client's (client.cpp). Answers
+// that carry nothing are never decoded: an accepted change is not failed by its answer's body.
 // clang-format off
 #define NETWORKLISTS_OPERATIONS(OP)                                                                \
   /* The activate request; CreateActivations then reads the status it started. */                 \
@@ -88,7 +89,8 @@ namespace networklists {
      RemoveNetworkListSubscriptionRequest, ErrRemoveNetworkListSubscription,                       \
      "RemoveNetworkListSubscription",                                                              \
     (.method = "POST", .path = "/network-list/v2/notifications/unsubscribe",                       \
-     .statuses = {200, 201, 204}, .body = WholeBody<>, .decode = DecodeBy<&ignoreAnswer<Out>>,     \
+     .statuses = {200, 201, 204}, .lenientAnswer = true, .body = WholeBody<>,             \
+     .decode = DecodeBy<&ignoreAnswer<Out>>,     \
      .buildFailed = "failed to create create NetworkListSubscriptionrequest: %s",                  \
      .exchangeFailed = "remove NetworkListSubscription request failed: %s"))                       \
   OP(UpdateNetworkList, UpdateNetworkListResponse, UpdateNetworkListRequest,                       \
@@ -101,15 +103,16 @@ namespace networklists {
      UpdateNetworkListDescriptionRequest, ErrUpdateNetworkListDescription,                         \
      "UpdateNetworkListDescription",                                                               \
     (.method = "PUT", .path = "/network-list/v2/network-lists/%s/details",                         \
-     .segments = {Segment<&R::UniqueID>}, .statuses = {200, 201, 204}, .body = WholeBody<>,        \
-     .decode = DecodeBy<&ignoreAnswer<Out>>,                                                       \
+     .segments = {Segment<&R::UniqueID>}, .statuses = {200, 201, 204}, .lenientAnswer = true,      \
+     .body = WholeBody<>, .decode = DecodeBy<&ignoreAnswer<Out>>,                                                       \
      .buildFailed = "failed to create create NetworkListDescriptionrequest: %s",                   \
      .exchangeFailed = "create NetworkListDescription request failed: %s"))                        \
   OP(UpdateNetworkListSubscription, UpdateNetworkListSubscriptionResponse,                         \
      UpdateNetworkListSubscriptionRequest, ErrUpdateNetworkListSubscription,                       \
      "UpdateNetworkListSubscription",                                                              \
     (.method = "POST", .path = "/network-list/v2/notifications/subscribe",                         \
-     .statuses = {200, 201, 204}, .body = WholeBody<>, .decode = DecodeBy<&ignoreAnswer<Out>>,     \
+     .statuses = {200, 201, 204}, .lenientAnswer = true, .body = WholeBody<>,             \
+     .decode = DecodeBy<&ignoreAnswer<Out>>,     \
      .buildFailed = "failed to create create NetworkListSubscriptionrequest: %s",                  \
      .exchangeFailed = "remove NetworkListSubscription request failed: %s"))
 // clang-format on

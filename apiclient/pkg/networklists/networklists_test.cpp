@@ -291,7 +291,7 @@ TEST_F(NetworkLists, EveryOperationsRequestAndTexts) {
     api_->Reset();
     answer(c.answers);
     base::error err = c.call(*client_);
-    EXPECT_EQ(base::Text(err), c.err) << c.name;
+    EXPECT_EQ(err ? base::Text(err) : "", c.err) << c.name;
     EXPECT_EQ(sent(), c.sent) << c.name;
     if (c.body && !c.sent.empty()) {
       auto requests = api_->Requests();

@@ -19,13 +19,6 @@ using sdk::schema::AnyList;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-// A text attribute; a missing value is the empty text.
-base::Result<std::string> optionalText(std::string_view key, ResourceData* d) {
-  auto [v, err] = tf::GetStringValue(key, d);
-  if (err && !base::Is(err, tf::ErrValueMissing)) return {{}, err};
-  return {std::move(v), nullptr};
-}
-
 Diagnostics stored(const base::error& err) {
   return sdk::diag::FromErr(korvel::SetFailed(err));
 }

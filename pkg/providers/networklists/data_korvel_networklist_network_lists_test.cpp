@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "pkg/providers/networklists/suite_test.h"
+#include "apiclient/pkg/networklists/networklists.h"
 #include "pkg/providers/networklists/templates.h"
 
 namespace providers::networklists::testing {
@@ -96,7 +97,7 @@ TEST(Templates, LookupAndPlainText) {
             "error: template 'other' not found");
 
   // A name with "," or "|" cuts the row there.
-  nl::GetNetworkListsResponse listing;
+  ::networklists::GetNetworkListsResponse listing;
   listing.NetworkLists.push_back({.ElementCount = 1, .Name = "a,b|c", .Type = "IP",
                                   .UniqueID = "1_A"});
   auto [text, rerr] = RenderTemplates(templates, "networkListsDS", base::tmpl::Value::Of(listing));

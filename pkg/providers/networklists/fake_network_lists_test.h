@@ -176,7 +176,7 @@ class FakeNetworkLists {
                      {"environment", it->second.env},
                      {"status", it->second.status},
                      {"networkList",
-                      {{"uniqueId", it->second.list}, {"syncPoint", l ? (*l)["syncPoint"] : 0}}}}
+                      {{"uniqueId", it->second.list}, {"syncPoint", l ? (*l)["syncPoint"] : nlohmann::json(0)}}}}
                               .dump());
                }));
     const std::string notifications = std::string(kRoot) + "/notifications";
@@ -216,10 +216,12 @@ class FakeNetworkLists {
     if (!body.is_object()) return;
     for (const auto& r : body.value("recipients", nlohmann::json::array())) {
       for (const auto& l : body.value("uniqueIds", nlohmann::json::array())) {
+        if (!r.is_string() || !l.is_string()) continue;
+        std::pair<std::string, std::string> pair(r.get<std::string>(), l.get<std::string>());
         if (subscribe) {
-          subscriptions_.insert({r, l});
+          subscriptions_.insert(pair);
         } else {
-          subscriptions_.erase({r, l});
+          subscriptions_.erase(pair);
         }
       }
     }

@@ -98,6 +98,12 @@ Operation beginOperation(const base::Context& ctx, const std::any& m, std::strin
   return Operation(ctx, m, *Subprovider(), "NETWORKLIST", function, korvel::LogPlacement::None);
 }
 
+base::Result<std::string> optionalText(std::string_view key, sdk::schema::ResourceData* d) {
+  auto [v, err] = tf::GetStringValue(key, d);
+  if (err && !base::Is(err, tf::ErrValueMissing)) return {{}, err};
+  return {std::move(v), nullptr};
+}
+
 base::error getNetworkListV1Service(sdk::schema::ResourceData* d) {
   auto sections = tf::FindStringValues(d, {std::string(SettingNetworklistSection),
                                            std::string(korvel::SettingConfigSection)});

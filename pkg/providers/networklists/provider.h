@@ -53,6 +53,9 @@ std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options = {}
 using Operation = korvel::Operation<nl::NTWRKLISTS>;
 Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function);
 
+// A text attribute read with the typed getter; a missing value is the empty text.
+base::Result<std::string> optionalText(std::string_view key, sdk::schema::ResourceData* d);
+
 // Maps a `networklist_section` other than "default" onto `config_section`.
 base::error getNetworkListV1Service(sdk::schema::ResourceData* d);
 

@@ -24,12 +24,6 @@ constexpr std::string_view statusActivated = "ACTIVATED";
 
 constinit std::mutex activationMu;
 
-base::Result<std::string> optionalText(std::string_view key, ResourceData* d) {
-  auto [v, err] = tf::GetStringValue(key, d);
-  if (err && !base::Is(err, tf::ErrValueMissing)) return {{}, err};
-  return {std::move(v), nullptr};
-}
-
 // strconv.Atoi's failure text.
 base::Result<int64_t> parseID(const std::string& id) {
   int64_t n = 0;
@@ -66,7 +60,8 @@ Diagnostics activate(const Operation& op, ResourceData* d, const std::any& m, bo
   auto [started, err] = create ? createActivation(op.Ctx(), op.API(), req)
                                : op.API().CreateActivations(op.Ctx(), req);
   if (err) return sdk::diag::FromErr(err);
-  d->SetId(std::to_string(started.ActivationID));
+  const int64_t activationID = started.ActivationID;
+  d->SetId(std::to_string(activationID));
   if (auto serr = d->Set("status", Any(started.ActivationStatus))) return sdk::diag::FromErr(serr);
 
   const korvel::PollEnded ended = [](const base::error& cause) {
@@ -74,7 +69,7 @@ Diagnostics activate(const Operation& op, ResourceData* d, const std::any& m, bo
   };
   auto [last, werr] = korvel::Poll<nl::GetActivationResponse>(
       op.Ctx(), activationWait(),
-      [&]() { return op.API().GetActivation(op.Ctx(), {.ActivationID = started.ActivationID}); },
+      [&]() { return op.API().GetActivation(op.Ctx(), {.ActivationID = activationID}); },
       [](const nl::GetActivationResponse& a) { return a.ActivationStatus == statusActivated; },
       ended);
   if (werr) return sdk::diag::FromErr(werr);

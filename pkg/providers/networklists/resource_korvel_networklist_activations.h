@@ -12,6 +12,8 @@
 
 namespace providers::networklists {
 
+namespace nl = ::networklists;
+
 // The activation wait ("networklists.activation"): a status read every max(interval, minimum),
 // one minute and one minute.
 korvel::Wait& activationWait();

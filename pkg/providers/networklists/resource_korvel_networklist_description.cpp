@@ -13,12 +13,6 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-base::Result<std::string> optionalText(std::string_view key, ResourceData* d) {
-  auto [v, err] = tf::GetStringValue(key, d);
-  if (err && !base::Is(err, tf::ErrValueMissing)) return {{}, err};
-  return {std::move(v), nullptr};
-}
-
 Diagnostics resourceNetworkListDescriptionRead(const base::Context& ctx, ResourceData* d,
                                                const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceNetworkListDescriptionRead");

@@ -25,13 +25,8 @@ using sdk::schema::AnyList;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-const char errContractGroup[] = "If either a contract_id or group_id is provided, both must be provided";
-
-base::Result<std::string> optionalText(std::string_view key, ResourceData* d) {
-  auto [v, err] = tf::GetStringValue(key, d);
-  if (err && !base::Is(err, tf::ErrValueMissing)) return {{}, err};
-  return {std::move(v), nullptr};
-}
+constexpr char errContractGroup[] =
+    "If either a contract_id or group_id is provided, both must be provided";
 
 std::vector<std::string> configuredList(ResourceData* d) {
   Any v = d->Get("list");
@@ -46,6 +41,25 @@ bool contractGroupMismatch(const networkListAttrs& a) {
 Diagnostics failed(const Operation& op, const char* message, const base::error& err) {
   op.Log().Errorf(base::RuntimeFormat(message), err);
   return sdk::diag::FromErr(err);
+}
+
+// The configured contract and group; unset ones stay unset rather than becoming "" and 0,
+// which would differ from the configuration's null.
+base::error storeContractGroup(ResourceData* d, const networkListAttrs& a) {
+  if (!a.contractID.empty()) {
+    if (auto err = korvel::SetValuesPlain(d, {{"contract_id", a.contractID}})) return err;
+  }
+  if (a.groupID != 0) return korvel::SetValuesPlain(d, {{"group_id", a.groupID}});
+  return nullptr;
+}
+
+// Whether `list` is null in the configuration the operation has (else the plan, else the prior
+// state).
+bool listUnset(ResourceData* d) {
+  for (const sdk::values::Value& v : {d->GetRawConfig(), d->GetRawPlan(), d->GetRawState()}) {
+    if (!v.IsNull() && v.IsKnown()) return v.GetAttr("list").IsNull();
+  }
+  return true;
 }
 
 bool isNotFound(const base::error& err) {
@@ -191,11 +205,10 @@ Diagnostics resourceNetworkListCreate(const base::Context& ctx, ResourceData* d,
                                             {"sync_point", created.SyncPoint},
                                             {"uniqueid", created.UniqueID},
                                             {"network_list_id", created.UniqueID},
-                                            {"mode", attrs.mode},
-                                            {"contract_id", attrs.contractID},
-                                            {"group_id", attrs.groupID}})) {
+                                            {"mode", attrs.mode}})) {
     return sdk::diag::FromErr(err);
   }
+  if (auto err = storeContractGroup(d, attrs)) return sdk::diag::FromErr(err);
   d->SetId(created.UniqueID);
   return resourceNetworkListRead(ctx, d, m);
 }
@@ -231,10 +244,7 @@ Diagnostics resourceNetworkListUpdate(const base::Context& ctx, ResourceData* d,
   (void)updated;  // the read below takes the list as it now stands
   if (uerr) return failed(op, "calling 'updateNetworkList': %s", uerr);
 
-  if (auto err = korvel::SetValuesPlain(
-          d, {{"contract_id", attrs.contractID}, {"group_id", attrs.groupID}})) {
-    return sdk::diag::FromErr(err);
-  }
+  if (auto err = storeContractGroup(d, attrs)) return sdk::diag::FromErr(err);
   return resourceNetworkListRead(ctx, d, m);
 }
 
@@ -254,9 +264,16 @@ Diagnostics resourceNetworkListRead(const base::Context& ctx, ResourceData* d, c
   if (auto serr = korvel::SetValuesPlain(d, {{"sync_point", list.SyncPoint},
                                              {"name", list.Name},
                                              {"type", list.Type},
-                                             {"description", list.Description},
-                                             {"list", Any(std::move(elements))},
-                                             {"mode", mode.empty() ? std::string(ModeReplace) : mode},
+                                             {"description", list.Description}})) {
+    return sdk::diag::FromErr(serr);
+  }
+  // No elements where the configuration names none: the attribute stays null, as configured.
+  if (!elements.empty() || !listUnset(d)) {
+    if (auto serr = korvel::SetValuesPlain(d, {{"list", Any(std::move(elements))}})) {
+      return sdk::diag::FromErr(serr);
+    }
+  }
+  if (auto serr = korvel::SetValuesPlain(d, {{"mode", mode.empty() ? std::string(ModeReplace) : mode},
                                              {"uniqueid", list.UniqueID},
                                              {"network_list_id", list.UniqueID}})) {
     return sdk::diag::FromErr(serr);

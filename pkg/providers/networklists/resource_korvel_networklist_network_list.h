@@ -17,6 +17,8 @@
 
 namespace providers::networklists {
 
+namespace nl = ::networklists;
+
 inline constexpr std::string_view ModeAppend = "APPEND";
 inline constexpr std::string_view ModeReplace = "REPLACE";
 inline constexpr std::string_view ModeRemove = "REMOVE";
