@@ -1,6 +1,12 @@
 // Activations through the test host: the wait until "ACTIVATED", a refused activation, a new
 // activation when the sync point moves, and a destroy that only forgets.
+#include "pkg/providers/networklists/resource_korvel_networklist_activations.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "pkg/providers/networklists/suite_test.h"
 
@@ -71,6 +77,33 @@ TEST_F(Activations, ARefusedActivationIsTheErrorWithThePlatformsText) {
                      "Detail: An activation of this list is already in progress",
             .requests = std::vector<std::string>{"POST " + kLists + "/" + id +
                                                  "/environments/STAGING/activate"}}});
+}
+
+TEST(ActivationLock, RequestsGoOneAtATime) {
+  auto api = FakeAPI::Start();
+  ASSERT_NE(api, nullptr);
+  std::atomic<int> inFlight{0}, most{0};
+  api->Handle("*", "/{rest...}", [&](const Call&, FakeResponse& out) {
+    int now = ++inFlight;
+    for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    --inFlight;
+    out.JSON(R"({"activationId":1})");
+  });
+  auto client = nl::Client(session::testing::NewSession(api->server()));
+  std::vector<std::thread> creates;
+  for (int i = 0; i < 4; ++i) {
+    creates.emplace_back([&, i] {
+      auto result = createActivation(
+          base::Background(), *client,
+          {.UniqueID = "L" + std::to_string(i), .Action = "ACTIVATE", .Network = "STAGING"});
+      EXPECT_EQ(result.err, nullptr) << base::Text(result.err);
+    });
+  }
+  for (auto& t : creates) t.join();
+  EXPECT_EQ(api->Count(), 8u) << "each request and its status read";
+  EXPECT_EQ(most.load(), 1) << "the activation requests never overlap";
 }
 
 }  // namespace
