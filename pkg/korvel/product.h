@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -103,5 +104,27 @@ class TableSubprovider : public Subprovider {
   mutable std::mutex injectedMu_;
   std::map<std::type_index, std::shared_ptr<void>> injected_;
 };
+
+// The one record of a product's sub-provider type P (a TableSubprovider), built on the first
+// call with the options applied in order; later calls return it and ignore their options.
+template <class P>
+std::shared_ptr<P> OneSubprovider(std::initializer_list<std::function<void(P&)>> options) {
+  static std::once_flag once;
+  static std::shared_ptr<P> inst;
+  std::call_once(once, [&options] {
+    auto p = std::make_shared<P>();
+    for (const auto& o : options) {
+      if (o) o(*p);
+    }
+    inst = std::move(p);
+  });
+  return inst;
+}
+
+// An option that injects the client into the record.
+template <class P, class C>
+std::function<void(P&)> InjectClient(std::shared_ptr<C> client) {
+  return [client = std::move(client)](P& p) { p.template Inject<C>(client); };
+}
 
 }  // namespace korvel

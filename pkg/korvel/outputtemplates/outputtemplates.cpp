@@ -10,27 +10,22 @@ namespace {
 
 using base::tmpl::Value;
 
-base::error wantArgs(std::span<const Value> args, size_t n) {
-  if (args.size() == n) return nullptr;
-  return base::Errorf("wrong number of args: want %d got %d", int(n), int(args.size()));
-}
-
 base::Result<Value> quote(std::span<const Value> args) {
-  if (auto err = wantArgs(args, 1)) return {{}, err};
+  if (auto err = WantArgs(args, 1)) return {{}, err};
   auto [s, err] = args[0].ToText();
   if (err) return {{}, err};
   return {Value("\"" + s + "\""), nullptr};
 }
 
 base::Result<Value> marshal(std::span<const Value> args) {
-  if (auto err = wantArgs(args, 1)) return {{}, err};
+  if (auto err = WantArgs(args, 1)) return {{}, err};
   auto [json, err] = args[0].ToJSON();
   if (err) return {Value(""), nullptr};
   return {Value(std::move(json)), nullptr};
 }
 
 base::Result<Value> dash(std::span<const Value> args) {
-  if (auto err = wantArgs(args, 1)) return {{}, err};
+  if (auto err = WantArgs(args, 1)) return {{}, err};
   auto [n, err] = args[0].ToInt();
   if (err) return {{}, err};
   if (n == 0) return {Value("-"), nullptr};
@@ -38,7 +33,7 @@ base::Result<Value> dash(std::span<const Value> args) {
 }
 
 base::Result<Value> substring(std::span<const Value> args) {
-  if (auto err = wantArgs(args, 3)) return {{}, err};
+  if (auto err = WantArgs(args, 3)) return {{}, err};
   auto [start, serr] = args[0].ToInt();
   if (serr) return {{}, serr};
   auto [end, eerr] = args[1].ToInt();
@@ -60,7 +55,7 @@ base::Result<Value> substring(std::span<const Value> args) {
 }
 
 base::Result<Value> splitprefix(std::span<const Value> args) {
-  if (auto err = wantArgs(args, 2)) return {{}, err};
+  if (auto err = WantArgs(args, 2)) return {{}, err};
   auto [sep, serr] = args[0].ToText();
   if (serr) return {{}, serr};
   auto [s, terr] = args[1].ToText();
@@ -89,7 +84,7 @@ base::Result<Value> splitprefix(std::span<const Value> args) {
 }
 
 base::Result<Value> replace(std::span<const Value> args) {
-  if (auto err = wantArgs(args, 3)) return {{}, err};
+  if (auto err = WantArgs(args, 3)) return {{}, err};
   auto [from, ferr] = args[0].ToText();
   if (ferr) return {{}, ferr};
   auto [to, terr] = args[1].ToText();
@@ -123,6 +118,11 @@ base::Result<Value> replace(std::span<const Value> args) {
 }
 
 }  // namespace
+
+base::error WantArgs(std::span<const base::tmpl::Value> args, size_t n) {
+  if (args.size() == n) return nullptr;
+  return base::Errorf("wrong number of args: want %d got %d", int(n), int(args.size()));
+}
 
 const base::tmpl::FuncMap& CommonFuncs() {
   static const base::tmpl::FuncMap funcs{

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,8 @@ std::vector<size_t> WidenToKey(std::string_view titles, std::string_view key);
 //   replace OLD NEW TEXT   every OLD replaced by NEW
 // Built on first use; a product copies it and adds its own.
 const base::tmpl::FuncMap& CommonFuncs();
+// A function's check of its argument count: "wrong number of args: want N got M".
+base::error WantArgs(std::span<const base::tmpl::Value> args, size_t n);
 
 struct Rendered {
   std::string text;

@@ -57,10 +57,7 @@ Diagnostics dataSourceNetworkListRead(const base::Context& ctx, ResourceData* d,
 
   if (!id.empty()) {
     auto [list, err] = op.API().GetNetworkList(op.Ctx(), {.UniqueID = id});
-    if (err) {
-      op.Log().Errorf("calling 'GetNetworkList': %s", err);
-      return sdk::diag::FromErr(err);
-    }
+    if (err) return callFailed(op, "calling 'GetNetworkList': %s", err);
     d->SetId(list.UniqueID);
     if (auto serr = korvel::SetValues(d, {{"network_list_id", list.UniqueID},
                                           {"group_id", list.GroupID},
@@ -83,10 +80,7 @@ Diagnostics dataSourceNetworkListRead(const base::Context& ctx, ResourceData* d,
   }
 
   auto [lists, err] = op.API().GetNetworkLists(op.Ctx(), {.Name = name, .Type = type});
-  if (err) {
-    op.Log().Errorf("calling 'GetNetworkLists': %s", err);
-    return sdk::diag::FromErr(err);
-  }
+  if (err) return callFailed(op, "calling 'GetNetworkLists': %s", err);
   if (!lists.NetworkLists.empty()) d->SetId(lists.NetworkLists.front().UniqueID);
   AnyList ids;
   for (const auto& l : lists.NetworkLists) ids.emplace_back(l.UniqueID);

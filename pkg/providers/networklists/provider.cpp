@@ -1,6 +1,5 @@
 #include "pkg/providers/networklists/provider.h"
 
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -72,22 +71,13 @@ const registry::Registrar registrar(+[]() -> std::shared_ptr<korvel::Subprovider
 }  // namespace
 
 Option WithClient(std::shared_ptr<nl::NTWRKLISTS> client) {
-  return [client = std::move(client)](provider& p) { p.Inject(client); };
+  return korvel::InjectClient<provider>(std::move(client));
 }
 
 provider::provider() : korvel::TableSubprovider(productTable) {}
 
 std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options) {
-  static std::once_flag once;
-  static std::shared_ptr<provider> inst;
-  std::call_once(once, [&options] {
-    auto p = std::make_shared<provider>();
-    for (const auto& o : options) {
-      if (o) o(*p);
-    }
-    inst = std::move(p);
-  });
-  return inst;
+  return korvel::OneSubprovider<provider>(options);
 }
 
 std::shared_ptr<nl::NTWRKLISTS> provider::Client(const korvel::OperationMeta& meta) const {
@@ -102,6 +92,12 @@ base::Result<std::string> optionalText(std::string_view key, sdk::schema::Resour
   auto [v, err] = tf::GetStringValue(key, d);
   if (err && !base::Is(err, tf::ErrValueMissing)) return {{}, err};
   return {std::move(v), nullptr};
+}
+
+sdk::diag::Diagnostics callFailed(const Operation& op, const char* message,
+                                  const base::error& err) {
+  op.Log().Errorf(base::RuntimeFormat(message), err);
+  return sdk::diag::FromErr(err);
 }
 
 base::error getNetworkListV1Service(sdk::schema::ResourceData* d) {

@@ -15,6 +15,7 @@
 #include "pkg/korvel/meta.h"
 #include "pkg/korvel/operation.h"
 #include "pkg/korvel/product.h"
+#include "sdk/diag/diag.h"
 #include "sdk/schema/resource_data.h"
 #include "sdk/schema/schema.h"
 
@@ -55,6 +56,11 @@ Operation beginOperation(const base::Context& ctx, const std::any& m, std::strin
 
 // A text attribute read with the typed getter; a missing value is the empty text.
 base::Result<std::string> optionalText(std::string_view key, sdk::schema::ResourceData* d);
+
+// A failed client call: logged at error level with the message (one "%s" for the error's
+// text), and the one error diagnostic of the error.
+sdk::diag::Diagnostics callFailed(const Operation& op, const char* message,
+                                  const base::error& err);
 
 // Maps a `networklist_section` other than "default" onto `config_section`.
 base::error getNetworkListV1Service(sdk::schema::ResourceData* d);

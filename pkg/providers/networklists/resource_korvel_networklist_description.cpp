@@ -18,10 +18,7 @@ Diagnostics resourceNetworkListDescriptionRead(const base::Context& ctx, Resourc
   auto op = beginOperation(ctx, m, "resourceNetworkListDescriptionRead");
   if (!op) return op.Diagnostics();
   auto [list, err] = op.API().GetNetworkListDescription(op.Ctx(), {.UniqueID = d->Id()});
-  if (err) {
-    op.Log().Errorf("calling 'getNetworkListDescription': %s", err);
-    return sdk::diag::FromErr(err);
-  }
+  if (err) return callFailed(op, "calling 'getNetworkListDescription': %s", err);
   d->SetId(list.UniqueID);
   return {};
 }
@@ -40,10 +37,7 @@ Diagnostics resourceNetworkListDescriptionUpdate(const base::Context& ctx, Resou
   auto [updated, err] = op.API().UpdateNetworkListDescription(
       op.Ctx(), {.UniqueID = texts[0], .Name = texts[1], .Description = texts[2]});
   (void)updated;
-  if (err) {
-    op.Log().Errorf("calling 'updateNetworkListDescription': %s", err);
-    return sdk::diag::FromErr(err);
-  }
+  if (err) return callFailed(op, "calling 'updateNetworkListDescription': %s", err);
   d->SetId(texts[0]);
   return resourceNetworkListDescriptionRead(ctx, d, m);
 }

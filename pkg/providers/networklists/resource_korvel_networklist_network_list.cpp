@@ -38,11 +38,6 @@ bool contractGroupMismatch(const networkListAttrs& a) {
   return (!a.contractID.empty() && a.groupID == 0) || (a.contractID.empty() && a.groupID > 0);
 }
 
-Diagnostics failed(const Operation& op, const char* message, const base::error& err) {
-  op.Log().Errorf(base::RuntimeFormat(message), err);
-  return sdk::diag::FromErr(err);
-}
-
 // The configured contract and group; unset ones stay unset rather than becoming "" and 0,
 // which would differ from the configuration's null.
 base::error storeContractGroup(ResourceData* d, const networkListAttrs& a) {
@@ -189,7 +184,7 @@ Diagnostics resourceNetworkListCreate(const base::Context& ctx, ResourceData* d,
 
   auto [same, lerr] =
       op.API().GetNetworkLists(op.Ctx(), {.Name = attrs.name, .Type = attrs.listType});
-  if (lerr) return failed(op, "calling 'getNetworkLists': %s", lerr);
+  if (lerr) return callFailed(op, "calling 'getNetworkLists': %s", lerr);
 
   std::vector<std::string> lowered = lowerCased(configuredList(d));
   auto [created, cerr] = op.API().CreateNetworkList(
@@ -199,7 +194,7 @@ Diagnostics resourceNetworkListCreate(const base::Context& ctx, ResourceData* d,
                  .ContractID = attrs.contractID,
                  .GroupID = attrs.groupID,
                  .List = createElements(attrs.mode, lowered, !same.NetworkLists.empty())});
-  if (cerr) return failed(op, "calling 'createNetworkList': %s", cerr);
+  if (cerr) return callFailed(op, "calling 'createNetworkList': %s", cerr);
 
   if (auto err = korvel::SetValuesPlain(d, {{"name", created.Name},
                                             {"sync_point", created.SyncPoint},
@@ -223,7 +218,7 @@ Diagnostics resourceNetworkListUpdate(const base::Context& ctx, ResourceData* d,
   if (contractGroupMismatch(attrs)) return sdk::diag::Errorf(errContractGroup);
 
   auto [current, gerr] = op.API().GetNetworkList(op.Ctx(), {.UniqueID = d->Id()});
-  if (gerr) return failed(op, "calling 'getNetworkList': %s", gerr);
+  if (gerr) return callFailed(op, "calling 'getNetworkList': %s", gerr);
 
   std::vector<std::string> configured = configuredList(d);
   std::vector<std::string> elements =
@@ -242,7 +237,7 @@ Diagnostics resourceNetworkListUpdate(const base::Context& ctx, ResourceData* d,
                                                                .List = std::move(elements),
                                                                .UniqueID = d->Id()});
   (void)updated;  // the read below takes the list as it now stands
-  if (uerr) return failed(op, "calling 'updateNetworkList': %s", uerr);
+  if (uerr) return callFailed(op, "calling 'updateNetworkList': %s", uerr);
 
   if (auto err = storeContractGroup(d, attrs)) return sdk::diag::FromErr(err);
   return resourceNetworkListRead(ctx, d, m);
@@ -257,7 +252,7 @@ Diagnostics resourceNetworkListRead(const base::Context& ctx, ResourceData* d, c
   std::vector<std::string> configured = configuredList(d);
 
   auto [list, err] = op.API().GetNetworkList(op.Ctx(), {.UniqueID = d->Id()});
-  if (err) return failed(op, "calling 'getNetworkList': %s", err);
+  if (err) return callFailed(op, "calling 'getNetworkList': %s", err);
 
   AnyList elements;
   for (auto& e : resolveNetworkList(mode, configured, list)) elements.emplace_back(std::move(e));
@@ -291,7 +286,7 @@ Diagnostics resourceNetworkListDelete(const base::Context& ctx, ResourceData* d,
 
   auto [removed, err] = op.API().RemoveNetworkList(op.Ctx(), {.UniqueID = d->Id()});
   (void)removed;
-  if (err && !isNotFound(err)) return failed(op, "calling 'removeNetworkList': %s", err);
+  if (err && !isNotFound(err)) return callFailed(op, "calling 'removeNetworkList': %s", err);
   d->SetId("");
   return {};
 }

@@ -103,10 +103,7 @@ Diagnostics resourceNetworkListSubscriptionDelete(const base::Context& ctx, Reso
       op.Ctx(), {.Recipients = texts(d->Get("recipients")),
                  .UniqueIds = texts(d->Get("network_list"))});
   (void)removed;
-  if (err) {
-    op.Log().Errorf("calling 'removeNetworkListSubscription': %s", err);
-    return sdk::diag::FromErr(err);
-  }
+  if (err) return callFailed(op, "calling 'removeNetworkListSubscription': %s", err);
   return {};
 }
 

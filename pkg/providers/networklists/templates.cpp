@@ -11,9 +11,7 @@ namespace {
 using base::tmpl::Value;
 
 base::Result<Value> join(std::span<const Value> args) {
-  if (args.size() != 2) {
-    return {{}, base::Errorf("wrong number of args: want 2 got %d", int(args.size()))};
-  }
+  if (auto err = korvel::outputtemplates::WantArgs(args, 2)) return {{}, err};
   auto [sep, err] = args[1].ToText();
   if (err) return {{}, err};
   std::vector<std::string> texts;

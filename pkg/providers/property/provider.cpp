@@ -123,26 +123,17 @@ const registry::Registrar registrar(+[]() -> std::shared_ptr<korvel::Subprovider
 }  // namespace
 
 Option WithClient(std::shared_ptr<vobo::VOBO> client) {
-  return [client = std::move(client)](provider& p) { p.Inject(client); };
+  return korvel::InjectClient<provider>(std::move(client));
 }
 
 Option WithJeloClient(std::shared_ptr<jelo::JELO> client) {
-  return [client = std::move(client)](provider& p) { p.Inject(client); };
+  return korvel::InjectClient<provider>(std::move(client));
 }
 
 provider::provider() : korvel::TableSubprovider(productTable) {}
 
 std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options) {
-  static std::once_flag once;
-  static std::shared_ptr<provider> inst;
-  std::call_once(once, [&options] {
-    auto p = std::make_shared<provider>();
-    for (const auto& o : options) {
-      if (o) o(*p);
-    }
-    inst = std::move(p);
-  });
-  return inst;
+  return korvel::OneSubprovider<provider>(options);
 }
 
 std::shared_ptr<vobo::VOBO> provider::Client(const korvel::OperationMeta& meta) const {
