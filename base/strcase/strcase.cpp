@@ -129,8 +129,12 @@ std::string mapRunes(std::string_view s) {
 
 }  // namespace
 
-std::string ToLower(std::string_view s) { return mapRunes<lowerRune>(s); }
-std::string ToUpper(std::string_view s) { return mapRunes<upperRune>(s); }
+std::string ToLower(std::string_view s) {
+  return mapRunes<lowerRune>(s);
+}
+std::string ToUpper(std::string_view s) {
+  return mapRunes<upperRune>(s);
+}
 
 bool EqualFold(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;

@@ -19,8 +19,8 @@ struct CreateActivationsRequest {
   std::string Comments;
   std::vector<std::string> NotificationRecipients;
 };
-KORVEL_JSON_RECORD(CreateActivationsRequest, (UniqueID, "uniqueId", skip),
-                   (Action, "action", skip), (Network, "network"), (Comments, "comments"),
+KORVEL_JSON_RECORD(CreateActivationsRequest, (UniqueID, "uniqueId", skip), (Action, "action", skip),
+                   (Network, "network"), (Comments, "comments"),
                    (NotificationRecipients, "notificationRecipients"))
 
 struct RemoveActivationsRequest {
@@ -32,9 +32,8 @@ struct RemoveActivationsRequest {
   std::vector<std::string> NotificationRecipients;
 };
 KORVEL_JSON_RECORD(RemoveActivationsRequest, (UniqueID, "uniqueId", skip),
-                   (ActivationID, "activationId", skip), (Action, "action"),
-                   (Network, "network"), (Comments, "comments"),
-                   (NotificationRecipients, "notificationRecipients"))
+                   (ActivationID, "activationId", skip), (Action, "action"), (Network, "network"),
+                   (Comments, "comments"), (NotificationRecipients, "notificationRecipients"))
 
 struct GetActivationsRequest {
   std::string UniqueID;

@@ -16,19 +16,27 @@ base::error required(std::string_view field, const auto& value) {
 
 }  // namespace
 
-base::error GetActivationsRequest::Validate() const { return required("UniqueID", UniqueID); }
+base::error GetActivationsRequest::Validate() const {
+  return required("UniqueID", UniqueID);
+}
 base::error GetActivationRequest::Validate() const {
   return required("ActivationID", ActivationID);
 }
-base::error GetNetworkListRequest::Validate() const { return required("UniqueID", UniqueID); }
-base::error RemoveNetworkListRequest::Validate() const { return required("UniqueID", UniqueID); }
+base::error GetNetworkListRequest::Validate() const {
+  return required("UniqueID", UniqueID);
+}
+base::error RemoveNetworkListRequest::Validate() const {
+  return required("UniqueID", UniqueID);
+}
 base::error GetNetworkListDescriptionRequest::Validate() const {
   return required("UniqueID", UniqueID);
 }
 base::error UpdateNetworkListDescriptionRequest::Validate() const {
   return required("UniqueID", UniqueID);
 }
-base::error CreateNetworkListRequest::Validate() const { return required("Name", Name); }
+base::error CreateNetworkListRequest::Validate() const {
+  return required("Name", Name);
+}
 // The identifier names the list to change: without it the PUT would go to the collection.
 base::error UpdateNetworkListRequest::Validate() const {
   return validation::Errors{
@@ -74,7 +82,8 @@ namespace ops {
 NETWORKLISTS_OPERATIONS(OPERATION_ROW)
 
 // The status read that follows an accepted activate request.
-struct CreateActivationsStatus : operation::For<CreateActivationsRequest, CreateActivationsResponse> {
+struct CreateActivationsStatus
+    : operation::For<CreateActivationsRequest, CreateActivationsResponse> {
   static constexpr operation::Row row{
       .name = "CreateActivations: status",
       .err = &ErrCreateActivations,
@@ -109,7 +118,8 @@ class client final : public NTWRKLISTS {
   // new one's.
   base::Result<CreateActivationsResponse> run(const base::Context& ctx, ops::CreateActivations,
                                               const CreateActivationsRequest& req) const {
-    if (auto err = exec_.Run<CreateActivationsResponse>(ctx, ops::CreateActivations::row, req).err) {
+    if (auto err =
+            exec_.Run<CreateActivationsResponse>(ctx, ops::CreateActivations::row, req).err) {
       return {{}, err};
     }
     return exec_.Run<CreateActivationsResponse>(ctx, ops::CreateActivationsStatus::row, req);

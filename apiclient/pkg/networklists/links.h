@@ -37,9 +37,9 @@ struct ActivationLinks {
   Link ActivationDetails;
 };
 KORVEL_JSON_RECORD(ActivationLinks, (AppendItems, "appendItems"), (Retrieve, "retrieve"),
-                   (StatusInProduction, "statusInProduction"),
-                   (StatusInStaging, "statusInStaging"), (SyncPointHistory, "syncPointHistory"),
-                   (Update, "update"), (ActivationDetails, "activationDetails"))
+                   (StatusInProduction, "statusInProduction"), (StatusInStaging, "statusInStaging"),
+                   (SyncPointHistory, "syncPointHistory"), (Update, "update"),
+                   (ActivationDetails, "activationDetails"))
 
 struct ActivationListLinks {
   MethodLink AppendItems;
@@ -50,9 +50,8 @@ struct ActivationListLinks {
   MethodLink Update;
 };
 KORVEL_JSON_RECORD(ActivationListLinks, (AppendItems, "appendItems"), (Retrieve, "retrieve"),
-                   (StatusInProduction, "statusInProduction"),
-                   (StatusInStaging, "statusInStaging"), (SyncPointHistory, "syncPointHistory"),
-                   (Update, "update"))
+                   (StatusInProduction, "statusInProduction"), (StatusInStaging, "statusInStaging"),
+                   (SyncPointHistory, "syncPointHistory"), (Update, "update"))
 
 struct ListLinks {
   MethodLink ActivateInProduction;
@@ -91,7 +90,6 @@ KORVEL_JSON_RECORD(NetworkListsLinks, (ActivateInProduction, "activateInProducti
                    (ActivateInStaging, "activateInStaging", omitempty),
                    (AppendItems, "appendItems", omitempty), (Retrieve, "retrieve", omitempty),
                    (StatusInProduction, "statusInProduction", omitempty),
-                   (StatusInStaging, "statusInStaging", omitempty),
-                   (Update, "update", omitempty))
+                   (StatusInStaging, "statusInStaging", omitempty), (Update, "update", omitempty))
 
 }  // namespace networklists

@@ -119,9 +119,9 @@ struct GetNetworkListsResponseListElement {
 };
 KORVEL_JSON_RECORD(GetNetworkListsResponseListElement, (ElementCount, "elementCount"),
                    (Links, "links", omitempty), (Name, "name"),
-                   (NetworkListType, "networkListType"), (ReadOnly, "readOnly"),
-                   (Shared, "shared"), (SyncPoint, "syncPoint"), (Type, "type"),
-                   (UniqueID, "uniqueId"), (AccessControlGroup, "accessControlGroup", omitempty),
+                   (NetworkListType, "networkListType"), (ReadOnly, "readOnly"), (Shared, "shared"),
+                   (SyncPoint, "syncPoint"), (Type, "type"), (UniqueID, "uniqueId"),
+                   (AccessControlGroup, "accessControlGroup", omitempty),
                    (Description, "description", omitempty))
 
 struct GetNetworkListsResponse {

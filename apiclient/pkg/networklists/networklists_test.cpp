@@ -32,12 +32,13 @@ struct Answer {
 const std::string kProblem =
     R"({"type":"/network-list/error-types/bad","title":"Bad Request","detail":"no such network",)"
     R"("instance":"i-1"})";
-const std::string kListing = R"({"links":{"create":{"href":"/network-list/v2/network-lists",)"
-                             R"("method":"POST"}},"networkLists":[)"
-                             R"({"name":"Blocked","type":"IP","uniqueId":"1_BLOCKED","syncPoint":3},)"
-                             R"({"name":"blocked","type":"IP","uniqueId":"2_BLOCKED","syncPoint":1},)"
-                             R"({"name":"Blocked ","type":"GEO","uniqueId":"3_BLOCKED"},)"
-                             R"({"name":"Blocked","type":"GEO","uniqueId":"4_BLOCKED"}]})";
+const std::string kListing =
+    R"({"links":{"create":{"href":"/network-list/v2/network-lists",)"
+    R"("method":"POST"}},"networkLists":[)"
+    R"({"name":"Blocked","type":"IP","uniqueId":"1_BLOCKED","syncPoint":3},)"
+    R"({"name":"blocked","type":"IP","uniqueId":"2_BLOCKED","syncPoint":1},)"
+    R"({"name":"Blocked ","type":"GEO","uniqueId":"3_BLOCKED"},)"
+    R"({"name":"Blocked","type":"GEO","uniqueId":"4_BLOCKED"}]})";
 
 // Answers every request from a queue (200 "{}" once it is empty).
 class NetworkLists : public ::testing::Test {
@@ -97,26 +98,30 @@ TEST_F(NetworkLists, EveryOperationsRequestAndTexts) {
                                           .Comments = "go",
                                           .NotificationRecipients = {"a@example.com"}};
   const std::string status = "/network-list/v2/network-lists/12_LIST/environments/STAGING/status";
-  const std::string refused = "Title: Bad Request; Type: /network-list/error-types/bad; Detail: "
-                              "no such network";
+  const std::string refused =
+      "Title: Bad Request; Type: /network-list/error-types/bad; Detail: "
+      "no such network";
   std::vector<Case> cases = {
       {"activate, then the status read",
        [&](NTWRKLISTS& c) { return errOf(c.CreateActivations(ctx, activate)); },
        {{200, R"({"activationId":7})"}, {200, R"({"activationId":7})"}},
        {"POST /network-list/v2/network-lists/12_LIST/environments/STAGING/activate",
         "GET " + status},
-       R"({"network":"STAGING","comments":"go","notificationRecipients":["a@example.com"]})", ""},
+       R"({"network":"STAGING","comments":"go","notificationRecipients":["a@example.com"]})",
+       ""},
       {"activate refused: no status read",
        [&](NTWRKLISTS& c) { return errOf(c.CreateActivations(ctx, activate)); },
        {{400, kProblem}},
        {"POST /network-list/v2/network-lists/12_LIST/environments/STAGING/activate"},
-       std::nullopt, refused},
+       std::nullopt,
+       refused},
       {"activate accepted, status refused",
        [&](NTWRKLISTS& c) { return errOf(c.CreateActivations(ctx, activate)); },
        {{202, "{}"}, {404, kProblem}},
        {"POST /network-list/v2/network-lists/12_LIST/environments/STAGING/activate",
         "GET " + status},
-       std::nullopt, refused},
+       std::nullopt,
+       refused},
       {"activate with an identifier that is a path",
        [&](NTWRKLISTS& c) {
          auto req = activate;
@@ -127,14 +132,17 @@ TEST_F(NetworkLists, EveryOperationsRequestAndTexts) {
        {},
        {"POST /network-list/v2/network-lists/..%2Fx%3Fy/environments/STAGING/activate",
         "GET /network-list/v2/network-lists/..%2Fx%3Fy/environments/STAGING/status"},
-       R"({"network":"STAGING","comments":"go","notificationRecipients":null})", ""},
+       R"({"network":"STAGING","comments":"go","notificationRecipients":null})",
+       ""},
       {"activate without a network",
        [&](NTWRKLISTS& c) {
          auto req = activate;
          req.Network.clear();
          return errOf(c.CreateActivations(ctx, req));
        },
-       {}, {}, std::nullopt,
+       {},
+       {},
+       std::nullopt,
        "failed to create create activation request: invalid path segment \"\""},
       {"create list",
        [&](NTWRKLISTS& c) {
@@ -143,7 +151,8 @@ TEST_F(NetworkLists, EveryOperationsRequestAndTexts) {
        },
        {{201, R"({"uniqueId":"12_LIST"})"}},
        {"POST /network-list/v2/network-lists"},
-       R"({"name":"Blocked","type":"IP","description":"d","list":["1.2.3.4"]})", ""},
+       R"({"name":"Blocked","type":"IP","description":"d","list":["1.2.3.4"]})",
+       ""},
       {"create list in a contract and group, no elements",
        [&](NTWRKLISTS& c) {
          return errOf(c.CreateNetworkList(
@@ -155,56 +164,100 @@ TEST_F(NetworkLists, EveryOperationsRequestAndTexts) {
        ""},
       {"create list without a name",
        [&](NTWRKLISTS& c) { return errOf(c.CreateNetworkList(ctx, {.Type = "IP"})); },
-       {}, {}, std::nullopt, "struct validation: Name: cannot be blank."},
+       {},
+       {},
+       std::nullopt,
+       "struct validation: Name: cannot be blank."},
       {"create list refused",
        [&](NTWRKLISTS& c) { return errOf(c.CreateNetworkList(ctx, {.Name = "B"})); },
-       {{400, kProblem}}, {"POST /network-list/v2/network-lists"}, std::nullopt, refused},
+       {{400, kProblem}},
+       {"POST /network-list/v2/network-lists"},
+       std::nullopt,
+       refused},
       {"get activation",
        [&](NTWRKLISTS& c) { return errOf(c.GetActivation(ctx, {.ActivationID = 42})); },
-       {}, {"GET /network-list/v2/activations/42"}, "", ""},
+       {},
+       {"GET /network-list/v2/activations/42"},
+       "",
+       ""},
       {"get activation 0",
        [&](NTWRKLISTS& c) { return errOf(c.GetActivation(ctx, {})); },
-       {}, {}, std::nullopt, "struct validation: ActivationID: cannot be blank."},
+       {},
+       {},
+       std::nullopt,
+       "struct validation: ActivationID: cannot be blank."},
       {"get activations",
        [&](NTWRKLISTS& c) {
          return errOf(c.GetActivations(ctx, {.UniqueID = "a b", .Network = "PRODUCTION"}));
        },
-       {}, {"GET /network-list/v2/network-lists/a%20b/environments/PRODUCTION/status"}, "", ""},
+       {},
+       {"GET /network-list/v2/network-lists/a%20b/environments/PRODUCTION/status"},
+       "",
+       ""},
       {"get activations without a list",
        [&](NTWRKLISTS& c) { return errOf(c.GetActivations(ctx, {.Network = "STAGING"})); },
-       {}, {}, std::nullopt, "struct validation: UniqueID: cannot be blank."},
+       {},
+       {},
+       std::nullopt,
+       "struct validation: UniqueID: cannot be blank."},
       {"get list",
        [&](NTWRKLISTS& c) { return errOf(c.GetNetworkList(ctx, {.UniqueID = "12_LIST"})); },
-       {}, {"GET /network-list/v2/network-lists/12_LIST"}, "", ""},
+       {},
+       {"GET /network-list/v2/network-lists/12_LIST"},
+       "",
+       ""},
       {"get list with a slash and a query in its identifier",
        [&](NTWRKLISTS& c) { return errOf(c.GetNetworkList(ctx, {.UniqueID = "1/2?x=#"})); },
-       {}, {"GET /network-list/v2/network-lists/1%2F2%3Fx=%23"}, "", ""},
+       {},
+       {"GET /network-list/v2/network-lists/1%2F2%3Fx=%23"},
+       "",
+       ""},
       {"get list without an identifier",
        [&](NTWRKLISTS& c) { return errOf(c.GetNetworkList(ctx, {})); },
-       {}, {}, std::nullopt, "struct validation: UniqueID: cannot be blank."},
+       {},
+       {},
+       std::nullopt,
+       "struct validation: UniqueID: cannot be blank."},
       {"get list refused",
        [&](NTWRKLISTS& c) { return errOf(c.GetNetworkList(ctx, {.UniqueID = "x"})); },
-       {{404, kProblem}}, {"GET /network-list/v2/network-lists/x"}, std::nullopt, refused},
+       {{404, kProblem}},
+       {"GET /network-list/v2/network-lists/x"},
+       std::nullopt,
+       refused},
       {"get description",
        [&](NTWRKLISTS& c) {
          return errOf(c.GetNetworkListDescription(ctx, {.UniqueID = "12_LIST", .Name = "n"}));
        },
-       {}, {"GET /network-list/v2/network-lists/12_LIST"}, "", ""},
+       {},
+       {"GET /network-list/v2/network-lists/12_LIST"},
+       "",
+       ""},
       {"get description without an identifier",
        [&](NTWRKLISTS& c) { return errOf(c.GetNetworkListDescription(ctx, {})); },
-       {}, {}, std::nullopt, "struct validation: UniqueID: cannot be blank."},
+       {},
+       {},
+       std::nullopt,
+       "struct validation: UniqueID: cannot be blank."},
       {"get subscriptions",
        [&](NTWRKLISTS& c) {
-         return errOf(
-             c.GetNetworkListSubscription(ctx, {.Recipients = {"a"}, .UniqueIds = {"L"}}));
+         return errOf(c.GetNetworkListSubscription(ctx, {.Recipients = {"a"}, .UniqueIds = {"L"}}));
        },
-       {}, {"GET /network-list/v2/notifications/subscriptions"}, "", ""},
+       {},
+       {"GET /network-list/v2/notifications/subscriptions"},
+       "",
+       ""},
       {"get lists",
        [&](NTWRKLISTS& c) { return errOf(c.GetNetworkLists(ctx, {.Name = "x"})); },
-       {}, {"GET /network-list/v2/network-lists"}, "", ""},
+       {},
+       {"GET /network-list/v2/network-lists"},
+       "",
+       ""},
       {"get lists refused",
        [&](NTWRKLISTS& c) { return errOf(c.GetNetworkLists(ctx, {})); },
-       {{500, kProblem}}, {"GET /network-list/v2/network-lists"}, std::nullopt, refused},
+       {{500, kProblem}},
+       {"GET /network-list/v2/network-lists"},
+       std::nullopt,
+       refused},
       {"deactivate",
        [&](NTWRKLISTS& c) {
          return errOf(c.RemoveActivations(ctx, {.UniqueID = "12_LIST",
@@ -224,31 +277,47 @@ TEST_F(NetworkLists, EveryOperationsRequestAndTexts) {
        },
        {{403, kProblem}},
        {"POST /network-list/v2/network-lists/12_LIST/environments/STAGING/deactivate"},
-       std::nullopt, refused},
+       std::nullopt,
+       refused},
       {"remove list, 204",
        [&](NTWRKLISTS& c) { return errOf(c.RemoveNetworkList(ctx, {.UniqueID = "12_LIST"})); },
-       {{204, ""}}, {"DELETE /network-list/v2/network-lists/12_LIST"}, "", ""},
+       {{204, ""}},
+       {"DELETE /network-list/v2/network-lists/12_LIST"},
+       "",
+       ""},
       {"remove list refused",
        [&](NTWRKLISTS& c) { return errOf(c.RemoveNetworkList(ctx, {.UniqueID = "12_LIST"})); },
-       {{409, kProblem}}, {"DELETE /network-list/v2/network-lists/12_LIST"}, std::nullopt,
+       {{409, kProblem}},
+       {"DELETE /network-list/v2/network-lists/12_LIST"},
+       std::nullopt,
        refused},
       {"remove list ..",
        [&](NTWRKLISTS& c) { return errOf(c.RemoveNetworkList(ctx, {.UniqueID = ".."})); },
-       {}, {}, std::nullopt, "failed to parse url: invalid path segment \"..\""},
+       {},
+       {},
+       std::nullopt,
+       "failed to parse url: invalid path segment \"..\""},
       {"remove list without an identifier",
        [&](NTWRKLISTS& c) { return errOf(c.RemoveNetworkList(ctx, {})); },
-       {}, {}, std::nullopt, "struct validation: UniqueID: cannot be blank."},
+       {},
+       {},
+       std::nullopt,
+       "struct validation: UniqueID: cannot be blank."},
       {"unsubscribe",
        [&](NTWRKLISTS& c) {
          return errOf(c.RemoveNetworkListSubscription(
              ctx, {.Recipients = {"a@example.com"}, .UniqueIds = {"12_LIST", "13_LIST"}}));
        },
-       {{204, ""}}, {"POST /network-list/v2/notifications/unsubscribe"},
-       R"({"recipients":["a@example.com"],"uniqueIds":["12_LIST","13_LIST"]})", ""},
+       {{204, ""}},
+       {"POST /network-list/v2/notifications/unsubscribe"},
+       R"({"recipients":["a@example.com"],"uniqueIds":["12_LIST","13_LIST"]})",
+       ""},
       {"unsubscribe refused",
        [&](NTWRKLISTS& c) { return errOf(c.RemoveNetworkListSubscription(ctx, {})); },
-       {{400, kProblem}}, {"POST /network-list/v2/notifications/unsubscribe"},
-       R"({"recipients":null,"uniqueIds":null})", refused},
+       {{400, kProblem}},
+       {"POST /network-list/v2/notifications/unsubscribe"},
+       R"({"recipients":null,"uniqueIds":null})",
+       refused},
       {"update list",
        [&](NTWRKLISTS& c) {
          return errOf(c.UpdateNetworkList(ctx, {.Name = "B",
@@ -258,34 +327,47 @@ TEST_F(NetworkLists, EveryOperationsRequestAndTexts) {
                                                 .List = {"10.0.0.1"},
                                                 .UniqueID = "12_LIST"}));
        },
-       {}, {"PUT /network-list/v2/network-lists/12_LIST"},
+       {},
+       {"PUT /network-list/v2/network-lists/12_LIST"},
        R"({"name":"B","type":"IP","description":"d","syncPoint":4,"list":["10.0.0.1"],)"
        R"("uniqueId":"12_LIST"})",
        ""},
       {"update list without an identifier",
        [&](NTWRKLISTS& c) { return errOf(c.UpdateNetworkList(ctx, {.Name = "B"})); },
-       {}, {}, std::nullopt, "struct validation: UniqueID: cannot be blank."},
+       {},
+       {},
+       std::nullopt,
+       "struct validation: UniqueID: cannot be blank."},
       {"update list without name or identifier",
        [&](NTWRKLISTS& c) { return errOf(c.UpdateNetworkList(ctx, {})); },
-       {}, {}, std::nullopt,
+       {},
+       {},
+       std::nullopt,
        "struct validation: Name: cannot be blank; UniqueID: cannot be blank."},
       {"update description, an answer with a body",
        [&](NTWRKLISTS& c) {
          return errOf(c.UpdateNetworkListDescription(
              ctx, {.UniqueID = "12_LIST", .Name = "B", .Description = "new"}));
        },
-       {{200, "not json"}}, {"PUT /network-list/v2/network-lists/12_LIST/details"},
-       R"({"name":"B","description":"new"})", ""},
+       {{200, "not json"}},
+       {"PUT /network-list/v2/network-lists/12_LIST/details"},
+       R"({"name":"B","description":"new"})",
+       ""},
       {"update description without an identifier",
        [&](NTWRKLISTS& c) { return errOf(c.UpdateNetworkListDescription(ctx, {.Name = "B"})); },
-       {}, {}, std::nullopt, "struct validation: UniqueID: cannot be blank."},
+       {},
+       {},
+       std::nullopt,
+       "struct validation: UniqueID: cannot be blank."},
       {"subscribe",
        [&](NTWRKLISTS& c) {
          return errOf(c.UpdateNetworkListSubscription(
              ctx, {.Recipients = {"a@example.com", "b@example.com"}, .UniqueIds = {"12_LIST"}}));
        },
-       {{201, "{}"}}, {"POST /network-list/v2/notifications/subscribe"},
-       R"({"recipients":["a@example.com","b@example.com"],"uniqueIds":["12_LIST"]})", ""},
+       {{201, "{}"}},
+       {"POST /network-list/v2/notifications/subscribe"},
+       R"({"recipients":["a@example.com","b@example.com"],"uniqueIds":["12_LIST"]})",
+       ""},
   };
   for (const auto& c : cases) {
     api_->Reset();

@@ -126,7 +126,7 @@ base::error WantArgs(std::span<const base::tmpl::Value> args, size_t n) {
 
 const base::tmpl::FuncMap& CommonFuncs() {
   static const base::tmpl::FuncMap funcs{
-      {"quote", quote},         {"marshal", marshal}, {"dash", dash},
+      {"quote", quote},         {"marshal", marshal},         {"dash", dash},
       {"substring", substring}, {"splitprefix", splitprefix}, {"replace", replace},
   };
   return funcs;

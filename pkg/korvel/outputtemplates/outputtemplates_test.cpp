@@ -72,9 +72,7 @@ TEST(Table, ALongTitleBreaksIntoPiecesOfTheInnerWidth) {
 TEST(Table, RowsAndCellsAreCutAsTheyStand) {
   // "," starts a row and "|" a cell wherever they stand; a short row gets empty cells; a tab is
   // four blanks, a carriage return is dropped and the width counts characters.
-  Table t{.title = "t",
-          .header = {"Name", "ID"},
-          .rows = SplitRows("a,b|c|d,\tx\r|é")};
+  Table t{.title = "t", .header = {"Name", "ID"}, .rows = SplitRows("a,b|c|d,\tx\r|é")};
   EXPECT_EQ(RenderTable(t),
             "+----------------+\n"
             "| t              |\n"

@@ -90,7 +90,8 @@ std::string RenderTable(const Table& table) {
   size_t columns = table.header.size();
   {
     std::vector<std::vector<std::string>> header;
-    for (const auto& title : table.header) header.push_back(cellLines(base::strcase::ToUpper(title)));
+    for (const auto& title : table.header)
+      header.push_back(cellLines(base::strcase::ToUpper(title)));
     lines.push_back(std::move(header));
   }
   for (const auto& row : table.rows) {

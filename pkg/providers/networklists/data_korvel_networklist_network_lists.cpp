@@ -101,8 +101,9 @@ std::shared_ptr<sdk::schema::Resource> dataSourceNetworkList() {
       .Type = sdk::schema::TypeString,
       .Optional = true,
       .Computed = true,
-      .Description = "The ID of a specific network list to retrieve. If not supplied, "
-                     "information about all network lists will be returned.",
+      .Description =
+          "The ID of a specific network list to retrieve. If not supplied, "
+          "information about all network lists will be returned.",
   };
   r->Schema["contract_id"] =
       Schema{.Type = sdk::schema::TypeString, .Computed = true, .Description = "Contract ID"};

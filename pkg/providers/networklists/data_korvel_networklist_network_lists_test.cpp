@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "pkg/providers/networklists/suite_test.h"
 #include "apiclient/pkg/networklists/networklists.h"
+#include "pkg/providers/networklists/suite_test.h"
 #include "pkg/providers/networklists/templates.h"
 
 namespace providers::networklists::testing {
@@ -82,7 +82,8 @@ TEST_F(NetworkListsData, FailuresAreOneDiagnostic) {
   auto [summary, detail] = data().ReadError(R"({"network_list_id":"NL_9"})", "missing");
   EXPECT_EQ(summary, "Title: Not Found; Type: not_found; Detail: network list NL_9 not found");
   auto result = data().Read(R"({"type":"ip"})");
-  EXPECT_EQ(result.errors(), std::vector<std::string>{"expected type to be one of [IP GEO], got ip"});
+  EXPECT_EQ(result.errors(),
+            std::vector<std::string>{"expected type to be one of [IP GEO], got ip"});
 }
 
 TEST(Templates, LookupAndPlainText) {
@@ -98,8 +99,8 @@ TEST(Templates, LookupAndPlainText) {
 
   // A name with "," or "|" cuts the row there.
   ::networklists::GetNetworkListsResponse listing;
-  listing.NetworkLists.push_back({.ElementCount = 1, .Name = "a,b|c", .Type = "IP",
-                                  .UniqueID = "1_A"});
+  listing.NetworkLists.push_back(
+      {.ElementCount = 1, .Name = "a,b|c", .Type = "IP", .UniqueID = "1_A"});
   auto [text, rerr] = RenderTemplates(templates, "networkListsDS", base::tmpl::Value::Of(listing));
   ASSERT_EQ(rerr, nullptr) << base::Text(rerr);
   EXPECT_NE(text.find("\n| a    |"), std::string::npos) << text;
@@ -113,11 +114,11 @@ TEST(Templates, LookupAndPlainText) {
   EXPECT_EQ(plain, "\na,b|c|1_A|IP|1|0|false");
 
   templates["networkListsDS"].TemplateString = "{{join .Names \"+\"}}";
-  EXPECT_EQ(RenderTemplates(templates, "networkListsDS",
-                            base::tmpl::Value::Map({{"Names", base::tmpl::Value::List(
-                                                                  {"x", "y"})}}))
-                .value,
-            "\nx+y");
+  EXPECT_EQ(
+      RenderTemplates(templates, "networkListsDS",
+                      base::tmpl::Value::Map({{"Names", base::tmpl::Value::List({"x", "y"})}}))
+          .value,
+      "\nx+y");
 }
 
 }  // namespace

@@ -40,17 +40,11 @@ class FakeNetworkLists {
   std::string Seed(const std::string& name, const std::string& type,
                    std::vector<std::string> elements, const std::string& contract = "",
                    int group = 0) {
-    nlohmann::json l{{"name", name},
-                     {"type", type},
-                     {"description", "seeded"},
-                     {"list", elements},
-                     {"syncPoint", 1},
-                     {"elementCount", elements.size()},
-                     {"readOnly", false},
-                     {"shared", false},
-                     {"networkListType", "networkList"},
-                     {"contractId", contract},
-                     {"groupId", group}};
+    nlohmann::json l{
+        {"name", name},           {"type", type},    {"description", "seeded"},
+        {"list", elements},       {"syncPoint", 1},  {"elementCount", elements.size()},
+        {"readOnly", false},      {"shared", false}, {"networkListType", "networkList"},
+        {"contractId", contract}, {"groupId", group}};
     std::string id = lists_.Create(l);
     lists_.Update(id, [&](nlohmann::json& o) { o["uniqueId"] = id; });
     return id;
@@ -85,19 +79,20 @@ class FakeNetworkLists {
 
   void Install(FakeAPI& api) {
     const std::string lists = std::string(kRoot) + "/network-lists";
-    api.Handle("GET", lists, locked([this](const Call&, FakeResponse& out) {
-                 nlohmann::json all = nlohmann::json::array();
-                 for (auto& [id, l] : lists_.List()) {
-                   nlohmann::json s = l;
-                   s.erase("list");
-                   all.push_back(s);
-                 }
-                 out.JSON(nlohmann::json{{"links", {{"create", {{"href", std::string(kRoot) +
-                                                                             "/network-lists"},
-                                                                {"method", "POST"}}}}},
-                                         {"networkLists", all}}
-                              .dump());
-               }));
+    api.Handle(
+        "GET", lists, locked([this](const Call&, FakeResponse& out) {
+          nlohmann::json all = nlohmann::json::array();
+          for (auto& [id, l] : lists_.List()) {
+            nlohmann::json s = l;
+            s.erase("list");
+            all.push_back(s);
+          }
+          out.JSON(nlohmann::json{
+              {"links",
+               {{"create", {{"href", std::string(kRoot) + "/network-lists"}, {"method", "POST"}}}}},
+              {"networkLists",
+               all}}.dump());
+        }));
     api.Handle("POST", lists, locked([this](const Call& c, FakeResponse& out) {
                  nlohmann::json body = c.JSON();
                  std::vector<std::string> elements;
@@ -163,22 +158,25 @@ class FakeNetworkLists {
                  }
                  out.JSON(R"({"activationStatus":"INACTIVE"})");
                }));
-    api.Handle("GET", std::string(kRoot) + "/activations/{id}",
-               locked([this](const Call& c, FakeResponse& out) {
-                 auto it = activations_.find(std::atoi(c.Param("id").c_str()));
-                 if (it == activations_.end()) return notFound(out, c.Param("id"));
-                 if (it->second.pendingReads > 0) --it->second.pendingReads;
-                 else it->second.status = "ACTIVATED";
-                 auto l = lists_.Get(it->second.list);
-                 out.JSON(nlohmann::json{
-                     {"activationId", it->first},
-                     {"createDate", "2024-05-01T10:00:00Z"},
-                     {"environment", it->second.env},
-                     {"status", it->second.status},
-                     {"networkList",
-                      {{"uniqueId", it->second.list}, {"syncPoint", l ? (*l)["syncPoint"] : nlohmann::json(0)}}}}
-                              .dump());
-               }));
+    api.Handle(
+        "GET", std::string(kRoot) + "/activations/{id}",
+        locked([this](const Call& c, FakeResponse& out) {
+          auto it = activations_.find(std::atoi(c.Param("id").c_str()));
+          if (it == activations_.end()) return notFound(out, c.Param("id"));
+          if (it->second.pendingReads > 0)
+            --it->second.pendingReads;
+          else
+            it->second.status = "ACTIVATED";
+          auto l = lists_.Get(it->second.list);
+          out.JSON(nlohmann::json{{"activationId", it->first},
+                                  {"createDate", "2024-05-01T10:00:00Z"},
+                                  {"environment", it->second.env},
+                                  {"status", it->second.status},
+                                  {"networkList",
+                                   {{"uniqueId", it->second.list},
+                                    {"syncPoint", l ? (*l)["syncPoint"] : nlohmann::json(0)}}}}
+                       .dump());
+        }));
     const std::string notifications = std::string(kRoot) + "/notifications";
     api.Handle("POST", notifications + "/subscribe",
                locked([this](const Call& c, FakeResponse& out) {
@@ -190,8 +188,7 @@ class FakeNetworkLists {
                  change(c, false);
                  out.Status = 204;
                }));
-    api.Handle("GET", notifications + "/subscriptions",
-               locked([](const Call&, FakeResponse& out) {
+    api.Handle("GET", notifications + "/subscriptions", locked([](const Call&, FakeResponse& out) {
                  out.JSON(R"({"links":{"create":{"href":"","method":""}},"networkLists":[]})");
                }));
   }

@@ -101,8 +101,8 @@ sdk::diag::Diagnostics callFailed(const Operation& op, const char* message,
 }
 
 base::error getNetworkListV1Service(sdk::schema::ResourceData* d) {
-  auto sections = tf::FindStringValues(d, {std::string(SettingNetworklistSection),
-                                           std::string(korvel::SettingConfigSection)});
+  auto sections = tf::FindStringValues(
+      d, {std::string(SettingNetworklistSection), std::string(korvel::SettingConfigSection)});
   for (const auto& section : sections) {
     if (section.empty() || section == "default") continue;
     if (auto err = d->Set(korvel::SettingConfigSection, Any(section))) return err;

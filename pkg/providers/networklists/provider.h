@@ -59,8 +59,7 @@ base::Result<std::string> optionalText(std::string_view key, sdk::schema::Resour
 
 // A failed client call: logged at error level with the message (one "%s" for the error's
 // text), and the one error diagnostic of the error.
-sdk::diag::Diagnostics callFailed(const Operation& op, const char* message,
-                                  const base::error& err);
+sdk::diag::Diagnostics callFailed(const Operation& op, const char* message, const base::error& err);
 
 // Maps a `networklist_section` other than "default" onto `config_section`.
 base::error getNetworkListV1Service(sdk::schema::ResourceData* d);

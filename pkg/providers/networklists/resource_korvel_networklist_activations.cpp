@@ -84,9 +84,8 @@ korvel::Wait& activationWait() {
   return wait;
 }
 
-base::Result<nl::CreateActivationsResponse> createActivation(const base::Context& ctx,
-                                                             nl::NTWRKLISTS& client,
-                                                             const nl::CreateActivationsRequest& req) {
+base::Result<nl::CreateActivationsResponse> createActivation(
+    const base::Context& ctx, nl::NTWRKLISTS& client, const nl::CreateActivationsRequest& req) {
   std::lock_guard lock(activationMu);
   return client.CreateActivations(ctx, req);
 }
@@ -131,8 +130,8 @@ Diagnostics resourceActivationsDelete(const base::Context& ctx, ResourceData*, c
   auto op = beginOperation(ctx, m, "resourceActivationsDelete");
   if (!op) return op.Diagnostics();
   op.Log().Debug("removing activation from local state");
-  return Diagnostics{
-      sdk::diag::NewWarning("removing activation resource (will be removed from local state only)")};
+  return Diagnostics{sdk::diag::NewWarning(
+      "removing activation resource (will be removed from local state only)")};
 }
 
 std::shared_ptr<sdk::schema::Resource> resourceActivations() {
@@ -164,8 +163,9 @@ std::shared_ptr<sdk::schema::Resource> resourceActivations() {
   r->Schema["notification_emails"] = Schema{
       .Type = sdk::schema::TypeSet,
       .Required = true,
-      .Description = "List of email addresses of Harvance users who receive an email when "
-                     "activation of this list is complete",
+      .Description =
+          "List of email addresses of Harvance users who receive an email when "
+          "activation of this list is complete",
       .Elem = sdk::schema::Elem(sdk::schema::TypeString),
   };
   r->Schema["sync_point"] = Schema{
@@ -176,8 +176,9 @@ std::shared_ptr<sdk::schema::Resource> resourceActivations() {
   r->Schema["status"] = Schema{
       .Type = sdk::schema::TypeString,
       .Computed = true,
-      .Description = "This network list's current activation status in the environment "
-                     "specified by the \"network\" attribute",
+      .Description =
+          "This network list's current activation status in the environment "
+          "specified by the \"network\" attribute",
   };
   r->CreateContext = resourceActivationsCreate;
   r->ReadContext = resourceActivationsRead;

@@ -20,9 +20,8 @@ korvel::Wait& activationWait();
 
 // The activation request under the process-wide activation lock: the platform takes one
 // activation request at a time.
-base::Result<nl::CreateActivationsResponse> createActivation(const base::Context& ctx,
-                                                             nl::NTWRKLISTS& client,
-                                                             const nl::CreateActivationsRequest& req);
+base::Result<nl::CreateActivationsResponse> createActivation(
+    const base::Context& ctx, nl::NTWRKLISTS& client, const nl::CreateActivationsRequest& req);
 
 sdk::diag::Diagnostics resourceActivationsCreate(const base::Context& ctx,
                                                  sdk::schema::ResourceData* d, const std::any& m);

@@ -32,14 +32,17 @@ TEST_F(Activations, ActivatesOnStagingAndWaitsUntilActivated) {
   Value state = r().Run({{
       .name = "activate",
       .config = config(id, 1),
-      .state = {{"id", "1000"}, {"status", "ACTIVATED"}, {"network", "STAGING"},
-                {"notes", "Activation Comments"}, {"sync_point", "1"}},
+      .state = {{"id", "1000"},
+                {"status", "ACTIVATED"},
+                {"network", "STAGING"},
+                {"notes", "Activation Comments"},
+                {"sync_point", "1"}},
       // The request and its status, two pending reads and the activated one, then the read.
-      .requests = std::vector<std::string>{
-          "POST " + kLists + "/" + id + "/environments/STAGING/activate",
-          "GET " + kLists + "/" + id + "/environments/STAGING/status", "GET " + activation,
-          "GET " + activation, "GET " + activation, "GET " + activation,
-          "GET " + kLists + "/" + id},
+      .requests =
+          std::vector<std::string>{"POST " + kLists + "/" + id + "/environments/STAGING/activate",
+                                   "GET " + kLists + "/" + id + "/environments/STAGING/status",
+                                   "GET " + activation, "GET " + activation, "GET " + activation,
+                                   "GET " + activation, "GET " + kLists + "/" + id},
   }});
   EXPECT_EQ(bodies("POST", kLists + "/" + id + "/environments/STAGING/activate"),
             std::vector<std::string>{R"({"network":"STAGING","comments":"Activation Comments",)"
@@ -52,9 +55,8 @@ TEST_F(Activations, ActivatesOnStagingAndWaitsUntilActivated) {
                     .config = config(id, 2, R"(,"network":"PRODUCTION","notes":"v2")"),
                     .state = {{"id", "1001"}, {"status", "ACTIVATED"}, {"sync_point", "2"}}}},
                   state);
-  EXPECT_EQ(api().RequestsTo("POST", kLists + "/" + id + "/environments/PRODUCTION/activate")
-                .size(),
-            1u);
+  EXPECT_EQ(
+      api().RequestsTo("POST", kLists + "/" + id + "/environments/PRODUCTION/activate").size(), 1u);
 
   auto out = r().Remove(state, "destroy");
   EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{});
@@ -62,8 +64,8 @@ TEST_F(Activations, ActivatesOnStagingAndWaitsUntilActivated) {
   EXPECT_EQ(out.diags[0].summary,
             "removing activation resource (will be removed from local state only)");
   EXPECT_TRUE(out.state.IsNull());
-  EXPECT_TRUE(api().RequestsMatching("POST", kLists + "/{id}/environments/{env}/deactivate")
-                  .empty());
+  EXPECT_TRUE(
+      api().RequestsMatching("POST", kLists + "/{id}/environments/{env}/deactivate").empty());
 }
 
 TEST_F(Activations, ARefusedActivationIsTheErrorWithThePlatformsText) {

@@ -55,8 +55,8 @@ std::shared_ptr<sdk::schema::Resource> resourceNetworkListDescription() {
   r->DeleteContext = [](const base::Context&, ResourceData*, const std::any&) -> Diagnostics {
     return {};
   };
-  r->Importer = sdk::schema::ResourceImporter{.StateContext =
-                                                  sdk::schema::ImportStatePassthroughContext};
+  r->Importer =
+      sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
   return r;
 }
 

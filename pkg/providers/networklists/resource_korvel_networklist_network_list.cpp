@@ -268,9 +268,10 @@ Diagnostics resourceNetworkListRead(const base::Context& ctx, ResourceData* d, c
       return sdk::diag::FromErr(serr);
     }
   }
-  if (auto serr = korvel::SetValuesPlain(d, {{"mode", mode.empty() ? std::string(ModeReplace) : mode},
-                                             {"uniqueid", list.UniqueID},
-                                             {"network_list_id", list.UniqueID}})) {
+  if (auto serr =
+          korvel::SetValuesPlain(d, {{"mode", mode.empty() ? std::string(ModeReplace) : mode},
+                                     {"uniqueid", list.UniqueID},
+                                     {"network_list_id", list.UniqueID}})) {
     return sdk::diag::FromErr(serr);
   }
   d->SetId(list.UniqueID);
@@ -299,9 +300,10 @@ base::error verifyContractGroupUnchanged(const base::Context&, sdk::schema::Reso
     const std::string* prior = before.AsString();
     if (prior && !prior->empty()) {
       const std::string* planned = after.AsString();
-      auto err = base::Errorf("%s value %s specified in configuration differs from resource ID's "
-                              "value %s",
-                              "contract_id", planned ? *planned : std::string(), *prior);
+      auto err = base::Errorf(
+          "%s value %s specified in configuration differs from resource ID's "
+          "value %s",
+          "contract_id", planned ? *planned : std::string(), *prior);
       log.Error(err->Text());
       return err;
     }
@@ -312,9 +314,10 @@ base::error verifyContractGroupUnchanged(const base::Context&, sdk::schema::Reso
     const int64_t prior = priorValue ? *priorValue : 0;
     if (prior > 0) {
       const int64_t* planned = after.AsInt();
-      auto err = base::Errorf("%s value %d specified in configuration differs from resource ID's "
-                              "value %d",
-                              "group_id", planned ? *planned : 0, prior);
+      auto err = base::Errorf(
+          "%s value %d specified in configuration differs from resource ID's "
+          "value %d",
+          "group_id", planned ? *planned : 0, prior);
       log.Error(err->Text());
       return err;
     }
@@ -322,8 +325,8 @@ base::error verifyContractGroupUnchanged(const base::Context&, sdk::schema::Reso
   return nullptr;
 }
 
-base::error markSyncPointComputedIfListModified(const base::Context&,
-                                                sdk::schema::ResourceDiff* d, const std::any&) {
+base::error markSyncPointComputedIfListModified(const base::Context&, sdk::schema::ResourceDiff* d,
+                                                const std::any&) {
   if (!d->HasChange("list")) return nullptr;
   korvel::Log("NETWORKLIST", "MarkSyncPointComputedIfListModified")
       .Debug("setting sync_point as new computed");
@@ -351,15 +354,17 @@ std::shared_ptr<sdk::schema::Resource> resourceNetworkList() {
   r->Schema["list"] = Schema{
       .Type = sdk::schema::TypeSet,
       .Optional = true,
-      .Description = "A list of IP addresses or locations to be included in the list, added to "
-                     "an existing list, or removed from an existing list",
+      .Description =
+          "A list of IP addresses or locations to be included in the list, added to "
+          "an existing list, or removed from an existing list",
       .Elem = sdk::schema::Elem(sdk::schema::TypeString),
   };
   r->Schema["mode"] = Schema{
       .Type = sdk::schema::TypeString,
       .Required = true,
-      .Description = "A string specifying the interpretation of the `list` parameter. Must be "
-                     "'APPEND', 'REPLACE', or 'REMOVE'",
+      .Description =
+          "A string specifying the interpretation of the `list` parameter. Must be "
+          "'APPEND', 'REPLACE', or 'REMOVE'",
       .ValidateFunc = sdk::validation::StringInSlice(
           {std::string(ModeAppend), std::string(ModeReplace), std::string(ModeRemove)}, false),
   };
@@ -379,8 +384,8 @@ std::shared_ptr<sdk::schema::Resource> resourceNetworkList() {
   r->DeleteContext = resourceNetworkListDelete;
   r->CustomizeDiff =
       sdk::customdiff::All({verifyContractGroupUnchanged, markSyncPointComputedIfListModified});
-  r->Importer = sdk::schema::ResourceImporter{.StateContext =
-                                                  sdk::schema::ImportStatePassthroughContext};
+  r->Importer =
+      sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
   return r;
 }
 

@@ -24,10 +24,14 @@ TEST_F(NetworkList, CreatedWithElementsThenChangedByModeAndDestroyed) {
       {.name = "create",
        .config = R"({"name":"Blocked","type":"IP","description":"bad hosts","mode":"REPLACE",
                     "list":["10.0.0.1","10.0.0.2"]})",
-       .state = {{"id", "NL_1"}, {"uniqueid", "NL_1"}, {"network_list_id", "NL_1"},
-                 {"sync_point", "1"}, {"mode", "REPLACE"}, {"description", "bad hosts"}},
-       .requests = std::vector<std::string>{"GET " + kLists, "POST " + kLists,
-                                            "GET " + kLists + "/NL_1"}},
+       .state = {{"id", "NL_1"},
+                 {"uniqueid", "NL_1"},
+                 {"network_list_id", "NL_1"},
+                 {"sync_point", "1"},
+                 {"mode", "REPLACE"},
+                 {"description", "bad hosts"}},
+       .requests =
+           std::vector<std::string>{"GET " + kLists, "POST " + kLists, "GET " + kLists + "/NL_1"}},
   });
   EXPECT_EQ(sorted(Texts(state, "list")), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
   EXPECT_EQ(nlohmann::json::parse(bodies("POST", kLists).at(0))["list"].size(), 2u);
@@ -40,9 +44,9 @@ TEST_F(NetworkList, CreatedWithElementsThenChangedByModeAndDestroyed) {
            .config = R"({"name":"Blocked","type":"IP","description":"bad hosts","mode":"APPEND",
                         "list":["10.0.0.1","10.0.0.3"]})",
            .state = {{"mode", "APPEND"}, {"sync_point", "3"}},
-           .requests = std::vector<std::string>{"GET " + kLists + "/NL_1",
-                                                "PUT " + kLists + "/NL_1",
-                                                "GET " + kLists + "/NL_1"}},
+           .requests =
+               std::vector<std::string>{"GET " + kLists + "/NL_1", "PUT " + kLists + "/NL_1",
+                                        "GET " + kLists + "/NL_1"}},
       },
       state);
   EXPECT_EQ(fake().List("NL_1")->at("list"),
@@ -69,16 +73,17 @@ TEST_F(NetworkList, CreatedWithElementsThenChangedByModeAndDestroyed) {
 
 TEST_F(NetworkList, RemoveAndAppendWatchOnlyTheConfiguredElements) {
   std::string id = fake().Seed("Geo", "GEO", {"US", "CA", "MX"});
-  Value state = r().Run({{.name = "import", .import_id = id,
+  Value state = r().Run({{.name = "import",
+                          .import_id = id,
                           .state = {{"mode", "REPLACE"}, {"name", "Geo"}, {"type", "GEO"}}}});
   // Nothing configured: the elements are upper-cased.
   EXPECT_EQ(sorted(Texts(state, "list")), (std::vector<std::string>{"CA", "MX", "US"}));
   EXPECT_EQ(Str(state, "contract_id"), "<null>");
 
-  state = r().Run({{.name = "remove ca",
-                    .config = R"({"name":"Geo","type":"GEO","description":"seeded",
+  state =
+      r().Run({{.name = "remove ca", .config = R"({"name":"Geo","type":"GEO","description":"seeded",
                                  "mode":"REMOVE","list":["ca"]})"}},
-                  state);
+              state);
   // The remaining elements keep the platform's texts.
   EXPECT_EQ(fake().List(id)->at("list"), nlohmann::json({"US", "MX"}));
   EXPECT_EQ(Texts(state, "list"), std::vector<std::string>{"ca"});
@@ -91,16 +96,16 @@ TEST_F(NetworkList, RemoveAndAppendWatchOnlyTheConfiguredElements) {
       "description":"seeded","mode":"REMOVE","list":["ca"]})"),
                           "plan");
   EXPECT_EQ(Str(planned.value, "sync_point"), "<unknown>") << "the list changes";
-  r().Run({{.name = "remove ca again",
-            .config = R"({"name":"Geo","type":"GEO","description":"seeded",
+  r().Run(
+      {{.name = "remove ca again", .config = R"({"name":"Geo","type":"GEO","description":"seeded",
                          "mode":"REMOVE","list":["ca"]})"}},
-          refreshed);
+      refreshed);
   EXPECT_EQ(fake().List(id)->at("list"), nlohmann::json({"US"}));
 }
 
 TEST_F(NetworkList, AConfigurationMixingCasesSettles) {
-  Value state = r().Run({{.name = "create",
-                          .config = R"({"name":"Geo","type":"GEO","description":"d",
+  Value state =
+      r().Run({{.name = "create", .config = R"({"name":"Geo","type":"GEO","description":"d",
                                        "mode":"REPLACE","list":["us","CA"]})"}});
   // Sent lower-cased, read back in each element's configured case: the plan is empty (the
   // runner's steady check).
@@ -121,8 +126,8 @@ TEST_F(NetworkList, ContractAndGroupGoTogether) {
   for (const auto& c : cases) {
     api().Reset();
     r().Run({{.name = c.name,
-              .config = R"({"name":"B","type":"IP","description":"d","mode":"REPLACE",)" +
-                        c.extra + "}",
+              .config =
+                  R"({"name":"B","type":"IP","description":"d","mode":"REPLACE",)" + c.extra + "}",
               .error = c.error,
               .requests = std::vector<std::string>{}}});
   }
@@ -167,8 +172,7 @@ TEST_F(NetworkList, ValidationNamesTheAcceptedValues) {
 }
 
 TEST_F(NetworkList, ARefusedDeleteKeepsTheList) {
-  Value state = r().Run({{.name = "create",
-                          .config = R"({"name":"B","type":"IP","description":"d",
+  Value state = r().Run({{.name = "create", .config = R"({"name":"B","type":"IP","description":"d",
                                        "mode":"REPLACE","list":["10.1.1.1"]})"}});
   fake().RefuseDelete(409, R"({"type":"conflict","title":"Conflict","detail":"list is active"})");
   auto out = r().Remove(state, "destroy refused");
@@ -189,7 +193,10 @@ TEST(NetworkListElements, ByMode) {
     std::string name, mode;
     std::vector<std::string> current, configured, want;
   } updates[] = {
-      {"append", "APPEND", {"10.0.0.2", "10.0.0.1"}, {"10.0.0.1", "10.0.0.3"},
+      {"append",
+       "APPEND",
+       {"10.0.0.2", "10.0.0.1"},
+       {"10.0.0.1", "10.0.0.3"},
        {"10.0.0.2", "10.0.0.1", "10.0.0.3"}},
       {"remove", "REMOVE", {"US", "CA", "MX"}, {"ca"}, {"US", "MX"}},
       {"replace", "REPLACE", {"US"}, {"Ca", "US"}, {"ca", "us"}},

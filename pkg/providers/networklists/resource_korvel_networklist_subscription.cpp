@@ -51,8 +51,8 @@ Diagnostics resourceNetworkListSubscriptionRead(const base::Context& ctx, Resour
   auto recipients = texts(d->Get("recipients"));
   auto lists = texts(d->Get("network_list"));
   // The listing does not say who is subscribed to what: the read only checks that it answers.
-  auto [listing, err] = op.API().GetNetworkListSubscription(
-      op.Ctx(), {.Recipients = recipients, .UniqueIds = lists});
+  auto [listing, err] =
+      op.API().GetNetworkListSubscription(op.Ctx(), {.Recipients = recipients, .UniqueIds = lists});
   (void)listing;
   if (err) op.Log().Errorf("calling 'getNetworkListSubscription': %s", err);
   d->SetId(subscriptionID(recipients, lists));
@@ -100,8 +100,8 @@ Diagnostics resourceNetworkListSubscriptionDelete(const base::Context& ctx, Reso
   auto op = beginOperation(ctx, m, "resourceNetworkListSubscriptionDelete");
   if (!op) return op.Diagnostics();
   auto [removed, err] = op.API().RemoveNetworkListSubscription(
-      op.Ctx(), {.Recipients = texts(d->Get("recipients")),
-                 .UniqueIds = texts(d->Get("network_list"))});
+      op.Ctx(),
+      {.Recipients = texts(d->Get("recipients")), .UniqueIds = texts(d->Get("network_list"))});
   (void)removed;
   if (err) return callFailed(op, "calling 'removeNetworkListSubscription': %s", err);
   return {};

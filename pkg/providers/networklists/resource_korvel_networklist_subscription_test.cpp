@@ -60,12 +60,12 @@ TEST_F(Subscription, ChangesReachThePlatform) {
   EXPECT_EQ(fake().Subscriptions(), (Pairs{{"a@example.com", "L1"}, {"b@example.com", "L1"}}));
 
   // Removing a recipient unsubscribes it before the rest is subscribed again.
-  state = r().Run({{.name = "drop b",
-                    .config = R"({"recipients":["a@example.com"],"network_list":["L1"]})",
-                    .requests = std::vector<std::string>{"POST " + kUnsubscribe,
-                                                         "POST " + kSubscribe,
-                                                         "GET " + kSubscriptions}}},
-                  state);
+  state =
+      r().Run({{.name = "drop b",
+                .config = R"({"recipients":["a@example.com"],"network_list":["L1"]})",
+                .requests = std::vector<std::string>{"POST " + kUnsubscribe, "POST " + kSubscribe,
+                                                     "GET " + kSubscriptions}}},
+              state);
   EXPECT_EQ(bodies("POST", kUnsubscribe),
             std::vector<std::string>{R"({"recipients":["b@example.com"],"uniqueIds":["L1"]})"});
   EXPECT_EQ(fake().Subscriptions(), (Pairs{{"a@example.com", "L1"}}));

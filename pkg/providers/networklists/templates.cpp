@@ -31,8 +31,8 @@ base::Result<Value> join(std::span<const Value> args) {
     }
     for (const auto& item : json.AsArray()) {
       if (!item.IsString()) {
-        return {{}, base::Errorf("wrong type for value; expected []string; got %s",
-                                 list.TypeName())};
+        return {{},
+                base::Errorf("wrong type for value; expected []string; got %s", list.TypeName())};
       }
       texts.push_back(item.AsString());
     }
@@ -61,9 +61,10 @@ void InitTemplates(TemplateMap& templates) {
       .TemplateName = "networkLists",
       .TemplateType = std::string(korvel::outputtemplates::Tabular),
       .TableTitle = "Name|ID|Type|ElementCount|SyncPoint|ReadOnly",
-      .TemplateString = "{{range $index, $element := .NetworkLists}}{{if $index}},{{end}}"
-                        "{{.Name}}|{{.UniqueID}}|{{.Type}}|{{.ElementCount}}|{{.SyncPoint}}|"
-                        "{{.ReadOnly}}{{end}}",
+      .TemplateString =
+          "{{range $index, $element := .NetworkLists}}{{if $index}},{{end}}"
+          "{{.Name}}|{{.UniqueID}}|{{.Type}}|{{.ElementCount}}|{{.SyncPoint}}|"
+          "{{.ReadOnly}}{{end}}",
   };
 }
 
