@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/errors/errors.h"
 #include "base/time/time.h"
 #include "pkg/korvel/log.h"
 #include "pkg/korvel/meta.h"
@@ -104,6 +105,15 @@ class TableSubprovider : public Subprovider {
   mutable std::mutex injectedMu_;
   std::map<std::type_index, std::shared_ptr<void>> injected_;
 };
+
+// The configure hook of a product whose configure step maps its legacy settings: "START
+// Configure" at debug level, then the mapping; its failure is the one error diagnostic.
+template <base::error (*Map)(sdk::schema::ResourceData* d)>
+sdk::diag::Diagnostics LegacyConfigure(const Logger& log, sdk::schema::ResourceData* d) {
+  log.Debug("START Configure");
+  if (auto err = Map(d)) return sdk::diag::FromErr(err);
+  return {};
+}
 
 // The one record of a product's sub-provider type P (a TableSubprovider), built on the first
 // call with the options applied in order; later calls return it and ignore their options.

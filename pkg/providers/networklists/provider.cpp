@@ -32,12 +32,6 @@ korvel::SchemaMap legacySettings() {
   return s;
 }
 
-sdk::diag::Diagnostics configure(const korvel::Logger& log, sdk::schema::ResourceData* d) {
-  log.Debug("START Configure");
-  if (auto err = getNetworkListV1Service(d)) return sdk::diag::FromErr(err);
-  return {};
-}
-
 korvel::ProductTable productTable() {
   return {
       .name = SubproviderName,
@@ -59,7 +53,7 @@ korvel::ProductTable productTable() {
               korvel::ClientFactory::Of<nl::NTWRKLISTS>(
                   [](const korvel::OperationMeta& meta) { return nl::Client(meta.Session()); }),
           },
-      .configure = configure,
+      .configure = korvel::LegacyConfigure<getNetworkListV1Service>,
   };
 }
 

@@ -59,12 +59,6 @@ korvel::SchemaMap legacySettings() {
   return s;
 }
 
-sdk::diag::Diagnostics configure(const korvel::Logger& log, sdk::schema::ResourceData* d) {
-  log.Debug("START Configure");
-  if (auto err = getVOBOV1Service(d)) return sdk::diag::FromErr(err);
-  return {};
-}
-
 korvel::ProductTable productTable() {
   return {
       .name = SubproviderName,
@@ -111,7 +105,7 @@ korvel::ProductTable productTable() {
               korvel::ClientFactory::Of<jelo::JELO>(
                   [](const korvel::OperationMeta& meta) { return jelo::Client(meta.Session()); }),
           },
-      .configure = configure,
+      .configure = korvel::LegacyConfigure<getVOBOV1Service>,
   };
 }
 
