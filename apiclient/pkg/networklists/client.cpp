@@ -48,8 +48,6 @@ base::error UpdateNetworkListRequest::Validate() const {
 
 namespace {
 
-NETWORKLISTS_OPERATIONS(OPERATION_ERROR_DEFINE)
-
 // Exact, byte for byte: no case folding, no trimming.
 base::error filterNetworkLists(const operation::Step&, const GetNetworkListsRequest& req,
                                GetNetworkListsResponse& out) {
@@ -74,29 +72,29 @@ base::error ignoreAnswer(std::string_view, T&) {
 constexpr operation::Style clientStyle{
     .bareRefusal = true,
     .structValidation = &ErrStructValidation,
-    .plainCheck = true,
-    .problem = &operation::Problem<Error, &Error::StatusCode>,
+    .problemLogged = &operation::LoggedProblem<Error, &Error::StatusCode>,
+    .plainChecks = true,
 };
 
 namespace ops {
-NETWORKLISTS_OPERATIONS(OPERATION_ROW)
+NETWORKLISTS_OPERATIONS(OPERATION_NAMED_ROW)
 
 // The status read that follows an accepted activate request.
 struct CreateActivationsStatus
     : operation::For<CreateActivationsRequest, CreateActivationsResponse> {
   static constexpr operation::Row row{
-      .name = "CreateActivations: status",
-      .err = &ErrCreateActivations,
+      .name = "CreateActivations",
       .method = "GET",
       .path = "/network-list/v2/network-lists/%s/environments/%s/status",
       .segments = {Segment<&R::UniqueID>, Segment<&R::Network>},
+      .debugEntry = "",  // the operation's one entry is the activate request's
       .buildFailed = "failed to get activation request: %s",
       .exchangeFailed = "get activation request failed: %s",
   };
 };
 }  // namespace ops
 
-#define NETWORKLISTS_METHOD(Name, Resp, Req, Err, Text, Fields)                              \
+#define NETWORKLISTS_METHOD(Name, Resp, Req, Fields)                                        \
   base::Result<Resp> Name(const base::Context& ctx, operation::Param<Req> params) override { \
     return run(ctx, ops::Name{}, params);                                                    \
   }

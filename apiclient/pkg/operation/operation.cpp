@@ -24,13 +24,27 @@ std::string join(const std::vector<std::string>& items) {
 namespace {
 
 std::string opText(const Row& row) {
+  if (!row.err) return row.words ? row.words : row.name;
   return (*row.err)->Text().c_str();
 }
 
-// The row's own text of a failure, or the executor's form.
-base::error failure(const char* own, const Row& row, const char* form, const base::error& cause) {
-  if (own) return base::New(base::Sprintf(base::RuntimeFormat(own), cause->Text()));
-  return base::Errorf(base::RuntimeFormat(form), *row.err, cause);
+// A failure in the row's own text: the cause's text in its one place, not wrapped.
+base::error ownFailure(const char* text, const base::error& cause) {
+  return base::New(base::Sprintf(base::RuntimeFormat(text), cause->Text()));
+}
+
+// A path, URL or request that could not be made.
+base::error buildError(const Style& style, const Row& row, std::string_view what,
+                       const base::error& cause) {
+  const bool path = what == "failed to parse url";
+  if (path && row.pathFailed) return ownFailure(row.pathFailed, cause);
+  if (row.buildFailed) return ownFailure(row.buildFailed, cause);
+  if (style.buildFailure)
+    return base::Errorf(base::RuntimeFormat(style.buildFailure),
+                        row.buildName ? row.buildName : row.name, cause);
+  if (!row.err) return base::Errorf("%s: %s: %s", opText(row), what, cause);
+  return base::Errorf(base::RuntimeFormat(std::string("%w: ") + std::string(what) + ": %s"),
+                      *row.err, cause);
 }
 
 }  // namespace
@@ -60,21 +74,20 @@ base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::
 
 base::error CheckError(const Style& style, const Row& row, const base::error& fieldErrors) {
   if (!fieldErrors) return nullptr;
-  if (style.plainCheck) {
-    if (auto set = base::validation::AsErrors(fieldErrors); set && set->empty()) return nullptr;
-    return base::Errorf("%w: %s", *style.structValidation, fieldErrors);
+  if (style.plainChecks) {
+    return base::Errorf("%w: %s", *style.structValidation, fieldErrors->Text());
   }
   base::error formatted = fieldErrors;
   if (auto set = base::validation::AsErrors(fieldErrors)) {
     formatted = tavrixerr::ParseValidationErrors(base::validation::Errors(*set));
     if (!formatted) return nullptr;
   }
-  if (style.wrapOperationError) {
+  if (style.wrapOperationError && row.err) {
     return base::Errorf(base::RuntimeFormat(row.breakLine ? "%w: %w:\n%s" : "%w: %w: %s"), *row.err,
                         *style.structValidation, formatted);
   }
-  return base::Errorf(base::RuntimeFormat(row.breakLine ? "%s: %w:\n%s" : "%s: %w: %s"), opText(row),
-                      *style.structValidation, formatted);
+  return base::Errorf(base::RuntimeFormat(row.breakLine ? "%s: %w:\n%s" : "%s: %w: %s"),
+                      opText(row), *style.structValidation, formatted);
 }
 
 base::error NotFound(const Step& step, std::string_view detail) {
@@ -108,8 +121,14 @@ base::Result<int> LinkNumber(const Step& step, std::string_view link) {
 base::error Executor::execute(const base::Context& ctx, const Row& row, const void* req,
                               const base::error& fieldErrors, void* out, decodeTarget t) const {
   const Style& style = *style_;
-  sess_->Log(ctx).Debug(row.name);
-  if (auto err = CheckError(style, row, fieldErrors)) return err;
+  if (!row.debugEntry) {
+    sess_->Log(ctx).Debug(row.name);
+  } else if (*row.debugEntry) {
+    sess_->Log(ctx).Debug(row.debugEntry);
+  }
+  if (!row.skipCheck) {
+    if (auto err = CheckError(style, row, fieldErrors)) return err;
+  }
 
   std::array<std::string, std::tuple_size_v<decltype(row.segments)>> segments;
   size_t count = 0;
@@ -117,11 +136,10 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     if (!f.text) break;
     f.text(req, segments[count++]);
   }
-  auto [url, perr] = BuildPath(row.path, std::span<const std::string>(segments.data(), count));
-  if (perr) {
-    return failure(row.pathFailed ? row.pathFailed : row.buildFailed, row,
-                   "%w: failed to parse url: %s", perr);
-  }
+  const bool other = row.unsetPath.unset && row.unsetPath.unset(req);
+  auto [url, perr] = BuildPath(other ? row.unsetPath.path : row.path,
+                               std::span<const std::string>(segments.data(), count));
+  if (perr) return buildError(style, row, "failed to parse url", perr);
 
   tavrix::Values query;
   std::string value;
@@ -130,13 +148,13 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     value.clear();
     if (f.text(req, value)) query.Add(f.key, value);
   }
-  if (!query.Empty()) url += "?" + query.Encode();
+  // A template may carry a fixed query of its own.
+  if (!query.Empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + query.Encode();
   if (auto [u, err] = tavrix::ParseURL(url); err) {
-    return failure(row.pathFailed ? row.pathFailed : row.buildFailed, row,
-                   "%w: failed to parse url: %s", err);
+    return buildError(style, row, "failed to parse url", err);
   }
   auto [request, rerr] = tavrix::NewRequest(ctx, row.method, url);
-  if (rerr) return failure(row.buildFailed, row, "%w: failed to create request: %s", rerr);
+  if (rerr) return buildError(style, row, "failed to create request", rerr);
   for (const auto& [name, values] : common_.All()) {
     for (const auto& v : values) request.Header.Add(name, v);
   }
@@ -164,16 +182,23 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     sent = sess_->Exec(request, sessionDecodes, std::span<const session::In>());
   }
   auto& [resp, xerr] = sent;
-  if (xerr) return failure(row.exchangeFailed, row, "%w: request failed: %s", xerr);
+  if (xerr) {
+    if (row.exchangeFailed) return ownFailure(row.exchangeFailed, xerr);
+    if (style.execFailure)
+      return base::Errorf(base::RuntimeFormat(style.execFailure), opText(row), xerr);
+    if (!row.err) return base::Errorf("%s: request failed: %s", opText(row), xerr);
+    return base::Errorf("%w: request failed: %s", *row.err, xerr);
+  }
 
   bool accepted = false;
   for (int status : row.statuses) {
     if (status != 0 && status == resp->StatusCode) accepted = true;
   }
   if (!accepted) {
-    base::error problem = style.problem(*resp);
+    base::error problem =
+        style.problemLogged ? style.problemLogged(sess_->Log(ctx), *resp) : style.problem(*resp);
     if (style.bareRefusal) return problem;
-    if (style.wrapOperationError) return base::Errorf("%w: %w", *row.err, problem);
+    if (style.wrapOperationError && row.err) return base::Errorf("%w: %w", *row.err, problem);
     return base::Errorf("%s: %w", opText(row), problem);
   }
   if (row.lenientAnswer && decodeInto) {

@@ -21,6 +21,7 @@
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
+#include "base/log/log.h"
 
 // Removes one pair of parentheses: lets a list row carry commas through a macro argument.
 #define OPERATION_UNPAREN(...) __VA_ARGS__
@@ -38,14 +39,15 @@
   const base::error Err = base::New(Text);
 #define OPERATION_ERROR_DEFINE_CTX(Name, Resp, Err, Text, Fields) \
   const base::error Err = base::New(Text);
-#define OPERATION_VIRTUAL(Name, Resp, Req, Err, Text, Fields) \
-  virtual base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) = 0;
+#define OPERATION_VIRTUAL(Name, Resp, Req, Err, Text, Fields)      \
+  virtual ::operation::Answer<Resp> Name(const base::Context& ctx, \
+                                         ::operation::Param<Req> params) = 0;
 #define OPERATION_VIRTUAL_CTX(Name, Resp, Err, Text, Fields) \
-  virtual base::Result<Resp> Name(const base::Context& ctx) = 0;
+  virtual ::operation::Answer<Resp> Name(const base::Context& ctx) = 0;
 #define OPERATION_OVERRIDE(Name, Resp, Req, Err, Text, Fields) \
-  base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override;
+  ::operation::Answer<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override;
 #define OPERATION_OVERRIDE_CTX(Name, Resp, Err, Text, Fields) \
-  base::Result<Resp> Name(const base::Context& ctx) override;
+  ::operation::Answer<Resp> Name(const base::Context& ctx) override;
 // One type per operation holding its row, `<Name>::row`.
 #define OPERATION_ROW(Name, Resp, Req, Err, Text, Fields)                                        \
   struct Name : ::operation::For<Req, Resp> {                                                    \
@@ -54,24 +56,80 @@
 #define OPERATION_ROW_CTX(Name, Resp, Err, Text, Fields) \
   OPERATION_ROW(Name, Resp, ::operation::None, Err, Text, Fields)
 // A method defined in the implementing class: it runs ops::<Name>::row on the member exec_.
-#define OPERATION_METHOD(Name, Resp, Req, Err, Text, Fields)                                   \
-  base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override { \
-    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                       \
+#define OPERATION_METHOD(Name, Resp, Req, Err, Text, Fields)                               \
+  ::operation::Answer<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) \
+      override {                                                                           \
+    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                   \
   }
 #define OPERATION_METHOD_CTX(Name, Resp, Err, Text, Fields)           \
-  base::Result<Resp> Name(const base::Context& ctx) override {        \
+  ::operation::Answer<Resp> Name(const base::Context& ctx) override { \
     return exec_.Run<Resp>(ctx, ops::Name::row, ::operation::None{}); \
   }
+
+// A client whose failures name each operation by its name alone has no fixed error per
+// operation: its list calls back OP(Name, Response, Request, (row fields)) and
+// OP_CTX(Name, Response, (row fields)), expanded with these callbacks.
+#define OPERATION_NAMED_VIRTUAL(Name, Resp, Req, Fields) \
+  OPERATION_VIRTUAL(Name, Resp, Req, , , Fields)
+#define OPERATION_NAMED_VIRTUAL_CTX(Name, Resp, Fields) \
+  OPERATION_VIRTUAL_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_OVERRIDE(Name, Resp, Req, Fields) \
+  OPERATION_OVERRIDE(Name, Resp, Req, , , Fields)
+#define OPERATION_NAMED_OVERRIDE_CTX(Name, Resp, Fields) \
+  OPERATION_OVERRIDE_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_METHOD(Name, Resp, Req, Fields) \
+  OPERATION_METHOD(Name, Resp, Req, , , Fields)
+#define OPERATION_NAMED_METHOD_CTX(Name, Resp, Fields) OPERATION_METHOD_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_ROW(Name, Resp, Req, Fields)                                \
+  struct Name : ::operation::For<Req, Resp> {                                       \
+    static constexpr ::operation::Row row{.name = #Name, OPERATION_UNPAREN Fields}; \
+  };
+#define OPERATION_NAMED_ROW_CTX(Name, Resp, Fields) \
+  OPERATION_NAMED_ROW(Name, Resp, ::operation::None, Fields)
 
 namespace operation {
 
 // The request of an operation that takes none.
 struct None {};
 
+// The response of an operation that returns only its error: the answer is decoded into a T
+// (so that a success whose body is no T still fails) and dropped.
+template <class T>
+struct Dropped {
+  using Type = T;
+};
+
+namespace detail {
+
+template <class Resp>
+struct answerOf {
+  using type = base::Result<Resp>;
+};
+template <class T>
+struct answerOf<Dropped<T>> {
+  using type = base::error;
+};
+
+// Records, types with their own decoding, maps of JSON values, and optionals of these.
+template <class T>
+constexpr bool decodable() {
+  namespace json = base::json::detail;
+  if constexpr (json::PointerTraits<T>::value) {
+    return decodable<typename json::PointerTraits<T>::Target>();
+  } else {
+    return json::HasRecord<T> || json::HasUnmarshalHook<T> || json::IsMap<T>::value;
+  }
+}
+
+}  // namespace detail
+
+// What an operation's method returns: its response and error, or the error alone.
+template <class Resp>
+using Answer = typename detail::answerOf<Resp>::type;
+
 // A response record that the session can decode by itself.
 template <class Resp>
-concept Decodable = std::is_same_v<Resp, None> || base::json::detail::HasRecord<Resp> ||
-    base::json::detail::HasUnmarshalHook<Resp>;
+concept Decodable = std::is_same_v<Resp, None> || detail::decodable<Resp>();
 
 // The parameter type of an interface method for a request type: scalars by value.
 template <class Req>
@@ -107,6 +165,13 @@ class Body {
 struct Row;
 struct Style;
 
+// A second template of an operation, taken when the request member it names is empty or zero
+// (a list of a version rather than of a policy); its places take the first of the row's segments.
+struct UnsetPath {
+  const char* path = nullptr;
+  bool (*unset)(const void* req) = nullptr;
+};
+
 // What an after-step sees of a successful call.
 struct Step {
   const Row& row;
@@ -122,13 +187,16 @@ struct Field {
 };
 
 struct Row {
-  const char* name;        // logged at debug level
-  const base::error* err;  // the operation's fixed error, its text the prefix of every failure
+  const char* name;  // logged at debug level
+  // The operation's fixed error, its text the prefix of every failure; null where the client's
+  // failures name the operation by its words or its name.
+  const base::error* err = nullptr;
   const char* method;
   // "%s" per segment; each takes the text of one entry of `segments`, escaped as one path
   // segment, and "", "." and ".." are refused before anything is sent.
   const char* path;
   std::array<Field, 4> segments{};
+  UnsetPath unsetPath{};
   std::array<Field, 8> query{};
   std::array<int, 4> statuses{200};   // the answers that count as success
   const char* contentType = nullptr;  // set by the operation itself, else the session's
@@ -136,6 +204,10 @@ struct Row {
   // The answer is decoded only once its status is accepted, and an answer that does not decode
   // is logged, not an error: the platform has applied the write either way.
   bool lenientAnswer = false;
+  // The request record has a check that this operation does not run.
+  bool skipCheck = false;
+  // The debug entry's message when it is not the name; "" writes none.
+  const char* debugEntry = nullptr;
   // Hooks, each null when the operation has none.
   void (*headers)(const void* req, tavrix::Header& h) = nullptr;
   void (*body)(const void* req, Body& b) = nullptr;
@@ -143,9 +215,15 @@ struct Row {
   base::error (*decode)(std::string_view data, void* out) = nullptr;
   // After decoding: first item, not found, identifier of a link, filter, answer headers.
   base::error (*after)(const Step& step, const void* req, void* out) = nullptr;
-  // The operation's own failure texts, each a format with one "%s" for the cause's text (the
-  // cause is not wrapped); null keeps the executor's "<op text>: ..." forms. `pathFailed` is
-  // the text of a path that cannot be made (buildFailed when null).
+  // The name that a build failure gives (Style::buildFailure), where it is not `name`.
+  const char* buildName = nullptr;
+  // The operation's words in its failures, for a client without fixed errors per operation
+  // (`err` null); see Style::execFailure.
+  const char* words = nullptr;
+  // Failure texts of the operation's own, where no shared form gives them: formats with one
+  // "%s" for the cause's text, which is not wrapped. buildFailed: a path, URL or request that
+  // cannot be made (pathFailed, when set, for the path and URL); exchangeFailed: what the session
+  // reports. Each takes precedence over the style's form.
   const char* buildFailed = nullptr;
   const char* exchangeFailed = nullptr;
   const char* pathFailed = nullptr;
@@ -161,11 +239,21 @@ struct Style {
   const base::error* structValidation = nullptr;  // the client's "struct validation"
   const base::error* notFound = nullptr;          // the client's "resource not found"
   const base::error* invalidLink = nullptr;       // the client's "response link URL is invalid"
-  // A check failure is "%w: %s" of structValidation and the field errors' own one-line text,
-  // without the operation's text.
-  bool plainCheck = false;
   // The client's error record of a refused answer.
   base::error (*problem)(const session::Response& resp) = nullptr;
+  // The same, for a client that logs what it could not read of the answer; used when set.
+  base::error (*problemLogged)(const base::log::Logger& log,
+                               const session::Response& resp) = nullptr;
+
+  // A client whose failures name the operation in texts of their own (each null: the forms
+  // above). buildFailure takes the operation's name and the cause ("failed to create %s
+  // request: %w"), execFailure the row's words and the session's error ("%s request failed:
+  // %w").
+  const char* buildFailure = nullptr;
+  const char* execFailure = nullptr;
+  // A check failure is "<structValidation>: <the check's own text>", with no operation text:
+  // a field-error set gives its one-line form, any other error its text as it stands.
+  bool plainChecks = false;
 };
 
 // "<op text>: <notFound>: <detail>".
@@ -222,6 +310,11 @@ bool memberText(const void* req, std::string& out) {
   }
   out = textOf(v);
   return true;
+}
+
+template <class Req, auto M>
+bool memberUnset(const void* req) {
+  return isZero(static_cast<const Req*>(req)->*M);
 }
 
 template <class Req>
@@ -295,6 +388,21 @@ base::error linkToID(const Step& step, const void*, void* out) {
   return nullptr;
 }
 
+// A client-side filter: when the request's Key is set, the answer becomes a new response whose
+// List holds, in the order received, the elements whose Member equals it exactly.
+template <class Req, class Resp, auto List, auto Member, auto Key>
+base::error keep(const Step&, const void* req, void* out) {
+  const auto& key = static_cast<const Req*>(req)->*Key;
+  if (isZero(key)) return nullptr;
+  auto& o = *static_cast<Resp*>(out);
+  Resp kept{};
+  for (auto& item : o.*List) {
+    if (item.*Member == key) (kept.*List).push_back(std::move(item));
+  }
+  o = std::move(kept);
+  return nullptr;
+}
+
 template <class Req, class Resp, auto F>
 base::error afterBy(const Step& step, const void* req, void* out) {
   return F(step, *static_cast<const Req*>(req), *static_cast<Resp*>(out));
@@ -335,6 +443,12 @@ struct For {
   static constexpr Field Segment{nullptr, &detail::memberText<Req, M, false>};
   // A path segment: the request itself (an operation that takes one number or text).
   static constexpr Field WholeSegment{nullptr, &detail::wholeText<Req>};
+
+  // The template used instead of the row's path when the member M is empty or zero.
+  template <auto M>
+  static constexpr UnsetPath WhenUnset(const char* path) {
+    return {path, &detail::memberUnset<Req, M>};
+  }
 
   // A query value that is always sent; lists are joined with ",", booleans "true"/"false".
   template <auto M>
@@ -385,6 +499,10 @@ struct For {
   // An after-step of the operation's own, F(step, req, out): filters, answer headers.
   template <auto F>
   static constexpr auto AfterBy = &detail::afterBy<Req, Resp, F>;
+  // A client-side filter: with the request's Key set (not empty or zero), only the elements of
+  // the answer's List whose Member equals it, in a new response; else the answer as received.
+  template <auto List, auto Member, auto Key>
+  static constexpr auto Keep = &detail::keep<Req, Resp, List, Member, Key>;
   // After-steps run in order; the first failure ends them.
   template <auto... Steps>
   static constexpr auto Then = &detail::steps<Steps...>;
@@ -407,6 +525,21 @@ base::error Problem(const session::Response& resp) {
   return e;
 }
 
+// The same, for a style's problemLogged: a body that does not decode keeps what the decoder did
+// fill, takes the title "Failed to unmarshal error body" and the decoder's text as its detail,
+// and is logged at error level as "could not unmarshal API error: <decoder's text>".
+template <class E, auto Status>
+base::error LoggedProblem(const base::log::Logger& log, const session::Response& resp) {
+  auto e = std::make_shared<E>();
+  if (auto err = base::json::Unmarshal(resp.Body, *e)) {
+    log.Errorf("could not unmarshal API error: %s", err);
+    e->Title = "Failed to unmarshal error body";
+    e->Detail = err->Text();
+  }
+  (*e).*Status = resp.StatusCode;
+  return e;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 // Runs rows over one session. Cheap to copy; safe for concurrent use as far as the session is.
@@ -417,20 +550,32 @@ class Executor {
       : sess_(std::move(sess)), style_(&style), common_(std::move(common)) {}
 
   template <class Resp, class Req>
-  base::Result<Resp> Run(const base::Context& ctx, const Row& row, const Req& req) const {
+  Answer<Resp> Run(const base::Context& ctx, const Row& row, const Req& req) const {
+    if constexpr (!std::is_same_v<Answer<Resp>, base::Result<Resp>>) {
+      return Run<typename Resp::Type>(ctx, row, req).err;
+    } else {
+      Resp out{};
+      if (auto err = RunInto(ctx, row, req, out)) return {{}, err};
+      return {std::move(out), nullptr};
+    }
+  }
+
+  // The same, decoding the answer over what `out` holds: members the answer lacks keep their
+  // values. On failure `out` may hold part of the answer.
+  template <class Resp, class Req>
+  base::error RunInto(const base::Context& ctx, const Row& row, const Req& req, Resp& out) const {
     if constexpr (!Decodable<Resp>) {
       // A row fault, found by the operation's first test.
-      if (!row.decode) return {{}, base::Errorf("%w: no decoding for the answer", *row.err)};
+      if (!row.decode) {
+        if (!row.err) return base::Errorf("%s: no decoding for the answer", row.name);
+        return base::Errorf("%w: no decoding for the answer", *row.err);
+      }
     }
-    Resp out{};
     base::error fieldErrors;
     if constexpr (requires { req.Validate(); }) {
       fieldErrors = req.Validate();
     }
-    if (auto err = execute(ctx, row, &req, fieldErrors, &out, target<Resp>(row, out))) {
-      return {{}, err};
-    }
-    return {std::move(out), nullptr};
+    return execute(ctx, row, &req, fieldErrors, &out, target<Resp>(row, out));
   }
 
   const std::shared_ptr<session::Session>& Session() const { return sess_; }
