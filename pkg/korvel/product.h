@@ -115,10 +115,11 @@ sdk::diag::Diagnostics LegacyConfigure(const Logger& log, sdk::schema::ResourceD
   return {};
 }
 
-// The one record of a product's sub-provider type P (a TableSubprovider), built on the first
-// call with the options applied in order; later calls return it and ignore their options.
-template <class P>
-std::shared_ptr<P> OneSubprovider(std::initializer_list<std::function<void(P&)>> options) {
+// The one sub-provider record of a product's type P in the process: made on the first call
+// with the options (callables taking P&, null ones skipped) applied in order; later calls
+// return it and ignore their options.
+template <class P, class Option>
+std::shared_ptr<P> OneSubprovider(std::initializer_list<Option> options) {
   static std::once_flag once;
   static std::shared_ptr<P> inst;
   std::call_once(once, [&options] {

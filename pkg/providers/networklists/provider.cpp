@@ -17,12 +17,7 @@ using sdk::schema::Schema;
 
 korvel::SchemaMap legacySettings() {
   korvel::SchemaMap s;
-  s[std::string(SettingNetworklistSection)] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Optional = true,
-      .Default = Any("default"),
-      .Deprecated = korvel::DeprecatedSettingNotice(SettingNetworklistSection),
-  };
+  s[std::string(SettingNetworklistSection)] = korvel::LegacySectionSetting(SettingNetworklistSection);
   // Nothing reads it: it stays for configurations that still set it.
   s[std::string(SettingNetwork)] = Schema{
       .Type = sdk::schema::TypeSet,

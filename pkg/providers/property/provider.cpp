@@ -37,25 +37,9 @@ const base::error errOneInlineConfig = base::New("only one inline config section
 
 korvel::SchemaMap legacySettings() {
   korvel::SchemaMap s;
-  s[std::string(SettingVoboSection)] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Optional = true,
-      .Default = Any("default"),
-      .Deprecated = korvel::DeprecatedSettingNotice(SettingVoboSection),
-  };
-  s[std::string(SettingPropertySection)] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Optional = true,
-      .Default = Any("default"),
-      .Deprecated = korvel::DeprecatedSettingNotice(SettingPropertySection),
-  };
-  s[std::string(SettingProperty)] = Schema{
-      .Type = sdk::schema::TypeSet,
-      .Optional = true,
-      .Elem = sdk::schema::Elem(config::Options(SettingProperty)),
-      .MaxItems = 1,
-      .Deprecated = korvel::DeprecatedSettingNotice(SettingProperty),
-  };
+  s[std::string(SettingVoboSection)] = korvel::LegacySectionSetting(SettingVoboSection);
+  s[std::string(SettingPropertySection)] = korvel::LegacySectionSetting(SettingPropertySection);
+  s[std::string(SettingProperty)] = korvel::LegacyCredentialsSetting(SettingProperty, 1);
   return s;
 }
 
