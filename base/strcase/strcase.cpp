@@ -1,5 +1,10 @@
 #include "base/strcase/strcase.h"
 
+#include <clocale>
+#include <cwctype>
+
+#include "base/utf8/utf8.h"
+
 namespace base::strcase {
 namespace {
 
@@ -83,6 +88,67 @@ std::string ToSnake(std::string_view in) {
     out.push_back(isSeparator(v) ? '_' : toLower(v));
   }
   return out;
+}
+
+namespace {
+
+// The Unicode tables of the C library's UTF-8 locale, made on first use; ASCII alone when the
+// system has no such locale.
+locale_t unicodeLocale() {
+  static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+  return loc;
+}
+
+char32_t lowerRune(char32_t r) {
+  if (r < 0x80) return (r >= 'A' && r <= 'Z') ? r + ('a' - 'A') : r;
+  locale_t loc = unicodeLocale();
+  return loc ? char32_t(towlower_l(wint_t(r), loc)) : r;
+}
+
+char32_t upperRune(char32_t r) {
+  if (r < 0x80) return (r >= 'a' && r <= 'z') ? r - ('a' - 'A') : r;
+  locale_t loc = unicodeLocale();
+  return loc ? char32_t(towupper_l(wint_t(r), loc)) : r;
+}
+
+template <char32_t (*Map)(char32_t)>
+std::string mapRunes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    auto [r, n] = utf8::Decode(s, i);
+    i += n;
+    if (r < 0x80) {
+      out.push_back(char(Map(r)));
+    } else {
+      utf8::Append(out, Map(r));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ToLower(std::string_view s) {
+  return mapRunes<lowerRune>(s);
+}
+std::string ToUpper(std::string_view s) {
+  return mapRunes<upperRune>(s);
+}
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    auto [ra, na] = utf8::Decode(a, i);
+    auto [rb, nb] = utf8::Decode(b, j);
+    i += na;
+    j += nb;
+    if (ra != rb && lowerRune(upperRune(ra)) != lowerRune(upperRune(rb)) &&
+        lowerRune(ra) != lowerRune(rb)) {
+      return false;
+    }
+  }
+  return i == a.size() && j == b.size();
 }
 
 }  // namespace base::strcase

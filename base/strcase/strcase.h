@@ -29,4 +29,11 @@ namespace base::strcase {
 std::string ToLowerCamel(std::string_view snake);
 std::string ToSnake(std::string_view camel);
 
+// Letter case of whole texts as Go's strings.ToLower and strings.ToUpper give it: each rune
+// mapped by the Unicode simple case mapping; invalid bytes become U+FFFD.
+std::string ToLower(std::string_view s);
+std::string ToUpper(std::string_view s);
+// Go's strings.EqualFold: equal under Unicode simple case folding.
+bool EqualFold(std::string_view a, std::string_view b);
+
 }  // namespace base::strcase

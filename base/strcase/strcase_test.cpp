@@ -56,5 +56,21 @@ TEST(StrcaseTest, RoundTripOfPlainNames) {
   for (const char* n : names) EXPECT_EQ(ToLowerCamel(ToSnake(n)), n) << n;
 }
 
+TEST(StrcaseTest, UnicodeCase) {
+  EXPECT_EQ(ToLower("US Ça ÉTÉ 10.0.0.1"), "us ça été 10.0.0.1");
+  EXPECT_EQ(ToUpper("us ça été"), "US ÇA ÉTÉ");
+  const std::string invalid = std::string("A\xff") + "B";
+  EXPECT_EQ(ToLower(invalid), std::string("a\xef\xbf\xbd") + "b") << "invalid bytes become U+FFFD";
+  struct Case {
+    const char *a, *b;
+    bool equal;
+  } cases[] = {
+      {"ca", "CA", true},           {"Ça", "çA", true},  {"k", "\u212a", true},  // Kelvin sign
+      {"ca", "ca ", false},         {"ca", "cb", false}, {"", "", true},
+      {"straße", "STRASSE", false},  // full folding is not simple folding
+  };
+  for (const auto& c : cases) EXPECT_EQ(EqualFold(c.a, c.b), c.equal) << c.a << " " << c.b;
+}
+
 }  // namespace
 }  // namespace base::strcase

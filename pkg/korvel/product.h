@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/errors/errors.h"
 #include "base/time/time.h"
 #include "pkg/korvel/log.h"
 #include "pkg/korvel/meta.h"
@@ -105,6 +106,15 @@ class TableSubprovider : public Subprovider {
   std::map<std::type_index, std::shared_ptr<void>> injected_;
 };
 
+// The configure hook of a product whose configure step maps its legacy settings: "START
+// Configure" at debug level, then the mapping; its failure is the one error diagnostic.
+template <base::error (*Map)(sdk::schema::ResourceData* d)>
+sdk::diag::Diagnostics LegacyConfigure(const Logger& log, sdk::schema::ResourceData* d) {
+  log.Debug("START Configure");
+  if (auto err = Map(d)) return sdk::diag::FromErr(err);
+  return {};
+}
+
 // The one sub-provider record of a product's type P in the process: made on the first call
 // with the options (callables taking P&, null ones skipped) applied in order; later calls
 // return it and ignore their options.
@@ -120,6 +130,12 @@ std::shared_ptr<P> OneSubprovider(std::initializer_list<Option> options) {
     inst = std::move(p);
   });
   return inst;
+}
+
+// An option that injects the client into the record.
+template <class P, class C>
+std::function<void(P&)> InjectClient(std::shared_ptr<C> client) {
+  return [client = std::move(client)](P& p) { p.template Inject<C>(client); };
 }
 
 }  // namespace korvel

@@ -28,9 +28,17 @@ std::string opText(const Row& row) {
   return (*row.err)->Text().c_str();
 }
 
+// A failure in the row's own text: the cause's text in its one place, not wrapped.
+base::error ownFailure(const char* text, const base::error& cause) {
+  return base::New(base::Sprintf(base::RuntimeFormat(text), cause->Text()));
+}
+
 // A path, URL or request that could not be made.
 base::error buildError(const Style& style, const Row& row, std::string_view what,
                        const base::error& cause) {
+  const bool path = what == "failed to parse url";
+  if (path && row.pathFailed) return ownFailure(row.pathFailed, cause);
+  if (row.buildFailed) return ownFailure(row.buildFailed, cause);
   if (style.buildFailure)
     return base::Errorf(base::RuntimeFormat(style.buildFailure),
                         row.buildName ? row.buildName : row.name, cause);
@@ -175,6 +183,7 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
   }
   auto& [resp, xerr] = sent;
   if (xerr) {
+    if (row.exchangeFailed) return ownFailure(row.exchangeFailed, xerr);
     if (style.execFailure)
       return base::Errorf(base::RuntimeFormat(style.execFailure), opText(row), xerr);
     if (!row.err) return base::Errorf("%s: request failed: %s", opText(row), xerr);

@@ -220,6 +220,13 @@ struct Row {
   // The operation's words in its failures, for a client without fixed errors per operation
   // (`err` null); see Style::execFailure.
   const char* words = nullptr;
+  // Failure texts of the operation's own, where no shared form gives them: formats with one
+  // "%s" for the cause's text, which is not wrapped. buildFailed: a path, URL or request that
+  // cannot be made (pathFailed, when set, for the path and URL); exchangeFailed: what the session
+  // reports. Each takes precedence over the style's form.
+  const char* buildFailed = nullptr;
+  const char* exchangeFailed = nullptr;
+  const char* pathFailed = nullptr;
 };
 
 // What a client shares across its operations.

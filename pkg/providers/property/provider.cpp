@@ -43,12 +43,6 @@ korvel::SchemaMap legacySettings() {
   return s;
 }
 
-sdk::diag::Diagnostics configure(const korvel::Logger& log, sdk::schema::ResourceData* d) {
-  log.Debug("START Configure");
-  if (auto err = getVOBOV1Service(d)) return sdk::diag::FromErr(err);
-  return {};
-}
-
 korvel::ProductTable productTable() {
   return {
       .name = SubproviderName,
@@ -95,7 +89,7 @@ korvel::ProductTable productTable() {
               korvel::ClientFactory::Of<jelo::JELO>(
                   [](const korvel::OperationMeta& meta) { return jelo::Client(meta.Session()); }),
           },
-      .configure = configure,
+      .configure = korvel::LegacyConfigure<getVOBOV1Service>,
   };
 }
 
@@ -107,11 +101,11 @@ const registry::Registrar registrar(+[]() -> std::shared_ptr<korvel::Subprovider
 }  // namespace
 
 Option WithClient(std::shared_ptr<vobo::VOBO> client) {
-  return [client = std::move(client)](provider& p) { p.Inject(client); };
+  return korvel::InjectClient<provider>(std::move(client));
 }
 
 Option WithJeloClient(std::shared_ptr<jelo::JELO> client) {
-  return [client = std::move(client)](provider& p) { p.Inject(client); };
+  return korvel::InjectClient<provider>(std::move(client));
 }
 
 provider::provider() : korvel::TableSubprovider(productTable) {}

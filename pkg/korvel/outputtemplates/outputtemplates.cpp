@@ -1,0 +1,153 @@
+#include "pkg/korvel/outputtemplates/outputtemplates.h"
+
+#include <span>
+#include <utility>
+
+#include "base/fmt/fmt.h"
+
+namespace korvel::outputtemplates {
+namespace {
+
+using base::tmpl::Value;
+
+base::Result<Value> quote(std::span<const Value> args) {
+  if (auto err = WantArgs(args, 1)) return {{}, err};
+  auto [s, err] = args[0].ToText();
+  if (err) return {{}, err};
+  return {Value("\"" + s + "\""), nullptr};
+}
+
+base::Result<Value> marshal(std::span<const Value> args) {
+  if (auto err = WantArgs(args, 1)) return {{}, err};
+  auto [json, err] = args[0].ToJSON();
+  if (err) return {Value(""), nullptr};
+  return {Value(std::move(json)), nullptr};
+}
+
+base::Result<Value> dash(std::span<const Value> args) {
+  if (auto err = WantArgs(args, 1)) return {{}, err};
+  auto [n, err] = args[0].ToInt();
+  if (err) return {{}, err};
+  if (n == 0) return {Value("-"), nullptr};
+  return {Value(std::to_string(n)), nullptr};
+}
+
+base::Result<Value> substring(std::span<const Value> args) {
+  if (auto err = WantArgs(args, 3)) return {{}, err};
+  auto [start, serr] = args[0].ToInt();
+  if (serr) return {{}, serr};
+  auto [end, eerr] = args[1].ToInt();
+  if (eerr) return {{}, eerr};
+  auto [s, terr] = args[2].ToText();
+  if (terr) return {{}, terr};
+  const auto size = int64_t(s.size());
+  auto outside = [&] {
+    return base::Errorf("slice bounds out of range [%d:%d] with length %d", start, end, size);
+  };
+  if (start < 0) {
+    if (end < 0 || end > size) return {{}, outside()};
+    return {Value(s.substr(0, size_t(end))), nullptr};
+  }
+  if (start > size) return {{}, outside()};
+  if (end < 0 || end > size) return {Value(s.substr(size_t(start))), nullptr};
+  if (end < start) return {{}, outside()};
+  return {Value(s.substr(size_t(start), size_t(end - start))), nullptr};
+}
+
+base::Result<Value> splitprefix(std::span<const Value> args) {
+  if (auto err = WantArgs(args, 2)) return {{}, err};
+  auto [sep, serr] = args[0].ToText();
+  if (serr) return {{}, serr};
+  auto [s, terr] = args[1].ToText();
+  if (terr) return {{}, terr};
+  Value::MapType pieces;
+  size_t index = 0;
+  if (sep.empty()) {
+    // Go's strings.Split with an empty separator: one piece per rune.
+    for (size_t i = 0; i < s.size();) {
+      size_t n = 1;
+      while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+      pieces.emplace("_" + std::to_string(index++), Value(s.substr(i, n)));
+      i += n;
+    }
+    return {Value::Map(std::move(pieces)), nullptr};
+  }
+  size_t start = 0;
+  while (true) {
+    size_t at = s.find(sep, start);
+    pieces.emplace("_" + std::to_string(index++),
+                   Value(s.substr(start, at == std::string::npos ? at : at - start)));
+    if (at == std::string::npos) break;
+    start = at + sep.size();
+  }
+  return {Value::Map(std::move(pieces)), nullptr};
+}
+
+base::Result<Value> replace(std::span<const Value> args) {
+  if (auto err = WantArgs(args, 3)) return {{}, err};
+  auto [from, ferr] = args[0].ToText();
+  if (ferr) return {{}, ferr};
+  auto [to, terr] = args[1].ToText();
+  if (terr) return {{}, terr};
+  auto [s, serr] = args[2].ToText();
+  if (serr) return {{}, serr};
+  std::string out;
+  if (from.empty()) {
+    // Go's strings.ReplaceAll with an empty old text: the new one before every rune and at
+    // the end.
+    out += to;
+    for (size_t i = 0; i < s.size();) {
+      size_t n = 1;
+      while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+      out.append(s, i, n);
+      out += to;
+      i += n;
+    }
+    return {Value(std::move(out)), nullptr};
+  }
+  size_t start = 0;
+  while (true) {
+    size_t at = s.find(from, start);
+    if (at == std::string::npos) break;
+    out.append(s, start, at - start);
+    out += to;
+    start = at + from.size();
+  }
+  out.append(s, start);
+  return {Value(std::move(out)), nullptr};
+}
+
+}  // namespace
+
+base::error WantArgs(std::span<const base::tmpl::Value> args, size_t n) {
+  if (args.size() == n) return nullptr;
+  return base::Errorf("wrong number of args: want %d got %d", int(n), int(args.size()));
+}
+
+const base::tmpl::FuncMap& CommonFuncs() {
+  static const base::tmpl::FuncMap funcs{
+      {"quote", quote},         {"marshal", marshal},         {"dash", dash},
+      {"substring", substring}, {"splitprefix", splitprefix}, {"replace", replace},
+  };
+  return funcs;
+}
+
+Rendered Render(const OutputTemplate& tmpl, std::string_view key, const base::tmpl::Value& value,
+                const base::tmpl::FuncMap& funcs, const Layout& layout) {
+  base::tmpl::Set set;
+  set.Funcs(funcs);
+  if (auto err = set.Parse("", tmpl.TemplateString)) return {{}, err, false};
+  std::string executed;
+  if (auto err = set.Execute("", value, executed)) return {{}, err, true};
+  if (tmpl.TemplateType != Tabular) return {"\n" + executed, nullptr, true};
+
+  Table table{
+      .title = layout.titleIsKey ? std::string(key) : tmpl.TemplateName,
+      .header = SplitTitles(tmpl.TableTitle),
+      .rows = SplitRows(executed),
+  };
+  if (layout.widenToKey) table.minWidths = WidenToKey(tmpl.TableTitle, key);
+  return {"\n" + RenderTable(table) + "\n", nullptr, true};
+}
+
+}  // namespace korvel::outputtemplates
