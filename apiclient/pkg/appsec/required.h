@@ -1,0 +1,27 @@
+// The one rule that most request checks of the security client use: each named field is set.
+#pragma once
+
+#include "base/errors/errors.h"
+#include "base/validation/validation.h"
+
+namespace appsec::detail {
+
+inline void addRequired(base::validation::Errors&) {}
+
+template <class T, class... Rest>
+void addRequired(base::validation::Errors& errs, const char* key, const T& value,
+                 const Rest&... rest) {
+  errs.emplace(key, base::validation::Validate(value, base::validation::Required));
+  addRequired(errs, rest...);
+}
+
+// requireFields("ConfigID", ConfigID, "Version", Version, ...): "cannot be blank" under each key
+// whose field is zero, empty or absent; no error when every field is set.
+template <class... KeysAndValues>
+base::error requireFields(const KeysAndValues&... keysAndValues) {
+  base::validation::Errors errs;
+  addRequired(errs, keysAndValues...);
+  return errs.Filter();
+}
+
+}  // namespace appsec::detail
