@@ -1,9 +1,4 @@
-#include "apiclient/pkg/appsec/advanced_settings_attack_payload_logging.h"
-#include "apiclient/pkg/appsec/advanced_settings_evasive_path_match.h"
-#include "apiclient/pkg/appsec/advanced_settings_logging.h"
-#include "apiclient/pkg/appsec/advanced_settings_pragma.h"
-#include "apiclient/pkg/appsec/advanced_settings_prefetch.h"
-#include "apiclient/pkg/appsec/advanced_settings_request_body.h"
+#include "apiclient/pkg/appsec/advanced_settings.h"
 #include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {

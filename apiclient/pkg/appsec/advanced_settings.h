@@ -1,12 +1,15 @@
-// What the advanced-settings families share: the texts they carry unchecked, the header
-// selections, and the records of the settings inside the configuration export.
+// Advanced settings of a configuration version or of one security policy: what the families
+// share (the texts they carry unchecked, the header selections, the records of the settings in
+// the configuration export), and HTTP header logging, attack payload logging and the pragma
+// header, whose updates send the caller's JSON document. An empty PolicyID selects the
+// version's own setting. Attack payload logging's checks report in the multi-line form.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base/json/json.h"
+#include "apiclient/pkg/appsec/records.h"
 
 namespace appsec {
 
@@ -145,5 +148,174 @@ KORVEL_JSON_RECORD(AdvancedOptionsexp, (Logging, "logging"),
                    (EvasivePathMatch, "evasivePathMatch", omitempty), (Prefetch, "prefetch"),
                    (PragmaHeader, "pragmaHeader", omitempty),
                    (RequestBody, "requestBody", omitempty))
+
+
+// ---------------------------------------------------------------------------------------------
+// HTTP header logging.
+
+struct GetAdvancedSettingsLoggingRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(GetAdvancedSettingsLoggingRequest, (ConfigID, "ConfigID", skip),
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip))
+
+struct GetAdvancedSettingsLoggingResponse {
+  base::json::RawMessage Override;  // kept as received, whatever its kind
+  bool AllowSampling = false;
+  std::optional<AdvancedSettingsCookies> Cookies;
+  std::optional<AdvancedSettingsCustomHeaders> CustomHeaders;
+  std::optional<AdvancedSettingsStandardHeaders> StandardHeaders;
+};
+KORVEL_JSON_RECORD(GetAdvancedSettingsLoggingResponse, (Override, "override", omitempty),
+                   (AllowSampling, "allowSampling"), (Cookies, "cookies", omitempty),
+                   (CustomHeaders, "customHeaders", omitempty),
+                   (StandardHeaders, "standardHeaders", omitempty))
+
+struct UpdateAdvancedSettingsLoggingRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  base::json::RawMessage JsonPayloadRaw;  // the setting's document, sent as it is
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(UpdateAdvancedSettingsLoggingRequest, (ConfigID, "ConfigID", skip),
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
+                   (JsonPayloadRaw, "JsonPayloadRaw", skip))
+
+struct UpdateAdvancedSettingsLoggingResponse {
+  bool Override = false;
+  bool AllowSampling = false;
+  HeaderSelection Cookies;
+  HeaderSelection CustomHeaders;
+  HeaderSelection StandardHeaders;
+};
+KORVEL_JSON_RECORD(UpdateAdvancedSettingsLoggingResponse, (Override, "override"),
+                   (AllowSampling, "allowSampling"), (Cookies, "cookies"),
+                   (CustomHeaders, "customHeaders"), (StandardHeaders, "standardHeaders"))
+
+struct RemoveAdvancedSettingsLoggingRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  bool Override = false;
+  bool AllowSampling = false;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(RemoveAdvancedSettingsLoggingRequest, (ConfigID, "ConfigID", skip),
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
+                   (Override, "override"), (AllowSampling, "allowSampling"))
+
+// The cookie selection of a removal's answer keeps only its kind.
+struct RemovedLoggingCookies {
+  std::string Type;
+};
+KORVEL_JSON_RECORD(RemovedLoggingCookies, (Type, "type"))
+
+struct RemoveAdvancedSettingsLoggingResponse {
+  bool Override = false;
+  bool AllowSampling = false;
+  RemovedLoggingCookies Cookies;
+  HeaderSelection CustomHeaders;
+  HeaderSelection StandardHeaders;
+};
+KORVEL_JSON_RECORD(RemoveAdvancedSettingsLoggingResponse, (Override, "override"),
+                   (AllowSampling, "allowSampling"), (Cookies, "cookies"),
+                   (CustomHeaders, "customHeaders"), (StandardHeaders, "standardHeaders"))
+
+
+// ---------------------------------------------------------------------------------------------
+// Attack payload logging.
+
+struct GetAdvancedSettingsAttackPayloadLoggingRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(GetAdvancedSettingsAttackPayloadLoggingRequest, (ConfigID), (Version),
+                   (PolicyID))
+
+struct GetAdvancedSettingsAttackPayloadLoggingResponse {
+  std::optional<bool> Override;
+  bool Enabled = false;
+  AttackPayloadLoggingRequestBody RequestBody;
+  AttackPayloadLoggingResponseBody ResponseBody;
+};
+KORVEL_JSON_RECORD(GetAdvancedSettingsAttackPayloadLoggingResponse,
+                   (Override, "override", omitempty), (Enabled, "enabled"),
+                   (RequestBody, "requestBody"), (ResponseBody, "responseBody"))
+using UpdateAdvancedSettingsAttackPayloadLoggingResponse =
+    GetAdvancedSettingsAttackPayloadLoggingResponse;
+using RemoveAdvancedSettingsAttackPayloadLoggingResponse =
+    GetAdvancedSettingsAttackPayloadLoggingResponse;
+
+struct UpdateAdvancedSettingsAttackPayloadLoggingRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  base::json::RawMessage JSONPayloadRaw;  // the setting's document, sent as it is
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(UpdateAdvancedSettingsAttackPayloadLoggingRequest, (ConfigID), (Version),
+                   (PolicyID), (JSONPayloadRaw, "JSONPayloadRaw", skip))
+
+struct RemoveAdvancedSettingsAttackPayloadLoggingRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  bool Override = false;
+  bool Enabled = false;
+  AttackPayloadLoggingRequestBody RequestBody;
+  AttackPayloadLoggingResponseBody ResponseBody;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(RemoveAdvancedSettingsAttackPayloadLoggingRequest, (ConfigID), (Version),
+                   (PolicyID), (Override, "override"), (Enabled, "enabled"),
+                   (RequestBody, "requestBody"), (ResponseBody, "responseBody"))
+
+
+// ---------------------------------------------------------------------------------------------
+// Pragma header.
+
+struct GetAdvancedSettingsPragmaRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  std::string Group;  // carried for callers; the request does not use it
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(GetAdvancedSettingsPragmaRequest, (ConfigID, "ConfigID", skip),
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip), (Group, "group"))
+
+struct UpdateAdvancedSettingsPragmaRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  base::json::RawMessage JsonPayloadRaw;  // the setting's document, sent as it is
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(UpdateAdvancedSettingsPragmaRequest, (ConfigID, "ConfigID", skip),
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
+                   (JsonPayloadRaw, "JsonPayloadRaw", skip))
+
+struct UpdateAdvancedSettingsPragmaResponse {
+  std::string Action;
+  std::string ConditionOperator;
+  std::vector<appsec::ExcludeCondition> ExcludeCondition;
+};
+KORVEL_JSON_RECORD(UpdateAdvancedSettingsPragmaResponse, (Action, "action"),
+                   (ConditionOperator, "conditionOperator"),
+                   (ExcludeCondition, "excludeCondition"))
 
 }  // namespace appsec

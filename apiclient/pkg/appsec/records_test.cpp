@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "apiclient/pkg/appsec/advanced_settings_logging.h"
 #include "apiclient/pkg/appsec/custom_deny.h"
 #include "apiclient/pkg/appsec/custom_rule.h"
 #include "apiclient/pkg/appsec/malware_policy.h"
 #include "apiclient/pkg/appsec/rate_policy.h"
-#include "apiclient/pkg/appsec/reputation_profile.h"
-#include "apiclient/pkg/appsec/slow_post_protection_setting.h"
+#include "apiclient/pkg/appsec/reputation.h"
+#include "apiclient/pkg/appsec/slow_post.h"
 
 namespace appsec {
 namespace {

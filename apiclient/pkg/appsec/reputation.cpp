@@ -1,4 +1,4 @@
-#include "apiclient/pkg/appsec/reputation_profile.h"
+#include "apiclient/pkg/appsec/reputation.h"
 
 #include "apiclient/pkg/appsec/required.h"
 

@@ -1,4 +1,4 @@
-#include "apiclient/pkg/appsec/slow_post_protection_setting.h"
+#include "apiclient/pkg/appsec/slow_post.h"
 
 #include "apiclient/pkg/appsec/required.h"
 
