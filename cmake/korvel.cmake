@@ -41,6 +41,37 @@ function(korvel_test name)
   endif()
 endfunction()
 
+# korvel_client(<name> [PUBLIC_DEPS <targets...>] [DEPS <targets...>] [TEST_DEPS <targets...>])
+#   An API client package in apiclient/pkg/<name>: apiclient_<name> from every *.cpp of the
+#   folder, and its tests, every *_test.cpp, in apiclient_<name>_test registered per test case
+#   (with apiclient_session_testing), KORVEL_<NAME>_TESTDATA naming its testdata folder. A new
+#   source file of the client is picked up without touching its CMakeLists.txt.
+function(korvel_client name)
+  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;DEPS;TEST_DEPS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "korvel_client(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  set(dir "${PROJECT_SOURCE_DIR}/apiclient/pkg/${name}")
+  if(NOT CMAKE_CURRENT_SOURCE_DIR STREQUAL dir)
+    message(FATAL_ERROR "korvel_client(${name}) belongs in ${dir}/CMakeLists.txt")
+  endif()
+  string(TOUPPER "${name}" upper)
+  string(MAKE_C_IDENTIFIER "${upper}" upper)
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "_(test|fuzz|bench)\\.cpp$")
+  file(GLOB tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+  korvel_library(apiclient_${name} SOURCES ${sources}
+    PUBLIC_DEPS ${ARG_PUBLIC_DEPS} DEPS ${ARG_DEPS})
+  if(tests)
+    korvel_test(apiclient_${name}_test SOURCES ${tests} PER_CASE
+      DEPS apiclient_${name} apiclient_session_testing ${ARG_TEST_DEPS})
+    if(TARGET apiclient_${name}_test)
+      target_compile_definitions(apiclient_${name}_test PRIVATE
+        KORVEL_${upper}_TESTDATA="${dir}/testdata")
+    endif()
+  endif()
+endfunction()
+
 # korvel_benchmark(<name> SOURCES <files...> [DEPS <targets...>]); not part of the test command.
 function(korvel_benchmark name)
   if(NOT KORVEL_BENCHMARKS)

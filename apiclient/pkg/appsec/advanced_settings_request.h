@@ -44,7 +44,17 @@ KORVEL_JSON_RECORD(UpdateAdvancedSettingsEvasivePathMatchRequest, (ConfigID, "Co
                    (EnablePathMatch, "enablePathMatch"))
 
 // EnablePathMatch is not read: a removal always writes false.
-struct RemoveAdvancedSettingsEvasivePathMatchRequest : UpdateAdvancedSettingsEvasivePathMatchRequest {};
+struct RemoveAdvancedSettingsEvasivePathMatchRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  bool EnablePathMatch = false;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(RemoveAdvancedSettingsEvasivePathMatchRequest, (ConfigID, "ConfigID", skip),
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
+                   (EnablePathMatch, "enablePathMatch"))
 
 // Made by the client from the request, not decoded from the answer.
 struct RemoveAdvancedSettingsEvasivePathMatchResponse {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "apiclient/pkg/appsec/internal.h"
 #include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
@@ -54,5 +55,36 @@ base::error UpdateCustomDenyRequest::Validate() const {
 base::error RemoveCustomDenyRequest::Validate() const {
   return requireFields("ConfigID", ConfigID, "Version", Version, "ID", ID);
 }
+
+// clang-format off
+#define APPSEC_CUSTOM_DENY_OPERATIONS(OP)                                                          \
+  OP(GetCustomDenyList, GetCustomDenyListResponse, GetCustomDenyListRequest, "get custom deny list", \
+    (.method = "GET", .path = "/appsec/v1/configs/%s/versions/%s/custom-deny",                     \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>},                                    \
+     .after = Keep<&Out::CustomDenyList, &CustomDenyListEntry::ID, &R::ID>))                       \
+  OP(GetCustomDeny, GetCustomDenyResponse, GetCustomDenyRequest, "get custom deny",                \
+    (.method = "GET", .path = "/appsec/v1/configs/%s/versions/%s/custom-deny/%s",                  \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::ID>}))                  \
+  OP(CreateCustomDeny, CreateCustomDenyResponse, CreateCustomDenyRequest, "create custom deny",    \
+    (.method = "POST", .path = "/appsec/v1/configs/%s/versions/%s/custom-deny",                    \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>}, .statuses = {200, 201},            \
+     .contentType = "application/json", .body = BodyMember<&R::JsonPayloadRaw>))                   \
+  OP(UpdateCustomDeny, UpdateCustomDenyResponse, UpdateCustomDenyRequest, "update custom deny",    \
+    (.method = "PUT", .path = "/appsec/v1/configs/%s/versions/%s/custom-deny/%s",                  \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::ID>},                   \
+     .statuses = {200, 201}, .contentType = "application/json",                                    \
+     .body = BodyMember<&R::JsonPayloadRaw>))                                                      \
+  /* A 200 answer is decoded (an object or null; its members are not kept), a 204 is not. */     \
+  OP(RemoveCustomDeny, RemoveCustomDenyResponse, RemoveCustomDenyRequest, "remove custom deny",    \
+    (.method = "DELETE", .path = "/appsec/v1/configs/%s/versions/%s/custom-deny/%s",               \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::ID>},                   \
+     .statuses = {200, 204}))
+// clang-format on
+
+namespace ops {
+APPSEC_CUSTOM_DENY_OPERATIONS(APPSEC_ROW)
+}  // namespace ops
+
+APPSEC_CUSTOM_DENY_OPERATIONS(APPSEC_METHOD)
 
 }  // namespace appsec

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "apiclient/pkg/appsec/advanced_settings.h"
 #include "apiclient/pkg/appsec/custom_deny.h"
 #include "apiclient/pkg/appsec/custom_rule.h"
 #include "apiclient/pkg/appsec/malware_policy.h"

@@ -1,6 +1,7 @@
 // The one rule that most request checks of the security client use: each named field is set.
 #pragma once
 
+#include "apiclient/pkg/tavrixerr/tavrixerr.h"
 #include "base/errors/errors.h"
 #include "base/validation/validation.h"
 
@@ -22,6 +23,14 @@ base::error requireFields(const KeysAndValues&... keysAndValues) {
   base::validation::Errors errs;
   addRequired(errs, keysAndValues...);
   return errs.Filter();
+}
+
+// The same failures one per line, as tavrixerr::ParseValidationErrors lays them out.
+template <class... KeysAndValues>
+base::error requireFieldsByLine(const KeysAndValues&... keysAndValues) {
+  base::validation::Errors errs;
+  addRequired(errs, keysAndValues...);
+  return tavrixerr::ParseValidationErrors(errs);
 }
 
 }  // namespace appsec::detail

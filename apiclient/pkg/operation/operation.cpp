@@ -24,7 +24,18 @@ std::string join(const std::vector<std::string>& items) {
 namespace {
 
 std::string opText(const Row& row) {
+  if (!row.err) return row.words ? row.words : row.name;
   return (*row.err)->Text().c_str();
+}
+
+// A path, URL or request that could not be made.
+base::error buildError(const Style& style, const Row& row, std::string_view what,
+                       const base::error& cause) {
+  if (style.buildFailure)
+    return base::Errorf(base::RuntimeFormat(style.buildFailure),
+                        row.buildName ? row.buildName : row.name, cause);
+  return base::Errorf(base::RuntimeFormat(std::string("%w: ") + std::string(what) + ": %s"),
+                      *row.err, cause);
 }
 
 }  // namespace
@@ -54,6 +65,9 @@ base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::
 
 base::error CheckError(const Style& style, const Row& row, const base::error& fieldErrors) {
   if (!fieldErrors) return nullptr;
+  if (style.plainChecks) {
+    return base::Errorf("%w: %s", *style.structValidation, fieldErrors->Text());
+  }
   base::error formatted = fieldErrors;
   if (auto set = base::validation::AsErrors(fieldErrors)) {
     formatted = tavrixerr::ParseValidationErrors(base::validation::Errors(*set));
@@ -63,8 +77,8 @@ base::error CheckError(const Style& style, const Row& row, const base::error& fi
     return base::Errorf(base::RuntimeFormat(row.breakLine ? "%w: %w:\n%s" : "%w: %w: %s"), *row.err,
                         *style.structValidation, formatted);
   }
-  return base::Errorf(base::RuntimeFormat(row.breakLine ? "%s: %w:\n%s" : "%s: %w: %s"), opText(row),
-                      *style.structValidation, formatted);
+  return base::Errorf(base::RuntimeFormat(row.breakLine ? "%s: %w:\n%s" : "%s: %w: %s"),
+                      opText(row), *style.structValidation, formatted);
 }
 
 base::error NotFound(const Step& step, std::string_view detail) {
@@ -98,8 +112,10 @@ base::Result<int> LinkNumber(const Step& step, std::string_view link) {
 base::error Executor::execute(const base::Context& ctx, const Row& row, const void* req,
                               const base::error& fieldErrors, void* out, decodeTarget t) const {
   const Style& style = *style_;
-  sess_->Log(ctx).Debug(row.name);
-  if (auto err = CheckError(style, row, fieldErrors)) return err;
+  if (!row.silent) sess_->Log(ctx).Debug(row.name);
+  if (!row.skipCheck) {
+    if (auto err = CheckError(style, row, fieldErrors)) return err;
+  }
 
   std::array<std::string, std::tuple_size_v<decltype(row.segments)>> segments;
   size_t count = 0;
@@ -107,8 +123,10 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     if (!f.text) break;
     f.text(req, segments[count++]);
   }
-  auto [url, perr] = BuildPath(row.path, std::span<const std::string>(segments.data(), count));
-  if (perr) return base::Errorf("%w: failed to parse url: %s", *row.err, perr);
+  const char* tmpl =
+      row.alternative.take && row.alternative.take(req) ? row.alternative.path : row.path;
+  auto [url, perr] = BuildPath(tmpl, std::span<const std::string>(segments.data(), count));
+  if (perr) return buildError(style, row, "failed to parse url", perr);
 
   tavrix::Values query;
   std::string value;
@@ -117,12 +135,13 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     value.clear();
     if (f.text(req, value)) query.Add(f.key, value);
   }
-  if (!query.Empty()) url += "?" + query.Encode();
+  // A template may carry a fixed query of its own.
+  if (!query.Empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + query.Encode();
   if (auto [u, err] = tavrix::ParseURL(url); err) {
-    return base::Errorf("%w: failed to parse url: %s", *row.err, err);
+    return buildError(style, row, "failed to parse url", err);
   }
   auto [request, rerr] = tavrix::NewRequest(ctx, row.method, url);
-  if (rerr) return base::Errorf("%w: failed to create request: %s", *row.err, rerr);
+  if (rerr) return buildError(style, row, "failed to create request", rerr);
   for (const auto& [name, values] : common_.All()) {
     for (const auto& v : values) request.Header.Add(name, v);
   }
@@ -150,14 +169,19 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     sent = sess_->Exec(request, sessionDecodes, std::span<const session::In>());
   }
   auto& [resp, xerr] = sent;
-  if (xerr) return base::Errorf("%w: request failed: %s", *row.err, xerr);
+  if (xerr) {
+    if (style.execFailure)
+      return base::Errorf(base::RuntimeFormat(style.execFailure), opText(row), xerr);
+    return base::Errorf("%w: request failed: %s", *row.err, xerr);
+  }
 
   bool accepted = false;
   for (int status : row.statuses) {
     if (status != 0 && status == resp->StatusCode) accepted = true;
   }
   if (!accepted) {
-    base::error problem = style.problem(*resp);
+    base::error problem =
+        style.problemLogged ? style.problemLogged(sess_->Log(ctx), *resp) : style.problem(*resp);
     if (style.bareRefusal) return problem;
     if (style.wrapOperationError) return base::Errorf("%w: %w", *row.err, problem);
     return base::Errorf("%s: %w", opText(row), problem);

@@ -21,6 +21,7 @@
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
+#include "base/log/log.h"
 
 // Removes one pair of parentheses: lets a list row carry commas through a macro argument.
 #define OPERATION_UNPAREN(...) __VA_ARGS__
@@ -121,6 +122,12 @@ struct Field {
   bool (*text)(const void* req, std::string& out) = nullptr;
 };
 
+// A second path template, taken when the request's member is empty, zero or false.
+struct Alternative {
+  const char* path = nullptr;
+  bool (*take)(const void* req) = nullptr;
+};
+
 struct Row {
   const char* name;        // logged at debug level
   const base::error* err;  // the operation's fixed error, its text the prefix of every failure
@@ -129,6 +136,7 @@ struct Row {
   // segment, and "", "." and ".." are refused before anything is sent.
   const char* path;
   std::array<Field, 4> segments{};
+  Alternative alternative{};
   std::array<Field, 8> query{};
   std::array<int, 4> statuses{200};   // the answers that count as success
   const char* contentType = nullptr;  // set by the operation itself, else the session's
@@ -136,6 +144,8 @@ struct Row {
   // The answer is decoded only once its status is accepted, and an answer that does not decode
   // is logged, not an error: the platform has applied the write either way.
   bool lenientAnswer = false;
+  // The request record has a check that this operation does not run.
+  bool skipCheck = false;
   // Hooks, each null when the operation has none.
   void (*headers)(const void* req, tavrix::Header& h) = nullptr;
   void (*body)(const void* req, Body& b) = nullptr;
@@ -143,6 +153,13 @@ struct Row {
   base::error (*decode)(std::string_view data, void* out) = nullptr;
   // After decoding: first item, not found, identifier of a link, filter, answer headers.
   base::error (*after)(const Step& step, const void* req, void* out) = nullptr;
+  // The operation writes no debug entry.
+  bool silent = false;
+  // The name that a build failure gives (Style::buildFailure), where it is not `name`.
+  const char* buildName = nullptr;
+  // The operation's words in its failures, for a client without fixed errors per operation
+  // (`err` null); see Style::execFailure.
+  const char* words = nullptr;
 };
 
 // What a client shares across its operations.
@@ -157,6 +174,19 @@ struct Style {
   const base::error* invalidLink = nullptr;       // the client's "response link URL is invalid"
   // The client's error record of a refused answer.
   base::error (*problem)(const session::Response& resp) = nullptr;
+  // The same, for a client that logs what it could not read of the answer; used when set.
+  base::error (*problemLogged)(const base::log::Logger& log,
+                               const session::Response& resp) = nullptr;
+
+  // A client whose failures name the operation in texts of their own (each null: the forms
+  // above). buildFailure takes the operation's name and the cause ("failed to create %s
+  // request: %w"), execFailure the row's words and the session's error ("%s request failed:
+  // %w").
+  const char* buildFailure = nullptr;
+  const char* execFailure = nullptr;
+  // A check failure is "<structValidation>: <the check's own text>", with no operation text:
+  // a field-error set gives its one-line form, any other error its text as it stands.
+  bool plainChecks = false;
 };
 
 // "<op text>: <notFound>: <detail>".
@@ -271,6 +301,24 @@ base::error firstItem(const Step& step, const void* req, void* out) {
   return nullptr;
 }
 
+template <class Req, auto M>
+bool memberZero(const void* req) {
+  return isZero(static_cast<const Req*>(req)->*M);
+}
+
+template <class Req, class Resp, auto List, auto Field, auto Selector>
+base::error keep(const Step&, const void* req, void* out) {
+  const auto& want = static_cast<const Req*>(req)->*Selector;
+  if (isZero(want)) return nullptr;
+  auto& list = static_cast<Resp*>(out)->*List;
+  std::remove_cvref_t<decltype(list)> kept;
+  for (auto& item : list) {
+    if (item.*Field == want) kept.push_back(std::move(item));
+  }
+  list = std::move(kept);
+  return nullptr;
+}
+
 template <class Resp, auto Link, auto ID>
 base::error linkToID(const Step& step, const void*, void* out) {
   auto& o = *static_cast<Resp*>(out);
@@ -370,6 +418,15 @@ struct For {
   // A not-found detail "<label>: <member>".
   template <Label L, auto M>
   static constexpr auto Labelled = &detail::labelled<Req, L, M>;
+  // The alternative path template, taken when the request's member M is empty, zero or false.
+  template <auto M>
+  static constexpr Alternative Unless(const char* path) {
+    return {path, &detail::memberZero<Req, M>};
+  }
+  // A client-side filter: keeps the elements of the list member List whose Field equals the
+  // request's Selector, in order; an empty, zero or false Selector keeps them all.
+  template <auto List, auto Field, auto Selector>
+  static constexpr auto Keep = &detail::keep<Req, Resp, List, Field, Selector>;
   // A create answer: the identifier at the end of the Link member goes to ID (text or number).
   template <auto Link, auto ID>
   static constexpr auto LinkToID = &detail::linkToID<Resp, Link, ID>;

@@ -397,3 +397,108 @@ TEST_F(Executor, LogsTheOperationAndNamesItInAFailedExchange) {
 
 }  // namespace
 }  // namespace kit
+
+// A client without fixed errors per operation: its failures name the operation in texts of
+// their own, its checks give their one-line text, and it logs an error body it cannot decode.
+namespace named {
+
+base::error problemLogged(const base::log::Logger& log, const session::Response& resp) {
+  auto e = std::make_shared<kit::Error>();
+  if (auto err = base::json::Unmarshal(resp.Body, *e)) {
+    log.Errorf("could not unmarshal API error: %s", err);
+    e->Title = "Failed to unmarshal error body";
+  }
+  e->StatusCode = resp.StatusCode;
+  return e;
+}
+
+constexpr operation::Style style{
+    .bareRefusal = true,
+    .structValidation = &kit::ErrStructValidation,
+    .problemLogged = &problemLogged,
+    .buildFailure = "failed to create %s request: %w",
+    .execFailure = "%s request failed: %w",
+    .plainChecks = true,
+};
+
+// clang-format off
+#define NAMED_OPERATIONS(OP)                                                                       \
+  OP(GetVersions, kit::GetThingsResponse, kit::GetThingsRequest, "get versions",                   \
+    (.method = "GET", .path = "/kit/v1/configs/%s/versions?page=-1&detail=false",                  \
+     .segments = {Segment<&R::ConfigID>}, .query = {QueryIfSet<&R::Search>("search")}))            \
+  OP(GetAll, kit::GetThingsResponse, kit::GetThingsRequest, "get all",                             \
+    (.method = "GET", .path = "/kit/v1/things", .skipCheck = true))
+// clang-format on
+
+namespace ops {
+#define NAMED_ROW(Name, Resp, Req, Words, Fields)                 \
+  struct Name : ::operation::For<Req, Resp> {                     \
+    static constexpr ::operation::Row row{                        \
+        .name = #Name, OPERATION_UNPAREN Fields, .words = Words}; \
+  };
+NAMED_OPERATIONS(NAMED_ROW)
+#undef NAMED_ROW
+}  // namespace ops
+
+namespace {
+
+using session::testing::FakeResponse;
+using session::testing::FakeServer;
+using session::testing::RecordedRequest;
+
+TEST(NamedFailures, EachFailureInTheClientsOwnText) {
+  std::mutex mu;
+  int status = 200;
+  std::string body = "{}";
+  auto server = FakeServer::Start([&](const RecordedRequest&, FakeResponse& out) {
+    std::lock_guard<std::mutex> lock(mu);
+    out.Status = status;
+    out.Body = body;
+  });
+  ASSERT_NE(server, nullptr);
+  auto log = base::log::NewCapture();
+  operation::Executor exec(session::testing::NewSession(*server, {session::WithLog(log.logger)}),
+                           style);
+  const auto ctx = base::Background();
+  auto run = [&](const operation::Row& row, const kit::GetThingsRequest& req) {
+    return exec.Run<kit::GetThingsResponse>(ctx, row, req).err;
+  };
+
+  EXPECT_EQ(base::Text(run(ops::GetVersions::row, {})),
+            "struct validation: ConfigID: cannot be blank; Version: cannot be blank.");
+  EXPECT_EQ(server->Count(), 0u);
+  EXPECT_EQ(run(ops::GetAll::row, {}), nullptr) << "the row does not run the record's check";
+
+  base::error dots = run(ops::GetVersions::row, {.ConfigID = "..", .Version = 1});
+  EXPECT_EQ(base::Text(dots), "failed to create GetVersions request: invalid path segment \"..\"");
+  EXPECT_EQ(server->Count(), 1u);
+
+  ASSERT_EQ(run(ops::GetVersions::row, {.ConfigID = "a/b", .Version = 1, .Search = "x y"}),
+            nullptr);
+  auto sent = server->Requests().back();
+  EXPECT_EQ(sent.Path, "/kit/v1/configs/a%2Fb/versions");
+  EXPECT_EQ(sent.RawQuery, "detail=false&page=-1&search=x+y");
+
+  body = "<html>";
+  base::error failed = run(ops::GetVersions::row, {.ConfigID = "c", .Version = 1});
+  EXPECT_EQ(base::Text(failed).rfind("get versions request failed: unmarshaling output: ", 0), 0u)
+      << base::Text(failed);
+  EXPECT_TRUE(base::Is(failed, session::ErrDecodeOutput));
+
+  status = 502;
+  log.capture->Clear();
+  base::error refused = run(ops::GetVersions::row, {.ConfigID = "c", .Version = 1});
+  auto record = base::As<kit::Error>(refused);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record.get(), refused.get());
+  EXPECT_EQ(record->StatusCode, 502);
+  EXPECT_EQ(record->Title, "Failed to unmarshal error body");
+  bool logged = false;
+  for (const auto& m : log.capture->Messages()) {
+    logged = logged || m.rfind("could not unmarshal API error: ", 0) == 0;
+  }
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace named

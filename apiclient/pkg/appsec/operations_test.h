@@ -1,0 +1,69 @@
+// The shared driver of the client's operation tables. Each family's test file makes its table
+// of cases and runs it with
+//   INSTANTIATE_TEST_SUITE_P(Family, OperationTest, ::testing::ValuesIn(familyCases()), CaseName);
+// Every case is driven against the loopback fake API: the request on the wire for each accepted
+// status, a refused status giving the Error record itself, a success whose body does not decode,
+// the text of a blank request's refusal, and the escaping of text path values.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "apiclient/pkg/appsec/appsec.h"
+
+namespace appsec::testing {
+
+using Call = std::function<base::error(APPSEC&, const base::Context&)>;
+
+// What the operation sends.
+struct Wire {
+  std::string method;
+  std::string path;  // as sent, escapes included
+  std::map<std::string, std::string> query;
+  std::optional<std::string> body;  // the exact bytes; none: no body at all
+};
+
+struct OpCase {
+  std::string name;  // the operation's, also its debug entry
+  Call call;         // a complete request; checks the decoded answer with EXPECTs
+  Wire want;
+  std::vector<int> statuses;  // every accepted status
+  std::string answer;         // the body of an accepted answer other than 204
+  std::string words;          // of "<words> request failed: ..."
+  Call blank = nullptr;       // a blank request (none: the operation checks nothing)
+  std::string blankText;      // its refusal, byte for byte
+  Call odd = nullptr;         // text path values holding "/", "?", "#" and "%"
+  std::string oddPath;        // the path that it sends
+  Call dots = nullptr;        // a text path value "..": refused before anything is sent
+};
+
+class OperationTest : public ::testing::TestWithParam<OpCase> {};
+
+std::string CaseName(const ::testing::TestParamInfo<OpCase>& info);
+
+// A call of an operation with the request, checking the answer when it succeeds.
+template <class Req, class Resp>
+Call Do(base::Result<Resp> (APPSEC::*op)(const base::Context&, const Req&), Req req,
+        std::function<void(const Resp&)> check = nullptr) {
+  return
+      [op, req = std::move(req), check = std::move(check)](APPSEC& api, const base::Context& ctx) {
+        auto [out, err] = (api.*op)(ctx, req);
+        if (!err && check) check(out);
+        return err;
+      };
+}
+
+// A request record from JSON, for cases whose requests are easier read as their encoding.
+template <class T>
+T From(std::string_view json) {
+  T out{};
+  EXPECT_EQ(base::json::Unmarshal(json, out), nullptr) << json;
+  return out;
+}
+
+}  // namespace appsec::testing

@@ -1,0 +1,18 @@
+// What every family's records use: JSON records, checks, times and raw JSON.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/errors/errors.h"
+#include "base/json/json.h"
+#include "base/time/time.h"
+#include "base/validation/validation.h"
+
+namespace appsec {
+
+namespace validation = base::validation;
+
+}  // namespace appsec
