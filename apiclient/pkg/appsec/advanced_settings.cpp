@@ -44,7 +44,7 @@ APPSEC_REQUIRE_CONFIG_VERSION_BY_LINE(RemoveAdvancedSettingsAttackPayloadLogging
      RemoveAdvancedSettingsAttackPayloadLoggingRequest,                                            \
      "remove advanced settings attack payload logging",                                            \
     (.method = "PUT", APPSEC_SCOPED("logging/attack-payload"), .statuses = {200, 201},             \
-     .body = WholeBody<>, .silent = true))                                                         \
+     .debugEntry = "", .body = WholeBody<>))                                                         \
   /* Sets the header although it sends no body. */                                                 \
   OP(GetAdvancedSettingsPragma, GetAdvancedSettingsPragmaResponse,                                 \
      GetAdvancedSettingsPragmaRequest, "get advanced settings pragma",                             \

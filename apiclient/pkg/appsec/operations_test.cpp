@@ -1,8 +1,10 @@
 // The driver of every family's table (operations_test.h).
 #include "apiclient/pkg/appsec/operations_test.h"
 
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "apiclient/pkg/session/testing/fake_server.h"
@@ -13,7 +15,6 @@ namespace appsec::testing {
 
 namespace {
 
-using session::testing::Call;
 using session::testing::FakeAPI;
 using session::testing::FakeResponse;
 
@@ -28,44 +29,47 @@ std::map<std::string, std::string> queryOf(const std::string& raw) {
   return out;
 }
 
-class Wiring {
- public:
-  Wiring() : api_(FakeAPI::Start()), log_(base::log::NewCapture()) {
-    if (!api_) return;
-    api_->Handle("*", "/{rest...}", [this](const Call&, FakeResponse& out) {
-      std::lock_guard<std::mutex> lock(mu_);
-      out.Status = status_;
-      if (!body_.empty()) out.JSON(body_, status_);
-    });
-    client_ = Client(session::testing::NewSession(api_->server(), {session::WithLog(log_.logger)}));
-  }
-  bool ok() const { return api_ != nullptr; }
+}  // namespace
 
-  void Answer(int status, std::string body) {
+Fake::Fake(std::string body, int status)
+    : api_(FakeAPI::Start()),
+      log_(base::log::NewCapture()),
+      status_(status),
+      body_(std::move(body)) {
+  if (!api_) return;
+  api_->Handle("*", "/{rest...}", [this](const session::testing::Call&, FakeResponse& out) {
+    std::lock_guard<std::mutex> lock(mu_);
+    out.Status = status_;
+    if (!body_.empty()) out.JSON(body_, status_);
+  });
+  client_ = ::appsec::Client(
+      session::testing::NewSession(api_->server(), {session::WithLog(log_.logger)}));
+}
+
+void Fake::Answer(int status, std::string body) {
+  {
     std::lock_guard<std::mutex> lock(mu_);
     status_ = status;
     body_ = std::move(body);
-    api_->Reset();
-    log_.capture->Clear();
   }
-  base::error Run(const ::appsec::testing::Call& call) { return call(*client_, ctx_); }
-  std::vector<session::testing::RecordedRequest> Sent() const { return api_->Requests(); }
-  std::vector<std::string> Logged() const { return log_.capture->Messages(); }
+  api_->Reset();
+  log_.capture->Clear();
+}
 
- private:
-  std::unique_ptr<FakeAPI> api_;
-  base::log::CaptureLogger log_;
-  std::shared_ptr<APPSEC> client_;
-  base::Context ctx_ = base::Background();
-  std::mutex mu_;
-  int status_ = 200;
-  std::string body_;
-};
-
-}  // namespace
+std::string Golden(const std::string& name) {
+  std::ifstream in(std::string(KORVEL_APPSEC_TESTDATA) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << "no golden file " << name;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 // Families without cases yet leave the suite empty.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OperationTest);
+
+void PrintTo(const OpCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<OpCase>& info) {
   return info.param.name;
@@ -73,14 +77,15 @@ std::string CaseName(const ::testing::TestParamInfo<OpCase>& info) {
 
 TEST_P(OperationTest, Exchange) {
   const OpCase& c = GetParam();
-  Wiring w;
+  Fake w;
   ASSERT_TRUE(w.ok());
+  const base::Context ctx = base::Background();
 
   ASSERT_FALSE(c.statuses.empty());
   for (int status : c.statuses) {
     SCOPED_TRACE(status);
     w.Answer(status, status == 204 ? "" : c.answer);
-    EXPECT_EQ(base::Text(w.Run(c.call)), "");
+    EXPECT_EQ(TextOf(c.call(w.Client(), ctx)), "");
     auto sent = w.Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Method, c.want.method);
@@ -94,7 +99,7 @@ TEST_P(OperationTest, Exchange) {
 
   // A status the operation does not accept: the Error record itself, with the status.
   w.Answer(409, kProblem);
-  base::error refused = w.Run(c.call);
+  base::error refused = c.call(w.Client(), ctx);
   auto record = base::As<Error>(refused);
   ASSERT_NE(record, nullptr) << base::Text(refused);
   EXPECT_EQ(record.get(), refused.get()) << "a refusal is not wrapped";
@@ -107,7 +112,7 @@ TEST_P(OperationTest, Exchange) {
     int status = c.statuses.front() == 204 ? c.statuses.back() : c.statuses.front();
     if (status != 204) {
       w.Answer(status, "<html>");
-      base::error failed = w.Run(c.call);
+      base::error failed = c.call(w.Client(), ctx);
       EXPECT_TRUE(base::Is(failed, session::ErrDecodeOutput)) << base::Text(failed);
       EXPECT_EQ(base::Text(failed).rfind(c.words + " request failed: unmarshaling output: ", 0), 0u)
           << base::Text(failed);
@@ -116,7 +121,7 @@ TEST_P(OperationTest, Exchange) {
 
   if (c.blank) {
     w.Answer(200, c.answer);
-    base::error err = w.Run(c.blank);
+    base::error err = c.blank(w.Client(), ctx);
     EXPECT_EQ(base::Text(err), c.blankText);
     EXPECT_TRUE(base::Is(err, ErrStructValidation));
     EXPECT_TRUE(w.Sent().empty());
@@ -126,7 +131,7 @@ TEST_P(OperationTest, Exchange) {
 
   if (c.odd) {
     w.Answer(c.statuses.front(), c.statuses.front() == 204 ? "" : c.answer);
-    EXPECT_EQ(base::Text(w.Run(c.odd)), "");
+    EXPECT_EQ(TextOf(c.odd(w.Client(), ctx)), "");
     auto sent = w.Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Path, c.oddPath);
@@ -134,7 +139,7 @@ TEST_P(OperationTest, Exchange) {
 
   if (c.dots) {
     w.Answer(200, c.answer);
-    base::error err = w.Run(c.dots);
+    base::error err = c.dots(w.Client(), ctx);
     EXPECT_EQ(base::Text(err),
               "failed to create " + c.name + " request: invalid path segment \"..\"");
     EXPECT_TRUE(w.Sent().empty());

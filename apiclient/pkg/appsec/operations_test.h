@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "apiclient/pkg/appsec/appsec.h"
+#include "apiclient/pkg/session/testing/fake_api.h"
+#include "base/log/log.h"
 
 namespace appsec::testing {
 
@@ -44,7 +48,49 @@ struct OpCase {
 
 class OperationTest : public ::testing::TestWithParam<OpCase> {};
 
+// A loopback fake API answering every request with one status and body, and a client on it
+// whose session logs into a capture.
+class Fake {
+ public:
+  explicit Fake(std::string body = "{}", int status = 200);
+  bool ok() const { return api_ != nullptr; }
+  // The next answers; forgets the requests and log entries so far.
+  void Answer(int status, std::string body);
+  APPSEC& Client() { return *client_; }
+  session::testing::FakeAPI& API() { return *api_; }
+  std::vector<session::testing::RecordedRequest> Sent() const { return api_->Requests(); }
+  std::vector<std::string> Logged() const { return log_.capture->Messages(); }
+  std::vector<base::log::Entry> Entries() const { return log_.capture->Entries(); }
+
+ private:
+  std::unique_ptr<session::testing::FakeAPI> api_;
+  base::log::CaptureLogger log_;
+  std::shared_ptr<APPSEC> client_;
+  std::mutex mu_;
+  int status_;
+  std::string body_;
+};
+
+// The text of testdata/<name>.
+std::string Golden(const std::string& name);
+
+// The record encodes (indented by two blanks) as testdata/<name> holds it.
+template <class T>
+void ExpectGolden(const T& value, const std::string& name) {
+  auto [text, err] = base::json::MarshalIndent(value, "", "  ");
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  std::string want = Golden(name);
+  while (!want.empty() && want.back() == '\n') want.pop_back();
+  EXPECT_EQ(text, want) << name;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<OpCase>& info);
+void PrintTo(const OpCase& c, std::ostream* os);
+
+// An error's text, "" for none.
+inline std::string TextOf(const base::error& err) {
+  return err ? err->Text() : "";
+}
 
 // A call of an operation with the request, checking the answer when it succeeds.
 template <class Req, class Resp>

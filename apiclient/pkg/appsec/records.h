@@ -15,4 +15,10 @@ namespace appsec {
 
 namespace validation = base::validation;
 
+// The required rule's outcome for one field of a check.
+template <class T>
+base::error required(const T& value) {
+  return validation::Validate(value, validation::Required);
+}
+
 }  // namespace appsec

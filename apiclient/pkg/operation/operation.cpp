@@ -112,7 +112,11 @@ base::Result<int> LinkNumber(const Step& step, std::string_view link) {
 base::error Executor::execute(const base::Context& ctx, const Row& row, const void* req,
                               const base::error& fieldErrors, void* out, decodeTarget t) const {
   const Style& style = *style_;
-  if (!row.silent) sess_->Log(ctx).Debug(row.name);
+  if (!row.debugEntry) {
+    sess_->Log(ctx).Debug(row.name);
+  } else if (*row.debugEntry) {
+    sess_->Log(ctx).Debug(row.debugEntry);
+  }
   if (!row.skipCheck) {
     if (auto err = CheckError(style, row, fieldErrors)) return err;
   }

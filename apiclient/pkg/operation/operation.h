@@ -146,6 +146,8 @@ struct Row {
   bool lenientAnswer = false;
   // The request record has a check that this operation does not run.
   bool skipCheck = false;
+  // The debug entry's message when it is not the name; "" writes none.
+  const char* debugEntry = nullptr;
   // Hooks, each null when the operation has none.
   void (*headers)(const void* req, tavrix::Header& h) = nullptr;
   void (*body)(const void* req, Body& b) = nullptr;
@@ -153,8 +155,6 @@ struct Row {
   base::error (*decode)(std::string_view data, void* out) = nullptr;
   // After decoding: first item, not found, identifier of a link, filter, answer headers.
   base::error (*after)(const Step& step, const void* req, void* out) = nullptr;
-  // The operation writes no debug entry.
-  bool silent = false;
   // The name that a build failure gives (Style::buildFailure), where it is not `name`.
   const char* buildName = nullptr;
   // The operation's words in its failures, for a client without fixed errors per operation
@@ -466,19 +466,27 @@ class Executor {
 
   template <class Resp, class Req>
   base::Result<Resp> Run(const base::Context& ctx, const Row& row, const Req& req) const {
+    Resp out{};
+    if (auto err = RunInto(ctx, row, req, out)) return {{}, err};
+    return {std::move(out), nullptr};
+  }
+
+  // The same, decoding the answer over what `out` holds: members the answer lacks keep their
+  // values. On failure `out` may hold part of the answer.
+  template <class Resp, class Req>
+  base::error RunInto(const base::Context& ctx, const Row& row, const Req& req, Resp& out) const {
     if constexpr (!Decodable<Resp>) {
       // A row fault, found by the operation's first test.
-      if (!row.decode) return {{}, base::Errorf("%w: no decoding for the answer", *row.err)};
+      if (!row.decode) {
+        if (!row.err) return base::Errorf("%s: no decoding for the answer", row.name);
+        return base::Errorf("%w: no decoding for the answer", *row.err);
+      }
     }
-    Resp out{};
     base::error fieldErrors;
     if constexpr (requires { req.Validate(); }) {
       fieldErrors = req.Validate();
     }
-    if (auto err = execute(ctx, row, &req, fieldErrors, &out, target<Resp>(row, out))) {
-      return {{}, err};
-    }
-    return {std::move(out), nullptr};
+    return execute(ctx, row, &req, fieldErrors, &out, target<Resp>(row, out));
   }
 
   const std::shared_ptr<session::Session>& Session() const { return sess_; }
