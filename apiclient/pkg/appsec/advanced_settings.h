@@ -41,7 +41,7 @@ struct AdvancedSettingsCustomHeaders {
 };
 KORVEL_JSON_RECORD(AdvancedSettingsCustomHeaders, (Type, "type", omitempty),
                    (Values, "values", omitempty))
-struct AdvancedSettingsStandardHeaders : AdvancedSettingsCustomHeaders {};
+using AdvancedSettingsStandardHeaders = AdvancedSettingsCustomHeaders;
 
 struct Loggingexp {
   bool AllowSampling = false;
@@ -87,7 +87,7 @@ struct AttackPayloadLoggingRequestBody {
   AttackPayloadType Type;
 };
 KORVEL_JSON_RECORD(AttackPayloadLoggingRequestBody, (Type, "type"))
-struct AttackPayloadLoggingResponseBody : AttackPayloadLoggingRequestBody {};
+using AttackPayloadLoggingResponseBody = AttackPayloadLoggingRequestBody;
 
 struct EvasivePathMatchexp {
   bool EnablePathMatch = false;

@@ -91,7 +91,7 @@ struct CreateCustomDenyResponse : GetCustomDenyResponse {};
 KORVEL_JSON_RECORD(CreateCustomDenyResponse, (Description, "description", omitempty),
                    (Name, "name"), (ID, "id"), (Parameters, "parameters"))
 
-struct CustomDenyListEntry : CreateCustomDenyResponse {};
+using CustomDenyListEntry = CreateCustomDenyResponse;
 
 struct GetCustomDenyListResponse {
   std::vector<CustomDenyListEntry> CustomDenyList;

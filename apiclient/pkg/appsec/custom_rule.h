@@ -181,7 +181,7 @@ KORVEL_JSON_RECORD(GetCustomRuleActionsRequest, (ConfigID, "configId"), (Version
                    (PolicyID, "policyId"), (RuleID, "ruleId"))
 
 // Picks the action of RuleID from the policy's list.
-struct GetCustomRuleActionRequest : GetCustomRuleActionsRequest {};
+using GetCustomRuleActionRequest = GetCustomRuleActionsRequest;
 
 struct UpdateCustomRuleActionRequest {
   int ConfigID = 0;

@@ -102,11 +102,8 @@ std::vector<OpCase> cases() {
            "/custom-rules",
        Do(&APPSEC::GetCustomRuleActions,
           GetCustomRuleActionsRequest{.ConfigID = 7, .Version = 3, .PolicyID = ".."})});
-  GetCustomRuleActionRequest pick;
-  pick.ConfigID = 7;
-  pick.Version = 3;
-  pick.PolicyID = "p1";
-  pick.RuleID = 11;
+  const GetCustomRuleActionRequest pick{
+      .ConfigID = 7, .Version = 3, .PolicyID = "p1", .RuleID = 11};
   c.push_back({"GetCustomRuleAction",
                DoCheck(&APPSEC::GetCustomRuleAction, pick,
                        [](const GetCustomRuleActionResponse& out) {
@@ -148,11 +145,8 @@ TEST(CustomRuleAction, MissingRuleAndEmptyAnswers) {
                 out.Status = 204;
               });
   auto client = Client(session::testing::NewSession(api->server()));
-  GetCustomRuleActionRequest req;
-  req.ConfigID = 7;
-  req.Version = 3;
-  req.PolicyID = "p1";
-  req.RuleID = 99;
+  const GetCustomRuleActionRequest req{
+      .ConfigID = 7, .Version = 3, .PolicyID = "p1", .RuleID = 99};
   auto [missing, err] = client->GetCustomRuleAction(base::Background(), req);
   ASSERT_EQ(err, nullptr) << base::Text(err);
   EXPECT_EQ(missing.Action, "");

@@ -29,7 +29,7 @@ struct SlowRateThresholdExp {
 };
 KORVEL_JSON_RECORD(SlowRateThresholdExp, (Period, "period"), (Rate, "rate"))
 
-struct DurationThresholdExp : SlowPostProtectionSettingDurationThreshold {};
+using DurationThresholdExp = SlowPostProtectionSettingDurationThreshold;
 
 struct SlowPostexp {
   std::string Action;
