@@ -10,7 +10,7 @@
 #define APPSEC_SCOPED(Tail)                                                                        \
   .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/advanced-settings/" Tail,        \
   .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                \
-  .alternative = Unless<&R::PolicyID>("/appsec/v1/configs/%s/versions/%s/advanced-settings/" Tail)
+  .unsetPath = WhenUnset<&R::PolicyID>("/appsec/v1/configs/%s/versions/%s/advanced-settings/" Tail)
 // clang-format on
 
 // Every check of the advanced settings asks for the configuration and its version, nothing else.

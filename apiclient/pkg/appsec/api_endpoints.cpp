@@ -1,15 +1,56 @@
-// Operations of the API endpoints and API request constraints.
+// Operations of the API endpoints and API request constraints. Both lists are narrowed on the
+// client when the request names one endpoint. The endpoint list is the policy's when a policy
+// is named, else the version's; a constraint action is the endpoint's when an endpoint is
+// named, else the policy's.
 #include "apiclient/pkg/appsec/internal.h"
+#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
-// Not implemented yet: each answers "<Name>: not implemented" until its row is written.
-APPSEC_NOT_IMPLEMENTED(GetApiEndpoints, GetApiEndpointsResponse, GetApiEndpointsRequest)
-APPSEC_NOT_IMPLEMENTED(GetApiRequestConstraints, GetApiRequestConstraintsResponse,
-                       GetApiRequestConstraintsRequest)
-APPSEC_NOT_IMPLEMENTED(RemoveApiRequestConstraints, RemoveApiRequestConstraintsResponse,
-                       RemoveApiRequestConstraintsRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateApiRequestConstraints, UpdateApiRequestConstraintsResponse,
-                       UpdateApiRequestConstraintsRequest)
+base::error GetApiEndpointsRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version);
+}
+base::error GetApiRequestConstraintsRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error UpdateApiRequestConstraintsRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+
+// clang-format off
+#define APPSEC_CONSTRAINT_ACTION                                                                   \
+  (.method = "PUT",                                                                                \
+   .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/api-request-constraints/%s",    \
+   .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,                \
+                Segment<&R::ApiID>},                                                               \
+   .unsetPath = WhenUnset<&R::ApiID>(                                                              \
+       "/appsec/v1/configs/%s/versions/%s/security-policies/%s/api-request-constraints"),          \
+   .statuses = {200, 201}, .body = WholeBody<>)
+#define APPSEC_API_ENDPOINTS_OPERATIONS(OP)                                                        \
+  OP(GetApiEndpoints, GetApiEndpointsResponse, GetApiEndpointsRequest, "get API endpoints",        \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/api-endpoints",               \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .unsetPath = WhenUnset<&R::PolicyID>("/appsec/v1/configs/%s/versions/%s/api-endpoints"),      \
+     .after = Keep<&Out::APIEndpoints, &GetApiEndpointsResponse::Endpoint::Name, &R::Name>))       \
+  OP(GetApiRequestConstraints, GetApiRequestConstraintsResponse, GetApiRequestConstraintsRequest,  \
+     "get API request constraints",                                                                \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/api-request-constraints",     \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .after = Keep<&Out::APIEndpoints, &ApiEndpoint::ID, &R::ApiID>))                              \
+  OP(UpdateApiRequestConstraints, UpdateApiRequestConstraintsResponse,                             \
+     UpdateApiRequestConstraintsRequest, "update API request constraints",                         \
+     APPSEC_CONSTRAINT_ACTION)                                                                     \
+  /* No DELETE: the caller removes a constraint by putting its action. */                          \
+  OP(RemoveApiRequestConstraints, RemoveApiRequestConstraintsResponse,                             \
+     RemoveApiRequestConstraintsRequest, "remove API request constraints",                         \
+     APPSEC_CONSTRAINT_ACTION)
+// clang-format on
+
+namespace ops {
+APPSEC_API_ENDPOINTS_OPERATIONS(APPSEC_ROW)
+}
+APPSEC_API_ENDPOINTS_OPERATIONS(APPSEC_METHOD)
 
 }  // namespace appsec

@@ -1,11 +1,46 @@
 // Operations of the attack groups.
 #include "apiclient/pkg/appsec/internal.h"
+#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
-// Not implemented yet: each answers "<Name>: not implemented" until its row is written.
-APPSEC_NOT_IMPLEMENTED(GetAttackGroup, GetAttackGroupResponse, GetAttackGroupRequest)
-APPSEC_NOT_IMPLEMENTED(GetAttackGroups, GetAttackGroupsResponse, GetAttackGroupsRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateAttackGroup, UpdateAttackGroupResponse, UpdateAttackGroupRequest)
+base::error GetAttackGroupRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error GetAttackGroupsRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error UpdateAttackGroupRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+
+// clang-format off
+#define APPSEC_ATTACK_GROUP_OPERATIONS(OP)                                                         \
+  OP(GetAttackGroup, GetAttackGroupResponse, GetAttackGroupRequest, "get attack group",            \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/attack-groups/%s"             \
+             "?includeConditionException=true",                                                   \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
+                  Segment<&R::Group>}))                                                            \
+  OP(GetAttackGroups, GetAttackGroupsResponse, GetAttackGroupsRequest, "get attack groups",        \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/attack-groups"                \
+             "?includeConditionException=true",                                                   \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .after = Keep<&Out::AttackGroups, &GetAttackGroupsResponse::AttackGroupAction::Group,         \
+                   &R::Group>))                                                                    \
+  OP(UpdateAttackGroup, UpdateAttackGroupResponse, UpdateAttackGroupRequest, "update attack group", \
+    (.method = "PUT",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/attack-groups/%s"             \
+             "/action-condition-exception",                                                        \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
+                  Segment<&R::Group>},                                                             \
+     .statuses = {200, 201}, .contentType = "application/json", .body = WholeBody<>))
+// clang-format on
+
+namespace ops {
+APPSEC_ATTACK_GROUP_OPERATIONS(APPSEC_ROW)
+}
+APPSEC_ATTACK_GROUP_OPERATIONS(APPSEC_METHOD)
 
 }  // namespace appsec

@@ -1,14 +1,42 @@
-// Operations of the bypass network lists.
+// Operations of the bypass network lists. There is no DELETE: the removal puts the record it is
+// given, which the resources send with an empty list.
 #include "apiclient/pkg/appsec/internal.h"
+#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
-// Not implemented yet: each answers "<Name>: not implemented" until its row is written.
-APPSEC_NOT_IMPLEMENTED(GetQELBypassNetworkLists, GetQELBypassNetworkListsResponse,
-                       GetQELBypassNetworkListsRequest)
-APPSEC_NOT_IMPLEMENTED(RemoveQELBypassNetworkLists, RemoveQELBypassNetworkListsResponse,
-                       RemoveQELBypassNetworkListsRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateQELBypassNetworkLists, UpdateQELBypassNetworkListsResponse,
-                       UpdateQELBypassNetworkListsRequest)
+base::error GetQELBypassNetworkListsRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error UpdateQELBypassNetworkListsRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+
+// clang-format off
+#define APPSEC_BYPASS_NETWORK_LISTS_OPERATIONS(OP)                                                 \
+  OP(GetQELBypassNetworkLists, GetQELBypassNetworkListsResponse, GetQELBypassNetworkListsRequest,  \
+     "get QEL bypass network lists",                                                               \
+    (.method = "GET", .path = kBypassPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                    \
+  OP(UpdateQELBypassNetworkLists, UpdateQELBypassNetworkListsResponse,                             \
+     UpdateQELBypassNetworkListsRequest, "update QEL bypass network lists",                        \
+    (.method = "PUT", .path = kBypassPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                     \
+     .statuses = {200, 201}, .body = WholeBody<>))                                                 \
+  OP(RemoveQELBypassNetworkLists, RemoveQELBypassNetworkListsResponse,                             \
+     RemoveQELBypassNetworkListsRequest, "remove QEL bypass network lists",                        \
+    (.method = "PUT", .path = kBypassPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                     \
+     .statuses = {200, 201}, .body = WholeBody<>))
+// clang-format on
+
+namespace {
+
+constexpr char kBypassPath[] =
+    "/appsec/v1/configs/%s/versions/%s/security-policies/%s/bypass-network-lists";
+
+}  // namespace
+
+namespace ops {
+APPSEC_BYPASS_NETWORK_LISTS_OPERATIONS(APPSEC_ROW)
+}
+APPSEC_BYPASS_NETWORK_LISTS_OPERATIONS(APPSEC_METHOD)
 
 }  // namespace appsec

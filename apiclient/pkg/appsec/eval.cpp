@@ -1,20 +1,104 @@
-// Operations of the evaluation: eval mode, eval rules, eval groups, eval penalty box.
+// Operations of the evaluation: eval mode, eval rules, eval groups, eval penalty box. The groups
+// and the penalty box take the records, and so the checks, of the attack groups and the penalty
+// box.
 #include "apiclient/pkg/appsec/internal.h"
+#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
-// Not implemented yet: each answers "<Name>: not implemented" until its row is written.
-APPSEC_NOT_IMPLEMENTED(GetEval, GetEvalResponse, GetEvalRequest)
-APPSEC_NOT_IMPLEMENTED(GetEvalGroup, GetAttackGroupResponse, GetAttackGroupRequest)
-APPSEC_NOT_IMPLEMENTED(GetEvalGroups, GetAttackGroupsResponse, GetAttackGroupsRequest)
-APPSEC_NOT_IMPLEMENTED(GetEvalPenaltyBox, GetPenaltyBoxResponse, GetPenaltyBoxRequest)
-APPSEC_NOT_IMPLEMENTED(GetEvalRule, GetEvalRuleResponse, GetEvalRuleRequest)
-APPSEC_NOT_IMPLEMENTED(GetEvalRules, GetEvalRulesResponse, GetEvalRulesRequest)
-APPSEC_NOT_IMPLEMENTED(GetEvals, GetEvalsResponse, GetEvalsRequest)
-APPSEC_NOT_IMPLEMENTED(RemoveEval, RemoveEvalResponse, RemoveEvalRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateEval, UpdateEvalResponse, UpdateEvalRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateEvalGroup, UpdateAttackGroupResponse, UpdateAttackGroupRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateEvalPenaltyBox, UpdatePenaltyBoxResponse, UpdatePenaltyBoxRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateEvalRule, UpdateEvalRuleResponse, UpdateEvalRuleRequest)
+base::error GetEvalRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error UpdateEvalRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error GetEvalRuleRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
+                               "RuleID", RuleID);
+}
+base::error GetEvalRulesRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error UpdateEvalRuleRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
+                               "RuleID", RuleID);
+}
+
+// clang-format off
+#define APPSEC_EVAL_OPERATIONS(OP)                                                                 \
+  /* The evaluation's state is the policy's mode record; the command goes to "eval". */            \
+  OP(GetEval, GetEvalResponse, GetEvalRequest, "get eval",                                         \
+    (.method = "GET", .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/mode",       \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))            \
+  OP(GetEvals, GetEvalsResponse, GetEvalsRequest, "get evals",                                     \
+    (.method = "GET", .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/mode",       \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))            \
+  OP(UpdateEval, UpdateEvalResponse, UpdateEvalRequest, "update eval",                             \
+    (.method = "POST", .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval",      \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .statuses = {200, 201}, .body = WholeBody<>))                                                 \
+  OP(RemoveEval, RemoveEvalResponse, RemoveEvalRequest, "remove eval",                             \
+    (.method = "POST", .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval",      \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .statuses = {200, 201}, .body = WholeBody<>))                                                 \
+                                                                                                   \
+  OP(GetEvalRule, GetEvalRuleResponse, GetEvalRuleRequest, "get eval rule",                        \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-rules/%s"                \
+             "?includeConditionException=true",                                                   \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
+                  Segment<&R::RuleID>}))                                                           \
+  OP(GetEvalRules, GetEvalRulesResponse, GetEvalRulesRequest, "get eval rules",                    \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-rules"                   \
+             "?includeConditionException=true",                                                   \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .after = Keep<&Out::Rules, &GetEvalRulesResponse::RuleAction::ID, &R::RuleID>))               \
+  OP(UpdateEvalRule, UpdateEvalRuleResponse, UpdateEvalRuleRequest, "update eval rule",            \
+    (.method = "PUT",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-rules/%s"                \
+             "/action-condition-exception",                                                        \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
+                  Segment<&R::RuleID>},                                                            \
+     .statuses = {200, 201}, .contentType = "application/json", .body = WholeBody<>))             \
+                                                                                                   \
+  OP(GetEvalGroup, GetAttackGroupResponse, GetAttackGroupRequest, "get eval group",                \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-groups/%s"               \
+             "?includeConditionException=true",                                                   \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
+                  Segment<&R::Group>}))                                                            \
+  OP(GetEvalGroups, GetAttackGroupsResponse, GetAttackGroupsRequest, "get eval groups",            \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-groups"                  \
+             "?includeConditionException=true",                                                   \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .after = Keep<&Out::AttackGroups, &GetAttackGroupsResponse::AttackGroupAction::Group,         \
+                   &R::Group>))                                                                    \
+  /* Unlike the attack group's update, no content type of its own. */                              \
+  OP(UpdateEvalGroup, UpdateAttackGroupResponse, UpdateAttackGroupRequest, "update eval group",    \
+    (.method = "PUT",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-groups/%s"               \
+             "/action-condition-exception",                                                        \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
+                  Segment<&R::Group>},                                                             \
+     .statuses = {200, 201}, .body = WholeBody<>))                                                 \
+                                                                                                   \
+  OP(GetEvalPenaltyBox, GetPenaltyBoxResponse, GetPenaltyBoxRequest, "get eval penalty box",       \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-penalty-box",            \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))            \
+  OP(UpdateEvalPenaltyBox, UpdatePenaltyBoxResponse, UpdatePenaltyBoxRequest,                      \
+     "update eval penalty box",                                                                    \
+    (.method = "PUT",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-penalty-box",            \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .statuses = {200, 201}, .body = WholeBody<>))
+// clang-format on
+
+namespace ops {
+APPSEC_EVAL_OPERATIONS(APPSEC_ROW)
+}
+APPSEC_EVAL_OPERATIONS(APPSEC_METHOD)
 
 }  // namespace appsec

@@ -1,10 +1,31 @@
-// Operations of the IP/geo firewall.
+// Operations of the IP/geo firewall settings. A control absent from the update is not sent.
 #include "apiclient/pkg/appsec/internal.h"
+#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
-// Not implemented yet: each answers "<Name>: not implemented" until its row is written.
-APPSEC_NOT_IMPLEMENTED(GetIPGeo, GetIPGeoResponse, GetIPGeoRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateIPGeo, UpdateIPGeoResponse, UpdateIPGeoRequest)
+base::error GetIPGeoRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error UpdateIPGeoRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+
+// clang-format off
+#define APPSEC_IP_GEO_OPERATIONS(OP)                                                               \
+  OP(GetIPGeo, GetIPGeoResponse, GetIPGeoRequest, "get IPGeo",                                     \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/ip-geo-firewall",             \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                                                          \
+  OP(UpdateIPGeo, UpdateIPGeoResponse, UpdateIPGeoRequest, "update IPGeo",                         \
+    (.method = "PUT",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/ip-geo-firewall",             \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}, .statuses = {200, 201}, .body = WholeBody<>))
+// clang-format on
+
+namespace ops {
+APPSEC_IP_GEO_OPERATIONS(APPSEC_ROW)
+}
+APPSEC_IP_GEO_OPERATIONS(APPSEC_METHOD)
 
 }  // namespace appsec

@@ -112,4 +112,57 @@ T From(std::string_view json) {
   return out;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Cases of operations on one security policy: the complete request names configuration 1,
+// version 2 and policy "p1"; the blank request is the empty record; the odd and ".." requests
+// change only the policy.
+
+inline constexpr char kPolicyBlank[] =
+    "struct validation: ConfigID: cannot be blank; PolicyID: cannot be blank; Version: cannot be "
+    "blank.";
+
+// The path of a policy's subresource: rest follows "/security-policies/<policy>".
+inline std::string PolicyPath(const std::string& rest, const std::string& policy = "p1") {
+  return "/appsec/v1/configs/1/versions/2/security-policies/" + policy + rest;
+}
+
+template <class Req>
+Req OnPolicy(Req req, std::string policy = "p1") {
+  req.ConfigID = 1;
+  req.Version = 2;
+  req.PolicyID = std::move(policy);
+  return req;
+}
+
+struct PolicyCase {
+  std::string name;
+  Wire want;  // want.path is what follows the policy
+  std::vector<int> statuses = {200};
+  std::string answer = "{}";
+  std::string words;
+  std::string blankText = kPolicyBlank;
+};
+
+// The case of op with the request `full` on the policy.
+template <class Req, class Resp>
+OpCase OnPolicyCase(PolicyCase c,
+                    base::Result<Resp> (APPSEC::*op)(const base::Context&, const Req&), Req full,
+                    std::function<void(const Resp&)> check = nullptr) {
+  OpCase out;
+  out.name = std::move(c.name);
+  out.call = Do(op, OnPolicy(full), std::move(check));
+  out.want = std::move(c.want);
+  const std::string rest = out.want.path;
+  out.want.path = PolicyPath(rest);
+  out.statuses = std::move(c.statuses);
+  out.answer = std::move(c.answer);
+  out.words = std::move(c.words);
+  out.blank = Do(op, Req{});
+  out.blankText = std::move(c.blankText);
+  out.odd = Do(op, OnPolicy(full, "a/b?c#d%e"));
+  out.oddPath = PolicyPath(rest, "a%2Fb%3Fc%23d%25e");
+  out.dots = Do(op, OnPolicy(full, ".."));
+  return out;
+}
+
 }  // namespace appsec::testing

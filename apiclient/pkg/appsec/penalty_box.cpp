@@ -1,16 +1,80 @@
 // Operations of the penalty box, WAF mode, threat intelligence.
 #include "apiclient/pkg/appsec/internal.h"
+#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
-// Not implemented yet: each answers "<Name>: not implemented" until its row is written.
-APPSEC_NOT_IMPLEMENTED(GetPenaltyBox, GetPenaltyBoxResponse, GetPenaltyBoxRequest)
-APPSEC_NOT_IMPLEMENTED(GetPenaltyBoxes, GetPenaltyBoxesResponse, GetPenaltyBoxesRequest)
-APPSEC_NOT_IMPLEMENTED(GetThreatIntel, GetThreatIntelResponse, GetThreatIntelRequest)
-APPSEC_NOT_IMPLEMENTED(GetWAFMode, GetWAFModeResponse, GetWAFModeRequest)
-APPSEC_NOT_IMPLEMENTED(GetWAFModes, GetWAFModesResponse, GetWAFModesRequest)
-APPSEC_NOT_IMPLEMENTED(UpdatePenaltyBox, UpdatePenaltyBoxResponse, UpdatePenaltyBoxRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateThreatIntel, UpdateThreatIntelResponse, UpdateThreatIntelRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateWAFMode, UpdateWAFModeResponse, UpdateWAFModeRequest)
+base::error GetPenaltyBoxRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error GetPenaltyBoxesRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+// The action is checked as the API knows it, with a message naming the value.
+base::error UpdatePenaltyBoxRequest::Validate() const {
+  return validation::Errors{
+      {"ConfigID", validation::Validate(ConfigID, validation::Required)},
+      {"Version", validation::Validate(Version, validation::Required)},
+      {"PolicyID", validation::Validate(PolicyID, validation::Required)},
+      {"Action",
+       validation::Validate(
+           Action, validation::Required,
+           validation::In(std::string("alert"), std::string("deny"), std::string("none"))
+               .Error(base::Sprintf(
+                   "value '%s' is invalid. Must be one of: 'alert', 'deny' or 'none'", Action)))},
+  }
+      .Filter();
+}
+base::error GetWAFModeRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error UpdateWAFModeRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error GetThreatIntelRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error UpdateThreatIntelRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+
+// clang-format off
+#define APPSEC_PENALTY_BOX_OPERATIONS(OP)                                                          \
+  OP(GetPenaltyBox, GetPenaltyBoxResponse, GetPenaltyBoxRequest, "get penalty box",                \
+    (.method = "GET", .path = kPenaltyBoxPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                \
+  /* The one penalty box of the policy, not a list. */                                             \
+  OP(GetPenaltyBoxes, GetPenaltyBoxesResponse, GetPenaltyBoxesRequest, "get penalty boxes",        \
+    (.method = "GET", .path = kPenaltyBoxPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                \
+  OP(UpdatePenaltyBox, UpdatePenaltyBoxResponse, UpdatePenaltyBoxRequest, "update penalty box",    \
+    (.method = "PUT", .path = kPenaltyBoxPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                 \
+     .statuses = {200, 201}, .body = WholeBody<>))                                                 \
+  OP(GetWAFMode, GetWAFModeResponse, GetWAFModeRequest, "get WAF mode",                            \
+    (.method = "GET", .path = kModePath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                      \
+  OP(GetWAFModes, GetWAFModesResponse, GetWAFModesRequest, "get WAF modes",                        \
+    (.method = "GET", .path = kModePath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                      \
+  OP(UpdateWAFMode, UpdateWAFModeResponse, UpdateWAFModeRequest, "update WAF mode",                \
+    (.method = "PUT", .path = kModePath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                       \
+     .statuses = {200, 201}, .body = WholeBody<>))                                                 \
+  OP(GetThreatIntel, GetThreatIntelResponse, GetThreatIntelRequest, "get threat intel",            \
+    (.method = "GET", .path = kThreatIntelPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))               \
+  OP(UpdateThreatIntel, UpdateThreatIntelResponse, UpdateThreatIntelRequest, "update threat intel", \
+    (.method = "PUT", .path = kThreatIntelPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                \
+     .statuses = {200, 201}, .body = WholeBody<>))
+// clang-format on
+
+namespace {
+
+constexpr char kPenaltyBoxPath[] =
+    "/appsec/v1/configs/%s/versions/%s/security-policies/%s/penalty-box";
+constexpr char kModePath[] = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/mode";
+constexpr char kThreatIntelPath[] =
+    "/appsec/v1/configs/%s/versions/%s/security-policies/%s/threat-intel";
+
+}  // namespace
+
+namespace ops {
+APPSEC_PENALTY_BOX_OPERATIONS(APPSEC_ROW)
+}
+APPSEC_PENALTY_BOX_OPERATIONS(APPSEC_METHOD)
 
 }  // namespace appsec

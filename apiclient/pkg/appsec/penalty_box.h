@@ -1,26 +1,150 @@
-// Records of the penalty box, WAF mode, threat intelligence.
+// Three small settings of a security policy: the penalty box (whether it is on, and the action
+// applied to requests from clients in it; the evaluation penalty box takes the same records and
+// checks), the WAF mode (how its rule set is upgraded, and the state of an evaluation, from the
+// mode record that the evaluation reads too) and threat intelligence. The mode and the threat
+// intelligence setting are sent as given.
 #pragma once
 
 #include "apiclient/pkg/appsec/records.h"
 
 namespace appsec {
 
-// Not implemented yet: the records stand empty until the family's operations are written.
-struct GetPenaltyBoxRequest {};
-struct GetPenaltyBoxResponse {};
-struct GetPenaltyBoxesRequest {};
-struct GetPenaltyBoxesResponse {};
-struct GetThreatIntelRequest {};
-struct GetThreatIntelResponse {};
-struct GetWAFModeRequest {};
-struct GetWAFModeResponse {};
-struct GetWAFModesRequest {};
-struct GetWAFModesResponse {};
-struct UpdatePenaltyBoxRequest {};
-struct UpdatePenaltyBoxResponse {};
-struct UpdateThreatIntelRequest {};
-struct UpdateThreatIntelResponse {};
-struct UpdateWAFModeRequest {};
-struct UpdateWAFModeResponse {};
+struct GetPenaltyBoxRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  std::string Action;
+  bool PenaltyBoxProtection = false;
+
+  base::error Validate() const;
+};
+
+struct GetPenaltyBoxResponse {
+  std::string Action;
+  bool PenaltyBoxProtection = false;
+};
+KORVEL_JSON_RECORD(GetPenaltyBoxResponse, (Action, "action"),
+                   (PenaltyBoxProtection, "penaltyBoxProtection", omitempty))
+
+struct GetPenaltyBoxesRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  std::string Current;
+  std::string Mode;
+  std::string Eval;
+
+  base::error Validate() const;
+};
+
+// The one penalty box of the policy, not a list.
+struct GetPenaltyBoxesResponse {
+  std::string Action;
+  bool PenaltyBoxProtection = false;
+};
+KORVEL_JSON_RECORD(GetPenaltyBoxesResponse, (Action, "action", omitempty),
+                   (PenaltyBoxProtection, "penaltyBoxProtection", omitempty))
+
+struct UpdatePenaltyBoxRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  std::string Action;  // "alert", "deny" or "none"
+  bool PenaltyBoxProtection = false;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(UpdatePenaltyBoxRequest, (ConfigID, "ConfigID", skip),
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip), (Action, "action"),
+                   (PenaltyBoxProtection, "penaltyBoxProtection"))
+
+struct UpdatePenaltyBoxResponse {
+  std::string Action;
+  bool PenaltyBoxProtection = false;
+};
+KORVEL_JSON_RECORD(UpdatePenaltyBoxResponse, (Action, "action"),
+                   (PenaltyBoxProtection, "penaltyBoxProtection"))
+
+// A policy's penalty box or evaluation penalty box in the configuration export.
+struct SecurityPoliciesPenaltyBox {
+  std::string Action;
+  bool PenaltyBoxProtection = false;
+};
+KORVEL_JSON_RECORD(SecurityPoliciesPenaltyBox, (Action, "action", omitempty),
+                   (PenaltyBoxProtection, "penaltyBoxProtection", omitempty))
+
+struct GetWAFModeRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  std::string Current;
+  std::string Mode;
+  std::string Eval;
+
+  base::error Validate() const;
+};
+struct GetWAFModesRequest : GetWAFModeRequest {};
+
+struct GetWAFModeResponse {
+  std::string Current;
+  std::string Mode;
+  std::string Eval;
+  std::string Evaluating;
+  std::string Expires;
+};
+struct GetWAFModesResponse : GetWAFModeResponse {};
+#define APPSEC_WAF_MODE_FIELDS                                                        \
+  (Current, "current", omitempty), (Mode, "mode", omitempty), (Eval, "eval", omitempty), \
+      (Evaluating, "evaluating", omitempty), (Expires, "expires", omitempty)
+KORVEL_JSON_RECORD(GetWAFModeResponse, APPSEC_WAF_MODE_FIELDS)
+KORVEL_JSON_RECORD(GetWAFModesResponse, APPSEC_WAF_MODE_FIELDS)
+
+// Only the mode is sent.
+struct UpdateWAFModeRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  std::string Current;
+  std::string Mode;
+  std::string Eval;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(UpdateWAFModeRequest, (ConfigID, "ConfigID", skip), (Version, "Version", skip),
+                   (PolicyID, "PolicyID", skip), (Current, "Current", skip), (Mode, "mode"),
+                   (Eval, "Eval", skip))
+
+struct UpdateWAFModeResponse {
+  std::string Current;
+  std::string Mode;
+};
+KORVEL_JSON_RECORD(UpdateWAFModeResponse, (Current, "current"), (Mode, "mode"))
+
+struct GetThreatIntelRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+
+  base::error Validate() const;
+};
+
+struct GetThreatIntelResponse {
+  std::string ThreatIntel;
+};
+struct UpdateThreatIntelResponse : GetThreatIntelResponse {};
+KORVEL_JSON_RECORD(GetThreatIntelResponse, (ThreatIntel, "threatIntel", omitempty))
+KORVEL_JSON_RECORD(UpdateThreatIntelResponse, (ThreatIntel, "threatIntel", omitempty))
+
+struct UpdateThreatIntelRequest {
+  int ConfigID = 0;
+  int Version = 0;
+  std::string PolicyID;
+  std::string ThreatIntel;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(UpdateThreatIntelRequest, (ConfigID, "ConfigID", skip),
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
+                   (ThreatIntel, "threatIntel"))
 
 }  // namespace appsec

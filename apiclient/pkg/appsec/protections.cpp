@@ -1,54 +1,96 @@
-// Operations of the protection switches and policy protections.
+// Operations of the protection switches and policy protections: one resource, the policy's
+// protections, read whole and written one switch or all eight at a time. A Remove sends what it
+// is given, as its family's Update does.
 #include "apiclient/pkg/appsec/internal.h"
+#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
-// Not implemented yet: each answers "<Name>: not implemented" until its row is written.
-APPSEC_NOT_IMPLEMENTED(GetAPIConstraintsProtection, GetAPIConstraintsProtectionResponse,
-                       GetAPIConstraintsProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(GetIPGeoProtection, GetIPGeoProtectionResponse, GetIPGeoProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(GetIPGeoProtections, GetIPGeoProtectionsResponse, GetIPGeoProtectionsRequest)
-APPSEC_NOT_IMPLEMENTED(GetMalwareProtection, GetMalwareProtectionResponse,
-                       GetMalwareProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(GetNetworkLayerProtection, GetNetworkLayerProtectionResponse,
-                       GetNetworkLayerProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(GetNetworkLayerProtections, GetNetworkLayerProtectionsResponse,
-                       GetNetworkLayerProtectionsRequest)
-APPSEC_NOT_IMPLEMENTED(GetPolicyProtections, PolicyProtectionsResponse, GetPolicyProtectionsRequest)
-APPSEC_NOT_IMPLEMENTED(GetRateProtection, GetRateProtectionResponse, GetRateProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(GetRateProtections, GetRateProtectionsResponse, GetRateProtectionsRequest)
-APPSEC_NOT_IMPLEMENTED(GetReputationProtection, GetReputationProtectionResponse,
-                       GetReputationProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(GetReputationProtections, GetReputationProtectionsResponse,
-                       GetReputationProtectionsRequest)
-APPSEC_NOT_IMPLEMENTED(GetSlowPostProtection, GetSlowPostProtectionResponse,
-                       GetSlowPostProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(GetSlowPostProtections, GetSlowPostProtectionsResponse,
-                       GetSlowPostProtectionsRequest)
-APPSEC_NOT_IMPLEMENTED(GetWAFProtection, GetWAFProtectionResponse, GetWAFProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(GetWAFProtections, GetWAFProtectionsResponse, GetWAFProtectionsRequest)
-APPSEC_NOT_IMPLEMENTED(RemoveNetworkLayerProtection, RemoveNetworkLayerProtectionResponse,
-                       RemoveNetworkLayerProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(RemovePolicyProtections, PolicyProtectionsResponse,
-                       UpdatePolicyProtectionsRequest)
-APPSEC_NOT_IMPLEMENTED(RemoveReputationProtection, RemoveReputationProtectionResponse,
-                       RemoveReputationProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateAPIConstraintsProtection, UpdateAPIConstraintsProtectionResponse,
-                       UpdateAPIConstraintsProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateIPGeoProtection, UpdateIPGeoProtectionResponse,
-                       UpdateIPGeoProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateMalwareProtection, UpdateMalwareProtectionResponse,
-                       UpdateMalwareProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateNetworkLayerProtection, UpdateNetworkLayerProtectionResponse,
-                       UpdateNetworkLayerProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(UpdatePolicyProtections, PolicyProtectionsResponse,
-                       UpdatePolicyProtectionsRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateRateProtection, UpdateRateProtectionResponse,
-                       UpdateRateProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateReputationProtection, UpdateReputationProtectionResponse,
-                       UpdateReputationProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateSlowPostProtection, UpdateSlowPostProtectionResponse,
-                       UpdateSlowPostProtectionRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateWAFProtection, UpdateWAFProtectionResponse, UpdateWAFProtectionRequest)
+base::error protectionsPath::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+
+namespace {
+
+constexpr char kProtectionsPath[] =
+    "/appsec/v1/configs/%s/versions/%s/security-policies/%s/protections";
+
+}  // namespace
+
+// clang-format off
+#define APPSEC_PROTECTION_READ                                                                     \
+  (.method = "GET", .path = kProtectionsPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>})
+#define APPSEC_PROTECTION_WRITE                                                                    \
+  (.method = "PUT", .path = kProtectionsPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                  \
+   .statuses = {200, 201}, .body = WholeBody<>)
+#define APPSEC_PROTECTIONS_OPERATIONS(OP)                                                          \
+  OP(GetAPIConstraintsProtection, GetAPIConstraintsProtectionResponse,                             \
+     GetAPIConstraintsProtectionRequest,                                                           \
+     "get API constraints protection", APPSEC_PROTECTION_READ)                                     \
+  OP(UpdateAPIConstraintsProtection, UpdateAPIConstraintsProtectionResponse,                       \
+     UpdateAPIConstraintsProtectionRequest,                                                        \
+     "update API constraints protection", APPSEC_PROTECTION_WRITE)                                 \
+  OP(GetIPGeoProtection, GetIPGeoProtectionResponse, GetIPGeoProtectionRequest,                    \
+     "get IPGeo protection", APPSEC_PROTECTION_READ)                                               \
+  OP(GetIPGeoProtections, GetIPGeoProtectionsResponse, GetIPGeoProtectionsRequest,                 \
+     "get IPGeo protections", APPSEC_PROTECTION_READ)                                              \
+  OP(UpdateIPGeoProtection, UpdateIPGeoProtectionResponse, UpdateIPGeoProtectionRequest,           \
+     "update IPGeo protection", APPSEC_PROTECTION_WRITE)                                           \
+  OP(GetMalwareProtection, GetMalwareProtectionResponse, GetMalwareProtectionRequest,              \
+     "get malware protection", APPSEC_PROTECTION_READ)                                             \
+  OP(UpdateMalwareProtection, UpdateMalwareProtectionResponse, UpdateMalwareProtectionRequest,     \
+     "update malware protection", APPSEC_PROTECTION_WRITE)                                         \
+  OP(GetNetworkLayerProtection, GetNetworkLayerProtectionResponse,                                 \
+     GetNetworkLayerProtectionRequest,                                                             \
+     "get network layer protection", APPSEC_PROTECTION_READ)                                       \
+  OP(GetNetworkLayerProtections, GetNetworkLayerProtectionsResponse,                               \
+     GetNetworkLayerProtectionsRequest,                                                            \
+     "get network layer protections", APPSEC_PROTECTION_READ)                                      \
+  OP(UpdateNetworkLayerProtection, UpdateNetworkLayerProtectionResponse,                           \
+     UpdateNetworkLayerProtectionRequest,                                                          \
+     "update network layer protection", APPSEC_PROTECTION_WRITE)                                   \
+  OP(RemoveNetworkLayerProtection, RemoveNetworkLayerProtectionResponse,                           \
+     RemoveNetworkLayerProtectionRequest,                                                          \
+     "remove network layer protection", APPSEC_PROTECTION_WRITE)                                   \
+  OP(GetRateProtection, GetRateProtectionResponse, GetRateProtectionRequest,                       \
+     "get rate protection", APPSEC_PROTECTION_READ)                                                \
+  OP(GetRateProtections, GetRateProtectionsResponse, GetRateProtectionsRequest,                    \
+     "get rate protections", APPSEC_PROTECTION_READ)                                               \
+  OP(UpdateRateProtection, UpdateRateProtectionResponse, UpdateRateProtectionRequest,              \
+     "update rate protection", APPSEC_PROTECTION_WRITE)                                            \
+  OP(GetReputationProtection, GetReputationProtectionResponse, GetReputationProtectionRequest,     \
+     "get reputation protection", APPSEC_PROTECTION_READ)                                          \
+  OP(GetReputationProtections, GetReputationProtectionsResponse, GetReputationProtectionsRequest,  \
+     "get reputation protections", APPSEC_PROTECTION_READ)                                         \
+  OP(UpdateReputationProtection, UpdateReputationProtectionResponse,                               \
+     UpdateReputationProtectionRequest,                                                            \
+     "update reputation protection", APPSEC_PROTECTION_WRITE)                                      \
+  OP(RemoveReputationProtection, RemoveReputationProtectionResponse,                               \
+     RemoveReputationProtectionRequest,                                                            \
+     "remove reputation protection", APPSEC_PROTECTION_WRITE)                                      \
+  OP(GetSlowPostProtection, GetSlowPostProtectionResponse, GetSlowPostProtectionRequest,           \
+     "get slow post protection", APPSEC_PROTECTION_READ)                                           \
+  OP(GetSlowPostProtections, GetSlowPostProtectionsResponse, GetSlowPostProtectionsRequest,        \
+     "get slow post protections", APPSEC_PROTECTION_READ)                                          \
+  OP(UpdateSlowPostProtection, UpdateSlowPostProtectionResponse, UpdateSlowPostProtectionRequest,  \
+     "update slow post protection", APPSEC_PROTECTION_WRITE)                                       \
+  OP(GetWAFProtection, GetWAFProtectionResponse, GetWAFProtectionRequest,                          \
+     "get WAF protection", APPSEC_PROTECTION_READ)                                                 \
+  OP(GetWAFProtections, GetWAFProtectionsResponse, GetWAFProtectionsRequest,                       \
+     "get WAF protections", APPSEC_PROTECTION_READ)                                                \
+  OP(UpdateWAFProtection, UpdateWAFProtectionResponse, UpdateWAFProtectionRequest,                 \
+     "update WAF protection", APPSEC_PROTECTION_WRITE)                                             \
+  OP(GetPolicyProtections, PolicyProtectionsResponse, GetPolicyProtectionsRequest,                 \
+     "get policy protections", APPSEC_PROTECTION_READ)                                             \
+  OP(UpdatePolicyProtections, PolicyProtectionsResponse, UpdatePolicyProtectionsRequest,           \
+     "update policy protections", APPSEC_PROTECTION_WRITE)                                         \
+  OP(RemovePolicyProtections, PolicyProtectionsResponse, UpdatePolicyProtectionsRequest,           \
+     "remove policy protections", APPSEC_PROTECTION_WRITE)
+// clang-format on
+
+namespace ops {
+APPSEC_PROTECTIONS_OPERATIONS(APPSEC_ROW)
+}
+APPSEC_PROTECTIONS_OPERATIONS(APPSEC_METHOD)
 
 }  // namespace appsec

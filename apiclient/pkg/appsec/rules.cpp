@@ -1,15 +1,73 @@
 // Operations of the rules, rule condition exceptions, rule upgrade.
 #include "apiclient/pkg/appsec/internal.h"
+#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
-// Not implemented yet: each answers "<Name>: not implemented" until its row is written.
-APPSEC_NOT_IMPLEMENTED(GetRule, GetRuleResponse, GetRuleRequest)
-APPSEC_NOT_IMPLEMENTED(GetRuleUpgrade, GetRuleUpgradeResponse, GetRuleUpgradeRequest)
-APPSEC_NOT_IMPLEMENTED(GetRules, GetRulesResponse, GetRulesRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateRule, UpdateRuleResponse, UpdateRuleRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateRuleConditionException, UpdateConditionExceptionResponse,
-                       UpdateConditionExceptionRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateRuleUpgrade, UpdateRuleUpgradeResponse, UpdateRuleUpgradeRequest)
+base::error GetRuleRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
+                               "RuleID", RuleID);
+}
+base::error GetRulesRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error UpdateRuleRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
+                               "RuleID", RuleID);
+}
+base::error UpdateConditionExceptionRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
+                               "RuleID", RuleID);
+}
+base::error GetRuleUpgradeRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+base::error UpdateRuleUpgradeRequest::Validate() const {
+  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+}
+
+// clang-format off
+#define APPSEC_RULES_OPERATIONS(OP)                                                                \
+  OP(GetRule, GetRuleResponse, GetRuleRequest, "get rule",                                         \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules/%s"                     \
+             "?includeConditionException=true",                                                   \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
+                  Segment<&R::RuleID>}))                                                           \
+  OP(GetRules, GetRulesResponse, GetRulesRequest, "get rules",                                     \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules"                        \
+             "?includeConditionException=true",                                                   \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .after = Keep<&Out::Rules, &GetRulesResponse::RuleAction::ID, &R::RuleID>))                   \
+  OP(UpdateRule, UpdateRuleResponse, UpdateRuleRequest, "update rule",                             \
+    (.method = "PUT",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules/%s"                     \
+             "/action-condition-exception",                                                        \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
+                  Segment<&R::RuleID>},                                                            \
+     .statuses = {200, 201}, .body = WholeBody<>))                                                 \
+  OP(UpdateRuleConditionException, UpdateConditionExceptionResponse,                               \
+     UpdateConditionExceptionRequest, "update rule condition exception",                           \
+    (.method = "PUT",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules/%s/condition-exception", \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
+                  Segment<&R::RuleID>},                                                            \
+     .statuses = {200, 201}, .body = WholeBody<>))                                                 \
+  OP(GetRuleUpgrade, GetRuleUpgradeResponse, GetRuleUpgradeRequest, "get rule upgrade",            \
+    (.method = "GET",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules/upgrade-details",       \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))            \
+  OP(UpdateRuleUpgrade, UpdateRuleUpgradeResponse, UpdateRuleUpgradeRequest, "update rule upgrade", \
+    (.method = "PUT",                                                                              \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules",                       \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .statuses = {200, 201}, .body = WholeBody<>))
+// clang-format on
+
+namespace ops {
+APPSEC_RULES_OPERATIONS(APPSEC_ROW)
+}
+APPSEC_RULES_OPERATIONS(APPSEC_METHOD)
 
 }  // namespace appsec

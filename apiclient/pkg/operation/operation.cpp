@@ -127,9 +127,9 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     if (!f.text) break;
     f.text(req, segments[count++]);
   }
-  const char* tmpl =
-      row.alternative.take && row.alternative.take(req) ? row.alternative.path : row.path;
-  auto [url, perr] = BuildPath(tmpl, std::span<const std::string>(segments.data(), count));
+  const bool other = row.unsetPath.unset && row.unsetPath.unset(req);
+  auto [url, perr] = BuildPath(other ? row.unsetPath.path : row.path,
+                               std::span<const std::string>(segments.data(), count));
   if (perr) return buildError(style, row, "failed to parse url", perr);
 
   tavrix::Values query;

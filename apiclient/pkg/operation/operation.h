@@ -108,6 +108,13 @@ class Body {
 struct Row;
 struct Style;
 
+// A second template of an operation, taken when the request member it names is empty or zero
+// (a list of a version rather than of a policy); its places take the first of the row's segments.
+struct UnsetPath {
+  const char* path = nullptr;
+  bool (*unset)(const void* req) = nullptr;
+};
+
 // What an after-step sees of a successful call.
 struct Step {
   const Row& row;
@@ -122,12 +129,6 @@ struct Field {
   bool (*text)(const void* req, std::string& out) = nullptr;
 };
 
-// A second path template, taken when the request's member is empty, zero or false.
-struct Alternative {
-  const char* path = nullptr;
-  bool (*take)(const void* req) = nullptr;
-};
-
 struct Row {
   const char* name;        // logged at debug level
   const base::error* err;  // the operation's fixed error, its text the prefix of every failure
@@ -136,7 +137,7 @@ struct Row {
   // segment, and "", "." and ".." are refused before anything is sent.
   const char* path;
   std::array<Field, 4> segments{};
-  Alternative alternative{};
+  UnsetPath unsetPath{};
   std::array<Field, 8> query{};
   std::array<int, 4> statuses{200};   // the answers that count as success
   const char* contentType = nullptr;  // set by the operation itself, else the session's
@@ -245,6 +246,11 @@ bool memberText(const void* req, std::string& out) {
   return true;
 }
 
+template <class Req, auto M>
+bool memberUnset(const void* req) {
+  return isZero(static_cast<const Req*>(req)->*M);
+}
+
 template <class Req>
 bool wholeText(const void* req, std::string& out) {
   out = textOf(*static_cast<const Req*>(req));
@@ -301,24 +307,6 @@ base::error firstItem(const Step& step, const void* req, void* out) {
   return nullptr;
 }
 
-template <class Req, auto M>
-bool memberZero(const void* req) {
-  return isZero(static_cast<const Req*>(req)->*M);
-}
-
-template <class Req, class Resp, auto List, auto Field, auto Selector>
-base::error keep(const Step&, const void* req, void* out) {
-  const auto& want = static_cast<const Req*>(req)->*Selector;
-  if (isZero(want)) return nullptr;
-  auto& list = static_cast<Resp*>(out)->*List;
-  std::remove_cvref_t<decltype(list)> kept;
-  for (auto& item : list) {
-    if (item.*Field == want) kept.push_back(std::move(item));
-  }
-  list = std::move(kept);
-  return nullptr;
-}
-
 template <class Resp, auto Link, auto ID>
 base::error linkToID(const Step& step, const void*, void* out) {
   auto& o = *static_cast<Resp*>(out);
@@ -331,6 +319,21 @@ base::error linkToID(const Step& step, const void*, void* out) {
     if (err) return err;
     o.*ID = std::move(id);
   }
+  return nullptr;
+}
+
+// A client-side filter: when the request's Key is set, the answer becomes a new response whose
+// List holds, in the order received, the elements whose Member equals it exactly.
+template <class Req, class Resp, auto List, auto Member, auto Key>
+base::error keep(const Step&, const void* req, void* out) {
+  const auto& key = static_cast<const Req*>(req)->*Key;
+  if (isZero(key)) return nullptr;
+  auto& o = *static_cast<Resp*>(out);
+  Resp kept{};
+  for (auto& item : o.*List) {
+    if (item.*Member == key) (kept.*List).push_back(std::move(item));
+  }
+  o = std::move(kept);
   return nullptr;
 }
 
@@ -375,6 +378,12 @@ struct For {
   // A path segment: the request itself (an operation that takes one number or text).
   static constexpr Field WholeSegment{nullptr, &detail::wholeText<Req>};
 
+  // The template used instead of the row's path when the member M is empty or zero.
+  template <auto M>
+  static constexpr UnsetPath WhenUnset(const char* path) {
+    return {path, &detail::memberUnset<Req, M>};
+  }
+
   // A query value that is always sent; lists are joined with ",", booleans "true"/"false".
   template <auto M>
   static constexpr Field Query(const char* key) {
@@ -418,21 +427,16 @@ struct For {
   // A not-found detail "<label>: <member>".
   template <Label L, auto M>
   static constexpr auto Labelled = &detail::labelled<Req, L, M>;
-  // The alternative path template, taken when the request's member M is empty, zero or false.
-  template <auto M>
-  static constexpr Alternative Unless(const char* path) {
-    return {path, &detail::memberZero<Req, M>};
-  }
-  // A client-side filter: keeps the elements of the list member List whose Field equals the
-  // request's Selector, in order; an empty, zero or false Selector keeps them all.
-  template <auto List, auto Field, auto Selector>
-  static constexpr auto Keep = &detail::keep<Req, Resp, List, Field, Selector>;
   // A create answer: the identifier at the end of the Link member goes to ID (text or number).
   template <auto Link, auto ID>
   static constexpr auto LinkToID = &detail::linkToID<Resp, Link, ID>;
   // An after-step of the operation's own, F(step, req, out): filters, answer headers.
   template <auto F>
   static constexpr auto AfterBy = &detail::afterBy<Req, Resp, F>;
+  // A client-side filter: with the request's Key set (not empty or zero), only the elements of
+  // the answer's List whose Member equals it, in a new response; else the answer as received.
+  template <auto List, auto Member, auto Key>
+  static constexpr auto Keep = &detail::keep<Req, Resp, List, Member, Key>;
   // After-steps run in order; the first failure ends them.
   template <auto... Steps>
   static constexpr auto Then = &detail::steps<Steps...>;

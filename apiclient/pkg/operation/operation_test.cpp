@@ -51,6 +51,7 @@ struct GetThingsRequest {
   bool Deep = false;
   std::vector<std::string> Tags;
   std::string Name;  // kept on the client side: the API has no such filter
+  std::string Group;  // a group's things; empty: the version's
 
   base::error Validate() const {
     return validation::Errors{
@@ -102,22 +103,16 @@ struct CreateThingResponse {
 };
 KORVEL_JSON_RECORD(CreateThingResponse, (ThingID, "thingId"))
 
-base::error keepNamed(const operation::Step&, const GetThingsRequest& params,
-                      GetThingsResponse& out) {
-  if (params.Name.empty()) return nullptr;
-  std::erase_if(out.Things, [&](const Thing& t) { return t.Name != params.Name; });
-  return nullptr;
-}
-
 // clang-format off
 #define KIT_OPERATIONS(OP)                                                                         \
   OP(GetThings, GetThingsResponse, GetThingsRequest,                                               \
      ErrGetThings, "get things",                                                                   \
-    (.method = "GET", .path = "/kit/v1/configs/%s/versions/%s/things",                             \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>},                                    \
+    (.method = "GET", .path = "/kit/v1/configs/%s/versions/%s/groups/%s/things",                   \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::Group>},                \
+     .unsetPath = WhenUnset<&R::Group>("/kit/v1/configs/%s/versions/%s/things"),                   \
      .query = {QueryIfSet<&R::Search>("search"), Query<&R::Deep>("deep"),                          \
                QueryIfSet<&R::Tags>("tags")},                                                      \
-     .after = AfterBy<&keepNamed>))                                                                \
+     .after = Keep<&Out::Things, &Thing::Name, &R::Name>))                                         \
   OP(PutPolicy, PutPolicyResponse, PutPolicyRequest,                                               \
      ErrPutPolicy, "update policy",                                                                \
     (.method = "PUT", .path = "/kit/v1/configs/%s/policy",                                         \
@@ -376,6 +371,20 @@ TEST_F(Executor, FiltersAfterDecoding) {
   EXPECT_EQ(named.Things[0].ID, "1");
   EXPECT_EQ(named.Things[1].ID, "3");
   EXPECT_EQ(last().RawQuery, "deep=false");  // the filter never reaches the API
+  auto [none, xerr] =
+      client_->GetThings(base::Background(), {.ConfigID = "c", .Version = 1, .Name = "A"});
+  ASSERT_EQ(xerr, nullptr) << base::Text(xerr);
+  EXPECT_TRUE(none.Things.empty());  // exact match only; no match is no error
+}
+
+TEST_F(Executor, AnUnsetMemberChoosesTheOtherTemplate) {
+  answer(200, R"({"things":[]})");
+  ASSERT_EQ(client_->GetThings(base::Background(), {.ConfigID = "c", .Version = 1}).err, nullptr);
+  EXPECT_EQ(last().Path, "/kit/v1/configs/c/versions/1/things");
+  ASSERT_EQ(
+      client_->GetThings(base::Background(), {.ConfigID = "c", .Version = 1, .Group = "a/b"}).err,
+      nullptr);
+  EXPECT_EQ(last().Path, "/kit/v1/configs/c/versions/1/groups/a%2Fb/things");
 }
 
 TEST_F(Executor, LogsTheOperationAndNamesItInAFailedExchange) {
