@@ -38,6 +38,18 @@
     return exec_.Run<Resp>(ctx, ops::Name::row, params);                         \
   }
 
+// An operation that makes its exchange without decoding the answer (its body is never read) and
+// returns an empty response record.
+#define APPSEC_ROW_UNREAD(Name, Resp, Req, Words, Fields) \
+  APPSEC_ROW(Name, ::operation::None, Req, Words, Fields)
+#define APPSEC_METHOD_UNREAD(Name, Resp, Req, Words, Fields)                        \
+  base::Result<Resp> appsec::Name(const base::Context& ctx, const Req& params) {    \
+    if (auto err = exec_.Run<::operation::None>(ctx, ops::Name::row, params).err) { \
+      return {{}, err};                                                             \
+    }                                                                               \
+    return {Resp{}, nullptr};                                                       \
+  }
+
 // An operation whose family has not been written yet: a clear error, nothing sent.
 #define APPSEC_NOT_IMPLEMENTED(Name, Resp, Req)                       \
   base::Result<Resp> appsec::Name(const base::Context&, const Req&) { \

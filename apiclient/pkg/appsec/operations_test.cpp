@@ -80,6 +80,7 @@ TEST_P(OperationTest, Exchange) {
   Fake w;
   ASSERT_TRUE(w.ok());
   const base::Context ctx = base::Background();
+  const std::string entry = c.debugEntry.empty() ? c.name : c.debugEntry;
 
   ASSERT_FALSE(c.statuses.empty());
   for (int status : c.statuses) {
@@ -94,7 +95,7 @@ TEST_P(OperationTest, Exchange) {
     EXPECT_EQ(sent[0].Body, c.want.body.value_or(""));
     EXPECT_EQ(sent[0].Header.Get("Content-Type"), "application/json");
     auto logged = w.Logged();
-    EXPECT_FALSE(logged.empty() || logged.front() != c.name) << "no debug entry " << c.name;
+    EXPECT_FALSE(logged.empty() || logged.front() != entry) << "no debug entry " << entry;
   }
 
   // A status the operation does not accept: the Error record itself, with the status.
@@ -126,7 +127,7 @@ TEST_P(OperationTest, Exchange) {
     EXPECT_TRUE(base::Is(err, ErrStructValidation));
     EXPECT_TRUE(w.Sent().empty());
     auto logged = w.Logged();
-    EXPECT_FALSE(logged.empty() || logged.front() != c.name) << "the debug entry comes first";
+    EXPECT_FALSE(logged.empty() || logged.front() != entry) << "the debug entry comes first";
   }
 
   if (c.odd) {

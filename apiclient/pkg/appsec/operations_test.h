@@ -44,6 +44,7 @@ struct OpCase {
   Call odd = nullptr;         // text path values holding "/", "?", "#" and "%"
   std::string oddPath;        // the path that it sends
   Call dots = nullptr;        // a text path value "..": refused before anything is sent
+  std::string debugEntry;     // when it is not the name
 };
 
 class OperationTest : public ::testing::TestWithParam<OpCase> {};

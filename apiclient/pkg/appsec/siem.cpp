@@ -3,10 +3,58 @@
 
 namespace appsec {
 
-// Not implemented yet: each answers "<Name>: not implemented" until its row is written.
-APPSEC_NOT_IMPLEMENTED(GetSiemDefinitions, GetSiemDefinitionsResponse, GetSiemDefinitionsRequest)
-APPSEC_NOT_IMPLEMENTED(GetSiemSettings, GetSiemSettingsResponse, GetSiemSettingsRequest)
-APPSEC_NOT_IMPLEMENTED(RemoveSiemSettings, RemoveSiemSettingsResponse, RemoveSiemSettingsRequest)
-APPSEC_NOT_IMPLEMENTED(UpdateSiemSettings, UpdateSiemSettingsResponse, UpdateSiemSettingsRequest)
+base::error GetSiemSettingsRequest::Validate() const {
+  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
+      .Filter();
+}
+
+base::error UpdateSiemSettingsRequest::Validate() const {
+  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
+      .Filter();
+}
+
+base::error RemoveSiemSettingsRequest::Validate() const {
+  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
+      .Filter();
+}
+
+namespace {
+
+base::error siemDefinitionsFilter(const operation::Step&, const GetSiemDefinitionsRequest& params,
+                                  GetSiemDefinitionsResponse& out) {
+  if (params.SiemDefinitionName.empty()) return nullptr;
+  std::erase_if(out.SiemDefinitions,
+                [&](const SiemDefinition& d) { return d.Name != params.SiemDefinitionName; });
+  return nullptr;
+}
+
+}  // namespace
+
+// clang-format off
+#define APPSEC_SIEM_OPERATIONS(OP)                                                               \
+  OP(GetSiemDefinitions, GetSiemDefinitionsResponse, GetSiemDefinitionsRequest,                  \
+     "get siem definitions",                                                                     \
+    (.method = "GET", .path = "/appsec/v1/siem-definitions",                                     \
+     .after = AfterBy<&siemDefinitionsFilter>))                                                  \
+  OP(GetSiemSettings, GetSiemSettingsResponse, GetSiemSettingsRequest, "get siem settings",      \
+    (.method = "GET", .path = "/appsec/v1/configs/%s/versions/%s/siem",                          \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>}))                                 \
+  OP(UpdateSiemSettings, UpdateSiemSettingsResponse, UpdateSiemSettingsRequest,                  \
+     "update siem settings",                                                                     \
+    (.method = "PUT", .path = "/appsec/v1/configs/%s/versions/%s/siem",                          \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>}, .statuses = {200, 201},          \
+     .body = WholeBody<>))                                                                       \
+  OP(RemoveSiemSettings, RemoveSiemSettingsResponse, RemoveSiemSettingsRequest,                  \
+     "remove siem settings",                                                                     \
+    (.method = "PUT", .path = "/appsec/v1/configs/%s/versions/%s/siem",                          \
+     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>}, .statuses = {200, 201},          \
+     .body = WholeBody<>))
+// clang-format on
+
+namespace ops {
+APPSEC_SIEM_OPERATIONS(APPSEC_ROW)
+}  // namespace ops
+
+APPSEC_SIEM_OPERATIONS(APPSEC_METHOD)
 
 }  // namespace appsec
