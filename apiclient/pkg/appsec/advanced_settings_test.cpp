@@ -242,5 +242,18 @@ TEST_F(Settings, DocumentThatIsNotJSON) {
   EXPECT_EQ(api_->Count(), 0u);
 }
 
+TEST(Records, LoggingOverrideIsKeptAsReceived) {
+  for (const char* v : {R"(true)", R"({"a":[1,2]})", R"("x")", R"(12345678901234567890)"}) {
+    GetAdvancedSettingsLoggingResponse out;
+    ASSERT_EQ(base::json::Unmarshal(std::string(R"({"override":)") + v + "}", out), nullptr);
+    EXPECT_EQ(out.Override.bytes(), v);
+  }
+  RemoveAdvancedSettingsLoggingResponse removed;
+  ASSERT_EQ(base::json::Unmarshal(R"({"cookies":{"type":"only","values":["a"]}})", removed),
+            nullptr);
+  EXPECT_EQ(encode(removed.Cookies), R"({"type":"only"})");
+}
+
+
 }  // namespace
 }  // namespace appsec::testing

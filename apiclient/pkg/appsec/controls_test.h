@@ -24,6 +24,14 @@ inline constexpr char kBlankPolicy[] =
 // A caller's document with an integer past 2^53, which must reach the wire as written.
 inline constexpr char kDocument[] = R"({"name":"doc","id":9007199254740993,"values":[1.50,"x"]})";
 
+// The record as JSON, compact.
+template <class T>
+std::string encode(const T& v) {
+  auto [text, err] = base::json::Marshal(v);
+  EXPECT_EQ(err, nullptr) << base::Text(err);
+  return text;
+}
+
 // Do with a check of the decoded answer.
 template <class Req, class Resp, class F>
 Call DoCheck(base::Result<Resp> (APPSEC::*op)(const base::Context&, const Req&), Req req,

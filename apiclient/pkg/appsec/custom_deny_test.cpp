@@ -85,5 +85,37 @@ std::vector<OpCase> cases() {
 
 INSTANTIATE_TEST_SUITE_P(CustomDeny, OperationTest, ::testing::ValuesIn(cases()), CaseName);
 
+TEST(Records, CustomDenyIdentifierTakesATextOrANumber) {
+  struct Case {
+    const char* json;
+    const char* want;
+  };
+  const Case cases[] = {
+      {R"("deny_custom_1")", "deny_custom_1"},
+      {"42", "42"},
+      {"-7", "-7"},
+      {"12345678901234567890123", "12345678901234567890123"},
+      {"42.9", "42"},
+      {"-0.5", "0"},
+      {"4.2e1", "42"},
+      {"null", ""},
+      {"true", ""},
+      {"{}", ""},
+      {"[1]", ""},
+  };
+  for (const auto& c : cases) {
+    GetCustomDenyListResponse out;
+    std::string body = std::string(R"({"customDenyList":[{"name":"n","id":)") + c.json + "}]}";
+    auto err = base::json::Unmarshal(body, out);
+    ASSERT_EQ(err, nullptr) << c.json << ": " << base::Text(err);
+    ASSERT_EQ(out.CustomDenyList.size(), 1u);
+    EXPECT_EQ(out.CustomDenyList[0].ID.value, c.want) << c.json;
+  }
+  CreateCustomDenyResponse created;
+  created.ID = customDenyID("42");
+  EXPECT_EQ(encode(created), R"({"name":"","id":"42","parameters":null})");
+}
+
+
 }  // namespace
 }  // namespace appsec::testing

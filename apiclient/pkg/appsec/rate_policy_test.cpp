@@ -139,5 +139,95 @@ std::vector<OpCase> cases() {
 
 INSTANTIATE_TEST_SUITE_P(RatePolicy, OperationTest, ::testing::ValuesIn(cases()), CaseName);
 
+// Members the reads never fill, omission rules and check keys across the protection controls.
+TEST(Records, FieldsTheReadsNeverFill) {
+  GetRatePolicyResponse policy;
+  ASSERT_EQ(base::json::Unmarshal(R"({"id":5,"used":true,"configId":1,"name":"p"})", policy),
+            nullptr);
+  EXPECT_EQ(policy.ID, 0);
+  EXPECT_FALSE(policy.Used);
+  EXPECT_EQ(policy.ConfigID, 0);
+  EXPECT_EQ(encode(policy),
+            R"({"name":"p","useXForwardForHeaders":false,"sameActionOnIpv6":false,)"
+            R"("pathUriPositiveMatch":false})");
+
+  GetRatePoliciesResponse list;
+  ASSERT_EQ(base::json::Unmarshal(R"({"ratePolicies":[{"id":5,"used":{"by":[1]}}]})", list),
+            nullptr);
+  ASSERT_EQ(list.RatePolicies.size(), 1u);
+  EXPECT_EQ(list.RatePolicies[0].ID, 5);
+  EXPECT_EQ(list.RatePolicies[0].Used.bytes(), R"({"by":[1]})");
+
+  GetReputationProfileResponse profile;
+  ASSERT_EQ(base::json::Unmarshal(R"({"id":9,"enabled":true,"name":"r"})", profile), nullptr);
+  EXPECT_EQ(profile.ID, 0);
+  EXPECT_FALSE(profile.Enabled);
+
+  GetCustomRuleResponse rule;
+  ASSERT_EQ(base::json::Unmarshal(R"({"id":3,"name":"c"})", rule), nullptr);
+  EXPECT_EQ(rule.ID, 0);
+  CreateCustomRuleResponse createdRule;
+  ASSERT_EQ(base::json::Unmarshal(R"({"id":3,"name":"c"})", createdRule), nullptr);
+  EXPECT_EQ(createdRule.ID, 3);
+  EXPECT_EQ(encode(createdRule), R"({"id":3,"name":"c","tag":null,"conditions":null})");
+
+  GetCustomDenyResponse deny;
+  ASSERT_EQ(base::json::Unmarshal(
+                R"({"id":"d","parameters":[{"displayName":"x","name":"n","value":"v"}]})", deny),
+            nullptr);
+  EXPECT_EQ(deny.ID.value, "");
+  ASSERT_EQ(deny.Parameters.size(), 1u);
+  EXPECT_EQ(deny.Parameters[0].DisplayName, "");
+}
+
+TEST(Records, OmissionRules) {
+  // A filtered list with no match writes no list at all.
+  EXPECT_EQ(encode(GetRatePoliciesResponse{}), "{}");
+  EXPECT_EQ(encode(GetReputationProfilesResponse{}), "{}");
+  EXPECT_EQ(encode(GetRatePolicyActionResponse{}), R"({"ratePolicyActions":null})");
+  // The write answers' sub-records are written whole.
+  EXPECT_EQ(encode(UpdateRatePolicyActionRequest{.ConfigID = 1, .Version = 2}),
+            R"({"ipv4Action":"","ipv6Action":""})");
+  EXPECT_EQ(encode(UpdateReputationAnalysisRequest{.ConfigID = 1}),
+            R"({"forwardToHTTPHeader":false,"forwardSharedIPToHTTPHeaderAndSIEM":false})");
+  EXPECT_EQ(encode(MalwarePolicyBody{}), R"({"id":0,"name":"","hostnames":null,"paths":null})");
+  EXPECT_EQ(encode(UpdateSlowPostProtectionSettingRequest{}),
+            R"({"configId":0,"version":0,"policyId":"","action":"",)"
+            R"("slowRateThreshold":{"rate":0,"period":0},"durationThreshold":{"timeout":0}})");
+  GetSlowPostProtectionSettingResponse slowPost;
+  ASSERT_EQ(base::json::Unmarshal(R"({"action":"abort","durationThreshold":{"timeout":5}})",
+                                  slowPost),
+            nullptr);
+  EXPECT_FALSE(slowPost.SlowRateThreshold.has_value());
+  EXPECT_EQ(encode(slowPost), R"({"action":"abort","durationThreshold":{"timeout":5}})");
+  UpdateReputationProfileResponse rateShaped;
+  std::string text = encode(rateShaped);
+  EXPECT_NE(text.find(R"("hostNames":null)"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("path":{"positiveMatch":false,"values":null})"), std::string::npos)
+      << text;
+}
+
+TEST(Records, ChecksRequireTheirKeys) {
+  EXPECT_EQ(base::Text(GetRatePolicyRequest{}.Validate()),
+            "ConfigID: cannot be blank; ConfigVersion: cannot be blank; RatePolicyID: cannot be "
+            "blank.");
+  EXPECT_EQ(base::Text(UpdateCustomRuleActionRequest{.ConfigID = 1, .Version = 1,
+                                                     .PolicyID = "p"}
+                           .Validate()),
+            "ID: cannot be blank.");
+  EXPECT_EQ(base::Text(CreateMalwarePolicyRequest{.ConfigID = 1, .ConfigVersion = 1}.Validate()),
+            "Policy: cannot be blank.");
+  CreateMalwarePolicyRequest emptyPolicy{.ConfigID = 1, .ConfigVersion = 1};
+  emptyPolicy.Policy.emplace();
+  EXPECT_EQ(emptyPolicy.Validate(), nullptr);
+  EXPECT_EQ(base::Text(UpdateMalwarePolicyActionsRequest{.ConfigID = 1, .Version = 1,
+                                                         .PolicyID = "p"}
+                           .Validate()),
+            "MalwarePolicyActions: cannot be blank.");
+  EXPECT_EQ(base::Text(GetSlowPostProtectionSettingRequest{}.Validate()),
+            "ConfigID: cannot be blank; PolicyID: cannot be blank; Version: cannot be blank.");
+}
+
+
 }  // namespace
 }  // namespace appsec::testing

@@ -191,5 +191,37 @@ TEST(Reputation, RemovedAnalysisCheckStillExistsForCallers) {
             "ConfigID: cannot be blank; PolicyID: cannot be blank; Version: cannot be blank.");
 }
 
+TEST(Records, ConditionNameTakesATextOrAList) {
+  struct Case {
+    const char* name;
+    const char* json;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"text", R"("abc")", {"abc"}},
+      {"list", R"(["a","b"])", {"a", "b"}},
+      {"empty list", R"([])", {}},
+      {"null", R"(null)", {}},
+      {"number", R"(7)", {}},
+      {"boolean", R"(true)", {}},
+      {"object", R"({"a":"b"})", {}},
+      {"list with other kinds", R"(["a",1,null,"b"])", {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    CreateReputationProfileResponse out;
+    std::string body = std::string(R"({"condition":{"atomicConditions":[{"name":)") + c.json +
+                       "}]}}";
+    auto err = base::json::Unmarshal(body, out);
+    ASSERT_EQ(err, nullptr) << c.name << ": " << base::Text(err);
+    ASSERT_EQ(out.Condition.AtomicConditions.size(), 1u) << c.name;
+    EXPECT_EQ(std::vector<std::string>(out.Condition.AtomicConditions[0].Name), c.want)
+        << c.name;
+  }
+  CreateReputationProfileResponse out;
+  out.Condition.AtomicConditions.push_back({.Name = {"x"}});
+  EXPECT_NE(encode(out).find(R"("name":["x"])"), std::string::npos) << encode(out);
+}
+
+
 }  // namespace
 }  // namespace appsec::testing
