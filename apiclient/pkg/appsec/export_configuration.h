@@ -100,20 +100,8 @@ KORVEL_JSON_RECORD(ExportReputationProfile, (Condition, "condition", omitempty),
                    (Enabled, "Enabled", skip), (ID, "id"), (Name, "name"),
                    (SharedIPHandling, "sharedIpHandling"), (Threshold, "threshold"))
 
-struct ExportCustomRule {
-  int ID = 0;
-  std::string Name;
-  std::string Description;
-  int Version = 0;
-  bool RuleActivated = false;
-  bool Structured = false;
-  std::vector<std::string> Tag;
-  std::vector<CustomRuleCondition> Conditions;
-  std::optional<CustomRuleEffectivePeriod> EffectiveTimePeriod;
-  int SamplingRate = 0;
-  std::optional<base::json::RawMessage> LoggingOptions;
-  std::string Operation;
-};
+// A custom rule with its number; its tags and conditions are left out when empty.
+struct ExportCustomRule : GetCustomRuleResponse {};
 KORVEL_JSON_RECORD(ExportCustomRule, (ID, "id"), (Name, "name"),
                    (Description, "description", omitempty), (Version, "Version", skip),
                    (RuleActivated, "RuleActivated", skip), (Structured, "Structured", skip),

@@ -255,8 +255,10 @@ KORVEL_JSON_RECORD(CreateRatePolicyResponse, (ID, "id"), (ConfigID, "configId"),
 using UpdateRatePolicyResponse = CreateRatePolicyResponse;
 using RemoveRatePolicyResponse = CreateRatePolicyResponse;
 
-// The single read: the identifiers, dates and use are not part of its JSON.
-struct GetRatePolicyResponse {
+// What the single read and the list's entries share. In the single read the identifiers, dates
+// and use are not part of its JSON; an entry keeps its identifier and its use, as raw JSON.
+template <class UsedT>
+struct RatePolicyReadOf {
   int ID = 0;
   int ConfigID = 0;
   int ConfigVersion = 0;
@@ -282,83 +284,40 @@ struct GetRatePolicyResponse {
   std::optional<RatePolicyQueryParameters> QueryParameters;
   std::string CreateDate;
   std::string UpdateDate;
-  bool Used = false;
+  UsedT Used{};
 };
-KORVEL_JSON_RECORD(GetRatePolicyResponse, (ID, "ID", skip), (ConfigID, "ConfigID", skip),
-                   (ConfigVersion, "ConfigVersion", skip), (MatchType, "matchType", omitempty),
-                   (Type, "type", omitempty), (Name, "name", omitempty),
-                   (Description, "description", omitempty),
-                   (AverageThreshold, "averageThreshold", omitempty),
-                   (BurstThreshold, "burstThreshold", omitempty),
-                   (BurstWindow, "burstWindow", omitempty),
-                   (ClientIdentifier, "clientIdentifier", omitempty),
-                   (UseXForwardForHeaders, "useXForwardForHeaders"),
-                   (RequestType, "requestType", omitempty),
-                   (SameActionOnIpv6, "sameActionOnIpv6"), (Path, "path", omitempty),
-                   (PathMatchType, "pathMatchType", omitempty),
-                   (PathURIPositiveMatch, "pathUriPositiveMatch"),
-                   (FileExtensions, "fileExtensions", omitempty), (Hosts, "hosts", omitempty),
-                   (Hostnames, "hostnames", omitempty),
-                   (AdditionalMatchOptions, "additionalMatchOptions", omitempty),
-                   (Condition, "condition", omitempty),
-                   (QueryParameters, "queryParameters", omitempty),
-                   (CreateDate, "CreateDate", skip), (UpdateDate, "UpdateDate", skip),
+#define APPSEC_RATE_POLICY_READ_FIELDS                                                        \
+  (ConfigID, "ConfigID", skip), (ConfigVersion, "ConfigVersion", skip),                       \
+      (MatchType, "matchType", omitempty), (Type, "type", omitempty),                         \
+      (Name, "name", omitempty), (Description, "description", omitempty),                     \
+      (AverageThreshold, "averageThreshold", omitempty),                                      \
+      (BurstThreshold, "burstThreshold", omitempty), (BurstWindow, "burstWindow", omitempty), \
+      (ClientIdentifier, "clientIdentifier", omitempty),                                      \
+      (UseXForwardForHeaders, "useXForwardForHeaders"), (RequestType, "requestType", omitempty), \
+      (SameActionOnIpv6, "sameActionOnIpv6"), (Path, "path", omitempty),                     \
+      (PathMatchType, "pathMatchType", omitempty),                                            \
+      (PathURIPositiveMatch, "pathUriPositiveMatch"),                                         \
+      (FileExtensions, "fileExtensions", omitempty), (Hosts, "hosts", omitempty),             \
+      (Hostnames, "hostnames", omitempty),                                                    \
+      (AdditionalMatchOptions, "additionalMatchOptions", omitempty),                          \
+      (Condition, "condition", omitempty), (QueryParameters, "queryParameters", omitempty),   \
+      (CreateDate, "CreateDate", skip), (UpdateDate, "UpdateDate", skip)
+
+using GetRatePolicyResponse = RatePolicyReadOf<bool>;
+KORVEL_JSON_RECORD(GetRatePolicyResponse, (ID, "ID", skip), APPSEC_RATE_POLICY_READ_FIELDS,
                    (Used, "Used", skip))
 
 // One policy of the list read.
-struct RatePolicyListEntry {
-  int ID = 0;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
-  std::string MatchType;
-  std::string Type;
-  std::string Name;
-  std::string Description;
-  int AverageThreshold = 0;
-  int BurstThreshold = 0;
-  int BurstWindow = 0;
-  std::string ClientIdentifier;
-  bool UseXForwardForHeaders = false;
-  std::string RequestType;
-  bool SameActionOnIpv6 = false;
-  std::optional<RatePolicyPath> Path;
-  std::string PathMatchType;
-  bool PathURIPositiveMatch = false;
-  std::optional<RatePolicyFileExtensions> FileExtensions;
-  std::optional<RatePoliciesHosts> Hosts;
-  std::vector<std::string> Hostnames;
-  std::vector<RatePolicyMatchOption> AdditionalMatchOptions;
-  std::optional<RatePolicyCondition> Condition;
-  std::optional<RatePolicyQueryParameters> QueryParameters;
-  std::string CreateDate;
-  std::string UpdateDate;
-  base::json::RawMessage Used;
+struct RatePolicyListEntry : RatePolicyReadOf<base::json::RawMessage> {
   bool SameActionOnIpv = false;  // a member of its own beside sameActionOnIpv6
   std::optional<RatePolicyAPISelectors> APISelectors;
   std::optional<RatePolicyBodyParameters> BodyParameters;
 };
-KORVEL_JSON_RECORD(RatePolicyListEntry, (ID, "id"), (ConfigID, "ConfigID", skip),
-                   (ConfigVersion, "ConfigVersion", skip), (MatchType, "matchType", omitempty),
-                   (Type, "type", omitempty), (Name, "name", omitempty),
-                   (Description, "description", omitempty),
-                   (AverageThreshold, "averageThreshold", omitempty),
-                   (BurstThreshold, "burstThreshold", omitempty),
-                   (BurstWindow, "burstWindow", omitempty),
-                   (ClientIdentifier, "clientIdentifier", omitempty),
-                   (UseXForwardForHeaders, "useXForwardForHeaders"),
-                   (RequestType, "requestType", omitempty),
-                   (SameActionOnIpv6, "sameActionOnIpv6"), (Path, "path", omitempty),
-                   (PathMatchType, "pathMatchType", omitempty),
-                   (PathURIPositiveMatch, "pathUriPositiveMatch"),
-                   (FileExtensions, "fileExtensions", omitempty), (Hosts, "hosts", omitempty),
-                   (Hostnames, "hostnames", omitempty),
-                   (AdditionalMatchOptions, "additionalMatchOptions", omitempty),
-                   (Condition, "condition", omitempty),
-                   (QueryParameters, "queryParameters", omitempty),
-                   (CreateDate, "CreateDate", skip), (UpdateDate, "UpdateDate", skip),
+KORVEL_JSON_RECORD(RatePolicyListEntry, (ID, "id"), APPSEC_RATE_POLICY_READ_FIELDS,
                    (Used, "used"), (SameActionOnIpv, "sameActionOnIpv"),
                    (APISelectors, "apiSelectors", omitempty),
                    (BodyParameters, "bodyParameters", omitempty))
+#undef APPSEC_RATE_POLICY_READ_FIELDS
 
 struct GetRatePoliciesResponse {
   std::vector<RatePolicyListEntry> RatePolicies;

@@ -21,11 +21,14 @@ struct atomicConditionsName : std::vector<std::string> {
   base::error UnmarshalJSON(std::string_view data);
 };
 
-struct ReputationProfileAtomicCondition {
+// An atomic condition of a profile read: every member left out when empty. Its positiveMatch is
+// optional in the list's entries and plain raw JSON in the single read.
+template <class PositiveMatchT>
+struct ReputationProfileAtomicConditionOf {
   std::optional<base::json::RawMessage> CheckIps;
   std::string ClassName;
   int Index = 0;
-  std::optional<base::json::RawMessage> PositiveMatch;
+  PositiveMatchT PositiveMatch{};
   std::vector<std::string> Value;
   std::optional<base::json::RawMessage> Name;
   bool NameCase = false;
@@ -34,47 +37,29 @@ struct ReputationProfileAtomicCondition {
   std::optional<base::json::RawMessage> ValueWildcard;
   std::vector<std::string> Host;
 };
-KORVEL_JSON_RECORD(ReputationProfileAtomicCondition, (CheckIps, "checkIps", omitempty),
-                   (ClassName, "className", omitempty), (Index, "index", omitempty),
-                   (PositiveMatch, "positiveMatch", omitempty), (Value, "value", omitempty),
-                   (Name, "name", omitempty), (NameCase, "nameCase", omitempty),
-                   (NameWildcard, "nameWildcard", omitempty),
-                   (ValueCase, "valueCase", omitempty),
-                   (ValueWildcard, "valueWildcard", omitempty), (Host, "host", omitempty))
+using ReputationProfileAtomicCondition =
+    ReputationProfileAtomicConditionOf<std::optional<base::json::RawMessage>>;
+using GetReputationProfileAtomicCondition = ReputationProfileAtomicConditionOf<base::json::RawMessage>;
+#define APPSEC_REPUTATION_ATOMIC_CONDITION_FIELDS                                              \
+  (CheckIps, "checkIps", omitempty), (ClassName, "className", omitempty),                      \
+      (Index, "index", omitempty), (PositiveMatch, "positiveMatch", omitempty),                \
+      (Value, "value", omitempty), (Name, "name", omitempty), (NameCase, "nameCase", omitempty), \
+      (NameWildcard, "nameWildcard", omitempty), (ValueCase, "valueCase", omitempty),          \
+      (ValueWildcard, "valueWildcard", omitempty), (Host, "host", omitempty)
+KORVEL_JSON_RECORD(ReputationProfileAtomicCondition, APPSEC_REPUTATION_ATOMIC_CONDITION_FIELDS)
+KORVEL_JSON_RECORD(GetReputationProfileAtomicCondition, APPSEC_REPUTATION_ATOMIC_CONDITION_FIELDS)
+#undef APPSEC_REPUTATION_ATOMIC_CONDITION_FIELDS
 
-struct ReputationProfileCondition {
-  std::vector<ReputationProfileAtomicCondition> AtomicConditions;
+template <class AtomicCondition>
+struct ReputationProfileConditionOf {
+  std::vector<AtomicCondition> AtomicConditions;
   std::optional<base::json::RawMessage> PositiveMatch;
 };
+using ReputationProfileCondition = ReputationProfileConditionOf<ReputationProfileAtomicCondition>;
+using GetReputationProfileResponseCondition =
+    ReputationProfileConditionOf<GetReputationProfileAtomicCondition>;
 KORVEL_JSON_RECORD(ReputationProfileCondition, (AtomicConditions, "atomicConditions", omitempty),
                    (PositiveMatch, "positiveMatch", omitempty))
-
-// As above, but the element's positiveMatch is kept as raw JSON even when absent or null.
-struct GetReputationProfileAtomicCondition {
-  std::optional<base::json::RawMessage> CheckIps;
-  std::string ClassName;
-  int Index = 0;
-  base::json::RawMessage PositiveMatch;
-  std::vector<std::string> Value;
-  std::optional<base::json::RawMessage> Name;
-  bool NameCase = false;
-  std::optional<base::json::RawMessage> NameWildcard;
-  bool ValueCase = false;
-  std::optional<base::json::RawMessage> ValueWildcard;
-  std::vector<std::string> Host;
-};
-KORVEL_JSON_RECORD(GetReputationProfileAtomicCondition, (CheckIps, "checkIps", omitempty),
-                   (ClassName, "className", omitempty), (Index, "index", omitempty),
-                   (PositiveMatch, "positiveMatch", omitempty), (Value, "value", omitempty),
-                   (Name, "name", omitempty), (NameCase, "nameCase", omitempty),
-                   (NameWildcard, "nameWildcard", omitempty),
-                   (ValueCase, "valueCase", omitempty),
-                   (ValueWildcard, "valueWildcard", omitempty), (Host, "host", omitempty))
-
-struct GetReputationProfileResponseCondition {
-  std::vector<GetReputationProfileAtomicCondition> AtomicConditions;
-  std::optional<base::json::RawMessage> PositiveMatch;
-};
 KORVEL_JSON_RECORD(GetReputationProfileResponseCondition,
                    (AtomicConditions, "atomicConditions", omitempty),
                    (PositiveMatch, "positiveMatch", omitempty))

@@ -15,10 +15,6 @@ base::error GetSlowPostProtectionSettingsRequest::Validate() const {
   return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
 }
 
-base::error UpdateSlowPostProtectionSettingRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
-
 // clang-format off
 #define APPSEC_SLOW_POST_READ                                                                      \
   .method = "GET", .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/slow-post",     \

@@ -80,20 +80,8 @@ KORVEL_JSON_RECORD(GetSlowPostProtectionSettingResponse, (Action, "action", omit
                    (DurationThreshold, "durationThreshold", omitempty))
 using GetSlowPostProtectionSettingsResponse = GetSlowPostProtectionSettingResponse;
 
-struct UpdateSlowPostProtectionSettingRequest {
-  int ConfigID = 0;
-  int Version = 0;
-  std::string PolicyID;
-  std::string Action;
-  SlowPostProtectionSettingSlowRateThreshold SlowRateThreshold;
-  SlowPostProtectionSettingDurationThreshold DurationThreshold;
-
-  base::error Validate() const;
-};
-KORVEL_JSON_RECORD(UpdateSlowPostProtectionSettingRequest, (ConfigID, "configId"),
-                   (Version, "version"), (PolicyID, "policyId"), (Action, "action"),
-                   (SlowRateThreshold, "slowRateThreshold"),
-                   (DurationThreshold, "durationThreshold"))
+// The record itself is the body, identifiers included.
+using UpdateSlowPostProtectionSettingRequest = GetSlowPostProtectionSettingRequest;
 
 struct UpdateSlowPostProtectionSettingResponse {
   std::string Action;
