@@ -1,7 +1,10 @@
+// The EC key's own PEM writer (deprecated in OpenSSL 3, still supported) is the cheap one.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "sdk/plugin/certs.h"
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -50,6 +53,38 @@ bool AddExtension(X509* cert, int nid, const char* value) {
   return ext && X509_add_ext(cert, ext.get(), -1) == 1;
 }
 
+// The key's point and curve straight into the certificate: X509_set_pubkey would run OpenSSL's
+// encoder machinery and then decode its own output again, a good part of the start-up.
+bool SetPublicKey(X509* cert, EVP_PKEY* key, const std::string& curve) {
+  X509_PUBKEY* pub = X509_get_X509_PUBKEY(cert);
+  int curve_nid = OBJ_sn2nid(curve.c_str());
+  size_t len = 0;
+  if (!pub || curve_nid == NID_undef ||
+      EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, nullptr, 0, &len) !=
+          1 ||
+      len == 0) {
+    return X509_set_pubkey(cert, key) == 1;
+  }
+  auto* point = static_cast<unsigned char*>(OPENSSL_malloc(len));
+  if (!point ||
+      EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, point, len, &len) !=
+          1 ||
+      X509_PUBKEY_set0_param(pub, OBJ_nid2obj(NID_X9_62_id_ecPublicKey), V_ASN1_OBJECT,
+                             OBJ_nid2obj(curve_nid), point, static_cast<int>(len)) != 1) {
+    OPENSSL_free(point);
+    return false;
+  }
+  return true;
+}
+
+// The key as an "EC PRIVATE KEY" block. OpenSSL's generic writer would set up its encoder
+// machinery for this one key, a good part of the start-up; the EC key's own encoding needs none.
+bool WritePrivateKey(BIO* bio, EVP_PKEY* key) {
+  std::unique_ptr<EC_KEY, Deleter<EC_KEY, EC_KEY_free>> ec(EVP_PKEY_get1_EC_KEY(key));
+  if (!ec) return PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+  return PEM_write_bio_ECPrivateKey(bio, ec.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
+}
+
 }  // namespace
 
 base::Result<Certificate> GenerateCertificate(const CertificateOptions& options) {
@@ -80,7 +115,9 @@ base::Result<Certificate> GenerateCertificate(const CertificateOptions& options)
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                              reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
   X509_set_issuer_name(cert.get(), name);
-  X509_set_pubkey(cert.get(), key.get());
+  if (!SetPublicKey(cert.get(), key.get(), options.curve)) {
+    return {{}, base::New(OpenSslError("setting the certificate's public key"))};
+  }
 
   const char* eku = options.server_auth ? "serverAuth" : "clientAuth";
   if (!AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE") ||
@@ -99,8 +136,7 @@ base::Result<Certificate> GenerateCertificate(const CertificateOptions& options)
   BioPtr cert_bio(BIO_new(BIO_s_mem()));
   BioPtr key_bio(BIO_new(BIO_s_mem()));
   if (!cert_bio || !key_bio || PEM_write_bio_X509(cert_bio.get(), cert.get()) != 1 ||
-      PEM_write_bio_PrivateKey(key_bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) !=
-          1) {
+      !WritePrivateKey(key_bio.get(), key.get())) {
     return {{}, base::New(OpenSslError("encoding the certificate"))};
   }
   out.cert_pem = BioText(cert_bio.get());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/errors/errors.h"
 #include "sdk/plugin/handshake.h"
@@ -13,9 +14,20 @@
 namespace sdk::plugin {
 
 // Builds the provider. Called once per process on a thread of its own right after the server
-// listens, so that whatever it costs (the whole schema) never delays the handshake line. RPCs
-// wait for it. An exception it throws becomes an error diagnostic on every RPC.
+// listens, so that whatever it costs (the whole schema) never delays the handshake line; with a
+// prebuilt schema answer, by the first call other than GetSchema instead. RPCs wait for it. An
+// exception it throws becomes an error diagnostic on every RPC.
 using ProviderFactory = std::function<std::shared_ptr<tfprotov5::ProviderServer>()>;
+
+// The serialized GetSchema answer of the provider `factory` builds, exactly as the server
+// sends it (map entries in key order); an error when the provider cannot be built or its schema
+// holds an error diagnostic. A binary makes it at build time and hands it to
+// UsePrebuiltSchemaAnswer.
+base::Result<std::string> BuildSchemaAnswer(ProviderFactory factory);
+
+// The schema answer made at build time, sent as it stands by Serve and ServeDebug; `answer`
+// must outlive them (static data). Empty: the answer is built at run time.
+void UsePrebuiltSchemaAnswer(std::string_view answer);
 
 // Serves the provider as Terraform launches it: checks the magic cookie (the standard message
 // and exit code 1 without it), negotiates protocol 5, listens on a unix socket in a fresh

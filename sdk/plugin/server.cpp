@@ -3,12 +3,15 @@
 #include <malloc.h>
 #endif
 #include <absl/synchronization/mutex.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
 #include <grpcpp/resource_quota.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,9 +26,11 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/log/log.h"
 #include "base/utf8/utf8.h"
@@ -39,6 +44,9 @@
 namespace sdk::plugin {
 
 namespace {
+
+// The answer UsePrebuiltSchemaAnswer gave; empty when the schema is built at run time.
+constinit std::string_view g_prebuilt_schema;
 
 // In-flight calls get this long to finish once the server stops; then they are cancelled.
 constexpr auto kShutdownGrace = std::chrono::milliseconds(500);
@@ -301,38 +309,43 @@ class CallContext {
 
 class Runner {
  public:
-  explicit Runner(ProviderFactory factory) : factory_(std::move(factory)) {
+  // A prebuilt schema answer (static bytes) is sent as it stands.
+  Runner(ProviderFactory factory, std::string_view prebuilt_schema) : factory_(std::move(factory)) {
     auto cc = base::WithCancel(base::Background());
     root_ = cc.ctx;
     cancel_root_ = cc.cancel;
+    if (!prebuilt_schema.empty()) {
+      grpc::Slice slice(prebuilt_schema.data(), prebuilt_schema.size(), grpc::Slice::STATIC_SLICE);
+      schema_.emplace(&slice, 1);
+    }
   }
 
   const base::Context& RootContext() const { return root_; }
   CancelWatcher& Watcher() { return watcher_; }
 
-  // Builds the provider, then the schema answer, so that the first GetSchema is quick.
-  void WarmUp() {
-    std::shared_ptr<tfprotov5::ProviderServer> p;
-    std::string failure;
-    try {
-      if (factory_) p = factory_();
-      if (!p) failure = "the provider could not be built";
-    } catch (const std::exception& e) {
-      failure = std::string("building the provider failed: ") + e.what();
-    } catch (...) {
-      failure = "building the provider failed";
-    }
-    {
-      std::lock_guard lock(mu_);
+  // Builds the provider once: the first caller builds it, any other waits for it.
+  void BuildProvider() {
+    std::call_once(build_once_, [this] {
+      std::shared_ptr<tfprotov5::ProviderServer> p;
+      std::string failure;
+      try {
+        if (factory_) p = factory_();
+        if (!p) failure = "the provider could not be built";
+      } catch (const std::exception& e) {
+        failure = std::string("building the provider failed: ") + e.what();
+      } catch (...) {
+        failure = "building the provider failed";
+      }
       provider_ = std::move(p);
       provider_failure_ = failure;
-      provider_ready_ = true;
-    }
-    cv_.notify_all();
-    if (!failure.empty()) {
-      PrintError(failure);
-      return;
-    }
+      if (!failure.empty()) PrintError(failure);
+    });
+  }
+
+  // Builds the provider, then the schema answer, so that the first GetSchema is quick.
+  void WarmUp() {
+    BuildProvider();
+    if (!provider_) return;
     try {
       if (!Stopping()) SchemaAnswer();
     } catch (...) {
@@ -347,14 +360,14 @@ class Runner {
 
   // The provider once built; null with the reason when building failed.
   std::shared_ptr<tfprotov5::ProviderServer> WaitProvider(std::string* failure) {
-    std::unique_lock lock(mu_);
-    cv_.wait(lock, [&] { return provider_ready_; });
+    BuildProvider();
     *failure = provider_failure_;
     return provider_;
   }
 
-  // The serialized GetSchema answer: built once, then shared.
-  grpc::ByteBuffer SchemaAnswer();
+  // The serialized GetSchema answer: built once, then shared. `cacheable` tells whether it is
+  // the schema rather than the diagnostics of a failure.
+  grpc::ByteBuffer SchemaAnswer(bool* cacheable = nullptr);
 
   void RequestStop() {
     {
@@ -394,8 +407,8 @@ class Runner {
 
   std::mutex mu_;
   std::condition_variable cv_;
-  bool provider_ready_ = false;
   bool stopping_ = false;
+  std::once_flag build_once_;
   std::shared_ptr<tfprotov5::ProviderServer> provider_;
   std::string provider_failure_;
 
@@ -534,9 +547,21 @@ void Handle(Runner& runner, grpc::ServerContextBase* server_ctx, const char* rpc
   }
 }
 
-grpc::ByteBuffer Runner::SchemaAnswer() {
+// Map entries go out in key order, so that the same schema always gives the same bytes.
+bool SerializeInOrder(const google::protobuf::MessageLite& message, std::string* out) {
+  out->clear();
+  google::protobuf::io::StringOutputStream raw(out);
+  google::protobuf::io::CodedOutputStream stream(&raw);
+  stream.SetSerializationDeterministic(true);
+  return message.SerializeToCodedStream(&stream) && !stream.HadError();
+}
+
+grpc::ByteBuffer Runner::SchemaAnswer(bool* cacheable_out) {
   std::lock_guard lock(schema_mu_);
-  if (schema_) return *schema_;
+  if (schema_) {
+    if (cacheable_out) *cacheable_out = true;
+    return *schema_;
+  }
   pb::GetProviderSchema_Response wire;
   bool cacheable = false;
   // The answer is cached and shared by every later call, so no one call's end may cut it short.
@@ -548,15 +573,16 @@ grpc::ByteBuffer Runner::SchemaAnswer() {
         return resp;
       });
   std::string bytes;
-  if (!wire.SerializeToString(&bytes)) {
+  if (!SerializeInOrder(wire, &bytes)) {
     wire.Clear();
     ReportFailure("GetProviderSchema", "the schema could not be serialized", &wire);
-    wire.SerializeToString(&bytes);
+    (void)SerializeInOrder(wire, &bytes);  // a lone diagnostic: nothing left to fail
     cacheable = false;
   }
   grpc::Slice slice(std::move(bytes));
   grpc::ByteBuffer buffer(&slice, 1);
   if (cacheable) schema_ = buffer;
+  if (cacheable_out) *cacheable_out = cacheable;
   return buffer;
 }
 
@@ -577,6 +603,30 @@ WireReq&& Drainable(const WireReq* req) {
     return grpc::Status::OK;                                                                \
   }
 
+// Once an answer sent from the binary's own data is out, its pages are let go: they are the
+// file's and never written, so a later call reads the same bytes in again, and the process keeps
+// no copy of megabytes it may never send again.
+class PrebuiltSchemaReactor final : public grpc::ServerUnaryReactor {
+ public:
+  explicit PrebuiltSchemaReactor(std::string_view answer) : answer_(answer) {}
+
+  void OnDone() override {
+    if (long page_size = ::sysconf(_SC_PAGESIZE); page_size > 0) {
+      auto page = static_cast<uintptr_t>(page_size);
+      auto first = reinterpret_cast<uintptr_t>(answer_.data());
+      uintptr_t begin = (first + page - 1) & ~(page - 1);
+      uintptr_t end = (first + answer_.size()) & ~(page - 1);
+      // Only whole pages of the answer: its neighbours may be in use.
+      if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    }
+    delete this;
+  }
+  void OnCancel() override {}
+
+ private:
+  std::string_view answer_;
+};
+
 class ProviderService final
     : public pb::Provider::WithRawCallbackMethod_GetSchema<pb::Provider::Service> {
  public:
@@ -584,7 +634,10 @@ class ProviderService final
 
   grpc::ServerUnaryReactor* GetSchema(grpc::CallbackServerContext* ctx, const grpc::ByteBuffer*,
                                       grpc::ByteBuffer* response) override {
-    auto* reactor = ctx->DefaultReactor();
+    grpc::ServerUnaryReactor* reactor = nullptr;
+    if (!g_prebuilt_schema.empty())
+      reactor = new (std::nothrow) PrebuiltSchemaReactor(g_prebuilt_schema);
+    if (!reactor) reactor = ctx->DefaultReactor();
     try {
       *response = runner_.SchemaAnswer();
       reactor->Finish(grpc::Status::OK);
@@ -735,7 +788,7 @@ int Run(ProviderFactory factory, const Mode& mode) {
     tcp = true;
   }
 
-  Runner runner(std::move(factory));
+  Runner runner(std::move(factory), g_prebuilt_schema);
   ProviderService provider_service(runner);
   ControllerService controller_service(runner);
   StdioService stdio_service(runner);
@@ -791,7 +844,10 @@ int Run(ProviderFactory factory, const Mode& mode) {
                            server_cert ? std::string_view(server_cert->cert_der) : ""));
   }
 
-  std::thread warm_up([&runner] { runner.WarmUp(); });
+  // With the schema answer made at build time, a process started only for the schema never
+  // builds the provider: the first call that needs it does.
+  std::thread warm_up;
+  if (g_prebuilt_schema.empty()) warm_up = std::thread([&runner] { runner.WarmUp(); });
 
   pollfd pfd{pipe_fds[0], POLLIN, 0};
   while (true) {
@@ -804,7 +860,7 @@ int Run(ProviderFactory factory, const Mode& mode) {
   runner.MarkStopping();
   server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
   server->Wait();
-  warm_up.join();
+  if (warm_up.joinable()) warm_up.join();
   server.reset();
   RemoveSocketDir();
   // Nothing is left to release, and gRPC's library teardown can wait up to 10 s for a backup
@@ -815,6 +871,30 @@ int Run(ProviderFactory factory, const Mode& mode) {
 }
 
 }  // namespace
+
+void UsePrebuiltSchemaAnswer(std::string_view answer) {
+  g_prebuilt_schema = answer;
+}
+
+base::Result<std::string> BuildSchemaAnswer(ProviderFactory factory) {
+  Runner runner(std::move(factory), {});
+  bool cacheable = false;
+  grpc::ByteBuffer buffer = runner.SchemaAnswer(&cacheable);
+  std::vector<grpc::Slice> slices;
+  if (!buffer.Dump(&slices).ok()) return {{}, base::New("the schema answer could not be read")};
+  std::string bytes;
+  for (const auto& slice : slices)
+    bytes.append(reinterpret_cast<const char*>(slice.begin()), slice.size());
+  if (!cacheable) {
+    pb::GetProviderSchema_Response wire;
+    std::string why = "the schema answer holds an error";
+    if (wire.ParseFromString(bytes)) {
+      for (const auto& d : wire.diagnostics()) why += ": " + d.summary() + " " + d.detail();
+    }
+    return {{}, base::New(why)};
+  }
+  return {std::move(bytes), nullptr};
+}
 
 int Serve(ProviderFactory factory) {
   if (!HasMagicCookie()) {

@@ -234,10 +234,11 @@ TEST_F(Dispatch, TheCallsEndEndsTheOperationsContext) {
     req.set_type_name("korvel_test_wait");
     ::tfplugin5::ReadResource_Response resp;
     auto started = std::chrono::steady_clock::now();
-    auto answer = std::async(std::launch::async, [&] { return stub->ReadResource(&call, req, &resp); });
+    auto answer =
+        std::async(std::launch::async, [&] { return stub->ReadResource(&call, req, &resp); });
     if (c.cancel) {
-      ASSERT_TRUE(plugin_->process().WaitForStderr("read waits, deadline set",
-                                                   std::chrono::seconds(10)))
+      ASSERT_TRUE(
+          plugin_->process().WaitForStderr("read waits, deadline set", std::chrono::seconds(10)))
           << c.name << ": " << plugin_->Stderr();
       call.TryCancel();
     }
@@ -280,7 +281,10 @@ TEST(DispatchStartUp, AFatalEntryAtStartUpRemovesTheSocketFirst) {
   auto [code, wait_err] = plugin->process().Wait(std::chrono::seconds(20));
   ASSERT_EQ(wait_err, nullptr) << base::Text(wait_err);
   EXPECT_EQ(code, 1);
-  EXPECT_THAT(plugin->Stderr(), HasSubstr("duplicate schema key: korvel_test_thing"));
+  // The process has ended, but its last lines may still be on their way through the pipe.
+  EXPECT_TRUE(plugin->process().WaitForStderr("duplicate schema key: korvel_test_thing",
+                                              std::chrono::seconds(10)))
+      << plugin->Stderr();
   struct stat st;
   EXPECT_NE(::lstat(socket.c_str(), &st), 0) << socket;
   const std::string dir = socket.substr(0, socket.rfind('/'));

@@ -168,6 +168,10 @@ base::Result<int> Process::Wait(std::chrono::milliseconds timeout) {
     }
     ::poll(nullptr, 0, 1);
   }
+  // What it wrote last may still be in the pipes: read them to their end (a child it left
+  // behind may hold them open, hence the bound) so that Stderr() is its whole output.
+  std::unique_lock lock(mu_);
+  cv_.wait_for(lock, std::chrono::seconds(1), [&] { return stdout_closed_ && stderr_closed_; });
   return {exit_code_.value_or(-1), nullptr};
 }
 

@@ -8,14 +8,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,17 +61,14 @@ void BM_StartupToHandshakeLine(benchmark::State& state) {
 BENCHMARK(BM_StartupToHandshakeLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One GetSchema call as raw bytes, without the client's decoding; the answer's size in `bytes`.
-bool rawGetSchema(grpc::GenericStub& stub, size_t* bytes) {
-  grpc::Slice empty_message("");
-  grpc::ByteBuffer request(&empty_message, 1);
-  grpc::ClientContext ctx;
-  grpc::ByteBuffer response;
-  std::promise<grpc::Status> done;
-  stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
-                 [&](grpc::Status st) { done.set_value(st); });
-  bool ok = done.get_future().get().ok();
-  *bytes = response.Length();
-  return ok;
+// With KORVEL_BENCH_SCHEMA_OUT set, the answer is written there (to compare two builds').
+bool rawGetSchema(const std::shared_ptr<grpc::Channel>& channel, size_t* bytes) {
+  auto [answer, err] = sdk::testhost::RawGetSchema(channel);
+  *bytes = answer.size();
+  if (const char* out = std::getenv("KORVEL_BENCH_SCHEMA_OUT"); !err && out && *out) {
+    std::ofstream(out, std::ios::binary | std::ios::trunc) << answer;
+  }
+  return !err;
 }
 
 // A line of /proc/<pid>/status in MiB ("VmRSS:", "VmHWM:"); 0 when unreadable.
@@ -157,9 +152,8 @@ void BM_FirstGetSchema(benchmark::State& state) {
       state.SkipWithError("connect");
       return;
     }
-    grpc::GenericStub stub(channel);
     auto t0 = std::chrono::steady_clock::now();
-    bool ok = rawGetSchema(stub, &bytes);
+    bool ok = rawGetSchema(channel, &bytes);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     if (!ok) {
@@ -185,9 +179,8 @@ void BM_Resident(benchmark::State& state) {
     if (state.range(0) == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } else {
-      grpc::GenericStub stub(plugin->Dial());
       size_t bytes = 0;
-      if (!rawGetSchema(stub, &bytes)) {
+      if (!rawGetSchema(plugin->Dial(), &bytes)) {
         state.SkipWithError("GetSchema");
         return;
       }
@@ -220,9 +213,9 @@ void BM_ProductSchemaAnswer(benchmark::State& state) {
     return;
   }
   double rss_started = residentMiB(plugin->process().pid());
-  grpc::GenericStub stub(plugin->Dial());
+  std::shared_ptr<grpc::Channel> channel = plugin->Dial();
   size_t bytes = 0;
-  auto call = [&] { return rawGetSchema(stub, &bytes); };
+  auto call = [&] { return rawGetSchema(channel, &bytes); };
   auto t0 = std::chrono::steady_clock::now();
   if (!call()) {
     state.SkipWithError("GetSchema");
@@ -271,9 +264,8 @@ void BM_CachedSchemaAnswer(benchmark::State& state) {
     std::string target = "unix:" + plugin->handshake().address;
     channel = grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), args);
   }
-  grpc::GenericStub stub(channel);
   size_t bytes = 0;
-  auto call = [&] { return rawGetSchema(stub, &bytes); };
+  auto call = [&] { return rawGetSchema(channel, &bytes); };
   if (!call()) {  // the first call may still wait for the schema to be built
     state.SkipWithError("GetSchema");
     return;

@@ -1,9 +1,11 @@
 #include "sdk/testing/testhost.h"
 
+#include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <future>
 
 #include "sdk/plugin/convert.h"
 #include "sdk/proto/health.grpc.pb.h"
@@ -237,6 +239,25 @@ base::error Plugin::Shutdown(std::chrono::milliseconds timeout) {
   if (errs.empty()) return nullptr;
   errs.push_back(base::New("plugin stderr: " + process_->Stderr()));
   return base::Join(errs);
+}
+
+base::Result<std::string> RawGetSchema(const std::shared_ptr<grpc::Channel>& channel) {
+  grpc::GenericStub stub(channel);
+  grpc::Slice empty_message("");
+  grpc::ByteBuffer request(&empty_message, 1);
+  grpc::ClientContext ctx;
+  grpc::ByteBuffer response;
+  std::promise<grpc::Status> done;
+  stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
+                 [&](grpc::Status st) { done.set_value(std::move(st)); });
+  grpc::Status status = done.get_future().get();
+  if (!status.ok()) return {{}, base::New("GetSchema: " + status.error_message())};
+  std::vector<grpc::Slice> slices;
+  if (!response.Dump(&slices).ok()) return {{}, base::New("GetSchema: the answer is unreadable")};
+  std::string bytes;
+  bytes.reserve(response.Length());
+  for (const auto& s : slices) bytes.append(reinterpret_cast<const char*>(s.begin()), s.size());
+  return {std::move(bytes), nullptr};
 }
 
 }  // namespace sdk::testhost

@@ -34,6 +34,10 @@ std::string ProviderBinary();
 // A client certificate as Terraform makes one (ECDSA P-521, self-signed).
 base::Result<plugin::Certificate> NewClientCertificate();
 
+// One GetSchema call over `channel`, its answer as the raw bytes the host receives (nothing
+// decoded): to compare answers byte for byte or to time them.
+base::Result<std::string> RawGetSchema(const std::shared_ptr<grpc::Channel>& channel);
+
 enum class HealthStatus { kUnknown = 0, kServing = 1, kNotServing = 2, kServiceUnknown = 3 };
 
 class Plugin {

@@ -308,6 +308,14 @@ TEST(ProviderBinary, StartUpFailuresAreReportedNotCrashed) {
       {"bad client certificate",
        {{"PLUGIN_CLIENT_CERT", "not a certificate"}},
        "PLUGIN_CLIENT_CERT holds no PEM certificate"},
+      {"client certificate block that holds no certificate",
+       {{"PLUGIN_CLIENT_CERT",
+         "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n"}},
+       "PLUGIN_CLIENT_CERT holds no PEM certificate"},
+      {"client certificate that is a key",
+       {{"PLUGIN_CLIENT_CERT",
+         "-----BEGIN PRIVATE KEY-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END PRIVATE KEY-----\n"}},
+       "PLUGIN_CLIENT_CERT holds no PEM certificate"},
   };
   for (const auto& c : cases) {
     Plugin::Options opts;

@@ -245,7 +245,9 @@ TEST_F(Activations, PollCycleNeverShorterThanTheMinimum) {
 TEST_F(Activations, PollDeadlineIsAnErrorAndCancellationAWarning) {
   setReads({"PENDING"});
   {
-    auto [ctx, cancel] = base::WithTimeout(base::Background(), std::chrono::milliseconds(20));
+    // Long enough for the process's first request (which loads the HTTP stack) on a busy
+    // machine, so at least one read happens before the deadline.
+    auto [ctx, cancel] = base::WithTimeout(base::Background(), std::chrono::milliseconds(500));
     auto polled =
         pollActivation(ctx, *client_, act("atv_1", 3, "STAGING", "ACTIVATE", "PENDING"), "prp_1");
     cancel();
