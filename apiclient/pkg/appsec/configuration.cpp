@@ -21,8 +21,7 @@ base::error CreateConfigurationCloneRequest::Validate() const {
 }
 
 base::error ConfigurationVersion::Validate() const {
-  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
-      .Filter();
+  return requireConfigVersion(ConfigID, Version);
 }
 
 base::error CreateConfigurationVersionCloneRequest::Validate() const {
@@ -32,13 +31,11 @@ base::error CreateConfigurationVersionCloneRequest::Validate() const {
 }
 
 base::error ConfigVersionPath::Validate() const {
-  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
-      .Filter();
+  return requireConfigVersion(ConfigID, Version);
 }
 
 base::error UpdateVersionNotesRequest::Validate() const {
-  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
-      .Filter();
+  return requireConfigVersion(ConfigID, Version);
 }
 
 namespace {

@@ -5,8 +5,7 @@
 namespace appsec {
 
 base::error SelectedHostnamesRequest::Validate() const {
-  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
-      .Filter();
+  return requireConfigVersion(ConfigID, Version);
 }
 
 base::error GetQELSelectedHostnamesRequest::Validate() const {
@@ -24,8 +23,7 @@ base::error UpdateQELSelectedHostnamesRequest::Validate() const {
 }
 
 base::error HostnameCoverageRequest::Validate() const {
-  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
-      .Filter();
+  return requireConfigVersion(ConfigID, Version);
 }
 
 // clang-format off

@@ -21,4 +21,17 @@ base::error required(const T& value) {
   return validation::Validate(value, validation::Required);
 }
 
+// The checks most requests share: "ConfigID" and "Version" required, and "PolicyID" with them.
+inline base::error requireConfigVersion(int configID, int version) {
+  return validation::Errors{{"ConfigID", required(configID)}, {"Version", required(version)}}
+      .Filter();
+}
+inline base::error requireConfigVersionPolicy(int configID, int version,
+                                              const std::string& policyID) {
+  return validation::Errors{{"ConfigID", required(configID)},
+                            {"Version", required(version)},
+                            {"PolicyID", required(policyID)}}
+      .Filter();
+}
+
 }  // namespace appsec

@@ -5,20 +5,6 @@ namespace appsec {
 
 namespace {
 
-template <class R>
-base::error configVersion(const R& r) {
-  return validation::Errors{{"ConfigID", required(r.ConfigID)}, {"Version", required(r.Version)}}
-      .Filter();
-}
-
-template <class R>
-base::error configVersionPolicy(const R& r) {
-  return validation::Errors{{"ConfigID", required(r.ConfigID)},
-                            {"Version", required(r.Version)},
-                            {"PolicyID", required(r.PolicyID)}}
-      .Filter();
-}
-
 // A named policy: a new record of the policies of that exact name, without the answer's
 // configuration and version.
 base::error policiesFilter(const operation::Step&, const GetSecurityPoliciesRequest& params,
@@ -35,28 +21,28 @@ base::error policiesFilter(const operation::Step&, const GetSecurityPoliciesRequ
 }  // namespace
 
 base::error GetSecurityPoliciesRequest::Validate() const {
-  return configVersion(*this);
+  return requireConfigVersion(ConfigID, Version);
 }
 base::error GetSecurityPolicyRequest::Validate() const {
-  return configVersion(*this);
+  return requireConfigVersion(ConfigID, Version);
 }
 base::error RemoveSecurityPolicyRequest::Validate() const {
-  return configVersionPolicy(*this);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 base::error GetSecurityPolicyCloneRequest::Validate() const {
-  return configVersion(*this);
+  return requireConfigVersion(ConfigID, Version);
 }
 base::error CreateSecurityPolicyRequest::Validate() const {
-  return configVersion(*this);
+  return requireConfigVersion(ConfigID, Version);
 }
 base::error UpdateSecurityPolicyRequest::Validate() const {
-  return configVersionPolicy(*this);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 base::error GetSecurityPolicyClonesRequest::Validate() const {
-  return configVersion(*this);
+  return requireConfigVersion(ConfigID, Version);
 }
 base::error CreateSecurityPolicyCloneRequest::Validate() const {
-  return configVersion(*this);
+  return requireConfigVersion(ConfigID, Version);
 }
 
 // clang-format off

@@ -4,18 +4,15 @@
 namespace appsec {
 
 base::error GetSiemSettingsRequest::Validate() const {
-  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
-      .Filter();
+  return requireConfigVersion(ConfigID, Version);
 }
 
 base::error UpdateSiemSettingsRequest::Validate() const {
-  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
-      .Filter();
+  return requireConfigVersion(ConfigID, Version);
 }
 
 base::error RemoveSiemSettingsRequest::Validate() const {
-  return validation::Errors{{"ConfigID", required(ConfigID)}, {"Version", required(Version)}}
-      .Filter();
+  return requireConfigVersion(ConfigID, Version);
 }
 
 namespace {
