@@ -30,14 +30,14 @@ base::error UpdateApiRequestConstraintsRequest::Validate() const {
   OP(GetApiEndpoints, GetApiEndpointsResponse, GetApiEndpointsRequest, "get API endpoints",        \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/api-endpoints",               \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .segments = APPSEC_POLICY_SEGMENTS,                                                           \
      .unsetPath = WhenUnset<&R::PolicyID>("/appsec/v1/configs/%s/versions/%s/api-endpoints"),      \
      .after = Keep<&Out::APIEndpoints, &GetApiEndpointsResponse::Endpoint::Name, &R::Name>))       \
   OP(GetApiRequestConstraints, GetApiRequestConstraintsResponse, GetApiRequestConstraintsRequest,  \
      "get API request constraints",                                                                \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/api-request-constraints",     \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .segments = APPSEC_POLICY_SEGMENTS,                                                           \
      .after = Keep<&Out::APIEndpoints, &ApiEndpoint::ID, &R::ApiID>))                              \
   OP(UpdateApiRequestConstraints, UpdateApiRequestConstraintsResponse,                             \
      UpdateApiRequestConstraintsRequest, "update API request constraints",                         \

@@ -13,15 +13,18 @@ namespace {
 constexpr char kEndpoints[] =
     R"({"apiEndpoints":[{"id":1,"name":"Pets","basePath":"/pets","apiEndPointHosts":["a.example"],)"
     R"("stagingVersion":{"status":"ACTIVE","versionNumber":3},)"
-    R"("productionVersion":{"status":"PENDING","versionNumber":2},"requestConstraintsEnabled":true},)"
+    R"("productionVersion":{"status":"PENDING",)"
+    R"("versionNumber":2},"requestConstraintsEnabled":true},)"
     R"({"id":2,"name":"pets","basePath":"/p"},{"id":3,"name":"Pets","basePath":"/v2/pets"}]})";
-constexpr char kConstraints[] =
-    R"({"apiEndpoints":[{"id":1,"action":"alert"},{"id":2,"action":"deny"},{"id":1,"action":"none"}]})";
+constexpr char kConstraints[] = R"({"apiEndpoints":[{"id":1,"action":"alert"},{"id":2,)"
+                                R"("action":"deny"},{"id":1,"action":"none"}]})";
 
 std::vector<OpCase> apiEndpointCases() {
   std::vector<OpCase> c;
   c.push_back(OnPolicyCase<GetApiEndpointsRequest, GetApiEndpointsResponse>(
-      {.name = "GetApiEndpoints", .want = {"GET", "/api-endpoints"}, .answer = kEndpoints,
+      {.name = "GetApiEndpoints",
+       .want = {"GET", "/api-endpoints"},
+       .answer = kEndpoints,
        .words = "get API endpoints",
        .blankText = "struct validation: ConfigID: cannot be blank; Version: cannot be blank."},
       &APPSEC::GetApiEndpoints, {}, [](const GetApiEndpointsResponse& out) {
@@ -33,19 +36,20 @@ std::vector<OpCase> apiEndpointCases() {
         EXPECT_TRUE(first.RequestConstraintsEnabled);
       }));
   c.push_back(OnPolicyCase<GetApiRequestConstraintsRequest, GetApiRequestConstraintsResponse>(
-      {.name = "GetApiRequestConstraints", .want = {"GET", "/api-request-constraints"},
-       .answer = kConstraints, .words = "get API request constraints"},
-      &APPSEC::GetApiRequestConstraints, {}, [](const GetApiRequestConstraintsResponse& out) {
-        EXPECT_EQ(out.APIEndpoints.size(), 3u);
-      }));
-  c.push_back(
-      OnPolicyCase<UpdateApiRequestConstraintsRequest, UpdateApiRequestConstraintsResponse>(
-          {.name = "UpdateApiRequestConstraints",
-           .want = {"PUT", "/api-request-constraints/42", {}, R"({"action":"deny"})"},
-           .statuses = {200, 201}, .answer = R"({"action":"deny"})",
-           .words = "update API request constraints"},
-          &APPSEC::UpdateApiRequestConstraints, {.ApiID = 42, .Action = "deny"},
-          [](const UpdateApiRequestConstraintsResponse& out) { EXPECT_EQ(out.Action, "deny"); }));
+      {.name = "GetApiRequestConstraints",
+       .want = {"GET", "/api-request-constraints"},
+       .answer = kConstraints,
+       .words = "get API request constraints"},
+      &APPSEC::GetApiRequestConstraints, {},
+      [](const GetApiRequestConstraintsResponse& out) { EXPECT_EQ(out.APIEndpoints.size(), 3u); }));
+  c.push_back(OnPolicyCase<UpdateApiRequestConstraintsRequest, UpdateApiRequestConstraintsResponse>(
+      {.name = "UpdateApiRequestConstraints",
+       .want = {"PUT", "/api-request-constraints/42", {}, R"({"action":"deny"})"},
+       .statuses = {200, 201},
+       .answer = R"({"action":"deny"})",
+       .words = "update API request constraints"},
+      &APPSEC::UpdateApiRequestConstraints, {.ApiID = 42, .Action = "deny"},
+      [](const UpdateApiRequestConstraintsResponse& out) { EXPECT_EQ(out.Action, "deny"); }));
   {
     RemoveApiRequestConstraintsRequest remove;
     remove.ApiID = 42;
@@ -54,12 +58,11 @@ std::vector<OpCase> apiEndpointCases() {
         OnPolicyCase<RemoveApiRequestConstraintsRequest, RemoveApiRequestConstraintsResponse>(
             {.name = "RemoveApiRequestConstraints",
              .want = {"PUT", "/api-request-constraints/42", {}, R"({"action":"none"})"},
-             .statuses = {200, 201}, .answer = R"({"action":"none"})",
+             .statuses = {200, 201},
+             .answer = R"({"action":"none"})",
              .words = "remove API request constraints"},
             &APPSEC::RemoveApiRequestConstraints, remove,
-            [](const RemoveApiRequestConstraintsResponse& out) {
-              EXPECT_EQ(out.Action, "none");
-            }));
+            [](const RemoveApiRequestConstraintsResponse& out) { EXPECT_EQ(out.Action, "none"); }));
   }
   return c;
 }

@@ -19,17 +19,18 @@ base::error UpdateAttackGroupRequest::Validate() const {
   OP(GetAttackGroup, GetAttackGroupResponse, GetAttackGroupRequest, "get attack group",            \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/attack-groups/%s"             \
-             "?includeConditionException=true",                                                   \
+             "?includeConditionException=true",                                                    \
      .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
                   Segment<&R::Group>}))                                                            \
   OP(GetAttackGroups, GetAttackGroupsResponse, GetAttackGroupsRequest, "get attack groups",        \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/attack-groups"                \
-             "?includeConditionException=true",                                                   \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+             "?includeConditionException=true",                                                    \
+     .segments = APPSEC_POLICY_SEGMENTS,                                                           \
      .after = Keep<&Out::AttackGroups, &GetAttackGroupsResponse::AttackGroupAction::Group,         \
                    &R::Group>))                                                                    \
-  OP(UpdateAttackGroup, UpdateAttackGroupResponse, UpdateAttackGroupRequest, "update attack group", \
+  OP(UpdateAttackGroup, UpdateAttackGroupResponse, UpdateAttackGroupRequest,                       \
+     "update attack group",                                                                        \
     (.method = "PUT",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/attack-groups/%s"             \
              "/action-condition-exception",                                                        \

@@ -63,8 +63,7 @@ struct UpdateAttackGroupRequest {
   base::error Validate() const;
 };
 KORVEL_JSON_RECORD(UpdateAttackGroupRequest, (ConfigID, "ConfigID", skip),
-                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
-                   (Group, "Group", skip), (Action, "action"),
-                   (JsonPayloadRaw, "conditionException", omitempty))
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip), (Group, "Group", skip),
+                   (Action, "action"), (JsonPayloadRaw, "conditionException", omitempty))
 
 }  // namespace appsec

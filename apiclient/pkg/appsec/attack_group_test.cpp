@@ -10,8 +10,7 @@
 namespace appsec::testing {
 namespace {
 
-const std::map<std::string, std::string> kWithConditions = {
-    {"includeConditionException", "true"}};
+const std::map<std::string, std::string> kWithConditions = {{"includeConditionException", "true"}};
 
 constexpr char kGroups[] =
     R"({"attackGroupActions":[{"group":"SQL","action":"deny"},)"
@@ -23,7 +22,8 @@ constexpr char kGroups[] =
 std::vector<OpCase> attackGroupCases() {
   std::vector<OpCase> c;
   c.push_back(OnPolicyCase<GetAttackGroupRequest, GetAttackGroupResponse>(
-      {.name = "GetAttackGroup", .want = {"GET", "/attack-groups/SQL", kWithConditions},
+      {.name = "GetAttackGroup",
+       .want = {"GET", "/attack-groups/SQL", kWithConditions},
        .answer = R"({"action":"deny","conditionException":{"advancedExceptions":)"
                  R"({"conditionOperator":"AND"}}})",
        .words = "get attack group"},
@@ -34,8 +34,10 @@ std::vector<OpCase> attackGroupCases() {
         EXPECT_FALSE(out.IsEmptyConditionException());
       }));
   c.push_back(OnPolicyCase<GetAttackGroupsRequest, GetAttackGroupsResponse>(
-      {.name = "GetAttackGroups", .want = {"GET", "/attack-groups", kWithConditions},
-       .answer = kGroups, .words = "get attack groups"},
+      {.name = "GetAttackGroups",
+       .want = {"GET", "/attack-groups", kWithConditions},
+       .answer = kGroups,
+       .words = "get attack groups"},
       &APPSEC::GetAttackGroups, {}, [](const GetAttackGroupsResponse& out) {
         ASSERT_EQ(out.AttackGroups.size(), 4u);  // no group named: every group
         ASSERT_TRUE(out.AttackGroups[2].ConditionException);
@@ -43,12 +45,16 @@ std::vector<OpCase> attackGroupCases() {
       }));
   c.push_back(OnPolicyCase<UpdateAttackGroupRequest, UpdateAttackGroupResponse>(
       {.name = "UpdateAttackGroup",
-       .want = {"PUT", "/attack-groups/SQL/action-condition-exception", {},
+       .want = {"PUT",
+                "/attack-groups/SQL/action-condition-exception",
+                {},
                 R"({"action":"alert","conditionException":{"exception":{}}})"},
-       .statuses = {200, 201}, .answer = R"({"action":"alert"})",
+       .statuses = {200, 201},
+       .answer = R"({"action":"alert"})",
        .words = "update attack group"},
       &APPSEC::UpdateAttackGroup,
-      {.Group = "SQL", .Action = "alert",
+      {.Group = "SQL",
+       .Action = "alert",
        .JsonPayloadRaw = base::json::RawMessage(R"({"exception":{}})")},
       [](const UpdateAttackGroupResponse& out) { EXPECT_EQ(out.Action, "alert"); }));
   return c;
@@ -67,8 +73,8 @@ TEST(AttackGroupsFilter, ComparesGroupsExactly) {
   EXPECT_EQ(sql.AttackGroups[0].Action, "deny");
   EXPECT_EQ(sql.AttackGroups[1].Action, "none");
 
-  auto [none, nerr] = l.Client().GetAttackGroups(
-      base::Background(), OnPolicy(GetAttackGroupsRequest{.Group = "CMD"}));
+  auto [none, nerr] = l.Client().GetAttackGroups(base::Background(),
+                                                 OnPolicy(GetAttackGroupsRequest{.Group = "CMD"}));
   ASSERT_EQ(nerr, nullptr) << TextOf(nerr);
   EXPECT_TRUE(none.AttackGroups.empty());
 }
@@ -90,11 +96,11 @@ TEST(AttackGroups, EmptyGroupIsNotSent) {
 TEST(AttackGroups, UpdateSendsTheActionAloneWithoutADocument) {
   Fake l;
   ASSERT_TRUE(l.ok());
-  ASSERT_EQ(l.Client()
-                .UpdateAttackGroup(base::Background(),
-                                   OnPolicy(UpdateAttackGroupRequest{.Group = "SQL"}))
-                .err,
-            nullptr);
+  ASSERT_EQ(
+      l.Client()
+          .UpdateAttackGroup(base::Background(), OnPolicy(UpdateAttackGroupRequest{.Group = "SQL"}))
+          .err,
+      nullptr);
   ASSERT_EQ(l.Sent().size(), 1u);
   EXPECT_EQ(l.Sent()[0].Body, R"({"action":""})");
 
@@ -107,9 +113,9 @@ TEST(AttackGroups, UpdateSendsTheActionAloneWithoutADocument) {
 }
 
 TEST(AttackGroupResponse, EmptyConditionExceptionMeansAbsentOrNull) {
-  for (auto [body, empty] : {std::pair{R"({"action":"deny"})", true},
-                             std::pair{R"({"conditionException":null})", true},
-                             std::pair{R"({"conditionException":{}})", false}}) {
+  for (auto [body, empty] :
+       {std::pair{R"({"action":"deny"})", true}, std::pair{R"({"conditionException":null})", true},
+        std::pair{R"({"conditionException":{}})", false}}) {
     GetAttackGroupResponse out;
     ASSERT_EQ(base::json::Unmarshal(body, out), nullptr) << body;
     EXPECT_EQ(out.IsEmptyConditionException(), empty) << body;

@@ -16,14 +16,14 @@ base::error UpdateQELBypassNetworkListsRequest::Validate() const {
 #define APPSEC_BYPASS_NETWORK_LISTS_OPERATIONS(OP)                                                 \
   OP(GetQELBypassNetworkLists, GetQELBypassNetworkListsResponse, GetQELBypassNetworkListsRequest,  \
      "get QEL bypass network lists",                                                               \
-    (.method = "GET", .path = kBypassPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                    \
+    (.method = "GET", .path = kBypassPath, .segments = APPSEC_POLICY_SEGMENTS))                    \
   OP(UpdateQELBypassNetworkLists, UpdateQELBypassNetworkListsResponse,                             \
      UpdateQELBypassNetworkListsRequest, "update QEL bypass network lists",                        \
-    (.method = "PUT", .path = kBypassPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                     \
+    (.method = "PUT", .path = kBypassPath, .segments = APPSEC_POLICY_SEGMENTS,                     \
      .statuses = {200, 201}, .body = WholeBody<>))                                                 \
   OP(RemoveQELBypassNetworkLists, RemoveQELBypassNetworkListsResponse,                             \
      RemoveQELBypassNetworkListsRequest, "remove QEL bypass network lists",                        \
-    (.method = "PUT", .path = kBypassPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                     \
+    (.method = "PUT", .path = kBypassPath, .segments = APPSEC_POLICY_SEGMENTS,                     \
      .statuses = {200, 201}, .body = WholeBody<>))
 // clang-format on
 

@@ -36,7 +36,7 @@ struct UpdateQELBypassNetworkListsRequest {
   base::error Validate() const;
 };
 struct RemoveQELBypassNetworkListsRequest : UpdateQELBypassNetworkListsRequest {};
-#define APPSEC_BYPASS_NETWORK_LISTS_FIELDS                                     \
+#define APPSEC_BYPASS_NETWORK_LISTS_FIELDS                                          \
   (ConfigID, "ConfigID", skip), (Version, "Version", skip), (PolicyID, "policyId"), \
       (NetworkLists, "networkLists")
 KORVEL_JSON_RECORD(UpdateQELBypassNetworkListsRequest, APPSEC_BYPASS_NETWORK_LISTS_FIELDS)

@@ -18,28 +18,30 @@ constexpr char kUpdated[] =
 std::vector<OpCase> bypassCases() {
   std::vector<OpCase> c;
   c.push_back(OnPolicyCase<GetQELBypassNetworkListsRequest, GetQELBypassNetworkListsResponse>(
-      {.name = "GetQELBypassNetworkLists", .want = {"GET", "/bypass-network-lists"},
+      {.name = "GetQELBypassNetworkLists",
+       .want = {"GET", "/bypass-network-lists"},
        .answer = R"({"networkLists":[{"name":"Office","id":"12_OFFICE"}]})",
        .words = "get QEL bypass network lists"},
       &APPSEC::GetQELBypassNetworkLists, {}, [](const GetQELBypassNetworkListsResponse& out) {
         ASSERT_EQ(out.NetworkLists.size(), 1u);
         EXPECT_EQ(out.NetworkLists[0].ID, "12_OFFICE");
       }));
-  c.push_back(
-      OnPolicyCase<UpdateQELBypassNetworkListsRequest, UpdateQELBypassNetworkListsResponse>(
-          {.name = "UpdateQELBypassNetworkLists",
-           .want = {"PUT", "/bypass-network-lists", {},
-                    R"({"policyId":"p1","networkLists":["12_OFFICE","12_OFFICE"]})"},
-           .statuses = {200, 201}, .answer = kUpdated,
-           .words = "update QEL bypass network lists"},
-          &APPSEC::UpdateQELBypassNetworkLists,
-          {.NetworkLists = std::vector<std::string>{"12_OFFICE", "12_OFFICE"}},
-          [](const UpdateQELBypassNetworkListsResponse& out) {
-            EXPECT_EQ(out.GeoControls.BlockedIPNetworkLists.NetworkList,
-                      std::vector<std::string>{"G1"});
-            EXPECT_EQ(out.IPControls.AllowedIPNetworkLists.NetworkList,
-                      std::vector<std::string>{"A1"});
-          }));
+  c.push_back(OnPolicyCase<UpdateQELBypassNetworkListsRequest, UpdateQELBypassNetworkListsResponse>(
+      {.name = "UpdateQELBypassNetworkLists",
+       .want = {"PUT",
+                "/bypass-network-lists",
+                {},
+                R"({"policyId":"p1","networkLists":["12_OFFICE","12_OFFICE"]})"},
+       .statuses = {200, 201},
+       .answer = kUpdated,
+       .words = "update QEL bypass network lists"},
+      &APPSEC::UpdateQELBypassNetworkLists,
+      {.NetworkLists = std::vector<std::string>{"12_OFFICE", "12_OFFICE"}},
+      [](const UpdateQELBypassNetworkListsResponse& out) {
+        EXPECT_EQ(out.GeoControls.BlockedIPNetworkLists.NetworkList,
+                  std::vector<std::string>{"G1"});
+        EXPECT_EQ(out.IPControls.AllowedIPNetworkLists.NetworkList, std::vector<std::string>{"A1"});
+      }));
   {
     RemoveQELBypassNetworkListsRequest remove;
     remove.NetworkLists.emplace();
@@ -47,7 +49,8 @@ std::vector<OpCase> bypassCases() {
         OnPolicyCase<RemoveQELBypassNetworkListsRequest, RemoveQELBypassNetworkListsResponse>(
             {.name = "RemoveQELBypassNetworkLists",
              .want = {"PUT", "/bypass-network-lists", {}, R"({"policyId":"p1","networkLists":[]})"},
-             .statuses = {200, 201}, .answer = R"({"networkLists":[]})",
+             .statuses = {200, 201},
+             .answer = R"({"networkLists":[]})",
              .words = "remove QEL bypass network lists"},
             &APPSEC::RemoveQELBypassNetworkLists, remove,
             [](const RemoveQELBypassNetworkListsResponse& out) {

@@ -6,73 +6,55 @@
 
 namespace appsec {
 
-base::error GetEvalRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
-base::error UpdateEvalRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
-base::error GetEvalRuleRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
-                               "RuleID", RuleID);
-}
-base::error GetEvalRulesRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
-base::error UpdateEvalRuleRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
-                               "RuleID", RuleID);
-}
-
 // clang-format off
 #define APPSEC_EVAL_OPERATIONS(OP)                                                                 \
   /* The evaluation's state is the policy's mode record; the command goes to "eval". */            \
   OP(GetEval, GetEvalResponse, GetEvalRequest, "get eval",                                         \
     (.method = "GET", .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/mode",       \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))            \
+     .segments = APPSEC_POLICY_SEGMENTS))                                                          \
   OP(GetEvals, GetEvalsResponse, GetEvalsRequest, "get evals",                                     \
     (.method = "GET", .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/mode",       \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))            \
+     .segments = APPSEC_POLICY_SEGMENTS))                                                          \
   OP(UpdateEval, UpdateEvalResponse, UpdateEvalRequest, "update eval",                             \
     (.method = "POST", .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval",      \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .segments = APPSEC_POLICY_SEGMENTS,                                                           \
      .statuses = {200, 201}, .body = WholeBody<>))                                                 \
   OP(RemoveEval, RemoveEvalResponse, RemoveEvalRequest, "remove eval",                             \
     (.method = "POST", .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval",      \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .segments = APPSEC_POLICY_SEGMENTS,                                                           \
      .statuses = {200, 201}, .body = WholeBody<>))                                                 \
                                                                                                    \
   OP(GetEvalRule, GetEvalRuleResponse, GetEvalRuleRequest, "get eval rule",                        \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-rules/%s"                \
-             "?includeConditionException=true",                                                   \
+             "?includeConditionException=true",                                                    \
      .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
                   Segment<&R::RuleID>}))                                                           \
   OP(GetEvalRules, GetEvalRulesResponse, GetEvalRulesRequest, "get eval rules",                    \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-rules"                   \
-             "?includeConditionException=true",                                                   \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
-     .after = Keep<&Out::Rules, &GetEvalRulesResponse::RuleAction::ID, &R::RuleID>))               \
+             "?includeConditionException=true",                                                    \
+     .segments = APPSEC_POLICY_SEGMENTS,                                                           \
+     .after = Keep<&Out::Rules, &GetRulesResponse::RuleAction::ID, &R::RuleID>))               \
   OP(UpdateEvalRule, UpdateEvalRuleResponse, UpdateEvalRuleRequest, "update eval rule",            \
     (.method = "PUT",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-rules/%s"                \
              "/action-condition-exception",                                                        \
      .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
                   Segment<&R::RuleID>},                                                            \
-     .statuses = {200, 201}, .contentType = "application/json", .body = WholeBody<>))             \
+     .statuses = {200, 201}, .contentType = "application/json", .body = WholeBody<>))              \
                                                                                                    \
   OP(GetEvalGroup, GetAttackGroupResponse, GetAttackGroupRequest, "get eval group",                \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-groups/%s"               \
-             "?includeConditionException=true",                                                   \
+             "?includeConditionException=true",                                                    \
      .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
                   Segment<&R::Group>}))                                                            \
   OP(GetEvalGroups, GetAttackGroupsResponse, GetAttackGroupsRequest, "get eval groups",            \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-groups"                  \
-             "?includeConditionException=true",                                                   \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+             "?includeConditionException=true",                                                    \
+     .segments = APPSEC_POLICY_SEGMENTS,                                                           \
      .after = Keep<&Out::AttackGroups, &GetAttackGroupsResponse::AttackGroupAction::Group,         \
                    &R::Group>))                                                                    \
   /* Unlike the attack group's update, no content type of its own. */                              \
@@ -87,12 +69,12 @@ base::error UpdateEvalRuleRequest::Validate() const {
   OP(GetEvalPenaltyBox, GetPenaltyBoxResponse, GetPenaltyBoxRequest, "get eval penalty box",       \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-penalty-box",            \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))            \
+     .segments = APPSEC_POLICY_SEGMENTS))                                                          \
   OP(UpdateEvalPenaltyBox, UpdatePenaltyBoxResponse, UpdatePenaltyBoxRequest,                      \
      "update eval penalty box",                                                                    \
     (.method = "PUT",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/eval-penalty-box",            \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .segments = APPSEC_POLICY_SEGMENTS,                                                           \
      .statuses = {200, 201}, .body = WholeBody<>))
 // clang-format on
 

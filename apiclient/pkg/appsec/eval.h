@@ -11,42 +11,16 @@
 
 namespace appsec {
 
-struct GetEvalRequest {
-  int ConfigID = 0;
-  int Version = 0;
-  std::string PolicyID;
-  std::string Current;
-  std::string Mode;
-  std::string Eval;
-
-  base::error Validate() const;
-};
+// The mode record, as the WAF mode reads it.
+struct GetEvalRequest : GetWAFModeRequest {};
 struct GetEvalsRequest : GetEvalRequest {};
-
-struct GetEvalResponse {
-  std::string Current;
-  std::string Mode;
-  std::string Eval;
-  std::string Evaluating;
-  std::string Expires;
-};
+struct GetEvalResponse : GetWAFModeResponse {};
 struct GetEvalsResponse : GetEvalResponse {};
-#define APPSEC_MODE_RECORD_FIELDS                                                     \
-  (Current, "current", omitempty), (Mode, "mode", omitempty), (Eval, "eval", omitempty), \
-      (Evaluating, "evaluating", omitempty), (Expires, "expires", omitempty)
-KORVEL_JSON_RECORD(GetEvalResponse, APPSEC_MODE_RECORD_FIELDS)
-KORVEL_JSON_RECORD(GetEvalsResponse, APPSEC_MODE_RECORD_FIELDS)
+KORVEL_JSON_RECORD(GetEvalResponse, APPSEC_WAF_MODE_FIELDS)
+KORVEL_JSON_RECORD(GetEvalsResponse, APPSEC_WAF_MODE_FIELDS)
 
-struct UpdateEvalRequest {
-  int ConfigID = 0;
-  int Version = 0;
-  std::string PolicyID;
-  std::string Current;
-  std::string Mode;
-  std::string Eval;
-
-  base::error Validate() const;
-};
+// Only the command is sent.
+struct UpdateEvalRequest : modeRequest {};
 struct RemoveEvalRequest : UpdateEvalRequest {};
 #define APPSEC_EVAL_COMMAND_FIELDS                                                        \
   (ConfigID, "ConfigID", skip), (Version, "Version", skip), (PolicyID, "PolicyID", skip), \
@@ -64,62 +38,21 @@ struct RemoveEvalResponse : UpdateEvalResponse {};
 KORVEL_JSON_RECORD(UpdateEvalResponse, APPSEC_EVAL_ANSWER_FIELDS)
 KORVEL_JSON_RECORD(RemoveEvalResponse, APPSEC_EVAL_ANSWER_FIELDS)
 
-struct GetEvalRuleRequest {
-  int ConfigID = 0;
-  int Version = 0;
-  std::string PolicyID;
-  int RuleID = 0;
-
-  base::error Validate() const;
-};
-
-struct GetEvalRulesRequest {
-  int ConfigID = 0;
-  int Version = 0;
-  std::string PolicyID;
-  int RuleID = 0;  // keeps only this rule's actions; 0 keeps all
-
-  base::error Validate() const;
-};
-
-struct GetEvalRuleResponse {
-  std::string Action;
-  std::optional<RuleConditionException> ConditionException;
-
-  // No "conditionException" in the answer, or null there; an empty object counts as present.
-  bool IsEmptyConditionException() const { return !ConditionException.has_value(); }
-};
+// The rule records, under the evaluation's names.
+struct GetEvalRuleRequest : GetRuleRequest {};
+struct GetEvalRulesRequest : GetRulesRequest {};
+struct GetEvalRuleResponse : GetRuleResponse {};
 struct UpdateEvalRuleResponse : GetEvalRuleResponse {};
-#define APPSEC_EVAL_RULE_ACTION_FIELDS \
-  (Action, "action", omitempty), (ConditionException, "conditionException", omitempty)
-KORVEL_JSON_RECORD(GetEvalRuleResponse, APPSEC_EVAL_RULE_ACTION_FIELDS)
-KORVEL_JSON_RECORD(UpdateEvalRuleResponse, APPSEC_EVAL_RULE_ACTION_FIELDS)
+KORVEL_JSON_RECORD(GetEvalRuleResponse, APPSEC_RULE_ACTION_FIELDS)
+KORVEL_JSON_RECORD(UpdateEvalRuleResponse, APPSEC_RULE_ACTION_FIELDS)
 
 struct GetEvalRulesResponse {
-  struct RuleAction {
-    int ID = 0;
-    std::string Action;
-    std::optional<RuleConditionException> ConditionException;
-  };
-  std::vector<RuleAction> Rules;
+  std::vector<GetRulesResponse::RuleAction> Rules;
 };
-KORVEL_JSON_RECORD(GetEvalRulesResponse::RuleAction, (ID, "id", omitempty),
-                   APPSEC_EVAL_RULE_ACTION_FIELDS)
 KORVEL_JSON_RECORD(GetEvalRulesResponse, (Rules, "evalRuleActions", omitempty))
 
-struct UpdateEvalRuleRequest {
-  int ConfigID = 0;
-  int Version = 0;
-  std::string PolicyID;
-  int RuleID = 0;
-  std::string Action;
-  base::json::RawMessage JsonPayloadRaw;
-
-  base::error Validate() const;
-};
-KORVEL_JSON_RECORD(UpdateEvalRuleRequest, (ConfigID, "ConfigID", skip),
-                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
-                   (RuleID, "RuleID", skip), (Action, "action"),
+struct UpdateEvalRuleRequest : UpdateRuleRequest {};
+KORVEL_JSON_RECORD(UpdateEvalRuleRequest, APPSEC_RULE_PATH_FIELDS, (Action, "action"),
                    (JsonPayloadRaw, "conditionException", omitempty))
 
 }  // namespace appsec

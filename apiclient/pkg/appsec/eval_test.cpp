@@ -17,8 +17,7 @@ constexpr char kRuleBlank[] =
 constexpr char kActionBlank[] =
     "struct validation: Action: cannot be blank; ConfigID: cannot be blank; PolicyID: cannot be "
     "blank; Version: cannot be blank.";
-const std::map<std::string, std::string> kWithConditions = {
-    {"includeConditionException", "true"}};
+const std::map<std::string, std::string> kWithConditions = {{"includeConditionException", "true"}};
 
 constexpr char kMode[] =
     R"({"current":"KRS 1.0","mode":"KRS","eval":"enabled","evaluating":"KRS 2.0",)"
@@ -37,9 +36,13 @@ void expectMode(const GetEvalResponse& out) {
 
 std::vector<OpCase> evalCases() {
   std::vector<OpCase> c;
+  GetEvalRequest withMode;  // members the read never sends
+  withMode.Current = "x";
+  withMode.Mode = "y";
+  withMode.Eval = "z";
   c.push_back(OnPolicyCase<GetEvalRequest, GetEvalResponse>(
       {.name = "GetEval", .want = {"GET", "/mode"}, .answer = kMode, .words = "get eval"},
-      &APPSEC::GetEval, {.Current = "x", .Mode = "y", .Eval = "z"}, &expectMode));
+      &APPSEC::GetEval, withMode, &expectMode));
   c.push_back(OnPolicyCase<GetEvalsRequest, GetEvalsResponse>(
       {.name = "GetEvals", .want = {"GET", "/mode"}, .answer = kMode, .words = "get evals"},
       &APPSEC::GetEvals, {}, [](const GetEvalsResponse& out) { expectMode(out); }));
@@ -49,8 +52,10 @@ std::vector<OpCase> evalCases() {
     req.Mode = "KRS";
     req.Eval = "START";
     c.push_back(OnPolicyCase<UpdateEvalRequest, UpdateEvalResponse>(
-        {.name = "UpdateEval", .want = {"POST", "/eval", {}, R"({"eval":"START"})"},
-         .statuses = {200, 201}, .answer = R"({"current":"a","eval":"enabled","mode":"KRS"})",
+        {.name = "UpdateEval",
+         .want = {"POST", "/eval", {}, R"({"eval":"START"})"},
+         .statuses = {200, 201},
+         .answer = R"({"current":"a","eval":"enabled","mode":"KRS"})",
          .words = "update eval"},
         &APPSEC::UpdateEval, req,
         [](const UpdateEvalResponse& out) { EXPECT_EQ(out.Eval, "enabled"); }));
@@ -58,58 +63,75 @@ std::vector<OpCase> evalCases() {
     stop.Mode = "KRS";
     stop.Eval = "STOP";
     c.push_back(OnPolicyCase<RemoveEvalRequest, RemoveEvalResponse>(
-        {.name = "RemoveEval", .want = {"POST", "/eval", {}, R"({"eval":"STOP"})"},
-         .statuses = {200, 201}, .answer = R"({"current":"a","eval":"disabled","mode":"KRS"})",
+        {.name = "RemoveEval",
+         .want = {"POST", "/eval", {}, R"({"eval":"STOP"})"},
+         .statuses = {200, 201},
+         .answer = R"({"current":"a","eval":"disabled","mode":"KRS"})",
          .words = "remove eval"},
         &APPSEC::RemoveEval, stop,
         [](const RemoveEvalResponse& out) { EXPECT_EQ(out.Eval, "disabled"); }));
   }
   c.push_back(OnPolicyCase<GetEvalRuleRequest, GetEvalRuleResponse>(
-      {.name = "GetEvalRule", .want = {"GET", "/eval-rules/950002", kWithConditions},
+      {.name = "GetEvalRule",
+       .want = {"GET", "/eval-rules/950002", kWithConditions},
        .answer = R"({"action":"alert","conditionException":{"exception":)"
                  R"({"headerCookieOrParamValues":["x"]}}})",
-       .words = "get eval rule", .blankText = kRuleBlank},
-      &APPSEC::GetEvalRule, {.RuleID = 950002}, [](const GetEvalRuleResponse& out) {
+       .words = "get eval rule",
+       .blankText = kRuleBlank},
+      &APPSEC::GetEvalRule, {{.RuleID = 950002}}, [](const GetEvalRuleResponse& out) {
         ASSERT_TRUE(out.ConditionException && out.ConditionException->Exception);
         EXPECT_EQ(out.ConditionException->Exception->HeaderCookieOrParamValues,
                   std::vector<std::string>{"x"});
       }));
   c.push_back(OnPolicyCase<GetEvalRulesRequest, GetEvalRulesResponse>(
-      {.name = "GetEvalRules", .want = {"GET", "/eval-rules", kWithConditions},
-       .answer = kEvalRules, .words = "get eval rules"},
+      {.name = "GetEvalRules",
+       .want = {"GET", "/eval-rules", kWithConditions},
+       .answer = kEvalRules,
+       .words = "get eval rules"},
       &APPSEC::GetEvalRules, {},
       [](const GetEvalRulesResponse& out) { EXPECT_EQ(out.Rules.size(), 3u); }));
   c.push_back(OnPolicyCase<UpdateEvalRuleRequest, UpdateEvalRuleResponse>(
       {.name = "UpdateEvalRule",
-       .want = {"PUT", "/eval-rules/950002/action-condition-exception", {},
-                R"({"action":"deny"})"},
-       .statuses = {200, 201}, .answer = R"({"action":"deny"})", .words = "update eval rule",
+       .want = {"PUT", "/eval-rules/950002/action-condition-exception", {}, R"({"action":"deny"})"},
+       .statuses = {200, 201},
+       .answer = R"({"action":"deny"})",
+       .words = "update eval rule",
        .blankText = kRuleBlank},
-      &APPSEC::UpdateEvalRule, {.RuleID = 950002, .Action = "deny"},
+      &APPSEC::UpdateEvalRule, {{.RuleID = 950002, .Action = "deny"}},
       [](const UpdateEvalRuleResponse& out) { EXPECT_EQ(out.Action, "deny"); }));
   c.push_back(OnPolicyCase<GetAttackGroupRequest, GetAttackGroupResponse>(
-      {.name = "GetEvalGroup", .want = {"GET", "/eval-groups/XSS", kWithConditions},
-       .answer = R"({"action":"deny"})", .words = "get eval group"},
+      {.name = "GetEvalGroup",
+       .want = {"GET", "/eval-groups/XSS", kWithConditions},
+       .answer = R"({"action":"deny"})",
+       .words = "get eval group"},
       &APPSEC::GetEvalGroup, {.Group = "XSS"}, [](const GetAttackGroupResponse& out) {
         EXPECT_EQ(out.Action, "deny");
         EXPECT_TRUE(out.IsEmptyConditionException());
       }));
   c.push_back(OnPolicyCase<GetAttackGroupsRequest, GetAttackGroupsResponse>(
-      {.name = "GetEvalGroups", .want = {"GET", "/eval-groups", kWithConditions},
-       .answer = kEvalGroups, .words = "get eval groups"},
+      {.name = "GetEvalGroups",
+       .want = {"GET", "/eval-groups", kWithConditions},
+       .answer = kEvalGroups,
+       .words = "get eval groups"},
       &APPSEC::GetEvalGroups, {},
       [](const GetAttackGroupsResponse& out) { EXPECT_EQ(out.AttackGroups.size(), 2u); }));
   c.push_back(OnPolicyCase<UpdateAttackGroupRequest, UpdateAttackGroupResponse>(
       {.name = "UpdateEvalGroup",
-       .want = {"PUT", "/eval-groups/XSS/action-condition-exception", {},
+       .want = {"PUT",
+                "/eval-groups/XSS/action-condition-exception",
+                {},
                 R"({"action":"none","conditionException":{"exception":{}}})"},
-       .statuses = {200, 201}, .answer = R"({"action":"none"})", .words = "update eval group"},
+       .statuses = {200, 201},
+       .answer = R"({"action":"none"})",
+       .words = "update eval group"},
       &APPSEC::UpdateEvalGroup,
-      {.Group = "XSS", .Action = "none",
+      {.Group = "XSS",
+       .Action = "none",
        .JsonPayloadRaw = base::json::RawMessage(R"({"exception":{}})")},
       [](const UpdateAttackGroupResponse& out) { EXPECT_EQ(out.Action, "none"); }));
   c.push_back(OnPolicyCase<GetPenaltyBoxRequest, GetPenaltyBoxResponse>(
-      {.name = "GetEvalPenaltyBox", .want = {"GET", "/eval-penalty-box"},
+      {.name = "GetEvalPenaltyBox",
+       .want = {"GET", "/eval-penalty-box"},
        .answer = R"({"action":"alert","penaltyBoxProtection":true})",
        .words = "get eval penalty box"},
       &APPSEC::GetEvalPenaltyBox, {}, [](const GetPenaltyBoxResponse& out) {
@@ -118,10 +140,12 @@ std::vector<OpCase> evalCases() {
       }));
   c.push_back(OnPolicyCase<UpdatePenaltyBoxRequest, UpdatePenaltyBoxResponse>(
       {.name = "UpdateEvalPenaltyBox",
-       .want = {"PUT", "/eval-penalty-box", {},
-                R"({"action":"deny","penaltyBoxProtection":false})"},
-       .statuses = {200, 201}, .answer = R"({"action":"deny","penaltyBoxProtection":false})",
-       .words = "update eval penalty box", .blankText = kActionBlank},
+       .want =
+           {"PUT", "/eval-penalty-box", {}, R"({"action":"deny","penaltyBoxProtection":false})"},
+       .statuses = {200, 201},
+       .answer = R"({"action":"deny","penaltyBoxProtection":false})",
+       .words = "update eval penalty box",
+       .blankText = kActionBlank},
       &APPSEC::UpdateEvalPenaltyBox, {.Action = "deny"},
       [](const UpdatePenaltyBoxResponse& out) { EXPECT_EQ(out.Action, "deny"); }));
   return c;
@@ -133,13 +157,13 @@ TEST(EvalFilters, RulesByIdentifierAndGroupsByExactName) {
   Fake l(kEvalRules);
   ASSERT_TRUE(l.ok());
   auto [one, err] =
-      l.Client().GetEvalRules(base::Background(), OnPolicy(GetEvalRulesRequest{.RuleID = 1}));
+      l.Client().GetEvalRules(base::Background(), OnPolicy(GetEvalRulesRequest{{.RuleID = 1}}));
   ASSERT_EQ(err, nullptr) << TextOf(err);
   ASSERT_EQ(one.Rules.size(), 2u);
   EXPECT_EQ(one.Rules[0].Action, "alert");
   EXPECT_EQ(one.Rules[1].Action, "none");
   auto [missing, merr] =
-      l.Client().GetEvalRules(base::Background(), OnPolicy(GetEvalRulesRequest{.RuleID = 3}));
+      l.Client().GetEvalRules(base::Background(), OnPolicy(GetEvalRulesRequest{{.RuleID = 3}}));
   ASSERT_EQ(merr, nullptr) << TextOf(merr);
   EXPECT_TRUE(missing.Rules.empty());
 
@@ -149,8 +173,8 @@ TEST(EvalFilters, RulesByIdentifierAndGroupsByExactName) {
   ASSERT_EQ(gerr, nullptr) << TextOf(gerr);
   ASSERT_EQ(xss.AttackGroups.size(), 1u);
   EXPECT_EQ(xss.AttackGroups[0].Action, "deny");
-  auto [lower, lerr] = l.Client().GetEvalGroups(
-      base::Background(), OnPolicy(GetAttackGroupsRequest{.Group = "xss"}));
+  auto [lower, lerr] = l.Client().GetEvalGroups(base::Background(),
+                                                OnPolicy(GetAttackGroupsRequest{.Group = "xss"}));
   ASSERT_EQ(lerr, nullptr) << TextOf(lerr);
   EXPECT_TRUE(lower.AttackGroups.empty());
 }
@@ -197,7 +221,7 @@ TEST(EvalWrites, NoContentIsARefusal) {
   std::vector<base::error> errs = {
       l.Client().UpdateEval(base::Background(), OnPolicy(update)).err,
       l.Client()
-          .UpdateEvalRule(base::Background(), OnPolicy(UpdateEvalRuleRequest{.RuleID = 1}))
+          .UpdateEvalRule(base::Background(), OnPolicy(UpdateEvalRuleRequest{{.RuleID = 1}}))
           .err,
       l.Client()
           .UpdateEvalGroup(base::Background(), OnPolicy(UpdateAttackGroupRequest{.Group = "g"}))

@@ -16,11 +16,11 @@ base::error UpdateIPGeoRequest::Validate() const {
   OP(GetIPGeo, GetIPGeoResponse, GetIPGeoRequest, "get IPGeo",                                     \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/ip-geo-firewall",             \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                                                          \
+     .segments = APPSEC_POLICY_SEGMENTS))                                                          \
   OP(UpdateIPGeo, UpdateIPGeoResponse, UpdateIPGeoRequest, "update IPGeo",                         \
     (.method = "PUT",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/ip-geo-firewall",             \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}, .statuses = {200, 201}, .body = WholeBody<>))
+     .segments = APPSEC_POLICY_SEGMENTS, .statuses = {200, 201}, .body = WholeBody<>))
 // clang-format on
 
 namespace ops {

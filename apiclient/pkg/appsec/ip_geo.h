@@ -32,9 +32,8 @@ struct IPGeoFirewall {
 };
 struct GetIPGeoResponse : IPGeoFirewall {};
 struct UpdateIPGeoResponse : IPGeoFirewall {};
-#define APPSEC_IP_GEO_FIELDS                                                 \
-  (Block, "block"), (GeoControls, "geoControls", omitempty), \
-      (IPControls, "ipControls", omitempty)
+#define APPSEC_IP_GEO_FIELDS \
+  (Block, "block"), (GeoControls, "geoControls", omitempty), (IPControls, "ipControls", omitempty)
 KORVEL_JSON_RECORD(IPGeoFirewall, APPSEC_IP_GEO_FIELDS)
 KORVEL_JSON_RECORD(GetIPGeoResponse, APPSEC_IP_GEO_FIELDS)
 KORVEL_JSON_RECORD(UpdateIPGeoResponse, APPSEC_IP_GEO_FIELDS)

@@ -9,15 +9,17 @@
 namespace appsec::testing {
 namespace {
 
-constexpr char kFirewall[] =
-    R"({"block":"blockSpecificIPGeo","geoControls":{"blockedIPNetworkLists":{"networkList":["G1"]}},)"
-    R"("ipControls":{"allowedIPNetworkLists":{"networkList":["A1","A2"]},)"
-    R"("blockedIPNetworkLists":{"networkList":["B1"]}}})";
+constexpr char kFirewall[] = R"({"block":"blockSpecificIPGeo",)"
+                             R"("geoControls":{"blockedIPNetworkLists":{"networkList":["G1"]}},)"
+                             R"("ipControls":{"allowedIPNetworkLists":{"networkList":["A1","A2"]},)"
+                             R"("blockedIPNetworkLists":{"networkList":["B1"]}}})";
 
 std::vector<OpCase> ipGeoCases() {
   std::vector<OpCase> c;
   c.push_back(OnPolicyCase<GetIPGeoRequest, GetIPGeoResponse>(
-      {.name = "GetIPGeo", .want = {"GET", "/ip-geo-firewall"}, .answer = kFirewall,
+      {.name = "GetIPGeo",
+       .want = {"GET", "/ip-geo-firewall"},
+       .answer = kFirewall,
        .words = "get IPGeo"},
       &APPSEC::GetIPGeo, {}, [](const GetIPGeoResponse& out) {
         EXPECT_EQ(out.Block, "blockSpecificIPGeo");
@@ -32,10 +34,14 @@ std::vector<OpCase> ipGeoCases() {
   update.IPControls = IPGeoIPControls{.AllowedIPNetworkLists = IPGeoNetworkLists{{"A1"}}};
   c.push_back(OnPolicyCase<UpdateIPGeoRequest, UpdateIPGeoResponse>(
       {.name = "UpdateIPGeo",
-       .want = {"PUT", "/ip-geo-firewall", {},
+       .want = {"PUT",
+                "/ip-geo-firewall",
+                {},
                 R"({"block":"blockAllTrafficExceptAllowedIPs",)"
                 R"("ipControls":{"allowedIPNetworkLists":{"networkList":["A1"]}}})"},
-       .statuses = {200, 201}, .answer = kFirewall, .words = "update IPGeo"},
+       .statuses = {200, 201},
+       .answer = kFirewall,
+       .words = "update IPGeo"},
       &APPSEC::UpdateIPGeo, update,
       [](const UpdateIPGeoResponse& out) { EXPECT_TRUE(out.IPControls.has_value()); }));
   return c;

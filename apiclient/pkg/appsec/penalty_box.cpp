@@ -7,9 +7,6 @@ namespace appsec {
 base::error GetPenaltyBoxRequest::Validate() const {
   return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
 }
-base::error GetPenaltyBoxesRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
 // The action is checked as the API knows it, with a message naming the value.
 base::error UpdatePenaltyBoxRequest::Validate() const {
   return validation::Errors{
@@ -25,10 +22,7 @@ base::error UpdatePenaltyBoxRequest::Validate() const {
   }
       .Filter();
 }
-base::error GetWAFModeRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
-}
-base::error UpdateWAFModeRequest::Validate() const {
+base::error modeRequest::Validate() const {
   return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
 }
 base::error GetThreatIntelRequest::Validate() const {
@@ -41,24 +35,25 @@ base::error UpdateThreatIntelRequest::Validate() const {
 // clang-format off
 #define APPSEC_PENALTY_BOX_OPERATIONS(OP)                                                          \
   OP(GetPenaltyBox, GetPenaltyBoxResponse, GetPenaltyBoxRequest, "get penalty box",                \
-    (.method = "GET", .path = kPenaltyBoxPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                \
+    (.method = "GET", .path = kPenaltyBoxPath, .segments = APPSEC_POLICY_SEGMENTS))                \
   /* The one penalty box of the policy, not a list. */                                             \
   OP(GetPenaltyBoxes, GetPenaltyBoxesResponse, GetPenaltyBoxesRequest, "get penalty boxes",        \
-    (.method = "GET", .path = kPenaltyBoxPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                \
+    (.method = "GET", .path = kPenaltyBoxPath, .segments = APPSEC_POLICY_SEGMENTS))                \
   OP(UpdatePenaltyBox, UpdatePenaltyBoxResponse, UpdatePenaltyBoxRequest, "update penalty box",    \
-    (.method = "PUT", .path = kPenaltyBoxPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                 \
+    (.method = "PUT", .path = kPenaltyBoxPath, .segments = APPSEC_POLICY_SEGMENTS,                 \
      .statuses = {200, 201}, .body = WholeBody<>))                                                 \
   OP(GetWAFMode, GetWAFModeResponse, GetWAFModeRequest, "get WAF mode",                            \
-    (.method = "GET", .path = kModePath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                      \
+    (.method = "GET", .path = kModePath, .segments = APPSEC_POLICY_SEGMENTS))                      \
   OP(GetWAFModes, GetWAFModesResponse, GetWAFModesRequest, "get WAF modes",                        \
-    (.method = "GET", .path = kModePath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))                      \
+    (.method = "GET", .path = kModePath, .segments = APPSEC_POLICY_SEGMENTS))                      \
   OP(UpdateWAFMode, UpdateWAFModeResponse, UpdateWAFModeRequest, "update WAF mode",                \
-    (.method = "PUT", .path = kModePath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                       \
+    (.method = "PUT", .path = kModePath, .segments = APPSEC_POLICY_SEGMENTS,                       \
      .statuses = {200, 201}, .body = WholeBody<>))                                                 \
   OP(GetThreatIntel, GetThreatIntelResponse, GetThreatIntelRequest, "get threat intel",            \
-    (.method = "GET", .path = kThreatIntelPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))               \
-  OP(UpdateThreatIntel, UpdateThreatIntelResponse, UpdateThreatIntelRequest, "update threat intel", \
-    (.method = "PUT", .path = kThreatIntelPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                \
+    (.method = "GET", .path = kThreatIntelPath, .segments = APPSEC_POLICY_SEGMENTS))               \
+  OP(UpdateThreatIntel, UpdateThreatIntelResponse, UpdateThreatIntelRequest,                       \
+     "update threat intel",                                                                        \
+    (.method = "PUT", .path = kThreatIntelPath, .segments = APPSEC_POLICY_SEGMENTS,                \
      .statuses = {200, 201}, .body = WholeBody<>))
 // clang-format on
 

@@ -19,14 +19,19 @@ struct GetPenaltyBoxRequest {
   base::error Validate() const;
 };
 
-struct GetPenaltyBoxResponse {
+// The penalty box setting as the answers carry it; each record leaves out members of its own.
+struct penaltyBoxSetting {
   std::string Action;
   bool PenaltyBoxProtection = false;
 };
+
+struct GetPenaltyBoxResponse : penaltyBoxSetting {};
 KORVEL_JSON_RECORD(GetPenaltyBoxResponse, (Action, "action"),
                    (PenaltyBoxProtection, "penaltyBoxProtection", omitempty))
 
-struct GetPenaltyBoxesRequest {
+// A request on one policy that carries the mode record's members; only some operations send
+// any of them.
+struct modeRequest {
   int ConfigID = 0;
   int Version = 0;
   std::string PolicyID;
@@ -37,11 +42,10 @@ struct GetPenaltyBoxesRequest {
   base::error Validate() const;
 };
 
+struct GetPenaltyBoxesRequest : modeRequest {};
+
 // The one penalty box of the policy, not a list.
-struct GetPenaltyBoxesResponse {
-  std::string Action;
-  bool PenaltyBoxProtection = false;
-};
+struct GetPenaltyBoxesResponse : penaltyBoxSetting {};
 KORVEL_JSON_RECORD(GetPenaltyBoxesResponse, (Action, "action", omitempty),
                    (PenaltyBoxProtection, "penaltyBoxProtection", omitempty))
 
@@ -58,31 +62,16 @@ KORVEL_JSON_RECORD(UpdatePenaltyBoxRequest, (ConfigID, "ConfigID", skip),
                    (Version, "Version", skip), (PolicyID, "PolicyID", skip), (Action, "action"),
                    (PenaltyBoxProtection, "penaltyBoxProtection"))
 
-struct UpdatePenaltyBoxResponse {
-  std::string Action;
-  bool PenaltyBoxProtection = false;
-};
+struct UpdatePenaltyBoxResponse : penaltyBoxSetting {};
 KORVEL_JSON_RECORD(UpdatePenaltyBoxResponse, (Action, "action"),
                    (PenaltyBoxProtection, "penaltyBoxProtection"))
 
 // A policy's penalty box or evaluation penalty box in the configuration export.
-struct SecurityPoliciesPenaltyBox {
-  std::string Action;
-  bool PenaltyBoxProtection = false;
-};
+struct SecurityPoliciesPenaltyBox : penaltyBoxSetting {};
 KORVEL_JSON_RECORD(SecurityPoliciesPenaltyBox, (Action, "action", omitempty),
                    (PenaltyBoxProtection, "penaltyBoxProtection", omitempty))
 
-struct GetWAFModeRequest {
-  int ConfigID = 0;
-  int Version = 0;
-  std::string PolicyID;
-  std::string Current;
-  std::string Mode;
-  std::string Eval;
-
-  base::error Validate() const;
-};
+struct GetWAFModeRequest : modeRequest {};
 struct GetWAFModesRequest : GetWAFModeRequest {};
 
 struct GetWAFModeResponse {
@@ -93,23 +82,14 @@ struct GetWAFModeResponse {
   std::string Expires;
 };
 struct GetWAFModesResponse : GetWAFModeResponse {};
-#define APPSEC_WAF_MODE_FIELDS                                                        \
+#define APPSEC_WAF_MODE_FIELDS                                                           \
   (Current, "current", omitempty), (Mode, "mode", omitempty), (Eval, "eval", omitempty), \
       (Evaluating, "evaluating", omitempty), (Expires, "expires", omitempty)
 KORVEL_JSON_RECORD(GetWAFModeResponse, APPSEC_WAF_MODE_FIELDS)
 KORVEL_JSON_RECORD(GetWAFModesResponse, APPSEC_WAF_MODE_FIELDS)
 
 // Only the mode is sent.
-struct UpdateWAFModeRequest {
-  int ConfigID = 0;
-  int Version = 0;
-  std::string PolicyID;
-  std::string Current;
-  std::string Mode;
-  std::string Eval;
-
-  base::error Validate() const;
-};
+struct UpdateWAFModeRequest : modeRequest {};
 KORVEL_JSON_RECORD(UpdateWAFModeRequest, (ConfigID, "ConfigID", skip), (Version, "Version", skip),
                    (PolicyID, "PolicyID", skip), (Current, "Current", skip), (Mode, "mode"),
                    (Eval, "Eval", skip))

@@ -19,9 +19,9 @@ constexpr char kProtectionsPath[] =
 
 // clang-format off
 #define APPSEC_PROTECTION_READ                                                                     \
-  (.method = "GET", .path = kProtectionsPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>})
+  (.method = "GET", .path = kProtectionsPath, .segments = APPSEC_POLICY_SEGMENTS)
 #define APPSEC_PROTECTION_WRITE                                                                    \
-  (.method = "PUT", .path = kProtectionsPath, .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},                  \
+  (.method = "PUT", .path = kProtectionsPath, .segments = APPSEC_POLICY_SEGMENTS,                  \
    .statuses = {200, 201}, .body = WholeBody<>)
 #define APPSEC_PROTECTIONS_OPERATIONS(OP)                                                          \
   OP(GetAPIConstraintsProtection, GetAPIConstraintsProtectionResponse,                             \

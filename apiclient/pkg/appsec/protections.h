@@ -19,7 +19,7 @@ struct protectionsPath {
 #define APPSEC_PROTECTIONS_PATH_FIELDS \
   (ConfigID, "ConfigID", skip), (Version, "Version", skip), (PolicyID, "PolicyID", skip)
 
-// All eight switches in alphabetical order of their names, each left out when false.
+// All eight switches in the order the answers give them, each left out when false.
 struct protectionSwitches {
   bool ApplyAPIConstraints = false;
   bool ApplyApplicationLayerControls = false;
@@ -30,19 +30,19 @@ struct protectionSwitches {
   bool ApplyReputationControls = false;
   bool ApplySlowPostControls = false;
 };
-#define APPSEC_PROTECTION_SWITCH_FIELDS                                        \
-  (ApplyAPIConstraints, "applyApiConstraints", omitempty),                     \
+#define APPSEC_PROTECTION_SWITCH_FIELDS                                            \
+  (ApplyAPIConstraints, "applyApiConstraints", omitempty),                         \
       (ApplyApplicationLayerControls, "applyApplicationLayerControls", omitempty), \
-      (ApplySnarvControls, "applySnarvControls", omitempty),                   \
-      (ApplyMalwareControls, "applyMalwareControls", omitempty),               \
-      (ApplyNetworkLayerControls, "applyNetworkLayerControls", omitempty),     \
-      (ApplyRateControls, "applyRateControls", omitempty),                     \
-      (ApplyReputationControls, "applyReputationControls", omitempty),         \
+      (ApplySnarvControls, "applySnarvControls", omitempty),                       \
+      (ApplyMalwareControls, "applyMalwareControls", omitempty),                   \
+      (ApplyNetworkLayerControls, "applyNetworkLayerControls", omitempty),         \
+      (ApplyRateControls, "applyRateControls", omitempty),                         \
+      (ApplyReputationControls, "applyReputationControls", omitempty),             \
       (ApplySlowPostControls, "applySlowPostControls", omitempty)
 
 // A single-switch answer record of its own name.
-#define APPSEC_SWITCH_ANSWER(Name)           \
-  struct Name : protectionSwitches {};       \
+#define APPSEC_SWITCH_ANSWER(Name)     \
+  struct Name : protectionSwitches {}; \
   KORVEL_JSON_RECORD(Name, APPSEC_PROTECTION_SWITCH_FIELDS)
 
 // A single-switch request record of its own name: the policy and one switch, always encoded.
@@ -52,14 +52,19 @@ struct protectionSwitches {
   };                                             \
   KORVEL_JSON_RECORD(Name, APPSEC_PROTECTIONS_PATH_FIELDS, (Switch, key))
 
-APPSEC_SWITCH_REQUEST(GetAPIConstraintsProtectionRequest, ApplyAPIConstraints, "applyApiConstraints")
-APPSEC_SWITCH_REQUEST(UpdateAPIConstraintsProtectionRequest, ApplyAPIConstraints, "applyApiConstraints")
+APPSEC_SWITCH_REQUEST(GetAPIConstraintsProtectionRequest, ApplyAPIConstraints,
+                      "applyApiConstraints")
+APPSEC_SWITCH_REQUEST(UpdateAPIConstraintsProtectionRequest, ApplyAPIConstraints,
+                      "applyApiConstraints")
 APPSEC_SWITCH_ANSWER(GetAPIConstraintsProtectionResponse)
 APPSEC_SWITCH_ANSWER(UpdateAPIConstraintsProtectionResponse)
 
-APPSEC_SWITCH_REQUEST(GetIPGeoProtectionRequest, ApplyApplicationLayerControls, "applyNetworkLayerControls")
-APPSEC_SWITCH_REQUEST(GetIPGeoProtectionsRequest, ApplyNetworkLayerControls, "applyNetworkLayerControls")
-APPSEC_SWITCH_REQUEST(UpdateIPGeoProtectionRequest, ApplyNetworkLayerControls, "applyNetworkLayerControls")
+APPSEC_SWITCH_REQUEST(GetIPGeoProtectionRequest, ApplyApplicationLayerControls,
+                      "applyNetworkLayerControls")
+APPSEC_SWITCH_REQUEST(GetIPGeoProtectionsRequest, ApplyNetworkLayerControls,
+                      "applyNetworkLayerControls")
+APPSEC_SWITCH_REQUEST(UpdateIPGeoProtectionRequest, ApplyNetworkLayerControls,
+                      "applyNetworkLayerControls")
 APPSEC_SWITCH_ANSWER(GetIPGeoProtectionResponse)
 APPSEC_SWITCH_ANSWER(GetIPGeoProtectionsResponse)
 APPSEC_SWITCH_ANSWER(UpdateIPGeoProtectionResponse)
@@ -71,10 +76,14 @@ APPSEC_SWITCH_ANSWER(GetMalwareProtectionResponse)
 APPSEC_SWITCH_ANSWER(GetMalwareProtectionsResponse)
 APPSEC_SWITCH_ANSWER(UpdateMalwareProtectionResponse)
 
-APPSEC_SWITCH_REQUEST(GetNetworkLayerProtectionRequest, ApplyNetworkLayerControls, "applyNetworkLayerControls")
-APPSEC_SWITCH_REQUEST(GetNetworkLayerProtectionsRequest, ApplyNetworkLayerControls, "applyNetworkLayerControls")
-APPSEC_SWITCH_REQUEST(UpdateNetworkLayerProtectionRequest, ApplyNetworkLayerControls, "applyNetworkLayerControls")
-APPSEC_SWITCH_REQUEST(RemoveNetworkLayerProtectionRequest, ApplyNetworkLayerControls, "applyNetworkLayerControls")
+APPSEC_SWITCH_REQUEST(GetNetworkLayerProtectionRequest, ApplyNetworkLayerControls,
+                      "applyNetworkLayerControls")
+APPSEC_SWITCH_REQUEST(GetNetworkLayerProtectionsRequest, ApplyNetworkLayerControls,
+                      "applyNetworkLayerControls")
+APPSEC_SWITCH_REQUEST(UpdateNetworkLayerProtectionRequest, ApplyNetworkLayerControls,
+                      "applyNetworkLayerControls")
+APPSEC_SWITCH_REQUEST(RemoveNetworkLayerProtectionRequest, ApplyNetworkLayerControls,
+                      "applyNetworkLayerControls")
 APPSEC_SWITCH_ANSWER(GetNetworkLayerProtectionResponse)
 APPSEC_SWITCH_ANSWER(GetNetworkLayerProtectionsResponse)
 APPSEC_SWITCH_ANSWER(UpdateNetworkLayerProtectionResponse)
@@ -87,10 +96,14 @@ APPSEC_SWITCH_ANSWER(GetRateProtectionResponse)
 APPSEC_SWITCH_ANSWER(GetRateProtectionsResponse)
 APPSEC_SWITCH_ANSWER(UpdateRateProtectionResponse)
 
-APPSEC_SWITCH_REQUEST(GetReputationProtectionRequest, ApplyReputationControls, "applyReputationControls")
-APPSEC_SWITCH_REQUEST(GetReputationProtectionsRequest, ApplyReputationControls, "applyReputationControls")
-APPSEC_SWITCH_REQUEST(UpdateReputationProtectionRequest, ApplyReputationControls, "applyReputationControls")
-APPSEC_SWITCH_REQUEST(RemoveReputationProtectionRequest, ApplyReputationControls, "applyReputationControls")
+APPSEC_SWITCH_REQUEST(GetReputationProtectionRequest, ApplyReputationControls,
+                      "applyReputationControls")
+APPSEC_SWITCH_REQUEST(GetReputationProtectionsRequest, ApplyReputationControls,
+                      "applyReputationControls")
+APPSEC_SWITCH_REQUEST(UpdateReputationProtectionRequest, ApplyReputationControls,
+                      "applyReputationControls")
+APPSEC_SWITCH_REQUEST(RemoveReputationProtectionRequest, ApplyReputationControls,
+                      "applyReputationControls")
 APPSEC_SWITCH_ANSWER(GetReputationProtectionResponse)
 APPSEC_SWITCH_ANSWER(GetReputationProtectionsResponse)
 APPSEC_SWITCH_ANSWER(UpdateReputationProtectionResponse)
@@ -98,14 +111,18 @@ APPSEC_SWITCH_ANSWER(RemoveReputationProtectionResponse)
 
 APPSEC_SWITCH_REQUEST(GetSlowPostProtectionRequest, ApplySlowPostControls, "applySlowPostControls")
 APPSEC_SWITCH_REQUEST(GetSlowPostProtectionsRequest, ApplySlowPostControls, "applySlowPostControls")
-APPSEC_SWITCH_REQUEST(UpdateSlowPostProtectionRequest, ApplySlowPostControls, "applySlowPostControls")
+APPSEC_SWITCH_REQUEST(UpdateSlowPostProtectionRequest, ApplySlowPostControls,
+                      "applySlowPostControls")
 APPSEC_SWITCH_ANSWER(GetSlowPostProtectionResponse)
 APPSEC_SWITCH_ANSWER(GetSlowPostProtectionsResponse)
 APPSEC_SWITCH_ANSWER(UpdateSlowPostProtectionResponse)
 
-APPSEC_SWITCH_REQUEST(GetWAFProtectionRequest, ApplyApplicationLayerControls, "applyApplicationLayerControls")
-APPSEC_SWITCH_REQUEST(GetWAFProtectionsRequest, ApplyApplicationLayerControls, "applyApplicationLayerControls")
-APPSEC_SWITCH_REQUEST(UpdateWAFProtectionRequest, ApplyApplicationLayerControls, "applyApplicationLayerControls")
+APPSEC_SWITCH_REQUEST(GetWAFProtectionRequest, ApplyApplicationLayerControls,
+                      "applyApplicationLayerControls")
+APPSEC_SWITCH_REQUEST(GetWAFProtectionsRequest, ApplyApplicationLayerControls,
+                      "applyApplicationLayerControls")
+APPSEC_SWITCH_REQUEST(UpdateWAFProtectionRequest, ApplyApplicationLayerControls,
+                      "applyApplicationLayerControls")
 APPSEC_SWITCH_ANSWER(GetWAFProtectionResponse)
 APPSEC_SWITCH_ANSWER(GetWAFProtectionsResponse)
 APPSEC_SWITCH_ANSWER(UpdateWAFProtectionResponse)
@@ -122,13 +139,15 @@ struct policyProtections {
   bool ApplySlowPostControls = false;
   bool ApplyMalwareControls = false;
 };
-#define APPSEC_POLICY_PROTECTIONS_FIELDS                                                    \
-  (ApplyAPIConstraints, "applyApiConstraints"),                                             \
-      (ApplyApplicationLayerControls, "applyApplicationLayerControls"),                     \
-      (ApplySnarvControls, "applySnarvControls"),                                           \
-      (ApplyNetworkLayerControls, "applyNetworkLayerControls"),                             \
-      (ApplyRateControls, "applyRateControls"), (ApplyReputationControls, "applyReputationControls"), \
-      (ApplySlowPostControls, "applySlowPostControls"), (ApplyMalwareControls, "applyMalwareControls")
+#define APPSEC_POLICY_PROTECTIONS_FIELDS                                \
+  (ApplyAPIConstraints, "applyApiConstraints"),                         \
+      (ApplyApplicationLayerControls, "applyApplicationLayerControls"), \
+      (ApplySnarvControls, "applySnarvControls"),                       \
+      (ApplyNetworkLayerControls, "applyNetworkLayerControls"),         \
+      (ApplyRateControls, "applyRateControls"),                         \
+      (ApplyReputationControls, "applyReputationControls"),             \
+      (ApplySlowPostControls, "applySlowPostControls"),                 \
+      (ApplyMalwareControls, "applyMalwareControls")
 
 // The request of both the update and the removal of the policy's protections.
 struct UpdatePolicyProtectionsRequest : protectionsPath, policyProtections {};

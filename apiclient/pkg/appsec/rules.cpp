@@ -31,14 +31,14 @@ base::error UpdateRuleUpgradeRequest::Validate() const {
   OP(GetRule, GetRuleResponse, GetRuleRequest, "get rule",                                         \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules/%s"                     \
-             "?includeConditionException=true",                                                   \
+             "?includeConditionException=true",                                                    \
      .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
                   Segment<&R::RuleID>}))                                                           \
   OP(GetRules, GetRulesResponse, GetRulesRequest, "get rules",                                     \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules"                        \
-             "?includeConditionException=true",                                                   \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+             "?includeConditionException=true",                                                    \
+     .segments = APPSEC_POLICY_SEGMENTS,                                                           \
      .after = Keep<&Out::Rules, &GetRulesResponse::RuleAction::ID, &R::RuleID>))                   \
   OP(UpdateRule, UpdateRuleResponse, UpdateRuleRequest, "update rule",                             \
     (.method = "PUT",                                                                              \
@@ -50,18 +50,20 @@ base::error UpdateRuleUpgradeRequest::Validate() const {
   OP(UpdateRuleConditionException, UpdateConditionExceptionResponse,                               \
      UpdateConditionExceptionRequest, "update rule condition exception",                           \
     (.method = "PUT",                                                                              \
-     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules/%s/condition-exception", \
+     .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules/%s"                     \
+             "/condition-exception",                                                               \
      .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>,              \
                   Segment<&R::RuleID>},                                                            \
      .statuses = {200, 201}, .body = WholeBody<>))                                                 \
   OP(GetRuleUpgrade, GetRuleUpgradeResponse, GetRuleUpgradeRequest, "get rule upgrade",            \
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules/upgrade-details",       \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}))            \
-  OP(UpdateRuleUpgrade, UpdateRuleUpgradeResponse, UpdateRuleUpgradeRequest, "update rule upgrade", \
+     .segments = APPSEC_POLICY_SEGMENTS))                                                          \
+  OP(UpdateRuleUpgrade, UpdateRuleUpgradeResponse, UpdateRuleUpgradeRequest,                       \
+     "update rule upgrade",                                                                        \
     (.method = "PUT",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/rules",                       \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>},             \
+     .segments = APPSEC_POLICY_SEGMENTS,                                                           \
      .statuses = {200, 201}, .body = WholeBody<>))
 // clang-format on
 

@@ -32,37 +32,20 @@ struct RuleCondition {
 };
 using RuleConditions = std::vector<RuleCondition>;
 
-struct AttackGroupCondition {
-  std::string Type;
-  std::vector<std::string> Extensions;
-  std::vector<std::string> Filenames;
-  std::vector<std::string> Hosts;
-  std::vector<std::string> Ips;
-  std::vector<std::string> Methods;
-  std::vector<std::string> Paths;
-  std::string Header;
-  bool CaseSensitive = false;
-  std::string Name;
-  bool NameCase = false;
-  bool PositiveMatch = false;
-  std::string Value;
-  bool Wildcard = false;
-  bool ValueCase = false;
-  bool ValueWildcard = false;
-  bool UseHeaders = false;
-};
+// The same members as a rule condition.
+struct AttackGroupCondition : RuleCondition {};
 using AttackGroupConditions = std::vector<AttackGroupCondition>;
 
 // The members of both condition records, in their order.
-#define APPSEC_CONDITION_FIELDS                                                               \
-  (Type, "type", omitempty), (Extensions, "extensions", omitempty),                           \
-      (Filenames, "filenames", omitempty), (Hosts, "hosts", omitempty), (Ips, "ips", omitempty), \
-      (Methods, "methods", omitempty), (Paths, "paths", omitempty),                           \
-      (Header, "header", omitempty), (CaseSensitive, "caseSensitive", omitempty),             \
-      (Name, "name", omitempty), (NameCase, "nameCase", omitempty),                           \
-      (PositiveMatch, "positiveMatch"), (Value, "value", omitempty),                          \
-      (Wildcard, "wildcard", omitempty), (ValueCase, "valueCase", omitempty),                 \
-      (ValueWildcard, "valueWildcard", omitempty), (UseHeaders, "useHeaders", omitempty)
+#define APPSEC_CONDITION_FIELDS                                                                    \
+  (Type, "type", omitempty), (Extensions, "extensions", omitempty),                                \
+      (Filenames, "filenames", omitempty), (Hosts, "hosts", omitempty), (Ips, "ips", omitempty),   \
+      (Methods, "methods", omitempty), (Paths, "paths", omitempty), (Header, "header", omitempty), \
+      (CaseSensitive, "caseSensitive", omitempty), (Name, "name", omitempty),                      \
+      (NameCase, "nameCase", omitempty), (PositiveMatch, "positiveMatch"),                         \
+      (Value, "value", omitempty), (Wildcard, "wildcard", omitempty),                              \
+      (ValueCase, "valueCase", omitempty), (ValueWildcard, "valueWildcard", omitempty),            \
+      (UseHeaders, "useHeaders", omitempty)
 KORVEL_JSON_RECORD(RuleCondition, APPSEC_CONDITION_FIELDS)
 KORVEL_JSON_RECORD(AttackGroupCondition, APPSEC_CONDITION_FIELDS)
 
@@ -101,11 +84,8 @@ using SpecificHeaderCookieParamXMLOrJSONNames =
     std::vector<SpecificHeaderCookieParamXMLOrJSONNamesEntry>;
 
 // The lists of the attack-group family.
-struct AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesEntry {
-  std::vector<std::string> Names;
-  std::string Selector;
-  bool Wildcard = false;
-};
+struct AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesEntry
+    : SpecificHeaderCookieParamXMLOrJSONNamesEntry {};
 KORVEL_JSON_RECORD(AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesEntry,
                    (Names, "names", omitempty), (Selector, "selector", omitempty),
                    (Wildcard, "wildcard", omitempty))
@@ -149,8 +129,7 @@ struct AttackGroupSpecificHeaderCookieOrParamNameValAdvancedEntry {
 };
 KORVEL_JSON_RECORD(AttackGroupSpecificHeaderCookieOrParamNameValAdvancedEntry,
                    (Criteria, "criteria", omitempty), (NamesValues, "namesValues"),
-                   (Selector, "selector"), (ValueWildcard, "valueWildcard"),
-                   (Wildcard, "wildcard"))
+                   (Selector, "selector"), (ValueWildcard, "valueWildcard"), (Wildcard, "wildcard"))
 using AttackGroupSpecificHeaderCookieOrParamNameValAdvanced =
     std::vector<AttackGroupSpecificHeaderCookieOrParamNameValAdvancedEntry>;
 
@@ -176,16 +155,13 @@ struct RuleException {
   std::optional<appsec::SpecificHeaderCookieParamXMLOrJSONNames>
       SpecificHeaderCookieParamXMLOrJSONNames;
 };
-KORVEL_JSON_RECORD(RuleException, (AnyHeaderCookieOrParam, "anyHeaderCookieOrParam", omitempty),
-                   (HeaderCookieOrParamValues, "headerCookieOrParamValues", omitempty),
-                   (SpecificHeaderCookieOrParamNameValue,
-                    "specificHeaderCookieOrParamNameValue", omitempty),
-                   (SpecificHeaderCookieOrParamNames, "specificHeaderCookieOrParamNames",
-                    omitempty),
-                   (SpecificHeaderCookieOrParamPrefix, "specificHeaderCookieOrParamPrefix",
-                    omitempty),
-                   (SpecificHeaderCookieParamXMLOrJSONNames,
-                    "specificHeaderCookieParamXmlOrJsonNames", omitempty))
+KORVEL_JSON_RECORD(
+    RuleException, (AnyHeaderCookieOrParam, "anyHeaderCookieOrParam", omitempty),
+    (HeaderCookieOrParamValues, "headerCookieOrParamValues", omitempty),
+    (SpecificHeaderCookieOrParamNameValue, "specificHeaderCookieOrParamNameValue", omitempty),
+    (SpecificHeaderCookieOrParamNames, "specificHeaderCookieOrParamNames", omitempty),
+    (SpecificHeaderCookieOrParamPrefix, "specificHeaderCookieOrParamPrefix", omitempty),
+    (SpecificHeaderCookieParamXMLOrJSONNames, "specificHeaderCookieParamXmlOrJsonNames", omitempty))
 
 // The advanced exceptions of a rule, and (as a record of its own) of an attack group.
 struct AdvancedExceptions {
@@ -197,21 +173,13 @@ struct AdvancedExceptions {
   std::optional<AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesAdvanced>
       SpecificHeaderCookieParamXMLOrJSONNames;
 };
-struct AttackGroupAdvancedExceptions {
-  std::string ConditionOperator;
-  std::optional<AttackGroupConditions> Conditions;
-  std::optional<AttackGroupHeaderCookieOrParamValuesAdvanced> HeaderCookieOrParamValues;
-  std::optional<AttackGroupSpecificHeaderCookieOrParamNameValAdvanced>
-      SpecificHeaderCookieOrParamNameValue;
-  std::optional<AttackGroupSpecificHeaderCookieParamXMLOrJSONNamesAdvanced>
-      SpecificHeaderCookieParamXMLOrJSONNames;
-};
-#define APPSEC_ADVANCED_EXCEPTIONS_FIELDS                                                   \
-  (ConditionOperator, "conditionOperator", omitempty), (Conditions, "conditions", omitempty), \
-      (HeaderCookieOrParamValues, "headerCookieOrParamValues", omitempty),                  \
-      (SpecificHeaderCookieOrParamNameValue, "specificHeaderCookieOrParamNameValue",        \
-       omitempty),                                                                          \
-      (SpecificHeaderCookieParamXMLOrJSONNames, "specificHeaderCookieParamXmlOrJsonNames",  \
+// The same members as a rule's advanced exceptions.
+struct AttackGroupAdvancedExceptions : AdvancedExceptions {};
+#define APPSEC_ADVANCED_EXCEPTIONS_FIELDS                                                        \
+  (ConditionOperator, "conditionOperator", omitempty), (Conditions, "conditions", omitempty),    \
+      (HeaderCookieOrParamValues, "headerCookieOrParamValues", omitempty),                       \
+      (SpecificHeaderCookieOrParamNameValue, "specificHeaderCookieOrParamNameValue", omitempty), \
+      (SpecificHeaderCookieParamXMLOrJSONNames, "specificHeaderCookieParamXmlOrJsonNames",       \
        omitempty)
 KORVEL_JSON_RECORD(AdvancedExceptions, APPSEC_ADVANCED_EXCEPTIONS_FIELDS)
 KORVEL_JSON_RECORD(AttackGroupAdvancedExceptions, APPSEC_ADVANCED_EXCEPTIONS_FIELDS)
@@ -267,15 +235,13 @@ struct WebApplicationFirewallEvaluation {
 KORVEL_JSON_RECORD(WebApplicationFirewallEvaluation::AttackGroupAction, (Action, "action"),
                    (Group, "group"), (Exception, "exception", omitempty),
                    (AdvancedExceptionsList, "advancedExceptions", omitempty))
-KORVEL_JSON_RECORD(WebApplicationFirewallEvaluation::RuleAction, (Action, "action"),
-                   (ID, "id"), (Conditions, "conditions", omitempty),
-                   (Exception, "exception", omitempty),
+KORVEL_JSON_RECORD(WebApplicationFirewallEvaluation::RuleAction, (Action, "action"), (ID, "id"),
+                   (Conditions, "conditions", omitempty), (Exception, "exception", omitempty),
                    (AdvancedExceptionsList, "advancedExceptions", omitempty))
 KORVEL_JSON_RECORD(WebApplicationFirewallEvaluation,
                    (AttackGroupActions, "attackGroupActions", omitempty),
                    (EvaluationID, "evaluationId"), (EvaluationVersion, "evaluationVersion"),
-                   (RuleActions, "ruleActions", omitempty),
-                   (RulesetVersionID, "rulesetVersionId"))
+                   (RuleActions, "ruleActions", omitempty), (RulesetVersionID, "rulesetVersionId"))
 
 // ---------------------------------------------------------------------------------------------
 // Rules.
@@ -334,7 +300,7 @@ struct UpdateRuleRequest {
 
   base::error Validate() const;
 };
-#define APPSEC_RULE_PATH_FIELDS                                                         \
+#define APPSEC_RULE_PATH_FIELDS                                                           \
   (ConfigID, "ConfigID", skip), (Version, "Version", skip), (PolicyID, "PolicyID", skip), \
       (RuleID, "RuleID", skip)
 KORVEL_JSON_RECORD(UpdateRuleRequest, APPSEC_RULE_PATH_FIELDS, (Action, "action"),
@@ -351,7 +317,7 @@ struct UpdateConditionExceptionRequest {
 
   base::error Validate() const;
 };
-#define APPSEC_CONDITION_EXCEPTION_FIELDS                                    \
+#define APPSEC_CONDITION_EXCEPTION_FIELDS                                     \
   (Conditions, "conditions", omitempty), (Exception, "exception", omitempty), \
       (AdvancedExceptionsList, "advancedExceptions", omitempty)
 KORVEL_JSON_RECORD(UpdateConditionExceptionRequest, APPSEC_RULE_PATH_FIELDS,
@@ -376,8 +342,7 @@ struct GroupDataEntry {
   int Group = 0;
   std::string GroupName;
 };
-KORVEL_JSON_RECORD(GroupDataEntry, (Group, "group", omitempty),
-                   (GroupName, "groupName", omitempty))
+KORVEL_JSON_RECORD(GroupDataEntry, (Group, "group", omitempty), (GroupName, "groupName", omitempty))
 using GroupData = std::vector<GroupDataEntry>;
 
 // The rule and attack-group changes between two rule-set versions.
@@ -427,15 +392,14 @@ struct UpdateRuleUpgradeRequest {
   base::error Validate() const;
 };
 KORVEL_JSON_RECORD(UpdateRuleUpgradeRequest, (ConfigID, "ConfigID", skip),
-                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
-                   (Upgrade, "upgrade"), (Mode, "mode", omitempty))
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip), (Upgrade, "upgrade"),
+                   (Mode, "mode", omitempty))
 
 struct UpdateRuleUpgradeResponse {
   std::string Current;
   std::string Mode;
   std::string Eval;
 };
-KORVEL_JSON_RECORD(UpdateRuleUpgradeResponse, (Current, "current"), (Mode, "mode"),
-                   (Eval, "eval"))
+KORVEL_JSON_RECORD(UpdateRuleUpgradeResponse, (Current, "current"), (Mode, "mode"), (Eval, "eval"))
 
 }  // namespace appsec

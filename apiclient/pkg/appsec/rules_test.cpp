@@ -16,21 +16,23 @@ namespace {
 constexpr char kRuleBlank[] =
     "struct validation: ConfigID: cannot be blank; PolicyID: cannot be blank; RuleID: cannot be "
     "blank; Version: cannot be blank.";
-const std::map<std::string, std::string> kWithConditions = {
-    {"includeConditionException", "true"}};
+const std::map<std::string, std::string> kWithConditions = {{"includeConditionException", "true"}};
 
 constexpr char kRules[] =
     R"({"ruleActions":[{"id":7,"action":"deny"},)"
-    R"({"id":8,"action":"alert","conditionException":{"exception":{"anyHeaderCookieOrParam":["ARGS"]}}},)"
+    R"({"id":8,"action":"alert",)"
+    R"("conditionException":{"exception":{"anyHeaderCookieOrParam":["ARGS"]}}},)"
     R"({"id":7,"action":"none"}]})";
 
 std::vector<OpCase> ruleCases() {
   std::vector<OpCase> c;
   c.push_back(OnPolicyCase<GetRuleRequest, GetRuleResponse>(
-      {.name = "GetRule", .want = {"GET", "/rules/7", kWithConditions},
+      {.name = "GetRule",
+       .want = {"GET", "/rules/7", kWithConditions},
        .answer = R"({"action":"deny","conditionException":{"conditions":[{"type":"ipMatch",)"
                  R"("ips":["192.0.2.1"],"positiveMatch":false}]}})",
-       .words = "get rule", .blankText = kRuleBlank},
+       .words = "get rule",
+       .blankText = kRuleBlank},
       &APPSEC::GetRule, {.RuleID = 7}, [](const GetRuleResponse& out) {
         EXPECT_EQ(out.Action, "deny");
         ASSERT_TRUE(out.ConditionException && out.ConditionException->Conditions);
@@ -39,7 +41,9 @@ std::vector<OpCase> ruleCases() {
         EXPECT_FALSE(out.IsEmptyConditionException());
       }));
   c.push_back(OnPolicyCase<GetRulesRequest, GetRulesResponse>(
-      {.name = "GetRules", .want = {"GET", "/rules", kWithConditions}, .answer = kRules,
+      {.name = "GetRules",
+       .want = {"GET", "/rules", kWithConditions},
+       .answer = kRules,
        .words = "get rules"},
       &APPSEC::GetRules, {}, [](const GetRulesResponse& out) {
         ASSERT_EQ(out.Rules.size(), 3u);  // RuleID 0 keeps every rule
@@ -48,12 +52,17 @@ std::vector<OpCase> ruleCases() {
       }));
   c.push_back(OnPolicyCase<UpdateRuleRequest, UpdateRuleResponse>(
       {.name = "UpdateRule",
-       .want = {"PUT", "/rules/7/action-condition-exception", {},
+       .want = {"PUT",
+                "/rules/7/action-condition-exception",
+                {},
                 R"({"action":"alert","conditionException":{"exception":{"a":1}}})"},
-       .statuses = {200, 201}, .answer = R"({"action":"alert"})", .words = "update rule",
+       .statuses = {200, 201},
+       .answer = R"({"action":"alert"})",
+       .words = "update rule",
        .blankText = kRuleBlank},
       &APPSEC::UpdateRule,
-      {.RuleID = 7, .Action = "alert",
+      {.RuleID = 7,
+       .Action = "alert",
        .JsonPayloadRaw = base::json::RawMessage(R"({"exception":{"a":1}})")},
       [](const UpdateRuleResponse& out) { EXPECT_EQ(out.Action, "alert"); }));
   {
@@ -62,10 +71,14 @@ std::vector<OpCase> ruleCases() {
     req.Exception = RuleException{.AnyHeaderCookieOrParam = {"ARGS"}};
     c.push_back(OnPolicyCase<UpdateConditionExceptionRequest, UpdateConditionExceptionResponse>(
         {.name = "UpdateRuleConditionException",
-         .want = {"PUT", "/rules/7/condition-exception", {},
+         .want = {"PUT",
+                  "/rules/7/condition-exception",
+                  {},
                   R"({"exception":{"anyHeaderCookieOrParam":["ARGS"]}})"},
-         .statuses = {200, 201}, .answer = R"({"exception":{"anyHeaderCookieOrParam":["ARGS"]}})",
-         .words = "update rule condition exception", .blankText = kRuleBlank},
+         .statuses = {200, 201},
+         .answer = R"({"exception":{"anyHeaderCookieOrParam":["ARGS"]}})",
+         .words = "update rule condition exception",
+         .blankText = kRuleBlank},
         &APPSEC::UpdateRuleConditionException, req,
         [](const UpdateConditionExceptionResponse& out) {
           ASSERT_TRUE(out.Exception.has_value());
@@ -73,7 +86,8 @@ std::vector<OpCase> ruleCases() {
         }));
   }
   c.push_back(OnPolicyCase<GetRuleUpgradeRequest, GetRuleUpgradeResponse>(
-      {.name = "GetRuleUpgrade", .want = {"GET", "/rules/upgrade-details"},
+      {.name = "GetRuleUpgrade",
+       .want = {"GET", "/rules/upgrade-details"},
        .answer = R"({"current":"KRS 1.0","latest":"KRS 2.0","TRSToLatestUpdates":)"
                  R"({"newRules":[{"id":950003,"title":"New"}],)"
                  R"("deletedAttackGroups":[{"group":12,"groupName":"Old"}]}})",
@@ -87,12 +101,13 @@ std::vector<OpCase> ruleCases() {
         EXPECT_EQ(out.TRSToLatestUpdates->DeletedAttackGroups->at(0).Group, 12);
       }));
   c.push_back(OnPolicyCase<UpdateRuleUpgradeRequest, UpdateRuleUpgradeResponse>(
-      {.name = "UpdateRuleUpgrade", .want = {"PUT", "/rules", {}, R"({"upgrade":false})"},
-       .statuses = {200, 201}, .answer = R"({"current":"a","mode":"KRS","eval":"disabled"})",
+      {.name = "UpdateRuleUpgrade",
+       .want = {"PUT", "/rules", {}, R"({"upgrade":false})"},
+       .statuses = {200, 201},
+       .answer = R"({"current":"a","mode":"KRS","eval":"disabled"})",
        .words = "update rule upgrade"},
-      &APPSEC::UpdateRuleUpgrade, {}, [](const UpdateRuleUpgradeResponse& out) {
-        EXPECT_EQ(out.Eval, "disabled");
-      }));
+      &APPSEC::UpdateRuleUpgrade, {},
+      [](const UpdateRuleUpgradeResponse& out) { EXPECT_EQ(out.Eval, "disabled"); }));
   return c;
 }
 
@@ -101,13 +116,15 @@ INSTANTIATE_TEST_SUITE_P(Rules, OperationTest, ::testing::ValuesIn(ruleCases()),
 TEST(RulesFilter, KeepsEveryMatchInOrderAndNothingWhenNoneMatches) {
   Fake l(kRules, 200);
   ASSERT_TRUE(l.ok());
-  auto [seven, err] = l.Client().GetRules(base::Background(), OnPolicy(GetRulesRequest{.RuleID = 7}));
+  auto [seven, err] =
+      l.Client().GetRules(base::Background(), OnPolicy(GetRulesRequest{.RuleID = 7}));
   ASSERT_EQ(err, nullptr) << base::Text(err);
   ASSERT_EQ(seven.Rules.size(), 2u);
   EXPECT_EQ(seven.Rules[0].Action, "deny");
   EXPECT_EQ(seven.Rules[1].Action, "none");
 
-  auto [none, nerr] = l.Client().GetRules(base::Background(), OnPolicy(GetRulesRequest{.RuleID = 9}));
+  auto [none, nerr] =
+      l.Client().GetRules(base::Background(), OnPolicy(GetRulesRequest{.RuleID = 9}));
   ASSERT_EQ(nerr, nullptr) << base::Text(nerr);
   EXPECT_TRUE(none.Rules.empty());
   auto [text, merr] = base::json::Marshal(none);
@@ -142,12 +159,14 @@ TEST(RuleWrites, NoContentIsARefusal) {
   Fake l("", 204);
   ASSERT_TRUE(l.ok());
   std::vector<base::error> errs;
-  errs.push_back(l.Client().UpdateRule(base::Background(), OnPolicy(UpdateRuleRequest{.RuleID = 1})).err);
+  errs.push_back(
+      l.Client().UpdateRule(base::Background(), OnPolicy(UpdateRuleRequest{.RuleID = 1})).err);
   errs.push_back(l.Client()
                      .UpdateRuleConditionException(
                          base::Background(), OnPolicy(UpdateConditionExceptionRequest{.RuleID = 1}))
                      .err);
-  errs.push_back(l.Client().UpdateRuleUpgrade(base::Background(), OnPolicy(UpdateRuleUpgradeRequest{})).err);
+  errs.push_back(
+      l.Client().UpdateRuleUpgrade(base::Background(), OnPolicy(UpdateRuleUpgradeRequest{})).err);
   for (const auto& err : errs) {
     auto record = base::As<Error>(err);
     ASSERT_NE(record, nullptr) << base::Text(err);
@@ -165,10 +184,11 @@ TEST(RuleWrites, EmptyMembersStayOutButActionAndUpgradeAreAlwaysSent) {
                     base::Background(), OnPolicy(UpdateConditionExceptionRequest{.RuleID = 1}))
                 .err,
             nullptr);
-  ASSERT_EQ(l.Client()
-                .UpdateRuleUpgrade(base::Background(), OnPolicy(UpdateRuleUpgradeRequest{.Mode = "KRS"}))
-                .err,
-            nullptr);
+  ASSERT_EQ(
+      l.Client()
+          .UpdateRuleUpgrade(base::Background(), OnPolicy(UpdateRuleUpgradeRequest{.Mode = "KRS"}))
+          .err,
+      nullptr);
   auto sent = l.Sent();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].Body, R"({"action":""})");
@@ -178,7 +198,6 @@ TEST(RuleWrites, EmptyMembersStayOutButActionAndUpgradeAreAlwaysSent) {
 
 // ---------------------------------------------------------------------------------------------
 // Condition and exception documents.
-
 
 std::string compact(const std::string& text) {
   auto [out, err] = base::json::Compact(text);
@@ -264,28 +283,30 @@ std::vector<RawUpdate> rawUpdates() {
   return {
       {"UpdateRule", "/rules/7/action-condition-exception",
        [](APPSEC& api, const base::Context& ctx, const base::json::RawMessage& doc) {
-         return api.UpdateRule(ctx, OnPolicy(UpdateRuleRequest{.RuleID = 7, .Action = "deny",
-                                                                .JsonPayloadRaw = doc}))
+         return api
+             .UpdateRule(ctx, OnPolicy(UpdateRuleRequest{
+                                  .RuleID = 7, .Action = "deny", .JsonPayloadRaw = doc}))
              .err;
        }},
       {"UpdateEvalRule", "/eval-rules/7/action-condition-exception",
        [](APPSEC& api, const base::Context& ctx, const base::json::RawMessage& doc) {
-         return api.UpdateEvalRule(ctx, OnPolicy(UpdateEvalRuleRequest{
-                                            .RuleID = 7, .Action = "deny", .JsonPayloadRaw = doc}))
+         return api
+             .UpdateEvalRule(ctx, OnPolicy(UpdateEvalRuleRequest{
+                                      {.RuleID = 7, .Action = "deny", .JsonPayloadRaw = doc}}))
              .err;
        }},
       {"UpdateAttackGroup", "/attack-groups/SQL/action-condition-exception",
        [](APPSEC& api, const base::Context& ctx, const base::json::RawMessage& doc) {
-         return api.UpdateAttackGroup(ctx, OnPolicy(UpdateAttackGroupRequest{
-                                               .Group = "SQL", .Action = "deny",
-                                               .JsonPayloadRaw = doc}))
+         return api
+             .UpdateAttackGroup(ctx, OnPolicy(UpdateAttackGroupRequest{
+                                         .Group = "SQL", .Action = "deny", .JsonPayloadRaw = doc}))
              .err;
        }},
       {"UpdateEvalGroup", "/eval-groups/SQL/action-condition-exception",
        [](APPSEC& api, const base::Context& ctx, const base::json::RawMessage& doc) {
-         return api.UpdateEvalGroup(ctx, OnPolicy(UpdateAttackGroupRequest{
-                                             .Group = "SQL", .Action = "deny",
-                                             .JsonPayloadRaw = doc}))
+         return api
+             .UpdateEvalGroup(ctx, OnPolicy(UpdateAttackGroupRequest{
+                                       .Group = "SQL", .Action = "deny", .JsonPayloadRaw = doc}))
              .err;
        }},
   };
@@ -306,8 +327,7 @@ TEST(RawConditionException, ReachesTheWireAsWritten) {
     EXPECT_EQ(sent[0].Path, PolicyPath(u.path));
     EXPECT_EQ(sent[0].Body,
               std::string(R"({"action":"deny","conditionException":)") + kAsWritten + "}");
-    EXPECT_EQ(sent[1].Body,
-              R"({"action":"deny","conditionException":)" + compact(pretty) + "}");
+    EXPECT_EQ(sent[1].Body, R"({"action":"deny","conditionException":)" + compact(pretty) + "}");
     EXPECT_NE(sent[1].Body.find("12345678901234567890123"), std::string::npos);
     EXPECT_NE(sent[1].Body.find("9007199254740993"), std::string::npos);
     // No document: the action alone.
@@ -317,11 +337,10 @@ TEST(RawConditionException, ReachesTheWireAsWritten) {
 
 // A document that is not JSON fails the encoding, and nothing is sent.
 TEST(RawConditionException, InvalidDocumentIsNotSent) {
-  const std::map<std::string, std::string> words = {
-      {"UpdateRule", "update rule"},
-      {"UpdateEvalRule", "update eval rule"},
-      {"UpdateAttackGroup", "update attack group"},
-      {"UpdateEvalGroup", "update eval group"}};
+  const std::map<std::string, std::string> words = {{"UpdateRule", "update rule"},
+                                                    {"UpdateEvalRule", "update eval rule"},
+                                                    {"UpdateAttackGroup", "update attack group"},
+                                                    {"UpdateEvalGroup", "update eval group"}};
   for (const RawUpdate& u : rawUpdates()) {
     SCOPED_TRACE(u.name);
     Fake l("{}", 200);

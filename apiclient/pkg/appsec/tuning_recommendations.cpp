@@ -6,43 +6,33 @@ namespace appsec {
 
 namespace {
 
-validation::Rule rulesetTypeRule(const RulesetType& value) {
-  return validation::In(std::string("active"), std::string("evaluation"))
-      .Error(base::Sprintf("value '%s' is invalid. Must be one of: 'active', 'evaluation' or '' "
-                           "(empty)",
-                           value.value));
+// The checks of all three reads: the policy, the read's own path value, and the rule-set type,
+// whose message names the value.
+template <class Req>
+base::error recommendationChecks(const Req& r, validation::Errors own) {
+  own.emplace("ConfigID", required(r.ConfigID));
+  own.emplace("Version", required(r.Version));
+  own.emplace("PolicyID", required(r.PolicyID));
+  own.emplace("RulesetType",
+              validation::Validate(
+                  r.RulesetType,
+                  validation::In(std::string("active"), std::string("evaluation"))
+                      .Error(base::Sprintf("value '%s' is invalid. Must be one of: 'active', "
+                                           "'evaluation' or '' (empty)",
+                                           r.RulesetType.value))));
+  return own.Filter();
 }
 
 }  // namespace
 
 base::error GetTuningRecommendationsRequest::Validate() const {
-  return validation::Errors{
-      {"ConfigID", validation::Validate(ConfigID, validation::Required)},
-      {"Version", validation::Validate(Version, validation::Required)},
-      {"PolicyID", validation::Validate(PolicyID, validation::Required)},
-      {"RulesetType", validation::Validate(RulesetType, rulesetTypeRule(RulesetType))},
-  }
-      .Filter();
+  return recommendationChecks(*this, {});
 }
 base::error GetAttackGroupRecommendationsRequest::Validate() const {
-  return validation::Errors{
-      {"ConfigID", validation::Validate(ConfigID, validation::Required)},
-      {"Version", validation::Validate(Version, validation::Required)},
-      {"PolicyID", validation::Validate(PolicyID, validation::Required)},
-      {"Group", validation::Validate(Group, validation::Required)},
-      {"RulesetType", validation::Validate(RulesetType, rulesetTypeRule(RulesetType))},
-  }
-      .Filter();
+  return recommendationChecks(*this, {{"Group", required(Group)}});
 }
 base::error GetRuleRecommendationsRequest::Validate() const {
-  return validation::Errors{
-      {"ConfigID", validation::Validate(ConfigID, validation::Required)},
-      {"Version", validation::Validate(Version, validation::Required)},
-      {"PolicyID", validation::Validate(PolicyID, validation::Required)},
-      {"RuleID", validation::Validate(RuleID, validation::Required)},
-      {"RulesetType", validation::Validate(RulesetType, rulesetTypeRule(RulesetType))},
-  }
-      .Filter();
+  return recommendationChecks(*this, {{"RuleID", required(RuleID)}});
 }
 
 // clang-format off
@@ -52,7 +42,7 @@ base::error GetRuleRecommendationsRequest::Validate() const {
     (.method = "GET",                                                                              \
      .path = "/appsec/v1/configs/%s/versions/%s/security-policies/%s/recommendations"              \
              "?standardException=true",                                                            \
-     .segments = {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}, .query = {Query<&R::RulesetType>("type")},                \
+     .segments = APPSEC_POLICY_SEGMENTS, .query = {Query<&R::RulesetType>("type")},                \
      .contentType = "application/json"))                                                           \
   OP(GetAttackGroupRecommendations, GetAttackGroupRecommendationsResponse,                         \
      GetAttackGroupRecommendationsRequest, "get attack group recommendations",                     \

@@ -59,12 +59,11 @@ struct AttackGroupRecommendation {
   std::string Group;
 };
 struct GetAttackGroupRecommendationsResponse : AttackGroupRecommendation {};
-#define APPSEC_ATTACK_GROUP_RECOMMENDATION_FIELDS                                         \
-  (Description, "description", omitempty), (Evidence, "evidences", omitempty),            \
+#define APPSEC_ATTACK_GROUP_RECOMMENDATION_FIELDS                              \
+  (Description, "description", omitempty), (Evidence, "evidences", omitempty), \
       (Exception, "exception", omitempty), (Group, "group", omitempty)
 KORVEL_JSON_RECORD(AttackGroupRecommendation, APPSEC_ATTACK_GROUP_RECOMMENDATION_FIELDS)
-KORVEL_JSON_RECORD(GetAttackGroupRecommendationsResponse,
-                   APPSEC_ATTACK_GROUP_RECOMMENDATION_FIELDS)
+KORVEL_JSON_RECORD(GetAttackGroupRecommendationsResponse, APPSEC_ATTACK_GROUP_RECOMMENDATION_FIELDS)
 
 struct RuleRecommendation {
   std::string Description;
@@ -73,8 +72,8 @@ struct RuleRecommendation {
   int RuleId = 0;
 };
 struct GetRuleRecommendationsResponse : RuleRecommendation {};
-#define APPSEC_RULE_RECOMMENDATION_FIELDS                                                 \
-  (Description, "description", omitempty), (Evidence, "evidences", omitempty),            \
+#define APPSEC_RULE_RECOMMENDATION_FIELDS                                      \
+  (Description, "description", omitempty), (Evidence, "evidences", omitempty), \
       (Exception, "exception", omitempty), (RuleId, "ruleId", omitempty)
 KORVEL_JSON_RECORD(RuleRecommendation, APPSEC_RULE_RECOMMENDATION_FIELDS)
 KORVEL_JSON_RECORD(GetRuleRecommendationsResponse, APPSEC_RULE_RECOMMENDATION_FIELDS)

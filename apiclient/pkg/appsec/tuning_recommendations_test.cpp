@@ -14,9 +14,12 @@ namespace {
 constexpr char kRecommendations[] =
     R"({"attackGroupRecommendations":[{"description":"d","group":"SQL",)"
     R"("evidences":[{"hostEvidences":["a.example"],"pathEvidences":["/x"]}],)"
-    R"("exception":{"specificHeaderCookieParamXmlOrJsonNames":[{"names":["q"],"selector":"ARGS"}]}}],)"
+    R"()"
+    R"("exception":{"specificHeaderCookieParamXmlOrJsonNames":)"
+    R"([{"names":["q"],"selector":"ARGS"}]}}],)"
     R"("ruleRecommendations":[{"ruleId":950002,"evidences":[]}],)"
-    R"("evaluationPeriodStart":"2026-12-01T00:00:00Z","evaluationPeriodEnd":"2026-12-08T12:30:00Z"})";
+    R"("evaluationPeriodStart":"2026-12-01T00:00:00Z",)"
+    R"("evaluationPeriodEnd":"2026-12-08T12:30:00Z"})";
 
 std::map<std::string, std::string> query(const std::string& type) {
   return {{"standardException", "true"}, {"type", type}};
@@ -25,8 +28,10 @@ std::map<std::string, std::string> query(const std::string& type) {
 std::vector<OpCase> tuningCases() {
   std::vector<OpCase> c;
   c.push_back(OnPolicyCase<GetTuningRecommendationsRequest, GetTuningRecommendationsResponse>(
-      {.name = "GetTuningRecommendations", .want = {"GET", "/recommendations", query("active")},
-       .answer = kRecommendations, .words = "get tuning recommendations"},
+      {.name = "GetTuningRecommendations",
+       .want = {"GET", "/recommendations", query("active")},
+       .answer = kRecommendations,
+       .words = "get tuning recommendations"},
       &APPSEC::GetTuningRecommendations, {.RulesetType = "active"},
       [](const GetTuningRecommendationsResponse& out) {
         ASSERT_EQ(out.AttackGroupRecommendations.size(), 1u);
@@ -35,8 +40,7 @@ std::vector<OpCase> tuningCases() {
         EXPECT_EQ(group.Evidence->at(0).PathEvidences, std::vector<std::string>{"/x"});
         ASSERT_EQ(out.RuleRecommendations.size(), 1u);
         EXPECT_EQ(out.RuleRecommendations[0].RuleId, 950002);
-        EXPECT_EQ(base::json::Marshal(out.EvaluationPeriodEnd).value,
-                  R"("2026-12-08T12:30:00Z")");
+        EXPECT_EQ(base::json::Marshal(out.EvaluationPeriodEnd).value, R"("2026-12-08T12:30:00Z")");
       }));
   c.push_back(
       OnPolicyCase<GetAttackGroupRecommendationsRequest, GetAttackGroupRecommendationsResponse>(
@@ -54,7 +58,8 @@ std::vector<OpCase> tuningCases() {
   c.push_back(OnPolicyCase<GetRuleRecommendationsRequest, GetRuleRecommendationsResponse>(
       {.name = "GetRuleRecommendations",
        .want = {"GET", "/recommendations/rules/950002", query("")},
-       .answer = R"({"ruleId":950002,"description":"r"})", .words = "get rule recommendations",
+       .answer = R"({"ruleId":950002,"description":"r"})",
+       .words = "get rule recommendations",
        .blankText = "struct validation: ConfigID: cannot be blank; PolicyID: cannot be blank; "
                     "RuleID: cannot be blank; Version: cannot be blank."},
       &APPSEC::GetRuleRecommendations, {.RuleID = 950002},
@@ -62,8 +67,8 @@ std::vector<OpCase> tuningCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(TuningRecommendations, OperationTest,
-                         ::testing::ValuesIn(tuningCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(TuningRecommendations, OperationTest, ::testing::ValuesIn(tuningCases()),
+                         CaseName);
 
 TEST(TuningRecommendations, RulesetTypeCheck) {
   struct Case {
@@ -88,11 +93,11 @@ TEST(TuningRecommendations, RulesetTypeCheck) {
 TEST(TuningRecommendations, EmptyTypeIsSentAndTheHeaderIsTheOperations) {
   Fake l("{}");
   ASSERT_TRUE(l.ok());
-  ASSERT_EQ(l.Client()
-                .GetTuningRecommendations(base::Background(),
-                                          OnPolicy(GetTuningRecommendationsRequest{}))
-                .err,
-            nullptr);
+  ASSERT_EQ(
+      l.Client()
+          .GetTuningRecommendations(base::Background(), OnPolicy(GetTuningRecommendationsRequest{}))
+          .err,
+      nullptr);
   ASSERT_EQ(l.Sent().size(), 1u);
   EXPECT_EQ(l.Sent()[0].RawQuery, "standardException=true&type=");
   EXPECT_EQ(l.Sent()[0].Body, "");
@@ -101,9 +106,8 @@ TEST(TuningRecommendations, EmptyTypeIsSentAndTheHeaderIsTheOperations) {
 TEST(TuningRecommendations, RecordsKeepAbsentMembersAbsentAndWriteTimesAlways) {
   GetTuningRecommendationsResponse empty;
   ASSERT_EQ(base::json::Unmarshal("{}", empty), nullptr);
-  EXPECT_EQ(base::json::Marshal(empty).value,
-            R"({"evaluationPeriodStart":"0001-01-01T00:00:00Z",)"
-            R"("evaluationPeriodEnd":"0001-01-01T00:00:00Z"})");
+  EXPECT_EQ(base::json::Marshal(empty).value, R"({"evaluationPeriodStart":"0001-01-01T00:00:00Z",)"
+                                              R"("evaluationPeriodEnd":"0001-01-01T00:00:00Z"})");
 
   RuleRecommendation rule;
   ASSERT_EQ(base::json::Unmarshal(R"({"ruleId":1,"evidences":[]})", rule), nullptr);
