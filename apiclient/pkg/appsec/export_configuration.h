@@ -85,16 +85,7 @@ KORVEL_JSON_RECORD(ExportRatePolicyNarrow, APPSEC_EXPORT_RATE_POLICY_FIELDS(, ))
 #undef APPSEC_OMITEMPTY
 #undef APPSEC_EXPORT_RATE_POLICY_FIELDS
 
-struct ExportReputationProfile {
-  std::optional<ConditionReputationProfile> Condition;
-  std::string Context;
-  std::string ContextReadable;
-  bool Enabled = false;
-  int ID = 0;
-  std::string Name;
-  std::string SharedIPHandling;
-  int Threshold = 0;
-};
+using ExportReputationProfile = ReputationProfileOf<ConditionReputationProfile>;
 KORVEL_JSON_RECORD(ExportReputationProfile, (Condition, "condition", omitempty),
                    (Context, "context", omitempty), (ContextReadable, "ContextReadable", skip),
                    (Enabled, "Enabled", skip), (ID, "id"), (Name, "name"),

@@ -189,8 +189,11 @@ KORVEL_JSON_RECORD(CreateReputationProfileResponse, (ID, "id"), (Name, "name"),
                    (SharedIPHandling, "sharedIpHandling"), (Condition, "condition"),
                    (Enabled, "enabled"))
 
-struct GetReputationProfileResponse {
-  std::optional<GetReputationProfileResponseCondition> Condition;
+// A profile as the reads give it (and the configuration export); they differ in the condition
+// record and in whether the identifier is part of the JSON.
+template <class ConditionT>
+struct ReputationProfileOf {
+  std::optional<ConditionT> Condition;
   std::string Context;
   std::string ContextReadable;
   bool Enabled = false;
@@ -199,22 +202,15 @@ struct GetReputationProfileResponse {
   std::string SharedIPHandling;
   int Threshold = 0;
 };
+
+using GetReputationProfileResponse = ReputationProfileOf<GetReputationProfileResponseCondition>;
 KORVEL_JSON_RECORD(GetReputationProfileResponse, (Condition, "condition", omitempty),
                    (Context, "context", omitempty), (ContextReadable, "ContextReadable", skip),
                    (Enabled, "Enabled", skip), (ID, "ID", skip), (Name, "name", omitempty),
                    (SharedIPHandling, "sharedIpHandling", omitempty),
                    (Threshold, "threshold", omitempty))
 
-struct ReputationProfileListEntry {
-  std::optional<ReputationProfileCondition> Condition;
-  std::string Context;
-  std::string ContextReadable;
-  bool Enabled = false;
-  int ID = 0;
-  std::string Name;
-  std::string SharedIPHandling;
-  int Threshold = 0;
-};
+using ReputationProfileListEntry = ReputationProfileOf<ReputationProfileCondition>;
 KORVEL_JSON_RECORD(ReputationProfileListEntry, (Condition, "condition", omitempty),
                    (Context, "context", omitempty), (ContextReadable, "ContextReadable", skip),
                    (Enabled, "Enabled", skip), (ID, "id", omitempty), (Name, "name", omitempty),
