@@ -203,6 +203,45 @@ TEST(SetValues, FailureTextsByForm) {
   EXPECT_EQ(d->Get("name"), Any("y"));
 }
 
+TEST(GetValues, ReadsInOrderAndOptionalsAsZero) {
+  sdk::schema::Resource r;
+  r.Schema["name"] = sdk::schema::Schema{.Type = sdk::schema::TypeString, .Optional = true};
+  r.Schema["count"] = sdk::schema::Schema{.Type = sdk::schema::TypeInt, .Optional = true};
+  r.Schema["on"] = sdk::schema::Schema{.Type = sdk::schema::TypeBool, .Optional = true};
+  r.Schema["tags"] = sdk::schema::Schema{.Type = sdk::schema::TypeSet,
+                                         .Optional = true,
+                                         .Elem = sdk::schema::Elem(sdk::schema::TypeString)};
+  auto [d, err] = sdk::schema::TestResourceDataRaw(
+      r, {{"name", Any("n")}, {"on", Any(true)}, {"tags", Any(sdk::schema::AnyList{Any("a")})}});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+
+  std::string name;
+  int count = 7;
+  int64_t wide = 7;
+  bool on = false;
+  sdk::schema::Set tags;
+  EXPECT_EQ(GetValues(d.get(), {{"name", name},
+                                {"on", on},
+                                {"tags", tags},
+                                Optional("count", count),
+                                Optional("count", wide)}),
+            nullptr);
+  EXPECT_EQ(name, "n");
+  EXPECT_TRUE(on);
+  EXPECT_EQ(tags.Len(), 1);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(wide, 0);
+
+  // A required one that is missing ends the reads with the getter's failure.
+  std::string later = "kept";
+  base::error missing = GetValues(d.get(), {{"count", count}, {"name", later}});
+  EXPECT_TRUE(base::Is(missing, tf::ErrValueMissing)) << base::Text(missing);
+  EXPECT_EQ(base::Text(missing), "value not found: count");
+  EXPECT_EQ(later, "kept");
+  // Optional covers a missing value only, not a value of another type.
+  EXPECT_NE(GetValues(d.get(), {Optional("name", count)}), nullptr);
+}
+
 TEST(Identifiers, LegacyAndCurrentPair) {
   SchemaMap s;
   AddIdentifierPair(s, "contract", "contract_id", "ctr_");

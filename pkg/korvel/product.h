@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -103,5 +104,22 @@ class TableSubprovider : public Subprovider {
   mutable std::mutex injectedMu_;
   std::map<std::type_index, std::shared_ptr<void>> injected_;
 };
+
+// The one sub-provider record of a product's type P in the process: made on the first call
+// with the options (callables taking P&, null ones skipped) applied in order; later calls
+// return it and ignore their options.
+template <class P, class Option>
+std::shared_ptr<P> OneSubprovider(std::initializer_list<Option> options) {
+  static std::once_flag once;
+  static std::shared_ptr<P> inst;
+  std::call_once(once, [&options] {
+    auto p = std::make_shared<P>();
+    for (const auto& o : options) {
+      if (o) o(*p);
+    }
+    inst = std::move(p);
+  });
+  return inst;
+}
 
 }  // namespace korvel

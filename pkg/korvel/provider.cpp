@@ -198,6 +198,25 @@ std::string DeprecatedSettingNotice(std::string_view name) {
   return base::Sprintf("The setting %q has been deprecated. See:\n\t%s", name, ProviderAliasesURL);
 }
 
+sdk::schema::Schema LegacySectionSetting(std::string_view name) {
+  return sdk::schema::Schema{
+      .Type = sdk::schema::TypeString,
+      .Optional = true,
+      .Default = sdk::schema::Any("default"),
+      .Deprecated = DeprecatedSettingNotice(name),
+  };
+}
+
+sdk::schema::Schema LegacyCredentialsSetting(std::string_view name, int max_items) {
+  return sdk::schema::Schema{
+      .Type = sdk::schema::TypeSet,
+      .Optional = true,
+      .Elem = sdk::schema::Elem(config::Options(name)),
+      .MaxItems = max_items,
+      .Deprecated = DeprecatedSettingNotice(name),
+  };
+}
+
 base::Result<std::shared_ptr<sdk::schema::Provider>> NewProvider(
     std::vector<std::shared_ptr<Subprovider>> subprovs) {
   auto provider = std::make_shared<sdk::schema::Provider>();

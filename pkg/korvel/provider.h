@@ -27,6 +27,12 @@ inline constexpr std::string_view ProviderAliasesURL =
 // The deprecation text of a legacy setting or attribute.
 std::string DeprecatedSettingNotice(std::string_view name);
 
+// A product's legacy section setting: an optional text, "default" unless set, deprecated.
+sdk::schema::Schema LegacySectionSetting(std::string_view name);
+// A product's legacy inline credential block: an optional set of the `config` block's fields
+// (config::Options of the name), at most max_items of them (0: no limit), deprecated.
+sdk::schema::Schema LegacyCredentialsSetting(std::string_view name, int max_items = 0);
+
 // The frame's settings.
 inline constexpr std::string_view SettingTavrixrc = "tavrixrc";
 inline constexpr std::string_view SettingConfigSection = "config_section";

@@ -29,6 +29,36 @@ base::error SetValues(sdk::schema::ResourceData* d, StoreList values, SetFailure
   return nullptr;
 }
 
+base::error AttributeTarget::Read(tf::ResourceDataFetcher d) const {
+  auto keep = [this]<class T>(base::Result<T> got, auto* out) -> base::error {
+    if (optional_) got = OrZero(std::move(got));
+    if (got.err) return got.err;
+    *out = static_cast<std::remove_pointer_t<decltype(out)>>(std::move(got.value));
+    return nullptr;
+  };
+  return std::visit(
+      [&](auto* out) -> base::error {
+        using T = std::remove_pointer_t<decltype(out)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return keep(tf::GetStringValue(key_, d), out);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return keep(tf::GetBoolValue(key_, d), out);
+        } else if constexpr (std::is_same_v<T, sdk::schema::Set>) {
+          return keep(tf::GetSetValue(key_, d), out);
+        } else {
+          return keep(tf::GetIntValue(key_, d), out);
+        }
+      },
+      target_);
+}
+
+base::error GetValues(tf::ResourceDataFetcher d, std::initializer_list<AttributeTarget> targets) {
+  for (const auto& t : targets) {
+    if (auto err = t.Read(d)) return err;
+  }
+  return nullptr;
+}
+
 std::vector<std::string> SplitID(std::string_view id, char separator) {
   std::vector<std::string> out;
   for (size_t start = 0;;) {

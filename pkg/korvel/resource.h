@@ -3,13 +3,16 @@
 // (a deprecated legacy name beside the new "_id" name) with their prefix state function.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/errors/errors.h"
+#include "pkg/common/tf/tf.h"
 #include "pkg/korvel/subprovider.h"
 #include "sdk/schema/any.h"
 #include "sdk/schema/resource_data.h"
@@ -37,6 +40,38 @@ base::error SetValues(sdk::schema::ResourceData* d, StoreList values,
 inline base::error SetValuesPlain(sdk::schema::ResourceData* d, StoreList values) {
   return SetValues(d, values, SetFailure::Plain);
 }
+
+// An optional attribute's getter result: a missing value (tf::ErrValueMissing, through the
+// wrapping) is its zero value, any other failure stays.
+template <class T>
+base::Result<T> OrZero(base::Result<T> got) {
+  if (got.err && base::Is(got.err, tf::ErrValueMissing)) return {T{}, nullptr};
+  return got;
+}
+
+// One attribute to read with the getter of its target's type (GetStringValue, GetIntValue,
+// GetBoolValue, GetSetValue). An optional one reads a missing value as the zero value.
+class AttributeTarget {
+ public:
+  using Target = std::variant<std::string*, int64_t*, int*, bool*, sdk::schema::Set*>;
+  template <class T>
+  AttributeTarget(std::string_view key, T& target, bool optional = false)  // NOLINT
+      : key_(key), target_(&target), optional_(optional) {}
+
+  base::error Read(tf::ResourceDataFetcher d) const;
+
+ private:
+  std::string_view key_;
+  Target target_;
+  bool optional_;
+};
+template <class T>
+AttributeTarget Optional(std::string_view key, T& target) {
+  return AttributeTarget(key, target, /*optional=*/true);
+}
+
+// Reads the attributes in order; the first failure ends the reads and is returned.
+base::error GetValues(tf::ResourceDataFetcher d, std::initializer_list<AttributeTarget> targets);
 
 // The identifier split at every `separator` (one empty text for an empty identifier).
 std::vector<std::string> SplitID(std::string_view id, char separator);

@@ -34,6 +34,7 @@ base::error buildError(const Style& style, const Row& row, std::string_view what
   if (style.buildFailure)
     return base::Errorf(base::RuntimeFormat(style.buildFailure),
                         row.buildName ? row.buildName : row.name, cause);
+  if (!row.err) return base::Errorf("%s: %s: %s", opText(row), what, cause);
   return base::Errorf(base::RuntimeFormat(std::string("%w: ") + std::string(what) + ": %s"),
                       *row.err, cause);
 }
@@ -73,7 +74,7 @@ base::error CheckError(const Style& style, const Row& row, const base::error& fi
     formatted = tavrixerr::ParseValidationErrors(base::validation::Errors(*set));
     if (!formatted) return nullptr;
   }
-  if (style.wrapOperationError) {
+  if (style.wrapOperationError && row.err) {
     return base::Errorf(base::RuntimeFormat(row.breakLine ? "%w: %w:\n%s" : "%w: %w: %s"), *row.err,
                         *style.structValidation, formatted);
   }
@@ -176,6 +177,7 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
   if (xerr) {
     if (style.execFailure)
       return base::Errorf(base::RuntimeFormat(style.execFailure), opText(row), xerr);
+    if (!row.err) return base::Errorf("%s: request failed: %s", opText(row), xerr);
     return base::Errorf("%w: request failed: %s", *row.err, xerr);
   }
 
@@ -187,7 +189,7 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     base::error problem =
         style.problemLogged ? style.problemLogged(sess_->Log(ctx), *resp) : style.problem(*resp);
     if (style.bareRefusal) return problem;
-    if (style.wrapOperationError) return base::Errorf("%w: %w", *row.err, problem);
+    if (style.wrapOperationError && row.err) return base::Errorf("%w: %w", *row.err, problem);
     return base::Errorf("%s: %w", opText(row), problem);
   }
   if (row.lenientAnswer && decodeInto) {

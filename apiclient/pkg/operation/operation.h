@@ -39,14 +39,15 @@
   const base::error Err = base::New(Text);
 #define OPERATION_ERROR_DEFINE_CTX(Name, Resp, Err, Text, Fields) \
   const base::error Err = base::New(Text);
-#define OPERATION_VIRTUAL(Name, Resp, Req, Err, Text, Fields) \
-  virtual base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) = 0;
+#define OPERATION_VIRTUAL(Name, Resp, Req, Err, Text, Fields)      \
+  virtual ::operation::Answer<Resp> Name(const base::Context& ctx, \
+                                         ::operation::Param<Req> params) = 0;
 #define OPERATION_VIRTUAL_CTX(Name, Resp, Err, Text, Fields) \
-  virtual base::Result<Resp> Name(const base::Context& ctx) = 0;
+  virtual ::operation::Answer<Resp> Name(const base::Context& ctx) = 0;
 #define OPERATION_OVERRIDE(Name, Resp, Req, Err, Text, Fields) \
-  base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override;
+  ::operation::Answer<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override;
 #define OPERATION_OVERRIDE_CTX(Name, Resp, Err, Text, Fields) \
-  base::Result<Resp> Name(const base::Context& ctx) override;
+  ::operation::Answer<Resp> Name(const base::Context& ctx) override;
 // One type per operation holding its row, `<Name>::row`.
 #define OPERATION_ROW(Name, Resp, Req, Err, Text, Fields)                                        \
   struct Name : ::operation::For<Req, Resp> {                                                    \
@@ -55,24 +56,80 @@
 #define OPERATION_ROW_CTX(Name, Resp, Err, Text, Fields) \
   OPERATION_ROW(Name, Resp, ::operation::None, Err, Text, Fields)
 // A method defined in the implementing class: it runs ops::<Name>::row on the member exec_.
-#define OPERATION_METHOD(Name, Resp, Req, Err, Text, Fields)                                   \
-  base::Result<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) override { \
-    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                       \
+#define OPERATION_METHOD(Name, Resp, Req, Err, Text, Fields)                               \
+  ::operation::Answer<Resp> Name(const base::Context& ctx, ::operation::Param<Req> params) \
+      override {                                                                           \
+    return exec_.Run<Resp>(ctx, ops::Name::row, params);                                   \
   }
 #define OPERATION_METHOD_CTX(Name, Resp, Err, Text, Fields)           \
-  base::Result<Resp> Name(const base::Context& ctx) override {        \
+  ::operation::Answer<Resp> Name(const base::Context& ctx) override { \
     return exec_.Run<Resp>(ctx, ops::Name::row, ::operation::None{}); \
   }
+
+// A client whose failures name each operation by its name alone has no fixed error per
+// operation: its list calls back OP(Name, Response, Request, (row fields)) and
+// OP_CTX(Name, Response, (row fields)), expanded with these callbacks.
+#define OPERATION_NAMED_VIRTUAL(Name, Resp, Req, Fields) \
+  OPERATION_VIRTUAL(Name, Resp, Req, , , Fields)
+#define OPERATION_NAMED_VIRTUAL_CTX(Name, Resp, Fields) \
+  OPERATION_VIRTUAL_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_OVERRIDE(Name, Resp, Req, Fields) \
+  OPERATION_OVERRIDE(Name, Resp, Req, , , Fields)
+#define OPERATION_NAMED_OVERRIDE_CTX(Name, Resp, Fields) \
+  OPERATION_OVERRIDE_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_METHOD(Name, Resp, Req, Fields) \
+  OPERATION_METHOD(Name, Resp, Req, , , Fields)
+#define OPERATION_NAMED_METHOD_CTX(Name, Resp, Fields) OPERATION_METHOD_CTX(Name, Resp, , , Fields)
+#define OPERATION_NAMED_ROW(Name, Resp, Req, Fields)                                \
+  struct Name : ::operation::For<Req, Resp> {                                       \
+    static constexpr ::operation::Row row{.name = #Name, OPERATION_UNPAREN Fields}; \
+  };
+#define OPERATION_NAMED_ROW_CTX(Name, Resp, Fields) \
+  OPERATION_NAMED_ROW(Name, Resp, ::operation::None, Fields)
 
 namespace operation {
 
 // The request of an operation that takes none.
 struct None {};
 
+// The response of an operation that returns only its error: the answer is decoded into a T
+// (so that a success whose body is no T still fails) and dropped.
+template <class T>
+struct Dropped {
+  using Type = T;
+};
+
+namespace detail {
+
+template <class Resp>
+struct answerOf {
+  using type = base::Result<Resp>;
+};
+template <class T>
+struct answerOf<Dropped<T>> {
+  using type = base::error;
+};
+
+// Records, types with their own decoding, maps of JSON values, and optionals of these.
+template <class T>
+constexpr bool decodable() {
+  namespace json = base::json::detail;
+  if constexpr (json::PointerTraits<T>::value) {
+    return decodable<typename json::PointerTraits<T>::Target>();
+  } else {
+    return json::HasRecord<T> || json::HasUnmarshalHook<T> || json::IsMap<T>::value;
+  }
+}
+
+}  // namespace detail
+
+// What an operation's method returns: its response and error, or the error alone.
+template <class Resp>
+using Answer = typename detail::answerOf<Resp>::type;
+
 // A response record that the session can decode by itself.
 template <class Resp>
-concept Decodable = std::is_same_v<Resp, None> || base::json::detail::HasRecord<Resp> ||
-    base::json::detail::HasUnmarshalHook<Resp>;
+concept Decodable = std::is_same_v<Resp, None> || detail::decodable<Resp>();
 
 // The parameter type of an interface method for a request type: scalars by value.
 template <class Req>
@@ -130,8 +187,10 @@ struct Field {
 };
 
 struct Row {
-  const char* name;        // logged at debug level
-  const base::error* err;  // the operation's fixed error, its text the prefix of every failure
+  const char* name;  // logged at debug level
+  // The operation's fixed error, its text the prefix of every failure; null where the client's
+  // failures name the operation by its words or its name.
+  const base::error* err = nullptr;
   const char* method;
   // "%s" per segment; each takes the text of one entry of `segments`, escaped as one path
   // segment, and "", "." and ".." are refused before anything is sent.
@@ -459,6 +518,21 @@ base::error Problem(const session::Response& resp) {
   return e;
 }
 
+// The same, for a style's problemLogged: a body that does not decode keeps what the decoder did
+// fill, takes the title "Failed to unmarshal error body" and the decoder's text as its detail,
+// and is logged at error level as "could not unmarshal API error: <decoder's text>".
+template <class E, auto Status>
+base::error LoggedProblem(const base::log::Logger& log, const session::Response& resp) {
+  auto e = std::make_shared<E>();
+  if (auto err = base::json::Unmarshal(resp.Body, *e)) {
+    log.Errorf("could not unmarshal API error: %s", err);
+    e->Title = "Failed to unmarshal error body";
+    e->Detail = err->Text();
+  }
+  (*e).*Status = resp.StatusCode;
+  return e;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 // Runs rows over one session. Cheap to copy; safe for concurrent use as far as the session is.
@@ -469,10 +543,14 @@ class Executor {
       : sess_(std::move(sess)), style_(&style), common_(std::move(common)) {}
 
   template <class Resp, class Req>
-  base::Result<Resp> Run(const base::Context& ctx, const Row& row, const Req& req) const {
-    Resp out{};
-    if (auto err = RunInto(ctx, row, req, out)) return {{}, err};
-    return {std::move(out), nullptr};
+  Answer<Resp> Run(const base::Context& ctx, const Row& row, const Req& req) const {
+    if constexpr (!std::is_same_v<Answer<Resp>, base::Result<Resp>>) {
+      return Run<typename Resp::Type>(ctx, row, req).err;
+    } else {
+      Resp out{};
+      if (auto err = RunInto(ctx, row, req, out)) return {{}, err};
+      return {std::move(out), nullptr};
+    }
   }
 
   // The same, decoding the answer over what `out` holds: members the answer lacks keep their

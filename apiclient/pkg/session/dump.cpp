@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
 
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
@@ -61,18 +64,102 @@ std::string maskAuthorization(std::string_view value) {
   return out;
 }
 
-void maskJSON(base::json::Value& v) {
-  if (v.IsArray()) {
-    for (auto& e : v.MutableArray()) maskJSON(e);
-  } else if (v.IsObject()) {
-    for (auto& [key, member] : v.MutableObject()) {
-      if (secretName(key) && member.IsString()) {
-        member = base::json::Value(base::log::Mask(member.AsString()));
-      } else {
-        maskJSON(member);
-      }
+// Names that clients registered, lower-cased.
+struct maskedMembers {
+  std::shared_mutex mu;
+  std::vector<std::string> names;
+};
+
+maskedMembers& registered() {
+  static maskedMembers* m = new maskedMembers();  // never destroyed: dumps may run at exit
+  return *m;
+}
+
+bool maskedMember(std::string_view name, const std::vector<std::string>& extra) {
+  if (secretName(name)) return true;
+  std::string l = lower(name);
+  return std::find(extra.begin(), extra.end(), l) != extra.end();
+}
+
+// The index just past the JSON text that starts with the quote at in[i].
+size_t stringEnd(std::string_view in, size_t i) {
+  for (size_t j = i + 1; j < in.size(); ++j) {
+    if (in[j] == '\\') {
+      ++j;
+    } else if (in[j] == '"') {
+      return j + 1;
     }
   }
+  return in.size();
+}
+
+// Valid JSON, compacted, with the text values of secret members masked. Everything else is
+// copied as it stands: numbers keep their digits and members their order.
+std::string maskJSON(std::string_view in, const std::vector<std::string>& extra) {
+  std::string out;
+  out.reserve(in.size());
+  std::vector<bool> inObject;  // per open bracket: an object (else an array)
+  bool atKey = false;          // the next text is a member name
+  bool maskValue = false;      // the value after this member name is masked
+  for (size_t i = 0; i < in.size();) {
+    char c = in[i];
+    switch (c) {
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\r':
+        ++i;
+        continue;
+      case '{':
+      case '[':
+        inObject.push_back(c == '{');
+        atKey = c == '{';
+        maskValue = false;
+        break;
+      case '}':
+      case ']':
+        if (!inObject.empty()) inObject.pop_back();
+        atKey = false;
+        break;
+      case ',':
+        atKey = !inObject.empty() && inObject.back();
+        break;
+      case ':':
+        break;
+      case '"': {
+        size_t end = stringEnd(in, i);
+        std::string_view token = in.substr(i, end - i);
+        i = end;
+        if (atKey) {
+          std::string name;
+          maskValue = !base::json::Unmarshal(token, name) && maskedMember(name, extra);
+          atKey = false;
+          out.append(token);
+        } else if (maskValue) {
+          std::string value;
+          (void)base::json::Unmarshal(token, value);  // valid JSON: a text always decodes
+          auto [masked, err] = base::json::Marshal(base::log::Mask(value));
+          out.append(err ? std::string("\"****\"") : masked);
+          maskValue = false;
+        } else {
+          out.append(token);
+        }
+        continue;
+      }
+      default: {
+        // A number, true, false or null: up to the next separator.
+        size_t end = in.find_first_of(",}] \t\n\r", i);
+        if (end == std::string_view::npos) end = in.size();
+        out.append(in.substr(i, end - i));
+        i = end;
+        maskValue = false;
+        continue;
+      }
+    }
+    out.push_back(c);
+    ++i;
+  }
+  return out;
 }
 
 bool printable(std::string_view s) {
@@ -95,6 +182,15 @@ void appendHeaders(std::string& out, const tavrix::Header& header) {
 
 }  // namespace
 
+void MaskJSONMembers(std::initializer_list<std::string_view> names) {
+  maskedMembers& m = registered();
+  std::unique_lock lock(m.mu);
+  for (std::string_view name : names) {
+    std::string l = lower(name);
+    if (std::find(m.names.begin(), m.names.end(), l) == m.names.end()) m.names.push_back(l);
+  }
+}
+
 std::string MaskHeaderValue(std::string_view name, std::string_view value) {
   std::string l = lower(name);
   if (l == "authorization" || l == "proxy-authorization") return maskAuthorization(value);
@@ -105,19 +201,19 @@ std::string MaskHeaderValue(std::string_view name, std::string_view value) {
 std::string MaskBody(std::string_view content_type, std::string_view body) {
   if (body.empty()) return {};
   std::string_view first = body.substr(0, 1);
-  if (lower(content_type).find("json") != std::string::npos || first == "{" || first == "[") {
-    base::json::Value doc;
-    if (!base::json::Unmarshal(body, doc)) {
-      maskJSON(doc);
-      auto [text, err] = base::json::Marshal(doc);
-      if (!err) {
-        if (text.size() > kMaxDumpedBody) {
-          return text.substr(0, kMaxDumpedBody) +
-                 base::Sprintf("[... %d more bytes]", text.size() - kMaxDumpedBody);
-        }
-        return text;
-      }
+  if ((lower(content_type).find("json") != std::string::npos || first == "{" || first == "[") &&
+      base::json::Valid(body)) {
+    std::string text;
+    {
+      maskedMembers& m = registered();
+      std::shared_lock lock(m.mu);
+      text = maskJSON(body, m.names);
     }
+    if (text.size() > kMaxDumpedBody) {
+      return text.substr(0, kMaxDumpedBody) +
+             base::Sprintf("[... %d more bytes]", text.size() - kMaxDumpedBody);
+    }
+    return text;
   }
   if (!printable(body)) return base::Sprintf("[binary body: %d bytes]", body.size());
   if (body.size() > kMaxDumpedBody) {

@@ -162,6 +162,22 @@ TEST(Dump, BodiesMaskCredentialMembersAndHideBinaryData) {
   EXPECT_NE(shown.find("more bytes]"), std::string::npos);
 }
 
+TEST(Dump, RegisteredMembersAreMaskedAndTheRestShownAsSent) {
+  const std::string body =
+      "{ \"zeta\": 9007199254740993, \"action\": {\"siteKey\": \"public-site-key-0123456789\",\n"
+      "  \"recaptchaKey\": \"6Lc-private-value-abcdefghijkl\", \"n\": [1.50, -0, 1e400]}}";
+  // Not a credential word: shown until a client registers it.
+  EXPECT_NE(MaskBody("application/json", body).find("6Lc-private-value"), std::string::npos);
+  MaskJSONMembers({"RecaptchaKey"});
+  EXPECT_EQ(MaskBody("application/json", body),
+            R"({"zeta":9007199254740993,"action":{"siteKey":"public-site-key-0123456789",)"
+            R"("recaptchaKey":"6Lc-****","n":[1.50,-0,1e400]}})");
+  // A member of that name holding an object is looked into, not dropped.
+  EXPECT_EQ(
+      MaskBody("", R"({"recaptchaKey":{"x":"y"},"l":[{"RECAPTCHAKEY":"abcdefghijklmnopq"}]})"),
+      R"({"recaptchaKey":{"x":"y"},"l":[{"RECAPTCHAKEY":"abcd****"}]})");
+}
+
 TEST(Dump, RequestAndResponseForms) {
   Request req = mustRequest("POST", "https://h.example/p?a=1", "{\"x\":1}");
   req.Header.Set("Content-Type", "application/json");

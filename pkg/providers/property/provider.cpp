@@ -37,25 +37,9 @@ const base::error errOneInlineConfig = base::New("only one inline config section
 
 korvel::SchemaMap legacySettings() {
   korvel::SchemaMap s;
-  s[std::string(SettingVoboSection)] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Optional = true,
-      .Default = Any("default"),
-      .Deprecated = korvel::DeprecatedSettingNotice(SettingVoboSection),
-  };
-  s[std::string(SettingPropertySection)] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Optional = true,
-      .Default = Any("default"),
-      .Deprecated = korvel::DeprecatedSettingNotice(SettingPropertySection),
-  };
-  s[std::string(SettingProperty)] = Schema{
-      .Type = sdk::schema::TypeSet,
-      .Optional = true,
-      .Elem = sdk::schema::Elem(config::Options(SettingProperty)),
-      .MaxItems = 1,
-      .Deprecated = korvel::DeprecatedSettingNotice(SettingProperty),
-  };
+  s[std::string(SettingVoboSection)] = korvel::LegacySectionSetting(SettingVoboSection);
+  s[std::string(SettingPropertySection)] = korvel::LegacySectionSetting(SettingPropertySection);
+  s[std::string(SettingProperty)] = korvel::LegacyCredentialsSetting(SettingProperty, 1);
   return s;
 }
 
@@ -133,16 +117,7 @@ Option WithJeloClient(std::shared_ptr<jelo::JELO> client) {
 provider::provider() : korvel::TableSubprovider(productTable) {}
 
 std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options) {
-  static std::once_flag once;
-  static std::shared_ptr<provider> inst;
-  std::call_once(once, [&options] {
-    auto p = std::make_shared<provider>();
-    for (const auto& o : options) {
-      if (o) o(*p);
-    }
-    inst = std::move(p);
-  });
-  return inst;
+  return korvel::OneSubprovider<provider>(options);
 }
 
 std::shared_ptr<vobo::VOBO> provider::Client(const korvel::OperationMeta& meta) const {

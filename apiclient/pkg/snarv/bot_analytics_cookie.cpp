@@ -1,0 +1,7 @@
+#include "apiclient/pkg/snarv/internal.h"
+
+namespace snarv {
+
+SNARV_SETTINGS_CHECKS(BotAnalyticsCookie, SNARV_VERSION_CHECKS)
+
+}  // namespace snarv

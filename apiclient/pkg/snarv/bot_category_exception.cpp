@@ -1,0 +1,7 @@
+#include "apiclient/pkg/snarv/internal.h"
+
+namespace snarv {
+
+SNARV_SETTINGS_CHECKS(BotCategoryException, SNARV_POLICY_CHECKS)
+
+}  // namespace snarv

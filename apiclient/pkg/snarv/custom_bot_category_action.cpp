@@ -1,0 +1,7 @@
+#include "apiclient/pkg/snarv/internal.h"
+
+namespace snarv {
+
+SNARV_POLICY_ACTION_CHECKS(CustomBotCategoryAction, CategoryID)
+
+}  // namespace snarv

@@ -1,0 +1,238 @@
+#include "pkg/providers/appsec/provider.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "base/fmt/fmt.h"
+#include "pkg/common/tf/tf.h"
+#include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
+#include "pkg/providers/registry/registry.h"
+
+namespace providers::appsec {
+namespace {
+
+using sdk::schema::Any;
+
+constexpr base::time::Duration activationTimeout = base::time::Minute * 90;
+
+// clang-format off
+constexpr std::array resourceTypes{
+    TypeEntry{"korvel_appsec_activations", Area::Activations, nullptr, activationTimeout},
+    TypeEntry{"korvel_appsec_advanced_settings_attack_payload_logging", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_advanced_settings_evasive_path_match", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_advanced_settings_logging", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_advanced_settings_pragma_header", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_advanced_settings_prefetch", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_advanced_settings_request_body", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_api_constraints_protection", Area::ProtectionSwitches},
+    TypeEntry{"korvel_appsec_api_request_constraints", Area::APIRequestConstraints},
+    TypeEntry{"korvel_appsec_attack_group", Area::AttackGroups},
+    TypeEntry{"korvel_appsec_bypass_network_lists", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_configuration", Area::Configurations, resourceConfiguration},
+    TypeEntry{"korvel_appsec_configuration_rename", Area::Configurations, resourceConfigurationRename},
+    TypeEntry{"korvel_appsec_custom_deny", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_custom_rule", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_custom_rule_action", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_eval", Area::Evaluation},
+    TypeEntry{"korvel_appsec_eval_group", Area::AttackGroups},
+    TypeEntry{"korvel_appsec_eval_penalty_box", Area::PenaltyBoxes},
+    TypeEntry{"korvel_appsec_eval_rule", Area::Rules},
+    TypeEntry{"korvel_appsec_ip_geo", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_ip_geo_protection", Area::ProtectionSwitches},
+    TypeEntry{"korvel_appsec_malware_policy", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_malware_policy_action", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_malware_policy_actions", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_malware_protection", Area::ProtectionSwitches},
+    TypeEntry{"korvel_appsec_match_target", Area::MatchTargets},
+    TypeEntry{"korvel_appsec_match_target_sequence", Area::MatchTargets},
+    TypeEntry{"korvel_appsec_penalty_box", Area::PenaltyBoxes},
+    TypeEntry{"korvel_appsec_qel_selected_hostnames", Area::ProtectorHostnames},
+    TypeEntry{"korvel_appsec_rate_policy", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_rate_policy_action", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_rate_protection", Area::ProtectionSwitches},
+    TypeEntry{"korvel_appsec_reputation_profile", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_reputation_profile_action", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_reputation_profile_analysis", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_reputation_protection", Area::ProtectionSwitches},
+    TypeEntry{"korvel_appsec_rule", Area::Rules},
+    TypeEntry{"korvel_appsec_rule_upgrade", Area::RuleUpgrade},
+    TypeEntry{"korvel_appsec_security_policy", Area::SecurityPolicies},
+    TypeEntry{"korvel_appsec_security_policy_rename", Area::SecurityPolicies},
+    TypeEntry{"korvel_appsec_selected_hostnames", Area::Hostnames},
+    TypeEntry{"korvel_appsec_siem_settings", Area::Siem},
+    TypeEntry{"korvel_appsec_slow_post", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_slowpost_protection", Area::ProtectionSwitches},
+    TypeEntry{"korvel_appsec_threat_intel", Area::ThreatIntel},
+    TypeEntry{"korvel_appsec_version_notes", Area::VersionNotes},
+    TypeEntry{"korvel_appsec_waf_mode", Area::WAFMode},
+    TypeEntry{"korvel_appsec_waf_protection", Area::ProtectionSwitches},
+};
+
+constexpr std::array dataSourceTypes{
+    TypeEntry{"korvel_appsec_advanced_settings_attack_payload_logging", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_advanced_settings_evasive_path_match", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_advanced_settings_logging", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_advanced_settings_pragma_header", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_advanced_settings_prefetch", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_advanced_settings_request_body", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_api_endpoints", Area::HostnameCoverage},
+    TypeEntry{"korvel_appsec_api_request_constraints", Area::APIRequestConstraints},
+    TypeEntry{"korvel_appsec_attack_groups", Area::AttackGroups},
+    TypeEntry{"korvel_appsec_bypass_network_lists", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_configuration", Area::Configurations, dataSourceConfiguration},
+    TypeEntry{"korvel_appsec_configuration_version", Area::Configurations, dataSourceConfigurationVersion},
+    TypeEntry{"korvel_appsec_contracts_groups", Area::VersionNotes},
+    TypeEntry{"korvel_appsec_custom_deny", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_custom_rule_actions", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_custom_rules", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_eval", Area::Evaluation},
+    TypeEntry{"korvel_appsec_eval_groups", Area::AttackGroups},
+    TypeEntry{"korvel_appsec_eval_penalty_box", Area::PenaltyBoxes},
+    TypeEntry{"korvel_appsec_eval_rules", Area::Rules},
+    TypeEntry{"korvel_appsec_export_configuration", Area::Export},
+    TypeEntry{"korvel_appsec_failover_hostnames", Area::Hostnames},
+    TypeEntry{"korvel_appsec_hostname_coverage", Area::HostnameCoverage},
+    TypeEntry{"korvel_appsec_hostname_coverage_match_targets", Area::HostnameCoverage},
+    TypeEntry{"korvel_appsec_hostname_coverage_overlapping", Area::HostnameCoverage},
+    TypeEntry{"korvel_appsec_ip_geo", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_malware_content_types", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_malware_policies", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_malware_policy_actions", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_match_targets", Area::MatchTargets},
+    TypeEntry{"korvel_appsec_penalty_box", Area::PenaltyBoxes},
+    TypeEntry{"korvel_appsec_qel_selected_hostnames", Area::ProtectorHostnames},
+    TypeEntry{"korvel_appsec_rate_policies", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_rate_policy_actions", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_reputation_profile_actions", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_reputation_profile_analysis", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_reputation_profiles", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_rule_upgrade_details", Area::RuleUpgrade},
+    TypeEntry{"korvel_appsec_rules", Area::Rules},
+    TypeEntry{"korvel_appsec_security_policy", Area::SecurityPolicies},
+    TypeEntry{"korvel_appsec_security_policy_protections", Area::PolicyProtections},
+    TypeEntry{"korvel_appsec_selectable_hostnames", Area::Hostnames},
+    TypeEntry{"korvel_appsec_selected_hostnames", Area::Hostnames},
+    TypeEntry{"korvel_appsec_siem_definitions", Area::Siem},
+    TypeEntry{"korvel_appsec_siem_settings", Area::Siem},
+    TypeEntry{"korvel_appsec_slow_post", Area::ProtectionControls},
+    TypeEntry{"korvel_appsec_threat_intel", Area::ThreatIntel},
+    TypeEntry{"korvel_appsec_tuning_recommendations", Area::TuningRecommendations},
+    TypeEntry{"korvel_appsec_version_notes", Area::VersionNotes},
+    TypeEntry{"korvel_appsec_waf_mode", Area::WAFMode},
+};
+// clang-format on
+
+static_assert(resourceTypes.size() == 49);
+static_assert(dataSourceTypes.size() == 50);
+
+std::vector<korvel::ProductEntry> served(std::span<const TypeEntry> types) {
+  std::vector<korvel::ProductEntry> out;
+  for (const auto& t : types) {
+    if (t.make) out.push_back({t.name, t.make, t.defaultTimeout});
+  }
+  return out;
+}
+
+korvel::SchemaMap legacySettings() {
+  korvel::SchemaMap s;
+  s[std::string(SettingAppsecSection)] = korvel::LegacySectionSetting(SettingAppsecSection);
+  s[std::string(SettingAppsec)] = korvel::LegacyCredentialsSetting(SettingAppsec);
+  return s;
+}
+
+sdk::diag::Diagnostics configure(const korvel::Logger& log, sdk::schema::ResourceData* d) {
+  log.Debug("START Configure");
+  // Storing a declared text setting does not fail; were it to, the frame's own read of the
+  // section would still see the value it had.
+  if (auto err = getAPPSECV1Service(d)) log.Errorf("%s", err->Text());
+  return {};
+}
+
+korvel::ProductTable productTable() {
+  return {
+      .name = SubproviderName,
+      .version = SubproviderVersion,
+      .settings = legacySettings,
+      .resources = served(resourceTypes),
+      .dataSources = served(dataSourceTypes),
+      .clients =
+          {
+              korvel::ClientFactory::Of<::appsec::APPSEC>([](const korvel::OperationMeta& meta) {
+                return ::appsec::Client(meta.Session());
+              }),
+          },
+      .configure = configure,
+  };
+}
+
+// Main links the package whole; registration stores the function only.
+const registry::Registrar registrar(+[]() -> std::shared_ptr<korvel::Subprovider> {
+  return Subprovider();
+});
+
+}  // namespace
+
+std::span<const TypeEntry> ResourceTypes() {
+  return resourceTypes;
+}
+std::span<const TypeEntry> DataSourceTypes() {
+  return dataSourceTypes;
+}
+
+Option WithClient(std::shared_ptr<::appsec::APPSEC> client) {
+  return [client = std::move(client)](provider& p) { p.Inject(client); };
+}
+
+provider::provider() : korvel::TableSubprovider(productTable) {}
+
+std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options) {
+  return korvel::OneSubprovider<provider>(options);
+}
+
+std::shared_ptr<::appsec::APPSEC> provider::Client(const korvel::OperationMeta& meta) const {
+  return TableSubprovider::Client<::appsec::APPSEC>(meta);
+}
+
+std::shared_ptr<::appsec::APPSEC> Client(const korvel::OperationMeta& meta) {
+  return Subprovider()->Client(meta);
+}
+
+base::error getAPPSECV1Service(sdk::schema::ResourceData* d) {
+  auto sections = tf::FindStringValues(
+      d, {std::string(SettingAppsecSection), std::string(korvel::SettingConfigSection)});
+  for (const auto& section : sections) {
+    if (section == "default") continue;
+    if (auto err = d->Set(korvel::SettingConfigSection, Any(section))) {
+      return korvel::SetFailed(err, korvel::SetFailure::Plain);
+    }
+    break;
+  }
+  return nullptr;
+}
+
+Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function,
+                         Entry entry) {
+  Operation op(ctx, m, *Subprovider(), LogTag, function, korvel::LogPlacement::None);
+  if (!op) return op;
+  switch (entry) {
+    case Entry::None:
+      break;
+    case Entry::In:
+      op.Log().Debugf("in %s", function);
+      break;
+    case Entry::InSpaced:
+      op.Log().Debugf(" in %s", function);
+      break;
+  }
+  return op;
+}
+
+sdk::diag::Diagnostics callFailed(const Operation& op, std::string_view call,
+                                  const base::error& err) {
+  op.Log().Errorf("calling %s: %s", call, base::Text(err));
+  return sdk::diag::FromErr(err);
+}
+
+}  // namespace providers::appsec

@@ -1,0 +1,135 @@
+// The security sub-provider: the product's legacy settings, the registry of its resource and
+// data-source types, the mapping of the legacy section in the configure step, and the client
+// and operation frame every security type takes.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "apiclient/pkg/appsec/appsec.h"
+#include "base/context/context.h"
+#include "base/errors/errors.h"
+#include "pkg/korvel/meta.h"
+#include "pkg/korvel/operation.h"
+#include "pkg/korvel/product.h"
+#include "sdk/diag/diag.h"
+#include "sdk/schema/resource_data.h"
+#include "sdk/schema/schema.h"
+
+namespace providers::appsec {
+
+inline constexpr std::string_view SubproviderName = "appsec";
+inline constexpr std::string_view SubproviderVersion = "v1.0.1";
+
+// The legacy settings.
+inline constexpr std::string_view SettingAppsecSection = "appsec_section";
+inline constexpr std::string_view SettingAppsec = "appsec";
+
+// The log tag of every security operation.
+inline constexpr std::string_view LogTag = "APPSEC";
+
+class provider;
+
+// Receives the record while it is built (injects the client: tests, other programs).
+using Option = std::function<void(provider&)>;
+Option WithClient(std::shared_ptr<::appsec::APPSEC> client);
+
+class provider final : public korvel::TableSubprovider {
+ public:
+  provider();
+
+  // The injected client, else a new one over the meta's session.
+  std::shared_ptr<::appsec::APPSEC> Client(const korvel::OperationMeta& meta) const;
+};
+
+// The record: built on the first call (its options applied in order); later calls return it and
+// ignore their options.
+std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options = {});
+
+// The client of the one record.
+std::shared_ptr<::appsec::APPSEC> Client(const korvel::OperationMeta& meta);
+
+// Maps the first legacy section other than "default" onto `config_section`.
+base::error getAPPSECV1Service(sdk::schema::ResourceData* d);
+
+// ---------------------------------------------------------------------------------------------
+// The registry: every security type with the area it belongs to. A type is served once its
+// declaring function is filled in; until then its row only names it.
+
+enum class Area {
+  Configurations,
+  Export,
+  Siem,
+  VersionNotes,
+  Activations,
+  SecurityPolicies,
+  MatchTargets,
+  Hostnames,
+  ProtectorHostnames,
+  HostnameCoverage,
+  ProtectionSwitches,
+  PolicyProtections,
+  Rules,
+  AttackGroups,
+  WAFMode,
+  RuleUpgrade,
+  Evaluation,
+  ThreatIntel,
+  PenaltyBoxes,
+  APIRequestConstraints,
+  TuningRecommendations,
+  ProtectionControls,
+};
+
+struct TypeEntry {
+  std::string_view name;
+  Area area;
+  std::shared_ptr<sdk::schema::Resource> (*make)() = nullptr;
+  base::time::Duration defaultTimeout{};
+};
+
+// Every resource type and every data-source type of the product, served or not, in name order.
+std::span<const TypeEntry> ResourceTypes();
+std::span<const TypeEntry> DataSourceTypes();
+
+// ---------------------------------------------------------------------------------------------
+// The common shape of a security operation.
+
+// What an operation logs on entry at debug level besides its logger.
+enum class Entry {
+  None,     // data-source reads, importers, deletes that do nothing on the platform
+  In,       // "in <function>"
+  InSpaced  // " in <function>"
+};
+
+using Operation = korvel::Operation<::appsec::APPSEC>;
+
+// The frame with the "APPSEC" tag naming the function, the product's client and, as asked, the
+// entry line. The logger stays out of the request context.
+Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function,
+                         Entry entry = Entry::None);
+
+// A failed client call: logged at error level as "calling <call>: <error>" (the call as the
+// caller quotes it, "'createConfiguration'" or "UpdateWAFProtection"), then its one diagnostic.
+sdk::diag::Diagnostics callFailed(const Operation& op, std::string_view call,
+                                  const base::error& err);
+
+// Sets the name and description of a configuration ("calling 'updateConfiguration': ..." on
+// failure); the configuration and rename types share it.
+sdk::diag::Diagnostics updateConfiguration(const Operation& op, int configID,
+                                           const std::string& name, const std::string& description);
+
+// ---------------------------------------------------------------------------------------------
+// Declaring functions of the served types.
+
+std::shared_ptr<sdk::schema::Resource> resourceConfiguration();
+std::shared_ptr<sdk::schema::Resource> resourceConfigurationRename();
+std::shared_ptr<sdk::schema::Resource> dataSourceConfiguration();
+std::shared_ptr<sdk::schema::Resource> dataSourceConfigurationVersion();
+
+}  // namespace providers::appsec
