@@ -3,18 +3,17 @@
 // is named, else the version's; a constraint action is the endpoint's when an endpoint is
 // named, else the policy's.
 #include "apiclient/pkg/appsec/internal.h"
-#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
 base::error GetApiEndpointsRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version);
+  return requireConfigVersion(ConfigID, Version);
 }
 base::error GetApiRequestConstraintsRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 base::error UpdateApiRequestConstraintsRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 // clang-format off

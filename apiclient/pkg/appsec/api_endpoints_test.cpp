@@ -137,9 +137,7 @@ TEST(ApiRequestConstraints, WithoutAnEndpointThePolicysAction) {
   l.Answer(204, "");
   auto [out, err] = l.Client().UpdateApiRequestConstraints(
       base::Background(), OnPolicy(UpdateApiRequestConstraintsRequest{}));
-  auto record = base::As<Error>(err);
-  ASSERT_NE(record, nullptr) << TextOf(err);
-  EXPECT_EQ(record->StatusCode, 204);
+  EXPECT_TRUE(IsRefusal(err, 204));
 }
 
 TEST(ApiRequestConstraintsExport, ActionBeforeIdentifier) {

@@ -107,9 +107,7 @@ TEST(AttackGroups, UpdateSendsTheActionAloneWithoutADocument) {
   l.Answer(204, "");
   auto [out, err] = l.Client().UpdateAttackGroup(
       base::Background(), OnPolicy(UpdateAttackGroupRequest{.Group = "SQL"}));
-  auto record = base::As<Error>(err);
-  ASSERT_NE(record, nullptr) << TextOf(err);
-  EXPECT_EQ(record->StatusCode, 204);
+  EXPECT_TRUE(IsRefusal(err, 204));
 }
 
 TEST(AttackGroupResponse, EmptyConditionExceptionMeansAbsentOrNull) {

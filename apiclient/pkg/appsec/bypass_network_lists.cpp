@@ -1,15 +1,14 @@
 // Operations of the bypass network lists. There is no DELETE: the removal puts the record it is
 // given, which the resources send with an empty list.
 #include "apiclient/pkg/appsec/internal.h"
-#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
 base::error GetQELBypassNetworkListsRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 base::error UpdateQELBypassNetworkListsRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 // clang-format off

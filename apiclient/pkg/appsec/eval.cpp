@@ -2,7 +2,6 @@
 // and the penalty box take the records, and so the checks, of the attack groups and the penalty
 // box.
 #include "apiclient/pkg/appsec/internal.h"
-#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 

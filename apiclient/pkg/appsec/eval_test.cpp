@@ -232,9 +232,7 @@ TEST(EvalWrites, NoContentIsARefusal) {
           .err,
   };
   for (const auto& err : errs) {
-    auto record = base::As<Error>(err);
-    ASSERT_NE(record, nullptr) << TextOf(err);
-    EXPECT_EQ(record->StatusCode, 204);
+    EXPECT_TRUE(IsRefusal(err, 204));
   }
 }
 

@@ -73,9 +73,7 @@ TEST(IPGeo, UpdateSendsTheModeAloneAndRefusesNoContent) {
 
   l.Answer(204, "");
   auto [out, err] = l.Client().UpdateIPGeo(base::Background(), OnPolicy(UpdateIPGeoRequest{}));
-  auto record = base::As<Error>(err);
-  ASSERT_NE(record, nullptr) << TextOf(err);
-  EXPECT_EQ(record->StatusCode, 204);
+  EXPECT_TRUE(IsRefusal(err, 204));
 }
 
 }  // namespace

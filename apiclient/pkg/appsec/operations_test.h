@@ -113,6 +113,16 @@ T From(std::string_view json) {
   return out;
 }
 
+// The error is the API's Error record of an answer with the status.
+inline ::testing::AssertionResult IsRefusal(const base::error& err, int status) {
+  auto record = base::As<Error>(err);
+  if (!record) return ::testing::AssertionFailure() << "not a refusal: " << TextOf(err);
+  if (record->StatusCode != status) {
+    return ::testing::AssertionFailure() << "a refusal with status " << record->StatusCode;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cases of operations on one security policy: the complete request names configuration 1,
 // version 2 and policy "p1"; the blank request is the empty record; the odd and ".." requests

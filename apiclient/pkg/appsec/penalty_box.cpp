@@ -1,18 +1,17 @@
 // Operations of the penalty box, WAF mode, threat intelligence.
 #include "apiclient/pkg/appsec/internal.h"
-#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
 base::error GetPenaltyBoxRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 // The action is checked as the API knows it, with a message naming the value.
 base::error UpdatePenaltyBoxRequest::Validate() const {
   return validation::Errors{
-      {"ConfigID", validation::Validate(ConfigID, validation::Required)},
-      {"Version", validation::Validate(Version, validation::Required)},
-      {"PolicyID", validation::Validate(PolicyID, validation::Required)},
+      {"ConfigID", required(ConfigID)},
+      {"Version", required(Version)},
+      {"PolicyID", required(PolicyID)},
       {"Action",
        validation::Validate(
            Action, validation::Required,
@@ -23,13 +22,13 @@ base::error UpdatePenaltyBoxRequest::Validate() const {
       .Filter();
 }
 base::error modeRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 base::error GetThreatIntelRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 base::error UpdateThreatIntelRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 // clang-format off

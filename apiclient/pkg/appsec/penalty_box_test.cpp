@@ -132,9 +132,7 @@ TEST(PenaltyBoxWrites, NoContentIsARefusal) {
       l.Client().UpdateThreatIntel(ctx, OnPolicy(UpdateThreatIntelRequest{})).err,
   };
   for (const auto& err : errs) {
-    auto record = base::As<Error>(err);
-    ASSERT_NE(record, nullptr) << TextOf(err);
-    EXPECT_EQ(record->StatusCode, 204);
+    EXPECT_TRUE(IsRefusal(err, 204));
   }
 }
 

@@ -2,12 +2,11 @@
 // protections, read whole and written one switch or all eight at a time. A Remove sends what it
 // is given, as its family's Update does.
 #include "apiclient/pkg/appsec/internal.h"
-#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
 base::error protectionsPath::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "apiclient/pkg/appsec/records.h"
+#include "apiclient/pkg/appsec/security_policy.h"
 
 namespace appsec {
 
@@ -19,17 +20,8 @@ struct protectionsPath {
 #define APPSEC_PROTECTIONS_PATH_FIELDS \
   (ConfigID, "ConfigID", skip), (Version, "Version", skip), (PolicyID, "PolicyID", skip)
 
-// All eight switches in the order the answers give them, each left out when false.
-struct protectionSwitches {
-  bool ApplyAPIConstraints = false;
-  bool ApplyApplicationLayerControls = false;
-  bool ApplySnarvControls = false;
-  bool ApplyMalwareControls = false;
-  bool ApplyNetworkLayerControls = false;
-  bool ApplyRateControls = false;
-  bool ApplyReputationControls = false;
-  bool ApplySlowPostControls = false;
-};
+// All eight switches in the order the answers give them, each left out when false; the
+// members are the policy's security controls.
 #define APPSEC_PROTECTION_SWITCH_FIELDS                                            \
   (ApplyAPIConstraints, "applyApiConstraints", omitempty),                         \
       (ApplyApplicationLayerControls, "applyApplicationLayerControls", omitempty), \
@@ -41,8 +33,8 @@ struct protectionSwitches {
       (ApplySlowPostControls, "applySlowPostControls", omitempty)
 
 // A single-switch answer record of its own name.
-#define APPSEC_SWITCH_ANSWER(Name)     \
-  struct Name : protectionSwitches {}; \
+#define APPSEC_SWITCH_ANSWER(Name)   \
+  struct Name : SecurityControls {}; \
   KORVEL_JSON_RECORD(Name, APPSEC_PROTECTION_SWITCH_FIELDS)
 
 // A single-switch request record of its own name: the policy and one switch, always encoded.
@@ -129,16 +121,6 @@ APPSEC_SWITCH_ANSWER(UpdateWAFProtectionResponse)
 
 struct GetPolicyProtectionsRequest : protectionsPath {};
 
-struct policyProtections {
-  bool ApplyAPIConstraints = false;
-  bool ApplyApplicationLayerControls = false;
-  bool ApplySnarvControls = false;
-  bool ApplyNetworkLayerControls = false;
-  bool ApplyRateControls = false;
-  bool ApplyReputationControls = false;
-  bool ApplySlowPostControls = false;
-  bool ApplyMalwareControls = false;
-};
 #define APPSEC_POLICY_PROTECTIONS_FIELDS                                \
   (ApplyAPIConstraints, "applyApiConstraints"),                         \
       (ApplyApplicationLayerControls, "applyApplicationLayerControls"), \
@@ -150,11 +132,11 @@ struct policyProtections {
       (ApplyMalwareControls, "applyMalwareControls")
 
 // The request of both the update and the removal of the policy's protections.
-struct UpdatePolicyProtectionsRequest : protectionsPath, policyProtections {};
+struct UpdatePolicyProtectionsRequest : protectionsPath, SecurityControls {};
 KORVEL_JSON_RECORD(UpdatePolicyProtectionsRequest, APPSEC_PROTECTIONS_PATH_FIELDS,
                    APPSEC_POLICY_PROTECTIONS_FIELDS)
 
-struct PolicyProtectionsResponse : policyProtections {};
+struct PolicyProtectionsResponse : SecurityControls {};
 KORVEL_JSON_RECORD(PolicyProtectionsResponse, APPSEC_POLICY_PROTECTIONS_FIELDS)
 
 }  // namespace appsec

@@ -177,16 +177,12 @@ TEST(ProtectionStatuses, ReadsAndWritesRefuseOtherSuccesses) {
   ASSERT_TRUE(l.ok());
   auto [read, rerr] =
       l.Client().GetWAFProtection(base::Background(), OnPolicy(GetWAFProtectionRequest{}));
-  auto refusal = base::As<Error>(rerr);
-  ASSERT_NE(refusal, nullptr) << TextOf(rerr);
-  EXPECT_EQ(refusal->StatusCode, 201);
+  EXPECT_TRUE(IsRefusal(rerr, 201));
 
   l.Answer(204, "");
   auto [wrote, werr] = l.Client().UpdatePolicyProtections(
       base::Background(), OnPolicy(UpdatePolicyProtectionsRequest{}));
-  auto noContent = base::As<Error>(werr);
-  ASSERT_NE(noContent, nullptr) << TextOf(werr);
-  EXPECT_EQ(noContent->StatusCode, 204);
+  EXPECT_TRUE(IsRefusal(werr, 204));
 }
 
 TEST(ProtectionRecords, SingleSwitchAnswersOmitFalseAndPolicyProtectionsWriteAll) {

@@ -1,29 +1,38 @@
 // Operations of the rules, rule condition exceptions, rule upgrade.
 #include "apiclient/pkg/appsec/internal.h"
-#include "apiclient/pkg/appsec/required.h"
 
 namespace appsec {
 
+namespace {
+
+// A request on one rule of a policy.
+base::error requireRule(int configID, int version, const std::string& policyID, int ruleID) {
+  return validation::Errors{{"ConfigID", required(configID)},
+                            {"Version", required(version)},
+                            {"PolicyID", required(policyID)},
+                            {"RuleID", required(ruleID)}}
+      .Filter();
+}
+
+}  // namespace
+
 base::error GetRuleRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
-                               "RuleID", RuleID);
+  return requireRule(ConfigID, Version, PolicyID, RuleID);
 }
 base::error GetRulesRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 base::error UpdateRuleRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
-                               "RuleID", RuleID);
+  return requireRule(ConfigID, Version, PolicyID, RuleID);
 }
 base::error UpdateConditionExceptionRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID,
-                               "RuleID", RuleID);
+  return requireRule(ConfigID, Version, PolicyID, RuleID);
 }
 base::error GetRuleUpgradeRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 base::error UpdateRuleUpgradeRequest::Validate() const {
-  return detail::requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 // clang-format off

@@ -168,9 +168,7 @@ TEST(RuleWrites, NoContentIsARefusal) {
   errs.push_back(
       l.Client().UpdateRuleUpgrade(base::Background(), OnPolicy(UpdateRuleUpgradeRequest{})).err);
   for (const auto& err : errs) {
-    auto record = base::As<Error>(err);
-    ASSERT_NE(record, nullptr) << base::Text(err);
-    EXPECT_EQ(record->StatusCode, 204);
+    EXPECT_TRUE(IsRefusal(err, 204));
   }
 }
 
