@@ -16,7 +16,7 @@
 // Every check of the advanced settings asks for the configuration and its version, nothing else.
 #define APPSEC_REQUIRE_CONFIG_VERSION(Request)                                  \
   base::error Request::Validate() const {                                       \
-    return detail::requireFields("ConfigID", ConfigID, "Version", Version);     \
+    return requireConfigVersion(ConfigID, Version);     \
   }
 #define APPSEC_REQUIRE_CONFIG_VERSION_BY_LINE(Request)                          \
   base::error Request::Validate() const {                                       \

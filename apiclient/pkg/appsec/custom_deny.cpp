@@ -37,7 +37,7 @@ base::Result<std::string> customDenyID::MarshalJSON() const {
 }
 
 base::error GetCustomDenyListRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version);
+  return requireConfigVersion(ConfigID, Version);
 }
 
 base::error GetCustomDenyRequest::Validate() const {
@@ -45,7 +45,7 @@ base::error GetCustomDenyRequest::Validate() const {
 }
 
 base::error CreateCustomDenyRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version);
+  return requireConfigVersion(ConfigID, Version);
 }
 
 base::error UpdateCustomDenyRequest::Validate() const {

@@ -28,7 +28,7 @@ base::error RemoveCustomRuleRequest::Validate() const {
 }
 
 base::error GetCustomRuleActionsRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 // The rule's number is reported under "ID".

@@ -31,11 +31,11 @@ base::error UpdateRatePolicyRequest::Validate() const {
 }
 
 base::error GetRatePolicyActionRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 base::error GetRatePolicyActionsRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 base::error UpdateRatePolicyActionRequest::Validate() const {

@@ -48,11 +48,11 @@ base::error UpdateReputationProfileRequest::Validate() const {
 }
 
 base::error GetReputationProfileActionRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 base::error GetReputationProfileActionsRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 base::error UpdateReputationProfileActionRequest::Validate() const {
@@ -61,11 +61,11 @@ base::error UpdateReputationProfileActionRequest::Validate() const {
 }
 
 base::error GetReputationAnalysisRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 base::error UpdateReputationAnalysisRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 // clang-format off

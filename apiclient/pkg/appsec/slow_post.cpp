@@ -8,11 +8,11 @@ namespace appsec {
 using detail::requireFields;
 
 base::error GetSlowPostProtectionSettingRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 base::error GetSlowPostProtectionSettingsRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "Version", Version, "PolicyID", PolicyID);
+  return requireConfigVersionPolicy(ConfigID, Version, PolicyID);
 }
 
 // clang-format off
