@@ -1,6 +1,7 @@
-// The one rule that most request checks of the security client use: each named field is set.
+// Checks of any keys on the frame's required rule, in the one-line and the multi-line form.
 #pragma once
 
+#include "apiclient/pkg/appsec/records.h"
 #include "apiclient/pkg/tavrixerr/tavrixerr.h"
 #include "base/errors/errors.h"
 #include "base/validation/validation.h"
@@ -12,7 +13,7 @@ inline void addRequired(base::validation::Errors&) {}
 template <class T, class... Rest>
 void addRequired(base::validation::Errors& errs, const char* key, const T& value,
                  const Rest&... rest) {
-  errs.emplace(key, base::validation::Validate(value, base::validation::Required));
+  errs.emplace(key, required(value));
   addRequired(errs, rest...);
 }
 
