@@ -1,6 +1,8 @@
 // The canonical text of a decoded document: what a stored document is compared and kept as.
 #include <cmath>
 
+#include "base/json/canonical.h"
+
 #include "base/json/internal.h"
 
 namespace base::json {

@@ -705,13 +705,6 @@ error CheckValid(std::string_view data);
 Result<std::string> Compact(std::string_view data);
 Result<std::string> Indent(std::string_view data, std::string_view prefix, std::string_view indent);
 
-// The canonical text of a decoded document: compact, object members in ascending byte order of
-// their keys, "<" ">" "&" and U+2028/U+2029 in texts as \u escapes, and numbers in ECMAScript's
-// number-to-text form (integral values below 1e21 plain, -0 as 0, 1e21 as 1e+21, 1e-7 as 1e-7).
-// NaN and infinities, which no decoded document holds, are errors.
-Result<std::string> Canonical(const Value& v);
-Result<std::string> Canonical(const Value::Object& members);
-
 // A codec for a member that may arrive as one text or a list of texts; it always encodes as a
 // list. Use as (Member, "key", with<&EncodeTextOrList, &DecodeTextOrList>).
 Result<std::string> EncodeTextOrList(const std::vector<std::string>& v);

@@ -1,4 +1,5 @@
 #include "base/json/json.h"
+#include "base/json/canonical.h"
 
 #include <gtest/gtest.h>
 

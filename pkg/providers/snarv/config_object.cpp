@@ -13,14 +13,20 @@ using sdk::schema::Any;
 using sdk::schema::ResourceData;
 
 base::Result<ObjectKey> keyOf(const ObjectMember& m, std::string_view id) {
-  ObjectKey k;
-  auto [parts, err] = splitID(id, 2, m.form);
+  auto [parsed, err] = parseID(id, 2, m.form);
+  if (err) return {ObjectKey{}, err};
+  return {ObjectKey{.ConfigID = parsed.configID, .ObjectID = std::move(parsed.rest[0])}, nullptr};
+}
+
+// The object that the identifier names, in the version a write may change.
+base::Result<ObjectKey> writeKey(const ObjectMember& m, const base::Context& ctx, ResourceData* d,
+                                 const std::any& meta) {
+  auto [k, err] = keyOf(m, d->Id());
   if (err) return {k, err};
-  auto [n, nerr] = parseConfigID(parts[0]);
-  if (nerr) return {k, nerr};
-  k.ConfigID = n;
-  k.ObjectID = std::move(parts[1]);
-  return {k, nullptr};
+  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(k.ConfigID), m.label, meta);
+  if (verr) return {k, verr};
+  k.Version = version;
+  return {std::move(k), nullptr};
 }
 
 Diagnostics readStep(const ObjectMember& m, const base::Context& ctx, ResourceData* d,
@@ -73,11 +79,8 @@ Diagnostics updateStep(const ObjectMember& m, const base::Context& ctx, Resource
                        const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.updateName);
   if (!op) return op.Diagnostics();
-  auto [k, kerr] = keyOf(m, d->Id());
+  auto [k, kerr] = writeKey(m, ctx, d, meta);
   if (kerr) return sdk::diag::FromErr(kerr);
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(k.ConfigID), m.label, meta);
-  if (verr) return sdk::diag::FromErr(verr);
-  k.Version = version;
   auto [body, berr] = getJSONPayload(d, m.attribute, m.idKey, k.ObjectID);
   if (berr) return sdk::diag::FromErr(berr);
   auto [answer, err] = m.ops.update(op.API(), ctx, k, std::move(body));
@@ -89,11 +92,8 @@ Diagnostics deleteStep(const ObjectMember& m, const base::Context& ctx, Resource
                        const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.deleteName);
   if (!op) return op.Diagnostics();
-  auto [k, kerr] = keyOf(m, d->Id());
+  auto [k, kerr] = writeKey(m, ctx, d, meta);
   if (kerr) return sdk::diag::FromErr(kerr);
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(k.ConfigID), m.label, meta);
-  if (verr) return sdk::diag::FromErr(verr);
-  k.Version = version;
   if (auto err = m.ops.remove(op.API(), ctx, k)) return callFailed(op, m.deleteCall, err);
   return {};
 }

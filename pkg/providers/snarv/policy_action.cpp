@@ -13,15 +13,12 @@ using sdk::schema::Any;
 using sdk::schema::ResourceData;
 
 base::Result<ActionKey> keyOf(const PolicyActionMember& m, std::string_view id) {
-  ActionKey k;
-  auto [parts, err] = splitID(id, 3, m.form);
-  if (err) return {k, err};
-  auto [n, nerr] = parseConfigID(parts[0]);
-  if (nerr) return {k, nerr};
-  k.ConfigID = n;
-  k.SecurityPolicyID = std::move(parts[1]);
-  k.ObjectID = std::move(parts[2]);
-  return {k, nullptr};
+  auto [parsed, err] = parseID(id, 3, m.form);
+  if (err) return {ActionKey{}, err};
+  return {ActionKey{.ConfigID = parsed.configID,
+                    .SecurityPolicyID = std::move(parsed.rest[0]),
+                    .ObjectID = std::move(parsed.rest[1])},
+          nullptr};
 }
 
 // Refresh reads through the cache; a read-back after a write reads the object alone.

@@ -38,16 +38,16 @@ constexpr std::array resourceTypes{
 };
 
 constexpr std::array dataSourceTypes{
-    TypeEntry{"korvel_snarv_bot_analytics_cookie"},
+    TypeEntry{"korvel_snarv_bot_analytics_cookie", dataSourceBotAnalyticsCookie},
     TypeEntry{"korvel_snarv_bot_analytics_cookie_values"},
-    TypeEntry{"korvel_snarv_bot_category_exception"},
+    TypeEntry{"korvel_snarv_bot_category_exception", dataSourceBotCategoryException},
     TypeEntry{"korvel_snarv_bot_detection"},
     TypeEntry{"korvel_snarv_bot_detection_action"},
     TypeEntry{"korvel_snarv_bot_endpoint_coverage_report"},
-    TypeEntry{"korvel_snarv_bot_management_settings"},
+    TypeEntry{"korvel_snarv_bot_management_settings", dataSourceBotManagementSettings},
     TypeEntry{"korvel_snarv_challenge_action"},
-    TypeEntry{"korvel_snarv_challenge_interception_rules"},
-    TypeEntry{"korvel_snarv_client_side_security"},
+    TypeEntry{"korvel_snarv_challenge_interception_rules", dataSourceChallengeInterceptionRules},
+    TypeEntry{"korvel_snarv_client_side_security", dataSourceClientSideSecurity},
     TypeEntry{"korvel_snarv_conditional_action"},
     TypeEntry{"korvel_snarv_custom_bot_category"},
     TypeEntry{"korvel_snarv_custom_bot_category_action"},
@@ -55,7 +55,7 @@ constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_snarv_custom_client"},
     TypeEntry{"korvel_snarv_custom_defined_bot"},
     TypeEntry{"korvel_snarv_custom_deny_action"},
-    TypeEntry{"korvel_snarv_javascript_injection"},
+    TypeEntry{"korvel_snarv_javascript_injection", dataSourceJavascriptInjection},
     TypeEntry{"korvel_snarv_korvel_bot_category"},
     TypeEntry{"korvel_snarv_korvel_bot_category_action"},
     TypeEntry{"korvel_snarv_korvel_defined_bot"},
@@ -63,7 +63,7 @@ constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_snarv_response_action"},
     TypeEntry{"korvel_snarv_serve_alternate_action"},
     TypeEntry{"korvel_snarv_transactional_endpoint"},
-    TypeEntry{"korvel_snarv_transactional_endpoint_protection"},
+    TypeEntry{"korvel_snarv_transactional_endpoint_protection", dataSourceTransactionalEndpointProtection},
 };
 // clang-format on
 

@@ -104,6 +104,14 @@ base::Result<std::vector<std::string>> splitID(std::string_view id, size_t parts
 // A configuration identifier written in decimal (the number parser's own failure text).
 base::Result<int> parseConfigID(std::string_view text);
 
+// A resource identifier: the configuration identifier alone (`parts` 1), or joined with the
+// other parts as splitID takes them apart.
+struct ParsedID {
+  int configID = 0;
+  std::vector<std::string> rest;  // the parts after the first
+};
+base::Result<ParsedID> parseID(std::string_view id, size_t parts, std::string_view form);
+
 // ---------------------------------------------------------------------------------------------
 // The JSON document attribute.
 
@@ -172,5 +180,13 @@ std::shared_ptr<sdk::schema::Resource> resourceServeAlternateAction();
 std::shared_ptr<sdk::schema::Resource> resourceBotDetectionAction();
 std::shared_ptr<sdk::schema::Resource> resourceCustomBotCategoryAction();
 std::shared_ptr<sdk::schema::Resource> resourceKorvelBotCategoryAction();
+
+std::shared_ptr<sdk::schema::Resource> dataSourceBotAnalyticsCookie();
+std::shared_ptr<sdk::schema::Resource> dataSourceBotCategoryException();
+std::shared_ptr<sdk::schema::Resource> dataSourceBotManagementSettings();
+std::shared_ptr<sdk::schema::Resource> dataSourceChallengeInterceptionRules();
+std::shared_ptr<sdk::schema::Resource> dataSourceClientSideSecurity();
+std::shared_ptr<sdk::schema::Resource> dataSourceJavascriptInjection();
+std::shared_ptr<sdk::schema::Resource> dataSourceTransactionalEndpointProtection();
 
 }  // namespace providers::snarv

@@ -16,18 +16,11 @@ constexpr std::string_view kPolicyForm = "configID:securityPolicyID";
 
 // The configuration (and policy) that the identifier names.
 base::Result<DocumentKey> keyOf(const SettingsMember& m, std::string_view id) {
-  DocumentKey k;
-  std::string config = std::string(id);
-  if (m.policy) {
-    auto [parts, err] = splitID(id, 2, kPolicyForm);
-    if (err) return {k, err};
-    config = parts[0];
-    k.SecurityPolicyID = parts[1];
-  }
-  auto [n, err] = parseConfigID(config);
-  if (err) return {k, err};
-  k.ConfigID = n;
-  return {k, nullptr};
+  auto [parsed, err] = parseID(id, m.policy ? 2 : 1, kPolicyForm);
+  if (err) return {DocumentKey{}, err};
+  DocumentKey k{.ConfigID = parsed.configID};
+  if (m.policy) k.SecurityPolicyID = std::move(parsed.rest[0]);
+  return {std::move(k), nullptr};
 }
 
 Diagnostics readStep(const SettingsMember& m, const base::Context& ctx, ResourceData* d,
@@ -123,6 +116,47 @@ std::shared_ptr<sdk::schema::Resource> settingsResource(const SettingsMember& me
   r->CustomizeDiff = sdk::customdiff::All(std::move(checks));
   r->Importer =
       sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
+  return r;
+}
+
+}  // namespace providers::snarv
+
+namespace providers::snarv {
+
+std::shared_ptr<sdk::schema::Resource> settingsDataSource(const SettingsDataMember& member) {
+  const SettingsDataMember* m = &member;
+  auto r = std::make_shared<sdk::schema::Resource>();
+  r->Schema["config_id"] = sdk::schema::Schema{.Type = sdk::schema::TypeInt, .Required = true};
+  if (m->policy) {
+    r->Schema["security_policy_id"] =
+        sdk::schema::Schema{.Type = sdk::schema::TypeString, .Required = true};
+  }
+  r->Schema["json"] = sdk::schema::Schema{.Type = sdk::schema::TypeString, .Computed = true};
+  r->ReadContext = [m](const base::Context& ctx, sdk::schema::ResourceData* d,
+                       const std::any& meta) -> sdk::diag::Diagnostics {
+    auto op = beginOperation(ctx, meta, m->name);
+    if (!op) return op.Diagnostics();
+    auto [config, cerr] = tf::GetIntValue("config_id", d);
+    if (cerr) return sdk::diag::FromErr(cerr);
+    auto [version, verr] = latestVersionLookup(ctx, static_cast<int>(config), meta);
+    if (verr) return sdk::diag::FromErr(verr);
+    DocumentKey k{.ConfigID = config, .Version = version};
+    if (m->policy) {
+      auto [policy, perr] = tf::GetStringValue("security_policy_id", d);
+      if (perr) return sdk::diag::FromErr(perr);
+      k.SecurityPolicyID = std::move(policy);
+    }
+    auto [answer, err] = m->read(op.API(), ctx, k);
+    if (err) return callFailed(op, m->call, err);
+    auto [doc, derr] = storedDocument(std::move(answer));
+    if (derr) return sdk::diag::FromErr(derr);
+    if (auto serr = d->Set("json", sdk::schema::Any(std::move(doc)))) {
+      return sdk::diag::FromErr(korvel::SetFailed(serr, korvel::SetFailure::Plain));
+    }
+    d->SetId(m->policy ? base::Sprintf("%d:%s", k.ConfigID, k.SecurityPolicyID)
+                       : base::Sprintf("%d", k.ConfigID));
+    return {};
+  };
   return r;
 }
 

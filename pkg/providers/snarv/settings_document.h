@@ -73,3 +73,29 @@ struct SettingsMember {
 std::shared_ptr<sdk::schema::Resource> settingsResource(const SettingsMember& member);
 
 }  // namespace providers::snarv
+
+namespace providers::snarv {
+
+// A data source that renders one settings document of the latest version as `json`.
+struct SettingsDataMember {
+  std::string_view name;  // the read function's name
+  std::string_view call;  // the failure line's operation label
+  bool policy;
+  ReadDocumentFunc read;
+};
+
+std::shared_ptr<sdk::schema::Resource> settingsDataSource(const SettingsDataMember& member);
+
+// One row per data source, spelled once.
+#define SNARV_SETTINGS_DATA_SOURCE(Function, Stem, Policy)                             \
+  std::shared_ptr<sdk::schema::Resource> Function() {                                  \
+    static constexpr SettingsDataMember member{                                        \
+        .name = #Function "Read",                                                      \
+        .call = "Get" #Stem,                                                           \
+        .policy = Policy,                                                              \
+        .read = readDocument<::snarv::Get##Stem##Request, &::snarv::Snarv::Get##Stem>, \
+    };                                                                                 \
+    return settingsDataSource(member);                                                 \
+  }
+
+}  // namespace providers::snarv

@@ -10,7 +10,7 @@ constexpr char kRules[] = "korvel_snarv_challenge_interception_rules";
 
 class SettingsDocuments : public SnarvSuite {
  protected:
-  static void SetUpTestSuite() { StartSuite({kSettings, kCookie, kRules}); }
+  static void SetUpTestSuite() { StartSuite({kSettings, kCookie, kRules}, {kSettings, kCookie}); }
 };
 
 TEST_F(SettingsDocuments, LifeOfAPolicyDocument) {
@@ -132,6 +132,25 @@ TEST_F(SettingsDocuments, ConfigIDCannotMove) {
             std::vector<std::string>{base::Sprintf(
                 "config_id value %d specified in configuration differs from resource ID's value %d",
                 configID_ + 1, configID_)});
+}
+
+TEST_F(SettingsDocuments, DataSourcesRenderTheLatestVersion) {
+  fake().Put(configID_, 1, "security-policies/gms1/bot-management-settings",
+             nlohmann::json::parse(R"({"z":1e21,"a":"<x>","m":[0.5,-0.0]})"));
+  auto policy = dataSource(kSettings).Read(
+      base::Sprintf(R"({"config_id":%d,"security_policy_id":"gms1"})", configID_));
+  ASSERT_EQ(policy.errors(), std::vector<std::string>{});
+  EXPECT_EQ(Str(policy.state, "json"), R"({"a":"\u003cx\u003e","m":[0.5,0],"z":1e+21})");
+  EXPECT_EQ(Str(policy.state, "id"), base::Sprintf("%d:gms1", configID_));
+
+  auto cookie = dataSource(kCookie).Read(base::Sprintf(R"({"config_id":%d})", configID_));
+  ASSERT_EQ(cookie.errors(), std::vector<std::string>{});
+  EXPECT_EQ(Str(cookie.state, "json"), "{}");
+  EXPECT_EQ(Str(cookie.state, "id"), std::to_string(configID_));
+
+  // A configuration the platform does not have.
+  auto missing = dataSource(kCookie).Read(R"({"config_id":99})");
+  EXPECT_EQ(missing.errors().size(), 1u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "base/fmt/fmt.h"
-#include "base/json/json.h"
+#include "base/json/canonical.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/snarv/provider.h"
@@ -51,6 +51,22 @@ base::Result<int> parseConfigID(std::string_view text) {
     return {0, base::Errorf("strconv.Atoi: parsing %q: value out of range", text)};
   }
   return {static_cast<int>(n), nullptr};
+}
+
+base::Result<ParsedID> parseID(std::string_view id, size_t parts, std::string_view form) {
+  ParsedID out;
+  std::string config(id);
+  if (parts > 1) {
+    auto [split, err] = splitID(id, parts, form);
+    if (err) return {out, err};
+    config = split[0];
+    out.rest.assign(std::make_move_iterator(split.begin() + 1),
+                    std::make_move_iterator(split.end()));
+  }
+  auto [n, err] = parseConfigID(config);
+  if (err) return {out, err};
+  out.configID = n;
+  return {std::move(out), nullptr};
 }
 
 namespace {
