@@ -187,8 +187,11 @@ function(korvel_product name)
   foreach(sub IN LISTS ARG_SUBPACKAGES)
     list(APPEND product_deps pkg_providers_${name}_${sub})
   endforeach()
+  # The binaries link every product whole, a used one too; only the product's own tests link
+  # it here (one link item may not appear both whole and plain).
+  set(used_deps)
   foreach(used IN LISTS ARG_USES)
-    list(APPEND product_deps pkg_providers_${used})
+    list(APPEND used_deps pkg_providers_${used})
   endforeach()
   list(APPEND product_deps ${ARG_DEPS})
 
@@ -243,7 +246,7 @@ function(korvel_product name)
   endif()
   if(tests)
     korvel_test(${target}_test SOURCES ${tests} PER_CASE
-      DEPS ${target} ${product_deps} ${KORVEL_PRODUCT_TEST_LIBRARIES} ${ARG_TEST_DEPS})
+      DEPS ${target} ${product_deps} ${used_deps} ${KORVEL_PRODUCT_TEST_LIBRARIES} ${ARG_TEST_DEPS})
     target_precompile_headers(${target}_test REUSE_FROM korvel_frame_test_pch)
     target_compile_definitions(${target}_test PRIVATE
       KORVEL_${upper}_TESTDATA="${dir}/testdata")

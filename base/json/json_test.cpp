@@ -1,4 +1,5 @@
 #include "base/json/json.h"
+#include "base/json/canonical.h"
 
 #include <gtest/gtest.h>
 
@@ -844,3 +845,44 @@ TEST(JsonText, CompactIndentValid) {
 }
 
 }  // namespace
+
+TEST(JsonCanonical, NumbersInECMAScriptForm) {
+  struct Case {
+    double f;
+    const char* want;
+  } cases[] = {
+      {1e21, "1e+21"},
+      {1e20, "100000000000000000000"},
+      {1e-7, "1e-7"},
+      {1e-6, "0.000001"},
+      {-0.0, "0"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {static_cast<double>((int64_t{1} << 53) + 1), "9007199254740992"},
+      {1000000, "1000000"},
+      {-1.5e-300, "-1.5e-300"},
+  };
+  for (const auto& c : cases) {
+    auto [text, err] = base::json::Canonical(base::json::Value(c.f));
+    ASSERT_EQ(err, nullptr) << c.want;
+    EXPECT_EQ(text, c.want);
+  }
+  auto [nan, err] = base::json::Canonical(base::json::Value(std::nan("")));
+  EXPECT_EQ(nan, "");
+  EXPECT_EQ(base::Text(err), "json: unsupported value: NaN");
+}
+
+TEST(JsonCanonical, SortedCompactAndEscaped) {
+  base::json::Value v;
+  ASSERT_EQ(base::json::Unmarshal(
+                "{ \"b\": [1.0, {\"z\": -0, \"a\": null}], \"a\": \"<&>\u2028\u2029\", \"B\": true }",
+                v),
+            nullptr);
+  auto [text, err] = base::json::Canonical(v);
+  ASSERT_EQ(err, nullptr);
+  EXPECT_EQ(text, R"({"B":true,"a":"\u003c\u0026\u003e\u2028\u2029","b":[1,{"a":null,"z":0}]})");
+  auto [members, merr] = base::json::Canonical(v.AsObject());
+  ASSERT_EQ(merr, nullptr);
+  EXPECT_EQ(members, text);
+  auto [empty, eerr] = base::json::Canonical(base::json::Value::Object{});
+  EXPECT_EQ(empty, "{}");
+}

@@ -1,0 +1,8 @@
+// The bot category exceptions of a security policy in the latest version.
+#include "pkg/providers/snarv/settings_document.h"
+
+namespace providers::snarv {
+
+SNARV_SETTINGS_DATA_SOURCE(dataSourceBotCategoryException, BotCategoryException, true)
+
+}  // namespace providers::snarv

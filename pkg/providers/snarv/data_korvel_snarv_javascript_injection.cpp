@@ -1,0 +1,8 @@
+// The JavaScript injection settings of a security policy in the latest version.
+#include "pkg/providers/snarv/settings_document.h"
+
+namespace providers::snarv {
+
+SNARV_SETTINGS_DATA_SOURCE(dataSourceJavascriptInjection, JavascriptInjection, true)
+
+}  // namespace providers::snarv

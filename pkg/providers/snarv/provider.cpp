@@ -1,0 +1,158 @@
+#include "pkg/providers/snarv/provider.h"
+
+#include <array>
+#include <utility>
+
+#include "pkg/common/tf/tf.h"
+#include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
+#include "pkg/providers/registry/registry.h"
+
+namespace providers::snarv {
+namespace {
+
+using sdk::schema::Any;
+
+// clang-format off
+constexpr std::array resourceTypes{
+    TypeEntry{"korvel_snarv_bot_analytics_cookie", resourceBotAnalyticsCookie},
+    TypeEntry{"korvel_snarv_bot_category_exception", resourceBotCategoryException},
+    TypeEntry{"korvel_snarv_bot_detection_action", resourceBotDetectionAction},
+    TypeEntry{"korvel_snarv_bot_management_settings", resourceBotManagementSettings},
+    TypeEntry{"korvel_snarv_challenge_action", resourceChallengeAction},
+    TypeEntry{"korvel_snarv_challenge_interception_rules", resourceChallengeInterceptionRules},
+    TypeEntry{"korvel_snarv_client_side_security", resourceClientSideSecurity},
+    TypeEntry{"korvel_snarv_conditional_action", resourceConditionalAction},
+    TypeEntry{"korvel_snarv_custom_bot_category", resourceCustomBotCategory},
+    TypeEntry{"korvel_snarv_custom_bot_category_action", resourceCustomBotCategoryAction},
+    TypeEntry{"korvel_snarv_custom_bot_category_sequence"},
+    TypeEntry{"korvel_snarv_custom_client", resourceCustomClient},
+    TypeEntry{"korvel_snarv_custom_defined_bot", resourceCustomDefinedBot},
+    TypeEntry{"korvel_snarv_custom_deny_action", resourceCustomDenyAction},
+    TypeEntry{"korvel_snarv_javascript_injection", resourceJavascriptInjection},
+    TypeEntry{"korvel_snarv_korvel_bot_category_action", resourceKorvelBotCategoryAction},
+    TypeEntry{"korvel_snarv_recategorized_korvel_defined_bot"},
+    TypeEntry{"korvel_snarv_serve_alternate_action", resourceServeAlternateAction},
+    TypeEntry{"korvel_snarv_transactional_endpoint"},
+    TypeEntry{"korvel_snarv_transactional_endpoint_protection", resourceTransactionalEndpointProtection},
+};
+
+constexpr std::array dataSourceTypes{
+    TypeEntry{"korvel_snarv_bot_analytics_cookie", dataSourceBotAnalyticsCookie},
+    TypeEntry{"korvel_snarv_bot_analytics_cookie_values"},
+    TypeEntry{"korvel_snarv_bot_category_exception", dataSourceBotCategoryException},
+    TypeEntry{"korvel_snarv_bot_detection"},
+    TypeEntry{"korvel_snarv_bot_detection_action"},
+    TypeEntry{"korvel_snarv_bot_endpoint_coverage_report"},
+    TypeEntry{"korvel_snarv_bot_management_settings", dataSourceBotManagementSettings},
+    TypeEntry{"korvel_snarv_challenge_action"},
+    TypeEntry{"korvel_snarv_challenge_interception_rules", dataSourceChallengeInterceptionRules},
+    TypeEntry{"korvel_snarv_client_side_security", dataSourceClientSideSecurity},
+    TypeEntry{"korvel_snarv_conditional_action"},
+    TypeEntry{"korvel_snarv_custom_bot_category"},
+    TypeEntry{"korvel_snarv_custom_bot_category_action"},
+    TypeEntry{"korvel_snarv_custom_bot_category_sequence"},
+    TypeEntry{"korvel_snarv_custom_client"},
+    TypeEntry{"korvel_snarv_custom_defined_bot"},
+    TypeEntry{"korvel_snarv_custom_deny_action"},
+    TypeEntry{"korvel_snarv_javascript_injection", dataSourceJavascriptInjection},
+    TypeEntry{"korvel_snarv_korvel_bot_category"},
+    TypeEntry{"korvel_snarv_korvel_bot_category_action"},
+    TypeEntry{"korvel_snarv_korvel_defined_bot"},
+    TypeEntry{"korvel_snarv_recategorized_korvel_defined_bot"},
+    TypeEntry{"korvel_snarv_response_action"},
+    TypeEntry{"korvel_snarv_serve_alternate_action"},
+    TypeEntry{"korvel_snarv_transactional_endpoint"},
+    TypeEntry{"korvel_snarv_transactional_endpoint_protection", dataSourceTransactionalEndpointProtection},
+};
+// clang-format on
+
+static_assert(resourceTypes.size() == 20);
+static_assert(dataSourceTypes.size() == 26);
+
+std::vector<korvel::ProductEntry> served(std::span<const TypeEntry> types) {
+  std::vector<korvel::ProductEntry> out;
+  for (const auto& t : types) {
+    if (t.make) out.push_back({t.name, t.make});
+  }
+  return out;
+}
+
+// Declared so that the section lookup can find it; no other product declares it.
+korvel::SchemaMap legacySettings() {
+  korvel::SchemaMap s;
+  s[std::string(SettingSnarvSection)] = korvel::LegacySectionSetting(SettingSnarvSection);
+  return s;
+}
+
+sdk::diag::Diagnostics configure(const korvel::Logger& log, sdk::schema::ResourceData* d) {
+  log.Debug("START Configure");
+  // Storing a declared text setting does not fail; were it to, the frame's own read of the
+  // section would still see the value it had.
+  if (auto err = getSnarvService(d)) log.Errorf("%s", err->Text());
+  return {};
+}
+
+korvel::ProductTable productTable() {
+  return {
+      .name = SubproviderName,
+      .version = SubproviderVersion,
+      .settings = legacySettings,
+      .resources = served(resourceTypes),
+      .dataSources = served(dataSourceTypes),
+      .clients =
+          {
+              korvel::ClientFactory::Of<::snarv::Snarv>([](const korvel::OperationMeta& meta) {
+                return ::snarv::Client(meta.Session());
+              }),
+          },
+      .configure = configure,
+  };
+}
+
+// Main links the package whole; registration stores the function only.
+const registry::Registrar registrar(+[]() -> std::shared_ptr<korvel::Subprovider> {
+  return Subprovider();
+});
+
+}  // namespace
+
+std::span<const TypeEntry> ResourceTypes() {
+  return resourceTypes;
+}
+std::span<const TypeEntry> DataSourceTypes() {
+  return dataSourceTypes;
+}
+
+Option WithClient(std::shared_ptr<::snarv::Snarv> client) {
+  return [client = std::move(client)](provider& p) { p.Inject(client); };
+}
+
+provider::provider() : korvel::TableSubprovider(productTable) {}
+
+std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options) {
+  return korvel::OneSubprovider<provider>(options);
+}
+
+std::shared_ptr<::snarv::Snarv> provider::Client(const korvel::OperationMeta& meta) const {
+  return TableSubprovider::Client<::snarv::Snarv>(meta);
+}
+
+std::shared_ptr<::snarv::Snarv> Client(const korvel::OperationMeta& meta) {
+  return Subprovider()->Client(meta);
+}
+
+base::error getSnarvService(sdk::schema::ResourceData* d) {
+  auto sections = tf::FindStringValues(
+      d, {std::string(SettingSnarvSection), std::string(korvel::SettingConfigSection)});
+  for (const auto& section : sections) {
+    if (section == "default") continue;
+    if (auto err = d->Set(korvel::SettingConfigSection, Any(section))) {
+      return korvel::SetFailed(err, korvel::SetFailure::Plain);
+    }
+    break;
+  }
+  return nullptr;
+}
+
+}  // namespace providers::snarv

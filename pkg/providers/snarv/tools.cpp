@@ -1,0 +1,188 @@
+// The frame and the shared tools of every bot management type.
+#include <cmath>
+#include <map>
+
+#include "base/fmt/fmt.h"
+#include "base/json/canonical.h"
+#include "pkg/common/tf/tf.h"
+#include "pkg/providers/appsec/config_versions.h"
+#include "pkg/providers/snarv/provider.h"
+#include "pkg/tools/tools.h"
+#include "sdk/validation/validation.h"
+
+namespace providers::snarv {
+
+constinit LatestVersionFunc latestVersionLookup = &appsec::getLatestConfigVersion;
+constinit ModifiableVersionFunc modifiableVersionLookup = &appsec::getModifiableConfigVersion;
+
+Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function,
+                         bool entry) {
+  Operation op(ctx, m, *Subprovider(), LogTag, function, korvel::LogPlacement::None);
+  if (op && entry) op.Log().Debugf("in %s", function);
+  return op;
+}
+
+sdk::diag::Diagnostics callFailed(const Operation& op, std::string_view label,
+                                  const base::error& err) {
+  op.Log().Errorf("calling '%s': %s", label, base::Text(err));
+  return sdk::diag::FromErr(err);
+}
+
+base::Result<std::vector<std::string>> splitID(std::string_view id, size_t parts,
+                                               std::string_view form) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t colon = id.find(':', start);
+    out.emplace_back(id.substr(start, colon == std::string_view::npos ? colon : colon - start));
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  if (out.size() != parts) {
+    return {{}, base::Errorf("ID '%s' incorrectly formatted: should be of form '%s'", id, form)};
+  }
+  return {std::move(out), nullptr};
+}
+
+base::Result<int> parseConfigID(std::string_view text) {
+  auto [n, err] = tools::GetIntID(text, "");
+  if (err) return {0, err};
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+    return {0, base::Errorf("strconv.Atoi: parsing %q: value out of range", text)};
+  }
+  return {static_cast<int>(n), nullptr};
+}
+
+base::Result<ParsedID> parseID(std::string_view id, size_t parts, std::string_view form) {
+  ParsedID out;
+  std::string config(id);
+  if (parts > 1) {
+    auto [split, err] = splitID(id, parts, form);
+    if (err) return {out, err};
+    config = split[0];
+    out.rest.assign(std::make_move_iterator(split.begin() + 1),
+                    std::make_move_iterator(split.end()));
+  }
+  auto [n, err] = parseConfigID(config);
+  if (err) return {out, err};
+  out.configID = n;
+  return {std::move(out), nullptr};
+}
+
+namespace {
+
+// The first character of a JSON text that is no blank.
+char leading(std::string_view text) {
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return c;
+  }
+  return 0;
+}
+
+}  // namespace
+
+base::Result<std::string> getJSONPayload(sdk::schema::ResourceData* d, std::string_view attribute,
+                                         std::string_view idKey, std::string_view idValue) {
+  auto [text, err] = tf::GetStringValue(attribute, d);
+  if (err) return {std::string(), err};
+  if (auto syntax = base::json::CheckValid(text)) return {std::string(), syntax};
+  // Null decodes to no members: sending it, or an empty object, would replace the object with
+  // nothing the user wrote.
+  if (leading(text) != '{') {
+    return {std::string(), base::Errorf("%s must be a JSON object", attribute)};
+  }
+  if (idKey.empty()) return {std::move(text), nullptr};
+  // Members as raw text: a number keeps its digits, so 2^53+1 reaches the platform unrounded.
+  std::map<std::string, base::json::RawMessage> members;
+  if (auto decode = base::json::Unmarshal(text, members)) return {std::string(), decode};
+  auto [quoted, qerr] = base::json::Marshal(std::string(idValue));
+  if (qerr) return {std::string(), qerr};
+  members[std::string(idKey)] = base::json::RawMessage(std::move(quoted));
+  return base::json::Marshal(members);
+}
+
+bool jsonBytesEqual(std::string_view a, std::string_view b) {
+  base::json::Value va, vb;
+  if (base::json::Unmarshal(a, va) || base::json::Unmarshal(b, vb)) return false;
+  return va == vb;
+}
+
+bool suppressEquivalentJSONDiffsGeneric(const std::string&, const std::string& oldValue,
+                                        const std::string& newValue, sdk::schema::ResourceData*) {
+  if (!base::json::Valid(oldValue) || !base::json::Valid(newValue)) return false;
+  return jsonBytesEqual(oldValue, newValue);
+}
+
+base::Result<std::string> storedDocument(::snarv::Document answer,
+                                         std::initializer_list<std::string_view> dropKeys) {
+  if (!answer) return {std::string(), base::New("the answer holds no JSON object")};
+  for (auto key : dropKeys) answer->erase(std::string(key));
+  return base::json::Canonical(*answer);
+}
+
+sdk::schema::Schema documentSchema(bool required) {
+  sdk::schema::Schema s{.Type = sdk::schema::TypeString};
+  if (required) {
+    s.Required = true;
+    s.ValidateDiagFunc = sdk::validation::ToDiagFunc(sdk::validation::StringIsJSON());
+    s.DiffSuppressFunc = suppressEquivalentJSONDiffsGeneric;
+  } else {
+    s.Computed = true;
+  }
+  return s;
+}
+
+base::Result<std::string> createdID(const ::snarv::Document& answer, std::string_view key,
+                                    bool textOnly) {
+  const base::json::Value* v = nullptr;
+  if (answer) {
+    auto it = answer->find(std::string(key));
+    if (it != answer->end()) v = &it->second;
+  }
+  if (v && v->IsString()) return {v->AsString(), nullptr};
+  if (v && !textOnly && v->IsNumber()) {
+    double n = v->AsNumber();
+    if (std::trunc(n) == n && std::fabs(n) < 9.2e18) {
+      return {base::Sprintf("%d", static_cast<int64_t>(n)), nullptr};
+    }
+  }
+  return {std::string(),
+          base::Errorf("the create answer holds no usable identifier under \"%s\"", key)};
+}
+
+namespace {
+
+std::string printed(const sdk::schema::Any& v) {
+  if (const int64_t* n = v.AsInt()) return base::Sprintf("%d", *n);
+  if (const std::string* s = v.AsString()) return *s;
+  return "<nil>";
+}
+
+}  // namespace
+
+base::error verifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDiff* d,
+                              const std::any& meta, std::string_view attribute) {
+  auto op = beginOperation(ctx, meta, "verifyIDUnchanged", false);
+  if (d->Id().empty()) return nullptr;
+  if (!d->HasChange(attribute)) return nullptr;
+  auto [prior, planned] = d->GetChange(attribute);
+  std::string text =
+      base::Sprintf("%s value %s specified in configuration differs from resource ID's value %s",
+                    attribute, printed(planned), printed(prior));
+  if (op) op.Log().Error(text);
+  return base::New(text);
+}
+
+#define SNARV_VERIFY(Name, attribute)                                                           \
+  base::error Name(const base::Context& ctx, sdk::schema::ResourceDiff* d, const std::any& m) { \
+    return verifyIDUnchanged(ctx, d, m, attribute);                                             \
+  }
+SNARV_VERIFY(verifyConfigIDUnchanged, "config_id")
+SNARV_VERIFY(verifySecurityPolicyIDUnchanged, "security_policy_id")
+SNARV_VERIFY(verifyCategoryIDUnchanged, "category_id")
+SNARV_VERIFY(verifyDetectionIDUnchanged, "detection_id")
+SNARV_VERIFY(verifyBotIDUnchanged, "bot_id")
+SNARV_VERIFY(verifyOperationIDUnchanged, "operation_id")
+#undef SNARV_VERIFY
+
+}  // namespace providers::snarv
