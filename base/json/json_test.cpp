@@ -873,10 +873,10 @@ TEST(JsonCanonical, NumbersInECMAScriptForm) {
 
 TEST(JsonCanonical, SortedCompactAndEscaped) {
   base::json::Value v;
-  ASSERT_EQ(base::json::Unmarshal(
-                "{ \"b\": [1.0, {\"z\": -0, \"a\": null}], \"a\": \"<&>\u2028\u2029\", \"B\": true }",
-                v),
-            nullptr);
+  ASSERT_EQ(
+      base::json::Unmarshal(
+          "{ \"b\": [1.0, {\"z\": -0, \"a\": null}], \"a\": \"<&>\u2028\u2029\", \"B\": true }", v),
+      nullptr);
   auto [text, err] = base::json::Canonical(v);
   ASSERT_EQ(err, nullptr);
   EXPECT_EQ(text, R"({"B":true,"a":"\u003c\u0026\u003e\u2028\u2029","b":[1,{"a":null,"z":0}]})");

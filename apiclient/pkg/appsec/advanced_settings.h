@@ -110,9 +110,8 @@ struct ExcludeCondition {
   bool UseHeaders = false;
 };
 KORVEL_JSON_RECORD(ExcludeCondition, (Type, "type"), (PositiveMatch, "positiveMatch"),
-                   (Header, "header"), (Value, "value"), (Name, "name"),
-                   (ValueCase, "valueCase"), (ValueWildcard, "valueWildcard"),
-                   (UseHeaders, "useHeaders"))
+                   (Header, "header"), (Value, "value"), (Name, "name"), (ValueCase, "valueCase"),
+                   (ValueWildcard, "valueWildcard"), (UseHeaders, "useHeaders"))
 
 // The pragma header setting: the read's answer, and the export's pragmaHeader.
 struct GetAdvancedSettingsPragmaResponse {
@@ -148,7 +147,6 @@ KORVEL_JSON_RECORD(AdvancedOptionsexp, (Logging, "logging"),
                    (EvasivePathMatch, "evasivePathMatch", omitempty), (Prefetch, "prefetch"),
                    (PragmaHeader, "pragmaHeader", omitempty),
                    (RequestBody, "requestBody", omitempty))
-
 
 // ---------------------------------------------------------------------------------------------
 // HTTP header logging.
@@ -208,8 +206,8 @@ struct RemoveAdvancedSettingsLoggingRequest {
   base::error Validate() const;
 };
 KORVEL_JSON_RECORD(RemoveAdvancedSettingsLoggingRequest, (ConfigID, "ConfigID", skip),
-                   (Version, "Version", skip), (PolicyID, "PolicyID", skip),
-                   (Override, "override"), (AllowSampling, "allowSampling"))
+                   (Version, "Version", skip), (PolicyID, "PolicyID", skip), (Override, "override"),
+                   (AllowSampling, "allowSampling"))
 
 // The cookie selection of a removal's answer keeps only its kind.
 struct RemovedLoggingCookies {
@@ -227,7 +225,6 @@ struct RemoveAdvancedSettingsLoggingResponse {
 KORVEL_JSON_RECORD(RemoveAdvancedSettingsLoggingResponse, (Override, "override"),
                    (AllowSampling, "allowSampling"), (Cookies, "cookies"),
                    (CustomHeaders, "customHeaders"), (StandardHeaders, "standardHeaders"))
-
 
 // ---------------------------------------------------------------------------------------------
 // Attack payload logging.
@@ -282,7 +279,6 @@ KORVEL_JSON_RECORD(RemoveAdvancedSettingsAttackPayloadLoggingRequest, (ConfigID)
                    (PolicyID), (Override, "override"), (Enabled, "enabled"),
                    (RequestBody, "requestBody"), (ResponseBody, "responseBody"))
 
-
 // ---------------------------------------------------------------------------------------------
 // Pragma header.
 
@@ -315,7 +311,6 @@ struct UpdateAdvancedSettingsPragmaResponse {
   std::vector<appsec::ExcludeCondition> ExcludeCondition;
 };
 KORVEL_JSON_RECORD(UpdateAdvancedSettingsPragmaResponse, (Action, "action"),
-                   (ConditionOperator, "conditionOperator"),
-                   (ExcludeCondition, "excludeCondition"))
+                   (ConditionOperator, "conditionOperator"), (ExcludeCondition, "excludeCondition"))
 
 }  // namespace appsec

@@ -63,8 +63,8 @@ appsec::RemoveAdvancedSettingsEvasivePathMatch(
       .ConfigID = params.ConfigID, .Version = params.Version, .PolicyID = params.PolicyID};
   auto [updated, err] = UpdateAdvancedSettingsEvasivePathMatch(ctx, update);
   if (err) {
-    return {{}, base::Errorf("remove advanced settings evasive path match request failed: %w",
-                             err)};
+    return {{},
+            base::Errorf("remove advanced settings evasive path match request failed: %w", err)};
   }
   return {RemoveAdvancedSettingsEvasivePathMatchResponse{
               .ConfigID = params.ConfigID, .Version = params.Version, .PolicyID = params.PolicyID},

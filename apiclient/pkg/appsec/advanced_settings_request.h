@@ -67,7 +67,6 @@ KORVEL_JSON_RECORD(RemoveAdvancedSettingsEvasivePathMatchResponse, (ConfigID, "C
                    (Version, "Version", skip), (PolicyID, "PolicyID", skip),
                    (EnablePathMatch, "enablePathMatch"))
 
-
 // ---------------------------------------------------------------------------------------------
 // Prefetch.
 
@@ -107,7 +106,6 @@ KORVEL_JSON_RECORD(UpdateAdvancedSettingsPrefetchRequest, (ConfigID, "ConfigID",
                    (Version, "Version", skip), (AllExtensions, "allExtensions"),
                    (EnableAppLayer, "enableAppLayer"), (EnableRateControls, "enableRateControls"),
                    (Extensions, "extensions", omitempty))
-
 
 // ---------------------------------------------------------------------------------------------
 // Request body.

@@ -13,8 +13,8 @@ std::vector<OpCase> cases() {
   std::vector<OpCase> c;
   c.push_back({"GetAdvancedSettingsEvasivePathMatch",
                DoCheck(&APPSEC::GetAdvancedSettingsEvasivePathMatch,
-                       GetAdvancedSettingsEvasivePathMatchRequest{.ConfigID = 7, .Version = 3,
-                                                                  .PolicyID = "p1"},
+                       GetAdvancedSettingsEvasivePathMatchRequest{
+                           .ConfigID = 7, .Version = 3, .PolicyID = "p1"},
                        [](const GetAdvancedSettingsEvasivePathMatchResponse& out) {
                          EXPECT_TRUE(out.EnablePathMatch);
                        }),
@@ -26,69 +26,73 @@ std::vector<OpCase> cases() {
                   GetAdvancedSettingsEvasivePathMatchRequest{}),
                kBlankConfigVersion,
                Do(&APPSEC::GetAdvancedSettingsEvasivePathMatch,
-                  GetAdvancedSettingsEvasivePathMatchRequest{.ConfigID = 7, .Version = 3,
-                                                             .PolicyID = kOddPolicy}),
+                  GetAdvancedSettingsEvasivePathMatchRequest{
+                      .ConfigID = 7, .Version = 3, .PolicyID = kOddPolicy}),
                std::string("/appsec/v1/configs/7/versions/3/security-policies/") + kOddPolicyPath +
                    "/advanced-settings/evasive-path-match",
                Do(&APPSEC::GetAdvancedSettingsEvasivePathMatch,
-                  GetAdvancedSettingsEvasivePathMatchRequest{.ConfigID = 7, .Version = 3,
-                                                             .PolicyID = ".."})});
-  c.push_back({"UpdateAdvancedSettingsEvasivePathMatch",
-               Do(&APPSEC::UpdateAdvancedSettingsEvasivePathMatch,
-                  UpdateAdvancedSettingsEvasivePathMatchRequest{
-                      .ConfigID = 7, .Version = 3, .EnablePathMatch = true}),
-               {"PUT", std::string(kVersionPath) + "evasive-path-match", {},
-                R"({"enablePathMatch":true})"},
-               {200, 201},
-               R"({"enablePathMatch":true})",
-               "update advanced settings evasive path match",
-               Do(&APPSEC::UpdateAdvancedSettingsEvasivePathMatch,
-                  UpdateAdvancedSettingsEvasivePathMatchRequest{.ConfigID = 7}),
-               "struct validation: Version: cannot be blank."});
+                  GetAdvancedSettingsEvasivePathMatchRequest{
+                      .ConfigID = 7, .Version = 3, .PolicyID = ".."})});
+  c.push_back(
+      {"UpdateAdvancedSettingsEvasivePathMatch",
+       Do(&APPSEC::UpdateAdvancedSettingsEvasivePathMatch,
+          UpdateAdvancedSettingsEvasivePathMatchRequest{
+              .ConfigID = 7, .Version = 3, .EnablePathMatch = true}),
+       {"PUT", std::string(kVersionPath) + "evasive-path-match", {}, R"({"enablePathMatch":true})"},
+       {200, 201},
+       R"({"enablePathMatch":true})",
+       "update advanced settings evasive path match",
+       Do(&APPSEC::UpdateAdvancedSettingsEvasivePathMatch,
+          UpdateAdvancedSettingsEvasivePathMatchRequest{.ConfigID = 7}),
+       "struct validation: Version: cannot be blank."});
   // The version's setting whatever PolicyID holds.
-  c.push_back({"GetAdvancedSettingsPrefetch",
-               DoCheck(&APPSEC::GetAdvancedSettingsPrefetch,
-                       GetAdvancedSettingsPrefetchRequest{.ConfigID = 7, .Version = 3,
-                                                          .PolicyID = "p1"},
-                       [](const GetAdvancedSettingsPrefetchResponse& out) {
-                         EXPECT_EQ(out.Extensions, (std::vector<std::string>{"html", "js"}));
-                       }),
-               {"GET", std::string(kVersionPath) + "prefetch"},
-               {200},
-               R"({"allExtensions":false,"enableAppLayer":true,"enableRateControls":false,)"
-               R"("extensions":["html","js"]})",
-               "get advanced settings prefetch",
-               Do(&APPSEC::GetAdvancedSettingsPrefetch, GetAdvancedSettingsPrefetchRequest{}),
-               kBlankConfigVersion});
+  c.push_back(
+      {"GetAdvancedSettingsPrefetch",
+       DoCheck(&APPSEC::GetAdvancedSettingsPrefetch,
+               GetAdvancedSettingsPrefetchRequest{.ConfigID = 7, .Version = 3, .PolicyID = "p1"},
+               [](const GetAdvancedSettingsPrefetchResponse& out) {
+                 EXPECT_EQ(out.Extensions, (std::vector<std::string>{"html", "js"}));
+               }),
+       {"GET", std::string(kVersionPath) + "prefetch"},
+       {200},
+       R"({"allExtensions":false,"enableAppLayer":true,"enableRateControls":false,)"
+       R"("extensions":["html","js"]})",
+       "get advanced settings prefetch",
+       Do(&APPSEC::GetAdvancedSettingsPrefetch, GetAdvancedSettingsPrefetchRequest{}),
+       kBlankConfigVersion});
   c.push_back({"UpdateAdvancedSettingsPrefetch",
                Do(&APPSEC::UpdateAdvancedSettingsPrefetch,
                   UpdateAdvancedSettingsPrefetchRequest{
                       .ConfigID = 7, .Version = 3, .EnableAppLayer = true}),
-               {"PUT", std::string(kVersionPath) + "prefetch", {},
+               {"PUT",
+                std::string(kVersionPath) + "prefetch",
+                {},
                 R"({"allExtensions":false,"enableAppLayer":true,"enableRateControls":false})"},
                {200, 201},
                R"({"enableAppLayer":true})",
                "update advanced settings prefetch",
                Do(&APPSEC::UpdateAdvancedSettingsPrefetch, UpdateAdvancedSettingsPrefetchRequest{}),
                kBlankConfigVersion});
-  c.push_back({"GetAdvancedSettingsRequestBody",
-               DoCheck(&APPSEC::GetAdvancedSettingsRequestBody,
-                       GetAdvancedSettingsRequestBodyRequest{.ConfigID = 7, .Version = 3,
-                                                             .PolicyID = "p1"},
-                       [](const GetAdvancedSettingsRequestBodyResponse& out) {
-                         EXPECT_EQ(out.RequestBodyInspectionLimitInKB.value, "default");
-                       }),
-               {"GET", std::string(kPolicyPath) + "request-body"},
-               {200},
-               R"({"requestBodyInspectionLimitInKB":"default"})",
-               "get advanced settings request body",
-               Do(&APPSEC::GetAdvancedSettingsRequestBody, GetAdvancedSettingsRequestBodyRequest{}),
-               kBlankConfigVersionByLine});
+  c.push_back(
+      {"GetAdvancedSettingsRequestBody",
+       DoCheck(&APPSEC::GetAdvancedSettingsRequestBody,
+               GetAdvancedSettingsRequestBodyRequest{.ConfigID = 7, .Version = 3, .PolicyID = "p1"},
+               [](const GetAdvancedSettingsRequestBodyResponse& out) {
+                 EXPECT_EQ(out.RequestBodyInspectionLimitInKB.value, "default");
+               }),
+       {"GET", std::string(kPolicyPath) + "request-body"},
+       {200},
+       R"({"requestBodyInspectionLimitInKB":"default"})",
+       "get advanced settings request body",
+       Do(&APPSEC::GetAdvancedSettingsRequestBody, GetAdvancedSettingsRequestBodyRequest{}),
+       kBlankConfigVersionByLine});
   // At the version's scope PolicyID still goes into the body, empty; the limit is not judged.
   c.push_back({"UpdateAdvancedSettingsRequestBody",
                Do(&APPSEC::UpdateAdvancedSettingsRequestBody,
                   UpdateAdvancedSettingsRequestBodyRequest{.ConfigID = 7, .Version = 3}),
-               {"PUT", std::string(kVersionPath) + "request-body", {},
+               {"PUT",
+                std::string(kVersionPath) + "request-body",
+                {},
                 R"({"ConfigID":7,"Version":3,"PolicyID":"","requestBodyInspectionLimitInKB":""})"},
                {200, 201},
                R"({"requestBodyInspectionLimitInKB":"16"})",
@@ -96,20 +100,23 @@ std::vector<OpCase> cases() {
                Do(&APPSEC::UpdateAdvancedSettingsRequestBody,
                   UpdateAdvancedSettingsRequestBodyRequest{.Version = 3}),
                "struct validation: ConfigID: cannot be blank"});
-  c.push_back({"RemoveAdvancedSettingsRequestBody",
-               Do(&APPSEC::RemoveAdvancedSettingsRequestBody,
-                  RemoveAdvancedSettingsRequestBodyRequest{
-                      .ConfigID = 7, .Version = 3, .PolicyID = "p1",
-                      .RequestBodyInspectionLimitInKB = "default"}),
-               {"PUT", std::string(kPolicyPath) + "request-body", {},
-                R"({"ConfigID":7,"Version":3,"PolicyID":"p1",)"
-                R"("requestBodyInspectionLimitInKB":"default"})"},
-               {200, 201},
-               R"({"requestBodyInspectionLimitInKB":"default"})",
-               "remove advanced settings request body",
-               Do(&APPSEC::RemoveAdvancedSettingsRequestBody,
-                  RemoveAdvancedSettingsRequestBodyRequest{}),
-               kBlankConfigVersionByLine});
+  c.push_back(
+      {"RemoveAdvancedSettingsRequestBody",
+       Do(&APPSEC::RemoveAdvancedSettingsRequestBody,
+          RemoveAdvancedSettingsRequestBodyRequest{.ConfigID = 7,
+                                                   .Version = 3,
+                                                   .PolicyID = "p1",
+                                                   .RequestBodyInspectionLimitInKB = "default"}),
+       {"PUT",
+        std::string(kPolicyPath) + "request-body",
+        {},
+        R"({"ConfigID":7,"Version":3,"PolicyID":"p1",)"
+        R"("requestBodyInspectionLimitInKB":"default"})"},
+       {200, 201},
+       R"({"requestBodyInspectionLimitInKB":"default"})",
+       "remove advanced settings request body",
+       Do(&APPSEC::RemoveAdvancedSettingsRequestBody, RemoveAdvancedSettingsRequestBodyRequest{}),
+       kBlankConfigVersionByLine});
   return c;
 }
 
@@ -135,8 +142,8 @@ TEST_F(EvasivePathMatchRemoval, SendsFalseAndAnswersFromTheRequest) {
   auto [out, err] = client_->RemoveAdvancedSettingsEvasivePathMatch(
       base::Background(), {.ConfigID = 7, .Version = 3, .PolicyID = "p1", .EnablePathMatch = true});
   ASSERT_EQ(err, nullptr) << base::Text(err);
-  EXPECT_EQ(api_->Sent(), std::vector<std::string>{"PUT " + std::string(kPolicyPath) +
-                                                   "evasive-path-match"});
+  EXPECT_EQ(api_->Sent(),
+            std::vector<std::string>{"PUT " + std::string(kPolicyPath) + "evasive-path-match"});
   EXPECT_EQ(api_->Requests()[0].Body, R"({"enablePathMatch":false})");
   EXPECT_EQ(out.ConfigID, 7);
   EXPECT_EQ(out.Version, 3);

@@ -14,11 +14,11 @@
 // clang-format on
 
 // Every check of the advanced settings asks for the configuration and its version, nothing else.
-#define APPSEC_REQUIRE_CONFIG_VERSION(Request)                                  \
-  base::error Request::Validate() const {                                       \
-    return requireConfigVersion(ConfigID, Version);     \
+#define APPSEC_REQUIRE_CONFIG_VERSION(Request)      \
+  base::error Request::Validate() const {           \
+    return requireConfigVersion(ConfigID, Version); \
   }
-#define APPSEC_REQUIRE_CONFIG_VERSION_BY_LINE(Request)                          \
-  base::error Request::Validate() const {                                       \
+#define APPSEC_REQUIRE_CONFIG_VERSION_BY_LINE(Request)                            \
+  base::error Request::Validate() const {                                         \
     return detail::requireFieldsByLine("ConfigID", ConfigID, "Version", Version); \
   }

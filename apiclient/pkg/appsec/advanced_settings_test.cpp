@@ -5,7 +5,8 @@
 namespace appsec::testing {
 namespace {
 
-constexpr char kPolicyPath[] = "/appsec/v1/configs/7/versions/3/security-policies/p1/advanced-settings/";
+constexpr char kPolicyPath[] =
+    "/appsec/v1/configs/7/versions/3/security-policies/p1/advanced-settings/";
 constexpr char kLogging[] =
     R"({"override":{"any":["kind"]},"allowSampling":true,"cookies":{"type":"only","values":["c"]}})";
 constexpr char kAttackPayload[] =
@@ -22,28 +23,26 @@ std::string at(const char* tail) {
 
 std::vector<OpCase> cases() {
   std::vector<OpCase> c;
-  c.push_back({"GetAdvancedSettingsLogging",
-               DoCheck(&APPSEC::GetAdvancedSettingsLogging,
-                       GetAdvancedSettingsLoggingRequest{.ConfigID = 7, .Version = 3,
-                                                         .PolicyID = "p1"},
-                       [](const GetAdvancedSettingsLoggingResponse& out) {
-                         EXPECT_EQ(out.Override.bytes(), R"({"any":["kind"]})");
-                         EXPECT_EQ(out.Cookies->Values, std::vector<std::string>{"c"});
-                       }),
-               {"GET", at("logging")},
-               {200},
-               kLogging,
-               "get advanced settings logging",
-               Do(&APPSEC::GetAdvancedSettingsLogging, GetAdvancedSettingsLoggingRequest{}),
-               kBlankConfigVersion,
-               Do(&APPSEC::GetAdvancedSettingsLogging,
-                  GetAdvancedSettingsLoggingRequest{.ConfigID = 7, .Version = 3,
-                                                    .PolicyID = kOddPolicy}),
-               std::string("/appsec/v1/configs/7/versions/3/security-policies/") + kOddPolicyPath +
-                   "/advanced-settings/logging",
-               Do(&APPSEC::GetAdvancedSettingsLogging,
-                  GetAdvancedSettingsLoggingRequest{.ConfigID = 7, .Version = 3,
-                                                    .PolicyID = ".."})});
+  c.push_back(
+      {"GetAdvancedSettingsLogging",
+       DoCheck(&APPSEC::GetAdvancedSettingsLogging,
+               GetAdvancedSettingsLoggingRequest{.ConfigID = 7, .Version = 3, .PolicyID = "p1"},
+               [](const GetAdvancedSettingsLoggingResponse& out) {
+                 EXPECT_EQ(out.Override.bytes(), R"({"any":["kind"]})");
+                 EXPECT_EQ(out.Cookies->Values, std::vector<std::string>{"c"});
+               }),
+       {"GET", at("logging")},
+       {200},
+       kLogging,
+       "get advanced settings logging",
+       Do(&APPSEC::GetAdvancedSettingsLogging, GetAdvancedSettingsLoggingRequest{}),
+       kBlankConfigVersion,
+       Do(&APPSEC::GetAdvancedSettingsLogging,
+          GetAdvancedSettingsLoggingRequest{.ConfigID = 7, .Version = 3, .PolicyID = kOddPolicy}),
+       std::string("/appsec/v1/configs/7/versions/3/security-policies/") + kOddPolicyPath +
+           "/advanced-settings/logging",
+       Do(&APPSEC::GetAdvancedSettingsLogging,
+          GetAdvancedSettingsLoggingRequest{.ConfigID = 7, .Version = 3, .PolicyID = ".."})});
   c.push_back({"UpdateAdvancedSettingsLogging",
                Do(&APPSEC::UpdateAdvancedSettingsLogging,
                   UpdateAdvancedSettingsLoggingRequest{
@@ -72,8 +71,8 @@ std::vector<OpCase> cases() {
                kBlankConfigVersion});
   c.push_back({"GetAdvancedSettingsAttackPayloadLogging",
                DoCheck(&APPSEC::GetAdvancedSettingsAttackPayloadLogging,
-                       GetAdvancedSettingsAttackPayloadLoggingRequest{.ConfigID = 7, .Version = 3,
-                                                                      .PolicyID = "p1"},
+                       GetAdvancedSettingsAttackPayloadLoggingRequest{
+                           .ConfigID = 7, .Version = 3, .PolicyID = "p1"},
                        [](const GetAdvancedSettingsAttackPayloadLoggingResponse& out) {
                          EXPECT_EQ(out.Override, std::optional<bool>(true));
                          EXPECT_EQ(out.RequestBody.Type.value, "ATTACK_PAYLOAD");
@@ -102,8 +101,8 @@ std::vector<OpCase> cases() {
   // Sets the header although it sends no body (on the wire every request carries it).
   c.push_back({"GetAdvancedSettingsPragma",
                DoCheck(&APPSEC::GetAdvancedSettingsPragma,
-                       GetAdvancedSettingsPragmaRequest{.ConfigID = 7, .Version = 3,
-                                                        .PolicyID = "p1", .Group = "g"},
+                       GetAdvancedSettingsPragmaRequest{
+                           .ConfigID = 7, .Version = 3, .PolicyID = "p1", .Group = "g"},
                        [](const GetAdvancedSettingsPragmaResponse& out) {
                          ASSERT_EQ(out.ExcludeCondition.size(), 1u);
                          EXPECT_EQ(out.ExcludeCondition[0].Value,
@@ -115,19 +114,19 @@ std::vector<OpCase> cases() {
                "get advanced settings pragma",
                Do(&APPSEC::GetAdvancedSettingsPragma, GetAdvancedSettingsPragmaRequest{}),
                kBlankConfigVersion});
-  c.push_back({"UpdateAdvancedSettingsPragma",
-               Do(&APPSEC::UpdateAdvancedSettingsPragma,
-                  UpdateAdvancedSettingsPragmaRequest{
-                      .ConfigID = 7,
-                      .Version = 3,
-                      .PolicyID = "p1",
-                      .JsonPayloadRaw = base::json::RawMessage(kDocument)}),
-               {"PUT", at("pragma-header"), {}, kDocument},
-               {200, 201},
-               kPragma,
-               "update advanced settings pragma",
-               Do(&APPSEC::UpdateAdvancedSettingsPragma, UpdateAdvancedSettingsPragmaRequest{}),
-               kBlankConfigVersion});
+  c.push_back(
+      {"UpdateAdvancedSettingsPragma",
+       Do(&APPSEC::UpdateAdvancedSettingsPragma,
+          UpdateAdvancedSettingsPragmaRequest{.ConfigID = 7,
+                                              .Version = 3,
+                                              .PolicyID = "p1",
+                                              .JsonPayloadRaw = base::json::RawMessage(kDocument)}),
+       {"PUT", at("pragma-header"), {}, kDocument},
+       {200, 201},
+       kPragma,
+       "update advanced settings pragma",
+       Do(&APPSEC::UpdateAdvancedSettingsPragma, UpdateAdvancedSettingsPragmaRequest{}),
+       kBlankConfigVersion});
   return c;
 }
 
@@ -171,22 +170,26 @@ TEST_F(Settings, ScopeRule) {
        "logging"},
       {"attack payload",
        [](APPSEC& a, const base::Context& c, const std::string& p) {
-         return a.RemoveAdvancedSettingsAttackPayloadLogging(
-                     c, {.ConfigID = 7, .Version = 3, .PolicyID = p})
+         return a
+             .RemoveAdvancedSettingsAttackPayloadLogging(
+                 c, {.ConfigID = 7, .Version = 3, .PolicyID = p})
              .err;
        },
        "logging/attack-payload"},
       {"pragma",
        [](APPSEC& a, const base::Context& c, const std::string& p) {
-         return a.UpdateAdvancedSettingsPragma(
-                     c, {.ConfigID = 7, .Version = 3, .PolicyID = p,
-                         .JsonPayloadRaw = base::json::RawMessage("{}")})
+         return a
+             .UpdateAdvancedSettingsPragma(c, {.ConfigID = 7,
+                                               .Version = 3,
+                                               .PolicyID = p,
+                                               .JsonPayloadRaw = base::json::RawMessage("{}")})
              .err;
        },
        "pragma-header"},
       {"evasive path match",
        [](APPSEC& a, const base::Context& c, const std::string& p) {
-         return a.GetAdvancedSettingsEvasivePathMatch(c, {.ConfigID = 7, .Version = 3, .PolicyID = p})
+         return a
+             .GetAdvancedSettingsEvasivePathMatch(c, {.ConfigID = 7, .Version = 3, .PolicyID = p})
              .err;
        },
        "evasive-path-match"},
@@ -203,9 +206,10 @@ TEST_F(Settings, ScopeRule) {
     EXPECT_EQ(sent().substr(sent().find(' ') + 1),
               std::string("/appsec/v1/configs/7/versions/3/advanced-settings/") + c.tail);
     ASSERT_EQ(c.call(*client_, ctx_, " "), nullptr);
-    EXPECT_EQ(sent().substr(sent().find(' ') + 1),
-              std::string("/appsec/v1/configs/7/versions/3/security-policies/%20/advanced-settings/") +
-                  c.tail);
+    EXPECT_EQ(
+        sent().substr(sent().find(' ') + 1),
+        std::string("/appsec/v1/configs/7/versions/3/security-policies/%20/advanced-settings/") +
+            c.tail);
   }
 }
 
@@ -253,7 +257,6 @@ TEST(Records, LoggingOverrideIsKeptAsReceived) {
             nullptr);
   EXPECT_EQ(encode(removed.Cookies), R"({"type":"only"})");
 }
-
 
 }  // namespace
 }  // namespace appsec::testing

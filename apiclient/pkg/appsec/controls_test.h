@@ -34,8 +34,7 @@ std::string encode(const T& v) {
 
 // Do with a check of the decoded answer.
 template <class Req, class Resp, class F>
-Call DoCheck(base::Result<Resp> (APPSEC::*op)(const base::Context&, const Req&), Req req,
-             F check) {
+Call DoCheck(base::Result<Resp> (APPSEC::*op)(const base::Context&, const Req&), Req req, F check) {
   return Do(op, std::move(req), std::function<void(const Resp&)>(std::move(check)));
 }
 

@@ -63,8 +63,7 @@ struct UpdateCustomDenyRequest {
   base::error Validate() const;
 };
 KORVEL_JSON_RECORD(UpdateCustomDenyRequest, (ConfigID, "ConfigID", skip),
-                   (Version, "Version", skip), (ID, "id"),
-                   (JsonPayloadRaw, "JsonPayloadRaw", skip))
+                   (Version, "Version", skip), (ID, "id"), (JsonPayloadRaw, "JsonPayloadRaw", skip))
 
 struct RemoveCustomDenyRequest {
   int ConfigID = 0;
@@ -83,8 +82,8 @@ struct GetCustomDenyResponse {
   customDenyID ID;
   std::vector<CustomDenyParameter> Parameters;
 };
-KORVEL_JSON_RECORD(GetCustomDenyResponse, (Description, "description", omitempty),
-                   (Name, "name"), (ID, "ID", skip), (Parameters, "parameters"))
+KORVEL_JSON_RECORD(GetCustomDenyResponse, (Description, "description", omitempty), (Name, "name"),
+                   (ID, "ID", skip), (Parameters, "parameters"))
 using UpdateCustomDenyResponse = GetCustomDenyResponse;
 
 struct CreateCustomDenyResponse : GetCustomDenyResponse {};

@@ -41,23 +41,23 @@ std::vector<OpCase> cases() {
        "get custom deny",
        Do(&APPSEC::GetCustomDeny, GetCustomDenyRequest{}),
        kBlankDeny,
-       Do(&APPSEC::GetCustomDeny, GetCustomDenyRequest{.ConfigID = 7, .Version = 3, .ID = kOddPolicy}),
+       Do(&APPSEC::GetCustomDeny,
+          GetCustomDenyRequest{.ConfigID = 7, .Version = 3, .ID = kOddPolicy}),
        std::string("/appsec/v1/configs/7/versions/3/custom-deny/") + kOddPolicyPath,
        Do(&APPSEC::GetCustomDeny, GetCustomDenyRequest{.ConfigID = 7, .Version = 3, .ID = ".."})});
-  c.push_back({"CreateCustomDeny",
-               DoCheck(&APPSEC::CreateCustomDeny,
-                       CreateCustomDenyRequest{.ConfigID = 7,
-                                               .Version = 3,
-                                               .JsonPayloadRaw = base::json::RawMessage(kDocument)},
-                       [](const CreateCustomDenyResponse& out) {
-                         EXPECT_EQ(out.ID.value, "deny_custom_1");
-                       }),
-               {"POST", "/appsec/v1/configs/7/versions/3/custom-deny", {}, kDocument},
-               {200, 201},
-               kDeny,
-               "create custom deny",
-               Do(&APPSEC::CreateCustomDeny, CreateCustomDenyRequest{}),
-               kBlankConfigVersion});
+  c.push_back(
+      {"CreateCustomDeny",
+       DoCheck(
+           &APPSEC::CreateCustomDeny,
+           CreateCustomDenyRequest{
+               .ConfigID = 7, .Version = 3, .JsonPayloadRaw = base::json::RawMessage(kDocument)},
+           [](const CreateCustomDenyResponse& out) { EXPECT_EQ(out.ID.value, "deny_custom_1"); }),
+       {"POST", "/appsec/v1/configs/7/versions/3/custom-deny", {}, kDocument},
+       {200, 201},
+       kDeny,
+       "create custom deny",
+       Do(&APPSEC::CreateCustomDeny, CreateCustomDenyRequest{}),
+       kBlankConfigVersion});
   c.push_back({"UpdateCustomDeny",
                DoCheck(&APPSEC::UpdateCustomDeny,
                        UpdateCustomDenyRequest{.ConfigID = 7,
@@ -115,7 +115,6 @@ TEST(Records, CustomDenyIdentifierTakesATextOrANumber) {
   created.ID = customDenyID("42");
   EXPECT_EQ(encode(created), R"({"name":"","id":"42","parameters":null})");
 }
-
 
 }  // namespace
 }  // namespace appsec::testing

@@ -60,8 +60,7 @@ struct ConditionExp {
 KORVEL_JSON_RECORD(ConditionExp, (Type, "type"), (PositiveMatch, "positiveMatch"),
                    (Name, "name", omitempty), (NameCase, "nameCase", omitempty),
                    (NameWildcard, "nameWildcard", omitempty), (Value, "value", omitempty),
-                   (ValueCase, "valueCase", omitempty),
-                   (ValueWildcard, "valueWildcard", omitempty))
+                   (ValueCase, "valueCase", omitempty), (ValueWildcard, "valueWildcard", omitempty))
 struct ConditionsExp : std::vector<ConditionExp> {
   using vector::vector;
 };
@@ -83,8 +82,7 @@ struct GetCustomRuleRequest {
 
   base::error Validate() const;
 };
-KORVEL_JSON_RECORD(GetCustomRuleRequest, (ConfigID, "configid", omitempty),
-                   (ID, "id", omitempty))
+KORVEL_JSON_RECORD(GetCustomRuleRequest, (ConfigID, "configid", omitempty), (ID, "id", omitempty))
 
 struct CreateCustomRuleRequest {
   int ConfigID = 0;
@@ -132,11 +130,10 @@ struct GetCustomRuleResponse {
   std::optional<base::json::RawMessage> LoggingOptions;
   std::string Operation;
 };
-#define APPSEC_CUSTOM_RULE_FIELDS                                                           \
-  (Name, "name"), (Description, "description", omitempty), (Version, "Version", skip),      \
-      (RuleActivated, "RuleActivated", skip), (Structured, "Structured", skip),             \
-      (Tag, "tag"), (Conditions, "conditions"),                                             \
-      (EffectiveTimePeriod, "effectiveTimePeriod", omitempty),                              \
+#define APPSEC_CUSTOM_RULE_FIELDS                                                               \
+  (Name, "name"), (Description, "description", omitempty), (Version, "Version", skip),          \
+      (RuleActivated, "RuleActivated", skip), (Structured, "Structured", skip), (Tag, "tag"),   \
+      (Conditions, "conditions"), (EffectiveTimePeriod, "effectiveTimePeriod", omitempty),      \
       (SamplingRate, "samplingRate", omitempty), (LoggingOptions, "loggingOptions", omitempty), \
       (Operation, "operation", omitempty)
 KORVEL_JSON_RECORD(GetCustomRuleResponse, (ID, "ID", skip), APPSEC_CUSTOM_RULE_FIELDS)
@@ -215,7 +212,7 @@ struct GetCustomRuleActionsResponse : std::vector<GetCustomRuleActionResponse> {
 
 struct UpdateCustomRuleActionResponse : GetCustomRuleActionResponse {};
 KORVEL_JSON_RECORD(UpdateCustomRuleActionResponse, (Action, "action"),
-                   (CanUseAdvancedActions, "canUseAdvancedActions"), (Link, "link"),
-                   (Name, "name"), (RuleID, "ruleId"))
+                   (CanUseAdvancedActions, "canUseAdvancedActions"), (Link, "link"), (Name, "name"),
+                   (RuleID, "ruleId"))
 
 }  // namespace appsec

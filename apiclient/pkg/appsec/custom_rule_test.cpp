@@ -15,18 +15,19 @@ constexpr char kRule[] =
 
 std::vector<OpCase> cases() {
   std::vector<OpCase> c;
-  c.push_back({"GetCustomRules",
-               DoCheck(&APPSEC::GetCustomRules, GetCustomRulesRequest{.ConfigID = 7, .ID = 11},
-                       [](const GetCustomRulesResponse& out) {
-                         ASSERT_EQ(out.CustomRules.size(), 2u);
-                         EXPECT_EQ(out.CustomRules[1].Name, "c");
-                       }),
-               {"GET", "/appsec/v1/configs/7/custom-rules"},
-               {200},
-               R"({"customRules":[{"id":11,"name":"a"},{"id":12,"name":"b"},{"id":11,"name":"c"}]})",
-               "get custom rules",
-               Do(&APPSEC::GetCustomRules, GetCustomRulesRequest{.ID = 11}),
-               kBlankConfig});
+  c.push_back(
+      {"GetCustomRules",
+       DoCheck(&APPSEC::GetCustomRules, GetCustomRulesRequest{.ConfigID = 7, .ID = 11},
+               [](const GetCustomRulesResponse& out) {
+                 ASSERT_EQ(out.CustomRules.size(), 2u);
+                 EXPECT_EQ(out.CustomRules[1].Name, "c");
+               }),
+       {"GET", "/appsec/v1/configs/7/custom-rules"},
+       {200},
+       R"({"customRules":[{"id":11,"name":"a"},{"id":12,"name":"b"},{"id":11,"name":"c"}]})",
+       "get custom rules",
+       Do(&APPSEC::GetCustomRules, GetCustomRulesRequest{.ID = 11}),
+       kBlankConfig});
   c.push_back({"GetCustomRule",
                DoCheck(&APPSEC::GetCustomRule, GetCustomRuleRequest{.ConfigID = 7, .ID = 11},
                        [](const GetCustomRuleResponse& out) {
@@ -80,28 +81,27 @@ std::vector<OpCase> cases() {
                "",
                Do(&APPSEC::RemoveCustomRule, RemoveCustomRuleRequest{}),
                kBlankRule});
-  c.push_back(
-      {"GetCustomRuleActions",
-       DoCheck(&APPSEC::GetCustomRuleActions,
-               GetCustomRuleActionsRequest{.ConfigID = 7, .Version = 3, .PolicyID = "p1",
-                                           .RuleID = 11},
-               [](const GetCustomRuleActionsResponse& out) {
-                 ASSERT_EQ(out.size(), 2u);
-                 EXPECT_EQ(out[0].Name, "a");
-                 EXPECT_EQ(out[1].Name, "b");
-               }),
-       {"GET", "/appsec/v1/configs/7/versions/3/security-policies/p1/custom-rules"},
-       {200},
-       kActions,
-       "get custom rule actions",
-       Do(&APPSEC::GetCustomRuleActions, GetCustomRuleActionsRequest{}),
-       kBlankPolicy,
-       Do(&APPSEC::GetCustomRuleActions,
-          GetCustomRuleActionsRequest{.ConfigID = 7, .Version = 3, .PolicyID = kOddPolicy}),
-       std::string("/appsec/v1/configs/7/versions/3/security-policies/") + kOddPolicyPath +
-           "/custom-rules",
-       Do(&APPSEC::GetCustomRuleActions,
-          GetCustomRuleActionsRequest{.ConfigID = 7, .Version = 3, .PolicyID = ".."})});
+  c.push_back({"GetCustomRuleActions",
+               DoCheck(&APPSEC::GetCustomRuleActions,
+                       GetCustomRuleActionsRequest{
+                           .ConfigID = 7, .Version = 3, .PolicyID = "p1", .RuleID = 11},
+                       [](const GetCustomRuleActionsResponse& out) {
+                         ASSERT_EQ(out.size(), 2u);
+                         EXPECT_EQ(out[0].Name, "a");
+                         EXPECT_EQ(out[1].Name, "b");
+                       }),
+               {"GET", "/appsec/v1/configs/7/versions/3/security-policies/p1/custom-rules"},
+               {200},
+               kActions,
+               "get custom rule actions",
+               Do(&APPSEC::GetCustomRuleActions, GetCustomRuleActionsRequest{}),
+               kBlankPolicy,
+               Do(&APPSEC::GetCustomRuleActions,
+                  GetCustomRuleActionsRequest{.ConfigID = 7, .Version = 3, .PolicyID = kOddPolicy}),
+               std::string("/appsec/v1/configs/7/versions/3/security-policies/") + kOddPolicyPath +
+                   "/custom-rules",
+               Do(&APPSEC::GetCustomRuleActions,
+                  GetCustomRuleActionsRequest{.ConfigID = 7, .Version = 3, .PolicyID = ".."})});
   const GetCustomRuleActionRequest pick{
       .ConfigID = 7, .Version = 3, .PolicyID = "p1", .RuleID = 11};
   c.push_back({"GetCustomRuleAction",
@@ -121,7 +121,9 @@ std::vector<OpCase> cases() {
        Do(&APPSEC::UpdateCustomRuleAction,
           UpdateCustomRuleActionRequest{
               .ConfigID = 7, .Version = 3, .PolicyID = "p1", .RuleID = 11, .Action = "deny"}),
-       {"PUT", "/appsec/v1/configs/7/versions/3/security-policies/p1/custom-rules/11", {},
+       {"PUT",
+        "/appsec/v1/configs/7/versions/3/security-policies/p1/custom-rules/11",
+        {},
         R"({"action":"deny"})"},
        {200, 201, 204},
        R"({"action":"deny","ruleId":11})",
@@ -140,13 +142,11 @@ TEST(CustomRuleAction, MissingRuleAndEmptyAnswers) {
   auto api = session::testing::FakeAPI::Start();
   ASSERT_NE(api, nullptr);
   api->Reply("GET", "/appsec/v1/configs/7/versions/3/security-policies/p1/custom-rules", kActions);
-  api->Handle("PUT", "/{rest...}",
-              [](const session::testing::Call&, session::testing::FakeResponse& out) {
-                out.Status = 204;
-              });
+  api->Handle(
+      "PUT", "/{rest...}",
+      [](const session::testing::Call&, session::testing::FakeResponse& out) { out.Status = 204; });
   auto client = Client(session::testing::NewSession(api->server()));
-  const GetCustomRuleActionRequest req{
-      .ConfigID = 7, .Version = 3, .PolicyID = "p1", .RuleID = 99};
+  const GetCustomRuleActionRequest req{.ConfigID = 7, .Version = 3, .PolicyID = "p1", .RuleID = 99};
   auto [missing, err] = client->GetCustomRuleAction(base::Background(), req);
   ASSERT_EQ(err, nullptr) << base::Text(err);
   EXPECT_EQ(missing.Action, "");

@@ -130,8 +130,8 @@ struct RulesetsRule {
 };
 KORVEL_JSON_RECORD(RulesetsRule, (ID, "id"), (InspectRequestBody, "inspectRequestBody"),
                    (InspectResponseBody, "inspectResponseBody"), (Outdated, "outdated"),
-                   (RuleVersion, "ruleVersion"), (Score, "score"), (Tag, "tag"),
-                   (Title, "title"), (AttackGroups, "attackGroups", omitempty))
+                   (RuleVersion, "ruleVersion"), (Score, "score"), (Tag, "tag"), (Title, "title"),
+                   (AttackGroups, "attackGroups", omitempty))
 struct RulesetsRules : std::vector<RulesetsRule> {
   using vector::vector;
 };
@@ -173,8 +173,7 @@ struct ExportTargetBypassNetworkList {
   std::string Name;
   std::string ID;
 };
-KORVEL_JSON_RECORD(ExportTargetBypassNetworkList, (Name, "name", omitempty),
-                   (ID, "id", omitempty))
+KORVEL_JSON_RECORD(ExportTargetBypassNetworkList, (Name, "name", omitempty), (ID, "id", omitempty))
 
 struct ExportAPITarget {
   int Sequence = 0;
@@ -233,8 +232,8 @@ KORVEL_JSON_RECORD(ExportWebsiteTarget, (Type, "type"),
                    (FileExtensions, "fileExtensions", omitempty),
                    (Hostnames, "hostnames", omitempty), (ID, "id"),
                    (IsNegativeFileExtensionMatch, "isNegativeFileExtensionMatch"),
-                   (IsNegativePathMatch, "isNegativePathMatch"),
-                   (SecurityPolicy, "securityPolicy"), (Sequence, "Sequence", skip))
+                   (IsNegativePathMatch, "isNegativePathMatch"), (SecurityPolicy, "securityPolicy"),
+                   (Sequence, "Sequence", skip))
 
 struct ExportMatchTargets {
   std::vector<ExportAPITarget> APITargets;
@@ -317,7 +316,7 @@ struct ExportWebApplicationFirewallOf {
 };
 using ExportWebApplicationFirewall = ExportWebApplicationFirewallOf<ExportRuleAction>;
 using ExportWebApplicationFirewallNarrow = ExportWebApplicationFirewallOf<ExportRuleActionNarrow>;
-#define APPSEC_EXPORT_WAF_FIELDS                                                         \
+#define APPSEC_EXPORT_WAF_FIELDS                                                                  \
   (RuleActions, "ruleActions", omitempty), (AttackGroupActions, "attackGroupActions", omitempty), \
       (Evaluation, "evaluation", omitempty), (ThreatIntel, "threatIntel")
 KORVEL_JSON_RECORD(ExportWebApplicationFirewall, APPSEC_EXPORT_WAF_FIELDS)
@@ -398,25 +397,20 @@ struct ExportSecurityPolicy {
   std::optional<appsec::RequestBody> RequestBody;
   std::optional<appsec::BotManagement> BotManagement;
 };
-KORVEL_JSON_RECORD(ExportSecurityPolicy, (ID, "id"), (Name, "name"),
-                   (HasRatePolicyWithAPIKey, "hasRatePolicyWithApiKey"),
-                   (SecurityControls, "securityControls"),
-                   (WebApplicationFirewall, "webApplicationFirewall"),
-                   (CustomRuleActions, "customRuleActions", omitempty),
-                   (APIRequestConstraints, "apiRequestConstraints", omitempty),
-                   (ClientReputation, "clientReputation"),
-                   (RatePolicyActions, "ratePolicyActions", omitempty),
-                   (MalwarePolicyActions, "malwarePolicyActions", omitempty),
-                   (IPGeoFirewall, "ipGeoFirewall", omitempty),
-                   (PenaltyBox, "penaltyBox", omitempty),
-                   (EvaluationPenaltyBox, "evaluationPenaltyBox", omitempty),
-                   (SlowPost, "slowPost", omitempty),
-                   (LoggingOverrides, "loggingOverrides", omitempty),
-                   (AttackPayloadLoggingOverrides, "attackPayloadLoggingOverrides", omitempty),
-                   (PragmaHeader, "pragmaHeader", omitempty),
-                   (EvasivePathMatch, "evasivePathMatch", omitempty),
-                   (RequestBody, "requestBody", omitempty),
-                   (BotManagement, "botManagement", omitempty))
+KORVEL_JSON_RECORD(
+    ExportSecurityPolicy, (ID, "id"), (Name, "name"),
+    (HasRatePolicyWithAPIKey, "hasRatePolicyWithApiKey"), (SecurityControls, "securityControls"),
+    (WebApplicationFirewall, "webApplicationFirewall"),
+    (CustomRuleActions, "customRuleActions", omitempty),
+    (APIRequestConstraints, "apiRequestConstraints", omitempty),
+    (ClientReputation, "clientReputation"), (RatePolicyActions, "ratePolicyActions", omitempty),
+    (MalwarePolicyActions, "malwarePolicyActions", omitempty),
+    (IPGeoFirewall, "ipGeoFirewall", omitempty), (PenaltyBox, "penaltyBox", omitempty),
+    (EvaluationPenaltyBox, "evaluationPenaltyBox", omitempty), (SlowPost, "slowPost", omitempty),
+    (LoggingOverrides, "loggingOverrides", omitempty),
+    (AttackPayloadLoggingOverrides, "attackPayloadLoggingOverrides", omitempty),
+    (PragmaHeader, "pragmaHeader", omitempty), (EvasivePathMatch, "evasivePathMatch", omitempty),
+    (RequestBody, "requestBody", omitempty), (BotManagement, "botManagement", omitempty))
 
 struct ExportGeoControls {
   IPGeoNetworkLists BlockedIPNetworkLists;
@@ -457,22 +451,18 @@ struct ExportSecurityPolicyNarrow {
   std::optional<GetAdvancedSettingsPragmaResponse> PragmaHeader;
   std::optional<EvasivePathMatchexp> EvasivePathMatch;
 };
-KORVEL_JSON_RECORD(ExportSecurityPolicyNarrow, (ID, "id"), (Name, "name"),
-                   (HasRatePolicyWithAPIKey, "hasRatePolicyWithApiKey"),
-                   (SecurityControls, "securityControls"),
-                   (WebApplicationFirewall, "webApplicationFirewall"),
-                   (CustomRuleActions, "customRuleActions", omitempty),
-                   (APIRequestConstraints, "apiRequestConstraints", omitempty),
-                   (ClientReputation, "clientReputation"),
-                   (RatePolicyActions, "ratePolicyActions", omitempty),
-                   (IPGeoFirewall, "ipGeoFirewall", omitempty),
-                   (PenaltyBox, "penaltyBox", omitempty),
-                   (EvaluationPenaltyBox, "evaluationPenaltyBox", omitempty),
-                   (SlowPost, "slowPost", omitempty),
-                   (LoggingOverrides, "loggingOverrides", omitempty),
-                   (AttackPayloadLoggingOverrides, "attackPayloadLoggingOverrides", omitempty),
-                   (PragmaHeader, "pragmaHeader", omitempty),
-                   (EvasivePathMatch, "evasivePathMatch", omitempty))
+KORVEL_JSON_RECORD(
+    ExportSecurityPolicyNarrow, (ID, "id"), (Name, "name"),
+    (HasRatePolicyWithAPIKey, "hasRatePolicyWithApiKey"), (SecurityControls, "securityControls"),
+    (WebApplicationFirewall, "webApplicationFirewall"),
+    (CustomRuleActions, "customRuleActions", omitempty),
+    (APIRequestConstraints, "apiRequestConstraints", omitempty),
+    (ClientReputation, "clientReputation"), (RatePolicyActions, "ratePolicyActions", omitempty),
+    (IPGeoFirewall, "ipGeoFirewall", omitempty), (PenaltyBox, "penaltyBox", omitempty),
+    (EvaluationPenaltyBox, "evaluationPenaltyBox", omitempty), (SlowPost, "slowPost", omitempty),
+    (LoggingOverrides, "loggingOverrides", omitempty),
+    (AttackPayloadLoggingOverrides, "attackPayloadLoggingOverrides", omitempty),
+    (PragmaHeader, "pragmaHeader", omitempty), (EvasivePathMatch, "evasivePathMatch", omitempty))
 
 // Evaluation state.
 
@@ -532,15 +522,15 @@ struct ExportConfigurationOf {
   std::optional<CustomDenyListexp> CustomDenyList;
   EvaluatingT Evaluating;
 };
-#define APPSEC_EXPORT_HEAD_FIELDS                                                              \
-  (ConfigID, "configId"), (ConfigName, "configName"), (Version, "version"),                    \
-      (BasedOn, "basedOn"), (Staging, "staging"), (Production, "production"),                  \
-      (CreateDate, "CreateDate", skip), (CreatedBy, "createdBy"),                              \
-      (SelectedHosts, "selectedHosts"), (SelectableHosts, "selectableHosts"),                  \
-      (RatePolicies, "ratePolicies"), (ReputationProfiles, "reputationProfiles"),              \
-      (CustomRules, "customRules"), (Rulesets, "rulesets"), (MatchTargets, "matchTargets"),    \
-      (SecurityPolicies, "securityPolicies"), (Siem, "siem", omitempty),                       \
-      (AdvancedOptions, "advancedOptions", omitempty),                                         \
+#define APPSEC_EXPORT_HEAD_FIELDS                                                                 \
+  (ConfigID, "configId"), (ConfigName, "configName"), (Version, "version"), (BasedOn, "basedOn"), \
+      (Staging, "staging"), (Production, "production"), (CreateDate, "CreateDate", skip),         \
+      (CreatedBy, "createdBy"), (SelectedHosts, "selectedHosts"),                                 \
+      (SelectableHosts, "selectableHosts"), (RatePolicies, "ratePolicies"),                       \
+      (ReputationProfiles, "reputationProfiles"), (CustomRules, "customRules"),                   \
+      (Rulesets, "rulesets"), (MatchTargets, "matchTargets"),                                     \
+      (SecurityPolicies, "securityPolicies"), (Siem, "siem", omitempty),                          \
+      (AdvancedOptions, "advancedOptions", omitempty),                                            \
       (CustomDenyList, "customDenyList", omitempty), (Evaluating, "evaluating")
 
 struct GetExportConfigurationResponse

@@ -103,8 +103,9 @@ TEST_F(Export, EvaluationMemberInAnyCase) {
   ASSERT_EQ(nerr, nullptr) << base::Text(nerr);
   auto [ntext, nmerr] = base::json::Marshal(narrow.Evaluating);
   ASSERT_EQ(nmerr, nullptr);
-  EXPECT_EQ(ntext, R"({"SecurityPolicies":[{"EffectiveSecurityControls":{"applyRateControls":true},)"
-                   R"("id":"p"}]})");
+  EXPECT_EQ(ntext,
+            R"({"SecurityPolicies":[{"EffectiveSecurityControls":{"applyRateControls":true},)"
+            R"("id":"p"}]})");
 }
 
 // A release date that is not RFC 3339 text fails the whole answer; 0 identifiers are sent.
@@ -112,8 +113,9 @@ TEST_F(Export, BadTimeAndUncheckedIdentifiers) {
   answer(R"({"rulesets":[{"id":1,"releaseDate":"14 March 2024"}]})");
   auto [full, err] = client_->GetExportConfiguration(base::Background(), req_);
   EXPECT_TRUE(base::Is(err, session::ErrDecodeOutput)) << base::Text(err);
-  EXPECT_EQ(base::Text(err).rfind("get export configuration request failed: unmarshaling output: ", 0),
-            0u)
+  EXPECT_EQ(
+      base::Text(err).rfind("get export configuration request failed: unmarshaling output: ", 0),
+      0u)
       << base::Text(err);
 
   answer("{}");

@@ -33,7 +33,8 @@
         .name = #Name, OPERATION_UNPAREN Fields, .words = Words}; \
   };
 // The path values of an operation on one security policy, for a row's .segments.
-#define APPSEC_POLICY_SEGMENTS {Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID>}
+#define APPSEC_POLICY_SEGMENTS \
+  { Segment<&R::ConfigID>, Segment<&R::Version>, Segment<&R::PolicyID> }
 // The method that runs the row.
 #define APPSEC_METHOD(Name, Resp, Req, Words, Fields)                            \
   base::Result<Resp> appsec::Name(const base::Context& ctx, const Req& params) { \

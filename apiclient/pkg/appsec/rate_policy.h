@@ -22,8 +22,7 @@ struct RatePolicyPath {
   bool PositiveMatch = false;
   std::vector<std::string> Values;
 };
-KORVEL_JSON_RECORD(RatePolicyPath, (PositiveMatch, "positiveMatch"),
-                   (Values, "values", omitempty))
+KORVEL_JSON_RECORD(RatePolicyPath, (PositiveMatch, "positiveMatch"), (Values, "values", omitempty))
 using RatePolicyFileExtensions = RatePolicyPath;
 
 struct RatePoliciesHosts {
@@ -52,12 +51,10 @@ struct RatePolicyAtomicCondition {
   bool ValueWildcard = false;
   std::string SharedIpHandling;
 };
-KORVEL_JSON_RECORD(RatePolicyAtomicCondition, (Value, "value", omitempty),
-                   (ClassName, "className"), (PositiveMatch, "positiveMatch"),
-                   (Name, "name", omitempty), (NameCase, "nameCase", omitempty),
-                   (NameWildcard, "nameWildcard", omitempty),
-                   (ValueCase, "valueCase", omitempty),
-                   (ValueWildcard, "valueWildcard", omitempty),
+KORVEL_JSON_RECORD(RatePolicyAtomicCondition, (Value, "value", omitempty), (ClassName, "className"),
+                   (PositiveMatch, "positiveMatch"), (Name, "name", omitempty),
+                   (NameCase, "nameCase", omitempty), (NameWildcard, "nameWildcard", omitempty),
+                   (ValueCase, "valueCase", omitempty), (ValueWildcard, "valueWildcard", omitempty),
                    (SharedIpHandling, "sharedIpHandling", omitempty))
 
 struct RatePolicyCondition {
@@ -89,8 +86,7 @@ struct RatePolicyAPISelector {
   std::optional<bool> UndefinedResources;
 };
 KORVEL_JSON_RECORD(RatePolicyAPISelector, (APIDefinitionID, "apiDefinitionId", omitempty),
-                   (DefinedResources, "definedResources", omitempty),
-                   (ResourceIds, "resourceIds"),
+                   (DefinedResources, "definedResources", omitempty), (ResourceIds, "resourceIds"),
                    (UndefinedResources, "undefinedResources", omitempty))
 struct RatePolicyAPISelectors : std::vector<RatePolicyAPISelector> {
   using vector::vector;
@@ -163,8 +159,8 @@ struct GetRatePolicyRequest {
 
   base::error Validate() const;
 };
-KORVEL_JSON_RECORD(GetRatePolicyRequest, (ConfigID, "configId"),
-                   (ConfigVersion, "configVersion"), (RatePolicyID, "ratePolicyId"))
+KORVEL_JSON_RECORD(GetRatePolicyRequest, (ConfigID, "configId"), (ConfigVersion, "configVersion"),
+                   (RatePolicyID, "ratePolicyId"))
 
 struct GetRatePoliciesRequest {
   int ConfigID = 0;
@@ -173,8 +169,8 @@ struct GetRatePoliciesRequest {
 
   base::error Validate() const;
 };
-KORVEL_JSON_RECORD(GetRatePoliciesRequest, (ConfigID, "configId"),
-                   (ConfigVersion, "configVersion"), (RatePolicyID, "ratePolicyId"))
+KORVEL_JSON_RECORD(GetRatePoliciesRequest, (ConfigID, "configId"), (ConfigVersion, "configVersion"),
+                   (RatePolicyID, "ratePolicyId"))
 
 struct RemoveRatePolicyRequest {
   int ConfigID = 0;
@@ -242,10 +238,9 @@ KORVEL_JSON_RECORD(CreateRatePolicyResponse, (ID, "id"), (ConfigID, "configId"),
                    (Name, "name"), (Description, "description"),
                    (AverageThreshold, "averageThreshold"), (BurstThreshold, "burstThreshold"),
                    (BurstWindow, "burstWindow"), (ClientIdentifier, "clientIdentifier"),
-                   (UseXForwardForHeaders, "useXForwardForHeaders"),
-                   (RequestType, "requestType"), (SameActionOnIpv6, "sameActionOnIpv6"),
-                   (Path, "path"), (PathMatchType, "pathMatchType"),
-                   (PathURIPositiveMatch, "pathUriPositiveMatch"),
+                   (UseXForwardForHeaders, "useXForwardForHeaders"), (RequestType, "requestType"),
+                   (SameActionOnIpv6, "sameActionOnIpv6"), (Path, "path"),
+                   (PathMatchType, "pathMatchType"), (PathURIPositiveMatch, "pathUriPositiveMatch"),
                    (FileExtensions, "fileExtensions"), (Hosts, "hosts", omitempty),
                    (Hostnames, "hostnames"),
                    (AdditionalMatchOptions, "additionalMatchOptions", omitempty),
@@ -286,21 +281,19 @@ struct RatePolicyReadOf {
   std::string UpdateDate;
   UsedT Used{};
 };
-#define APPSEC_RATE_POLICY_READ_FIELDS                                                        \
-  (ConfigID, "ConfigID", skip), (ConfigVersion, "ConfigVersion", skip),                       \
-      (MatchType, "matchType", omitempty), (Type, "type", omitempty),                         \
-      (Name, "name", omitempty), (Description, "description", omitempty),                     \
-      (AverageThreshold, "averageThreshold", omitempty),                                      \
-      (BurstThreshold, "burstThreshold", omitempty), (BurstWindow, "burstWindow", omitempty), \
-      (ClientIdentifier, "clientIdentifier", omitempty),                                      \
-      (UseXForwardForHeaders, "useXForwardForHeaders"), (RequestType, "requestType", omitempty), \
-      (SameActionOnIpv6, "sameActionOnIpv6"), (Path, "path", omitempty),                     \
-      (PathMatchType, "pathMatchType", omitempty),                                            \
-      (PathURIPositiveMatch, "pathUriPositiveMatch"),                                         \
-      (FileExtensions, "fileExtensions", omitempty), (Hosts, "hosts", omitempty),             \
-      (Hostnames, "hostnames", omitempty),                                                    \
-      (AdditionalMatchOptions, "additionalMatchOptions", omitempty),                          \
-      (Condition, "condition", omitempty), (QueryParameters, "queryParameters", omitempty),   \
+#define APPSEC_RATE_POLICY_READ_FIELDS                                                             \
+  (ConfigID, "ConfigID", skip), (ConfigVersion, "ConfigVersion", skip),                            \
+      (MatchType, "matchType", omitempty), (Type, "type", omitempty), (Name, "name", omitempty),   \
+      (Description, "description", omitempty), (AverageThreshold, "averageThreshold", omitempty),  \
+      (BurstThreshold, "burstThreshold", omitempty), (BurstWindow, "burstWindow", omitempty),      \
+      (ClientIdentifier, "clientIdentifier", omitempty),                                           \
+      (UseXForwardForHeaders, "useXForwardForHeaders"), (RequestType, "requestType", omitempty),   \
+      (SameActionOnIpv6, "sameActionOnIpv6"), (Path, "path", omitempty),                           \
+      (PathMatchType, "pathMatchType", omitempty), (PathURIPositiveMatch, "pathUriPositiveMatch"), \
+      (FileExtensions, "fileExtensions", omitempty), (Hosts, "hosts", omitempty),                  \
+      (Hostnames, "hostnames", omitempty),                                                         \
+      (AdditionalMatchOptions, "additionalMatchOptions", omitempty),                               \
+      (Condition, "condition", omitempty), (QueryParameters, "queryParameters", omitempty),        \
       (CreateDate, "CreateDate", skip), (UpdateDate, "UpdateDate", skip)
 
 using GetRatePolicyResponse = RatePolicyReadOf<bool>;
@@ -313,9 +306,8 @@ struct RatePolicyListEntry : RatePolicyReadOf<base::json::RawMessage> {
   std::optional<RatePolicyAPISelectors> APISelectors;
   std::optional<RatePolicyBodyParameters> BodyParameters;
 };
-KORVEL_JSON_RECORD(RatePolicyListEntry, (ID, "id"), APPSEC_RATE_POLICY_READ_FIELDS,
-                   (Used, "used"), (SameActionOnIpv, "sameActionOnIpv"),
-                   (APISelectors, "apiSelectors", omitempty),
+KORVEL_JSON_RECORD(RatePolicyListEntry, (ID, "id"), APPSEC_RATE_POLICY_READ_FIELDS, (Used, "used"),
+                   (SameActionOnIpv, "sameActionOnIpv"), (APISelectors, "apiSelectors", omitempty),
                    (BodyParameters, "bodyParameters", omitempty))
 #undef APPSEC_RATE_POLICY_READ_FIELDS
 

@@ -102,22 +102,21 @@ std::vector<OpCase> cases() {
            "/rate-policies",
        Do(&APPSEC::GetRatePolicyAction,
           GetRatePolicyActionRequest{.ConfigID = 7, .Version = 3, .PolicyID = ".."})});
-  c.push_back(
-      {"GetRatePolicyActions",
-       DoCheck(&APPSEC::GetRatePolicyActions,
-               GetRatePolicyActionsRequest{
-                   .ConfigID = 7, .Version = 3, .PolicyID = "p1", .RatePolicyID = 5},
-               [](const GetRatePolicyActionsResponse& out) {
-                 ASSERT_EQ(out.RatePolicyActions.size(), 2u);
-                 EXPECT_EQ(out.RatePolicyActions[0].Ipv6Action, "alert");
-                 EXPECT_EQ(out.RatePolicyActions[1].Ipv4Action, "alert");
-               }),
-       {"GET", "/appsec/v1/configs/7/versions/3/security-policies/p1/rate-policies"},
-       {200},
-       kActions,
-       "get rate policy actions",
-       Do(&APPSEC::GetRatePolicyActions, GetRatePolicyActionsRequest{}),
-       kBlankPolicy});
+  c.push_back({"GetRatePolicyActions",
+               DoCheck(&APPSEC::GetRatePolicyActions,
+                       GetRatePolicyActionsRequest{
+                           .ConfigID = 7, .Version = 3, .PolicyID = "p1", .RatePolicyID = 5},
+                       [](const GetRatePolicyActionsResponse& out) {
+                         ASSERT_EQ(out.RatePolicyActions.size(), 2u);
+                         EXPECT_EQ(out.RatePolicyActions[0].Ipv6Action, "alert");
+                         EXPECT_EQ(out.RatePolicyActions[1].Ipv4Action, "alert");
+                       }),
+               {"GET", "/appsec/v1/configs/7/versions/3/security-policies/p1/rate-policies"},
+               {200},
+               kActions,
+               "get rate policy actions",
+               Do(&APPSEC::GetRatePolicyActions, GetRatePolicyActionsRequest{}),
+               kBlankPolicy});
   c.push_back(
       {"UpdateRatePolicyAction",
        DoCheck(&APPSEC::UpdateRatePolicyAction,
@@ -147,9 +146,8 @@ TEST(Records, FieldsTheReadsNeverFill) {
   EXPECT_EQ(policy.ID, 0);
   EXPECT_FALSE(policy.Used);
   EXPECT_EQ(policy.ConfigID, 0);
-  EXPECT_EQ(encode(policy),
-            R"({"name":"p","useXForwardForHeaders":false,"sameActionOnIpv6":false,)"
-            R"("pathUriPositiveMatch":false})");
+  EXPECT_EQ(encode(policy), R"({"name":"p","useXForwardForHeaders":false,"sameActionOnIpv6":false,)"
+                            R"("pathUriPositiveMatch":false})");
 
   GetRatePoliciesResponse list;
   ASSERT_EQ(base::json::Unmarshal(R"({"ratePolicies":[{"id":5,"used":{"by":[1]}}]})", list),
@@ -195,9 +193,9 @@ TEST(Records, OmissionRules) {
             R"({"configId":0,"version":0,"policyId":"","action":"",)"
             R"("slowRateThreshold":{"rate":0,"period":0},"durationThreshold":{"timeout":0}})");
   GetSlowPostProtectionSettingResponse slowPost;
-  ASSERT_EQ(base::json::Unmarshal(R"({"action":"abort","durationThreshold":{"timeout":5}})",
-                                  slowPost),
-            nullptr);
+  ASSERT_EQ(
+      base::json::Unmarshal(R"({"action":"abort","durationThreshold":{"timeout":5}})", slowPost),
+      nullptr);
   EXPECT_FALSE(slowPost.SlowRateThreshold.has_value());
   EXPECT_EQ(encode(slowPost), R"({"action":"abort","durationThreshold":{"timeout":5}})");
   UpdateReputationProfileResponse rateShaped;
@@ -211,23 +209,22 @@ TEST(Records, ChecksRequireTheirKeys) {
   EXPECT_EQ(base::Text(GetRatePolicyRequest{}.Validate()),
             "ConfigID: cannot be blank; ConfigVersion: cannot be blank; RatePolicyID: cannot be "
             "blank.");
-  EXPECT_EQ(base::Text(UpdateCustomRuleActionRequest{.ConfigID = 1, .Version = 1,
-                                                     .PolicyID = "p"}
-                           .Validate()),
-            "ID: cannot be blank.");
+  EXPECT_EQ(
+      base::Text(
+          UpdateCustomRuleActionRequest{.ConfigID = 1, .Version = 1, .PolicyID = "p"}.Validate()),
+      "ID: cannot be blank.");
   EXPECT_EQ(base::Text(CreateMalwarePolicyRequest{.ConfigID = 1, .ConfigVersion = 1}.Validate()),
             "Policy: cannot be blank.");
   CreateMalwarePolicyRequest emptyPolicy{.ConfigID = 1, .ConfigVersion = 1};
   emptyPolicy.Policy.emplace();
   EXPECT_EQ(emptyPolicy.Validate(), nullptr);
-  EXPECT_EQ(base::Text(UpdateMalwarePolicyActionsRequest{.ConfigID = 1, .Version = 1,
-                                                         .PolicyID = "p"}
-                           .Validate()),
-            "MalwarePolicyActions: cannot be blank.");
+  EXPECT_EQ(
+      base::Text(UpdateMalwarePolicyActionsRequest{.ConfigID = 1, .Version = 1, .PolicyID = "p"}
+                     .Validate()),
+      "MalwarePolicyActions: cannot be blank.");
   EXPECT_EQ(base::Text(GetSlowPostProtectionSettingRequest{}.Validate()),
             "ConfigID: cannot be blank; PolicyID: cannot be blank; Version: cannot be blank.");
 }
-
 
 }  // namespace
 }  // namespace appsec::testing

@@ -25,8 +25,8 @@ base::error atomicConditionsName::UnmarshalJSON(std::string_view data) {
 }
 
 base::error GetReputationProfileRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "ConfigVersion", ConfigVersion,
-                       "ReputationProfileId", ReputationProfileId);
+  return requireFields("ConfigID", ConfigID, "ConfigVersion", ConfigVersion, "ReputationProfileId",
+                       ReputationProfileId);
 }
 
 base::error GetReputationProfilesRequest::Validate() const {
@@ -34,8 +34,8 @@ base::error GetReputationProfilesRequest::Validate() const {
 }
 
 base::error RemoveReputationProfileRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "ConfigVersion", ConfigVersion,
-                       "ReputationProfileId", ReputationProfileId);
+  return requireFields("ConfigID", ConfigID, "ConfigVersion", ConfigVersion, "ReputationProfileId",
+                       ReputationProfileId);
 }
 
 base::error CreateReputationProfileRequest::Validate() const {
@@ -43,8 +43,8 @@ base::error CreateReputationProfileRequest::Validate() const {
 }
 
 base::error UpdateReputationProfileRequest::Validate() const {
-  return requireFields("ConfigID", ConfigID, "ConfigVersion", ConfigVersion,
-                       "ReputationProfileId", ReputationProfileId);
+  return requireFields("ConfigID", ConfigID, "ConfigVersion", ConfigVersion, "ReputationProfileId",
+                       ReputationProfileId);
 }
 
 base::error GetReputationProfileActionRequest::Validate() const {

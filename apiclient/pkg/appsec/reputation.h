@@ -39,12 +39,13 @@ struct ReputationProfileAtomicConditionOf {
 };
 using ReputationProfileAtomicCondition =
     ReputationProfileAtomicConditionOf<std::optional<base::json::RawMessage>>;
-using GetReputationProfileAtomicCondition = ReputationProfileAtomicConditionOf<base::json::RawMessage>;
-#define APPSEC_REPUTATION_ATOMIC_CONDITION_FIELDS                                              \
-  (CheckIps, "checkIps", omitempty), (ClassName, "className", omitempty),                      \
-      (Index, "index", omitempty), (PositiveMatch, "positiveMatch", omitempty),                \
+using GetReputationProfileAtomicCondition =
+    ReputationProfileAtomicConditionOf<base::json::RawMessage>;
+#define APPSEC_REPUTATION_ATOMIC_CONDITION_FIELDS                                                \
+  (CheckIps, "checkIps", omitempty), (ClassName, "className", omitempty),                        \
+      (Index, "index", omitempty), (PositiveMatch, "positiveMatch", omitempty),                  \
       (Value, "value", omitempty), (Name, "name", omitempty), (NameCase, "nameCase", omitempty), \
-      (NameWildcard, "nameWildcard", omitempty), (ValueCase, "valueCase", omitempty),          \
+      (NameWildcard, "nameWildcard", omitempty), (ValueCase, "valueCase", omitempty),            \
       (ValueWildcard, "valueWildcard", omitempty), (Host, "host", omitempty)
 KORVEL_JSON_RECORD(ReputationProfileAtomicCondition, APPSEC_REPUTATION_ATOMIC_CONDITION_FIELDS)
 KORVEL_JSON_RECORD(GetReputationProfileAtomicCondition, APPSEC_REPUTATION_ATOMIC_CONDITION_FIELDS)
@@ -164,8 +165,8 @@ KORVEL_JSON_RECORD(CreateReputationProfileAtomicCondition, (CheckIps, "checkIps"
                    (ClassName, "className"), (Index, "index"), (PositiveMatch, "positiveMatch"),
                    (Value, "value", omitempty), (Name, "name", omitempty),
                    (NameCase, "nameCase", omitempty), (NameWildcard, "nameWildcard", omitempty),
-                   (ValueCase, "valueCase", omitempty),
-                   (ValueWildcard, "valueWildcard", omitempty), (Host, "host", omitempty))
+                   (ValueCase, "valueCase", omitempty), (ValueWildcard, "valueWildcard", omitempty),
+                   (Host, "host", omitempty))
 
 struct CreateReputationProfileCondition {
   std::vector<CreateReputationProfileAtomicCondition> AtomicConditions;
@@ -256,10 +257,9 @@ KORVEL_JSON_RECORD(UpdateReputationProfileResponse, (ID, "id"), (PolicyID, "poli
                    (MatchType, "matchType"), (Type, "type"), (Name, "name"),
                    (Description, "description"), (AverageThreshold, "averageThreshold"),
                    (BurstThreshold, "burstThreshold"), (ClientIdentifier, "clientIdentifier"),
-                   (UseXForwardForHeaders, "useXForwardForHeaders"),
-                   (RequestType, "requestType"), (SameActionOnIpv6, "sameActionOnIpv6"),
-                   (Path, "path"), (PathMatchType, "pathMatchType"),
-                   (PathURIPositiveMatch, "pathUriPositiveMatch"),
+                   (UseXForwardForHeaders, "useXForwardForHeaders"), (RequestType, "requestType"),
+                   (SameActionOnIpv6, "sameActionOnIpv6"), (Path, "path"),
+                   (PathMatchType, "pathMatchType"), (PathURIPositiveMatch, "pathUriPositiveMatch"),
                    (FileExtensions, "fileExtensions"), (Hostnames, "hostNames"),
                    (AdditionalMatchOptions, "additionalMatchOptions"),
                    (QueryParameters, "queryParameters"), (CreateDate, "createDate"),
@@ -278,9 +278,8 @@ struct GetReputationProfileActionRequest {
 
   base::error Validate() const;
 };
-KORVEL_JSON_RECORD(GetReputationProfileActionRequest, (ConfigID, "configId"),
-                   (Version, "version"), (PolicyID, "policyId"), (ReputationProfileID, "id"),
-                   (Action, "action"))
+KORVEL_JSON_RECORD(GetReputationProfileActionRequest, (ConfigID, "configId"), (Version, "version"),
+                   (PolicyID, "policyId"), (ReputationProfileID, "id"), (Action, "action"))
 
 struct GetReputationProfileActionsRequest {
   int ConfigID = 0;
@@ -291,9 +290,8 @@ struct GetReputationProfileActionsRequest {
 
   base::error Validate() const;
 };
-KORVEL_JSON_RECORD(GetReputationProfileActionsRequest, (ConfigID, "configId"),
-                   (Version, "version"), (PolicyID, "policyId"), (ReputationProfileID, "id"),
-                   (Action, "action"))
+KORVEL_JSON_RECORD(GetReputationProfileActionsRequest, (ConfigID, "configId"), (Version, "version"),
+                   (PolicyID, "policyId"), (ReputationProfileID, "id"), (Action, "action"))
 
 struct UpdateReputationProfileActionRequest {
   int ConfigID = 0;
@@ -322,8 +320,7 @@ struct ReputationProfileAction {
   std::string Action;
   int ID = 0;
 };
-KORVEL_JSON_RECORD(ReputationProfileAction, (Action, "action", omitempty),
-                   (ID, "id", omitempty))
+KORVEL_JSON_RECORD(ReputationProfileAction, (Action, "action", omitempty), (ID, "id", omitempty))
 
 struct GetReputationProfileActionsResponse {
   std::vector<ReputationProfileAction> ReputationProfiles;
@@ -376,8 +373,7 @@ struct UpdateReputationAnalysisResponse {
   bool ForwardToHTTPHeader = false;
   bool ForwardSharedIPToHTTPHeaderAndSIEM = false;
 };
-KORVEL_JSON_RECORD(UpdateReputationAnalysisResponse,
-                   (ForwardToHTTPHeader, "forwardToHTTPHeader"),
+KORVEL_JSON_RECORD(UpdateReputationAnalysisResponse, (ForwardToHTTPHeader, "forwardToHTTPHeader"),
                    (ForwardSharedIPToHTTPHeaderAndSIEM, "forwardSharedIPToHTTPHeaderAndSIEM"))
 using RemoveReputationAnalysisResponse = UpdateReputationAnalysisResponse;
 

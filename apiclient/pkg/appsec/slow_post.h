@@ -14,8 +14,7 @@ struct SlowPostProtectionSettingSlowRateThreshold {
   int Rate = 0;
   int Period = 0;
 };
-KORVEL_JSON_RECORD(SlowPostProtectionSettingSlowRateThreshold, (Rate, "rate"),
-                   (Period, "period"))
+KORVEL_JSON_RECORD(SlowPostProtectionSettingSlowRateThreshold, (Rate, "rate"), (Period, "period"))
 
 struct SlowPostProtectionSettingDurationThreshold {
   int Timeout = 0;

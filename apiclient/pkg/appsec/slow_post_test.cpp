@@ -10,47 +10,47 @@ constexpr char kSettings[] =
 
 std::vector<OpCase> cases() {
   std::vector<OpCase> c;
-  c.push_back({"GetSlowPostProtectionSetting",
-               DoCheck(&APPSEC::GetSlowPostProtectionSetting,
-                       GetSlowPostProtectionSettingRequest{.ConfigID = 7, .Version = 3,
-                                                           .PolicyID = "p1"},
-                       [](const GetSlowPostProtectionSettingResponse& out) {
-                         EXPECT_EQ(out.SlowRateThreshold->Period, 30);
-                         EXPECT_EQ(out.DurationThreshold->Timeout, 5);
-                       }),
-               {"GET", kPath},
-               {200},
-               kSettings,
-               "get slow post protection setting",
-               Do(&APPSEC::GetSlowPostProtectionSetting, GetSlowPostProtectionSettingRequest{}),
-               kBlankPolicy,
-               Do(&APPSEC::GetSlowPostProtectionSetting,
-                  GetSlowPostProtectionSettingRequest{.ConfigID = 7, .Version = 3,
-                                                      .PolicyID = kOddPolicy}),
-               std::string("/appsec/v1/configs/7/versions/3/security-policies/") + kOddPolicyPath +
-                   "/slow-post",
-               Do(&APPSEC::GetSlowPostProtectionSetting,
-                  GetSlowPostProtectionSettingRequest{.ConfigID = 7, .Version = 3,
-                                                      .PolicyID = ".."})});
-  c.push_back({"GetSlowPostProtectionSettings",
-               DoCheck(&APPSEC::GetSlowPostProtectionSettings,
-                       GetSlowPostProtectionSettingsRequest{.ConfigID = 7, .Version = 3,
-                                                            .PolicyID = "p1"},
-                       [](const GetSlowPostProtectionSettingsResponse& out) {
-                         EXPECT_FALSE(out.SlowRateThreshold.has_value());
-                       }),
-               {"GET", kPath},
-               {200},
-               R"({"action":"alert"})",
-               "get slow post protection settings",
-               Do(&APPSEC::GetSlowPostProtectionSettings,
-                  GetSlowPostProtectionSettingsRequest{.ConfigID = 7, .Version = 3}),
-               "struct validation: PolicyID: cannot be blank."});
+  c.push_back(
+      {"GetSlowPostProtectionSetting",
+       DoCheck(&APPSEC::GetSlowPostProtectionSetting,
+               GetSlowPostProtectionSettingRequest{.ConfigID = 7, .Version = 3, .PolicyID = "p1"},
+               [](const GetSlowPostProtectionSettingResponse& out) {
+                 EXPECT_EQ(out.SlowRateThreshold->Period, 30);
+                 EXPECT_EQ(out.DurationThreshold->Timeout, 5);
+               }),
+       {"GET", kPath},
+       {200},
+       kSettings,
+       "get slow post protection setting",
+       Do(&APPSEC::GetSlowPostProtectionSetting, GetSlowPostProtectionSettingRequest{}),
+       kBlankPolicy,
+       Do(&APPSEC::GetSlowPostProtectionSetting,
+          GetSlowPostProtectionSettingRequest{.ConfigID = 7, .Version = 3, .PolicyID = kOddPolicy}),
+       std::string("/appsec/v1/configs/7/versions/3/security-policies/") + kOddPolicyPath +
+           "/slow-post",
+       Do(&APPSEC::GetSlowPostProtectionSetting,
+          GetSlowPostProtectionSettingRequest{.ConfigID = 7, .Version = 3, .PolicyID = ".."})});
+  c.push_back(
+      {"GetSlowPostProtectionSettings",
+       DoCheck(&APPSEC::GetSlowPostProtectionSettings,
+               GetSlowPostProtectionSettingsRequest{.ConfigID = 7, .Version = 3, .PolicyID = "p1"},
+               [](const GetSlowPostProtectionSettingsResponse& out) {
+                 EXPECT_FALSE(out.SlowRateThreshold.has_value());
+               }),
+       {"GET", kPath},
+       {200},
+       R"({"action":"alert"})",
+       "get slow post protection settings",
+       Do(&APPSEC::GetSlowPostProtectionSettings,
+          GetSlowPostProtectionSettingsRequest{.ConfigID = 7, .Version = 3}),
+       "struct validation: PolicyID: cannot be blank."});
   c.push_back(
       {"UpdateSlowPostProtectionSetting",
        Do(&APPSEC::UpdateSlowPostProtectionSetting,
           UpdateSlowPostProtectionSettingRequest{.ConfigID = 7, .Version = 3, .PolicyID = "p1"}),
-       {"PUT", kPath, {},
+       {"PUT",
+        kPath,
+        {},
         R"({"configId":7,"version":3,"policyId":"p1","action":"",)"
         R"("slowRateThreshold":{"rate":0,"period":0},"durationThreshold":{"timeout":0}})"},
        {200, 201},

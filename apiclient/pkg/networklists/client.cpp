@@ -94,7 +94,7 @@ struct CreateActivationsStatus
 };
 }  // namespace ops
 
-#define NETWORKLISTS_METHOD(Name, Resp, Req, Fields)                                        \
+#define NETWORKLISTS_METHOD(Name, Resp, Req, Fields)                                         \
   base::Result<Resp> Name(const base::Context& ctx, operation::Param<Req> params) override { \
     return run(ctx, ops::Name{}, params);                                                    \
   }

@@ -49,7 +49,7 @@ struct GetThingsRequest {
   std::string Search;
   bool Deep = false;
   std::vector<std::string> Tags;
-  std::string Name;  // kept on the client side: the API has no such filter
+  std::string Name;   // kept on the client side: the API has no such filter
   std::string Group;  // a group's things; empty: the version's
 
   base::error Validate() const {

@@ -17,7 +17,8 @@ using sdk::schema::Schema;
 
 korvel::SchemaMap legacySettings() {
   korvel::SchemaMap s;
-  s[std::string(SettingNetworklistSection)] = korvel::LegacySectionSetting(SettingNetworklistSection);
+  s[std::string(SettingNetworklistSection)] =
+      korvel::LegacySectionSetting(SettingNetworklistSection);
   // Nothing reads it: it stays for configurations that still set it.
   s[std::string(SettingNetwork)] = Schema{
       .Type = sdk::schema::TypeSet,

@@ -102,8 +102,8 @@ class Defects : public ::testing::Test {
     shared_ = new korvel::testing::SuiteProvider<NoPlatform>;
     shared_->Start({.serving = Serving::TestHost,
                     .env = {{"TF_LOG", "DEBUG"}, {"KORVEL_ACTIVATION_TIMEOUT", "soon"}}},
-                   {kEdgeHostnameType, kIncludeActivationType, kActivationType,
-                    "korvel_property", "korvel_property_include"});
+                   {kEdgeHostnameType, kIncludeActivationType, kActivationType, "korvel_property",
+                    "korvel_property_include"});
   }
   static void TearDownTestSuite() {
     delete shared_;
@@ -130,9 +130,7 @@ class Defects : public ::testing::Test {
     install(api());
   }
 
-  static const tf::Block& block(const std::string& type) {
-    return provider().ResourceBlock(type);
-  }
+  static const tf::Block& block(const std::string& type) { return provider().ResourceBlock(type); }
   static Type typeOf(const std::string& type) {
     return sdk::framework_tests::ImpliedType(block(type));
   }
@@ -164,8 +162,7 @@ class Defects : public ::testing::Test {
     for (const auto& p : resp.requires_replace) {
       if (!p.steps.empty()) out.replace.push_back(p.steps[0].name);
     }
-    out.plan_problems =
-        sdk::framework_tests::CheckPlan(block(type), prior, config, out.planned);
+    out.plan_problems = sdk::framework_tests::CheckPlan(block(type), prior, config, out.planned);
     if (raw) *raw = std::move(resp);
     return out;
   }
@@ -231,29 +228,27 @@ class EdgeHostnamePlatform {
   }
 
   void Install(FakeAPI& api) {
-    api.Handle("GET", kEdgeHostnames, session::testing::Locked(mu_, [this](const Call&,
-                                                                          FakeResponse& out) {
-      out.JSON(marshal(list_));
-    }));
-    api.Handle("POST", kEdgeHostnames, session::testing::Locked(mu_, [this](const Call& c,
-                                                                           FakeResponse& out) {
-      const RecordedRequest& r = c.Request;
-      vobo::EdgeHostnameCreate create;
-      EXPECT_EQ(base::json::Unmarshal(r.Body, create), nullptr) << r.Body;
-      std::string id = "ehn_" + std::to_string(900 + list_.EdgeHostnames.Items.size());
-      list_.EdgeHostnames.Items.push_back({.ID = id,
-                                           .Domain = create.DomainPrefix + "." +
-                                                     create.DomainSuffix,
-                                           .ProductID = create.ProductID,
-                                           .DomainPrefix = create.DomainPrefix,
-                                           .DomainSuffix = create.DomainSuffix,
-                                           .IPVersionBehavior = create.IPVersionBehavior});
-      out.JSON(R"({"edgeHostnameLink":"/vobo/v1/edgehostnames/)" + id + "\"}", 201);
-    }));
-    api.Handle("PATCH", "/jelo/v1/dns-zones/{rest...}",
-               session::testing::Locked(mu_, [this](const Call&, FakeResponse& out) {
-                 out.JSON(patch_answer_, 202);
+    api.Handle("GET", kEdgeHostnames,
+               session::testing::Locked(
+                   mu_, [this](const Call&, FakeResponse& out) { out.JSON(marshal(list_)); }));
+    api.Handle("POST", kEdgeHostnames,
+               session::testing::Locked(mu_, [this](const Call& c, FakeResponse& out) {
+                 const RecordedRequest& r = c.Request;
+                 vobo::EdgeHostnameCreate create;
+                 EXPECT_EQ(base::json::Unmarshal(r.Body, create), nullptr) << r.Body;
+                 std::string id = "ehn_" + std::to_string(900 + list_.EdgeHostnames.Items.size());
+                 list_.EdgeHostnames.Items.push_back(
+                     {.ID = id,
+                      .Domain = create.DomainPrefix + "." + create.DomainSuffix,
+                      .ProductID = create.ProductID,
+                      .DomainPrefix = create.DomainPrefix,
+                      .DomainSuffix = create.DomainSuffix,
+                      .IPVersionBehavior = create.IPVersionBehavior});
+                 out.JSON(R"({"edgeHostnameLink":"/vobo/v1/edgehostnames/)" + id + "\"}", 201);
                }));
+    api.Handle("PATCH", "/jelo/v1/dns-zones/{rest...}",
+               session::testing::Locked(
+                   mu_, [this](const Call&, FakeResponse& out) { out.JSON(patch_answer_, 202); }));
   }
 
  private:
@@ -286,9 +281,9 @@ TEST_F(Defects, AnAcceptedEdgeHostnameChangeIsKeptWhateverItsAnswerSays) {
       {"a member of another type", R"({"action":"EDIT","changeId":true,"status":"PENDING"})"},
       {"an answer that is not JSON", "accepted"},
   };
-  const std::string config = edgeHostnameConfig(
-      "shop.example.com.korveledge.net", "IPV6_PERFORMANCE",
-      R"(,"status_update_email":["ops@example.com"])");
+  const std::string config =
+      edgeHostnameConfig("shop.example.com.korveledge.net", "IPV6_PERFORMANCE",
+                         R"(,"status_update_email":["ops@example.com"])");
   for (const auto& c : cases) {
     api().Reset();
     EdgeHostnamePlatform platform({listed("ehn_101", "shop.example.com")}, c.answer);
@@ -396,46 +391,48 @@ TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
     serve([&](FakeAPI& fake) {
       using session::testing::Locked;
       fake.Handle("GET", kIncludeActivations, Locked(mu, [&](const Call&, FakeResponse& out) {
-        vobo::ListIncludeActivationsResponse list;
-        for (const auto& rec : records) list.Activations.Items.push_back(rec.a);
-        out.JSON(marshal(list));
-      }));
+                    vobo::ListIncludeActivationsResponse list;
+                    for (const auto& rec : records) list.Activations.Items.push_back(rec.a);
+                    out.JSON(marshal(list));
+                  }));
       fake.Handle("POST", kIncludeActivations, Locked(mu, [&](const Call&, FakeResponse& out) {
-        vobo::IncludeActivation a{.ActivationID = "atv_3",
-                                  .Network = "PRODUCTION",
-                                  .ActivationType = "ACTIVATE",
-                                  .Status = "ACTIVE",
-                                  .UpdateDate = "2024-01-01T00:00:03Z",
-                                  .NotifyEmails = {"a@example.com"},
-                                  .IncludeID = "inc_1",
-                                  .IncludeVersion = 2};
-        records.push_back({a, false});
-        out.JSON(R"({"activationLink":"/vobo/v1/includes/inc_1/activations/atv_3"})", 201);
-      }));
-      fake.Handle("GET", kIncludeActivations + "/{rest...}",
-                  Locked(mu, [&](const Call& c, FakeResponse& out) {
-                 auto answer = [&](const Record& rec) {
-                   if (rec.refused) {
-                     out.JSON(
-                         R"({"contractId":"ctr_1","groupId":"grp_1","activations":{"items":[]},)"
-                         R"("validations":{"validationSummary":{"completePercent":100,)"
-                         R"("hasValidationError":true,"errorMessage":"Activation failed: {\"type\":)"
-                         R"(\"/problems/activation\",\"title\":\"Missing compliance record\",)"
-                         R"(\"status\":400,\"messageId\":\"missing_compliance_record\"} - see logs"},)"
-                         R"("network":"PRODUCTION"}})");
-                     return;
-                   }
-                   vobo::ListIncludeActivationsResponse one;
-                   one.Activations.Items = {rec.a};
-                   out.JSON(R"({"contractId":"ctr_1","groupId":"grp_1","activations":)" +
-                            marshal(one.Activations) + "}");
-                 };
-                 std::string id = c.Request.Path.substr(kIncludeActivations.size() + 1);
-                 for (const auto& rec : records) {
-                   if (rec.a.ActivationID == id) return answer(rec);
-                 }
-                 notFound(out);
-               }));
+                    vobo::IncludeActivation a{.ActivationID = "atv_3",
+                                              .Network = "PRODUCTION",
+                                              .ActivationType = "ACTIVATE",
+                                              .Status = "ACTIVE",
+                                              .UpdateDate = "2024-01-01T00:00:03Z",
+                                              .NotifyEmails = {"a@example.com"},
+                                              .IncludeID = "inc_1",
+                                              .IncludeVersion = 2};
+                    records.push_back({a, false});
+                    out.JSON(R"({"activationLink":"/vobo/v1/includes/inc_1/activations/atv_3"})",
+                             201);
+                  }));
+      fake.Handle(
+          "GET", kIncludeActivations + "/{rest...}",
+          Locked(mu, [&](const Call& c, FakeResponse& out) {
+            auto answer = [&](const Record& rec) {
+              if (rec.refused) {
+                out.JSON(
+                    R"({"contractId":"ctr_1","groupId":"grp_1","activations":{"items":[]},)"
+                    R"("validations":{"validationSummary":{"completePercent":100,)"
+                    R"("hasValidationError":true,"errorMessage":"Activation failed: {\"type\":)"
+                    R"(\"/problems/activation\",\"title\":\"Missing compliance record\",)"
+                    R"(\"status\":400,\"messageId\":\"missing_compliance_record\"} - see logs"},)"
+                    R"("network":"PRODUCTION"}})");
+                return;
+              }
+              vobo::ListIncludeActivationsResponse one;
+              one.Activations.Items = {rec.a};
+              out.JSON(R"({"contractId":"ctr_1","groupId":"grp_1","activations":)" +
+                       marshal(one.Activations) + "}");
+            };
+            std::string id = c.Request.Path.substr(kIncludeActivations.size() + 1);
+            for (const auto& rec : records) {
+              if (rec.a.ActivationID == id) return answer(rec);
+            }
+            notFound(out);
+          }));
     });
 
     Step out = apply(kIncludeActivation, Value::Null(typeOf(kIncludeActivation)),
@@ -463,8 +460,7 @@ TEST_F(Defects, AnUnparsableIncludeActivationTimeOutIsLoggedAsAnError) {
   ASSERT_FALSE(lines.empty()) << provider().Stderr();
   for (const auto& line : lines) {
     EXPECT_NE(line.find(R"("@level":"error")"), std::string::npos) << line;
-    EXPECT_NE(line.find(R"("EXTRA_VALUE_AT_END":"readTimeoutFromEnvOrDefault")"),
-              std::string::npos)
+    EXPECT_NE(line.find(R"("EXTRA_VALUE_AT_END":"readTimeoutFromEnvOrDefault")"), std::string::npos)
         << line;
   }
 }
@@ -485,9 +481,8 @@ class ActivationPlatform {
 
   void Install(FakeAPI& api) {
     using session::testing::Locked;
-    api.Handle("GET", kActivations, Locked(mu_, [this](const Call&, FakeResponse& out) {
-      out.JSON(body(list_));
-    }));
+    api.Handle("GET", kActivations,
+               Locked(mu_, [this](const Call&, FakeResponse& out) { out.JSON(body(list_)); }));
     api.Handle("GET", kActivations + "/{rest...}",
                Locked(mu_, [this](const Call& c, FakeResponse& out) {
                  for (const auto& a : list_) {
@@ -498,32 +493,32 @@ class ActivationPlatform {
                  notFound(out);
                }));
     api.Handle("POST", kActivations, Locked(mu_, [this](const Call& c, FakeResponse& out) {
-      const RecordedRequest& r = c.Request;
-      vobo::Activation a;
-      EXPECT_EQ(base::json::Unmarshal(r.Body, a), nullptr) << r.Body;
-      a.ActivationID = "atv_" + std::to_string(list_.size() + 1);
-      a.PropertyID = "prp_1";
-      a.Status = "ACTIVE";
-      a.SubmitDate = a.UpdateDate =
-          base::Sprintf("2024-01-01T00:00:%02dZ", static_cast<int>(list_.size() + 1));
-      list_.push_back(a);
-      out.JSON(base::Sprintf(R"({"activationLink":"%s/%s"})", kActivations, a.ActivationID),
-               201);
-    }));
-    const std::string versions = "/vobo/v1/properties/prp_1/versions/";
-    api.Handle("GET", versions + "{rest...}",
-               Locked(mu_, [versions](const Call& c, FakeResponse& out) {
                  const RecordedRequest& r = c.Request;
-                 if (r.Path.ends_with("/rules")) {
-                   out.JSON(
-                       R"({"propertyId":"prp_1","propertyVersion":3,"rules":{"name":"default"}})");
-                   return;
-                 }
-                 out.JSON(base::Sprintf(R"({"propertyId":"prp_1","versions":{"items":[{)"
-                                        R"("propertyVersion":%s,"stagingStatus":"INACTIVE",)"
-                                        R"("productionStatus":"INACTIVE"}]}})",
-                                        r.Path.substr(versions.size())));
+                 vobo::Activation a;
+                 EXPECT_EQ(base::json::Unmarshal(r.Body, a), nullptr) << r.Body;
+                 a.ActivationID = "atv_" + std::to_string(list_.size() + 1);
+                 a.PropertyID = "prp_1";
+                 a.Status = "ACTIVE";
+                 a.SubmitDate = a.UpdateDate =
+                     base::Sprintf("2024-01-01T00:00:%02dZ", static_cast<int>(list_.size() + 1));
+                 list_.push_back(a);
+                 out.JSON(
+                     base::Sprintf(R"({"activationLink":"%s/%s"})", kActivations, a.ActivationID),
+                     201);
                }));
+    const std::string versions = "/vobo/v1/properties/prp_1/versions/";
+    api.Handle(
+        "GET", versions + "{rest...}", Locked(mu_, [versions](const Call& c, FakeResponse& out) {
+          const RecordedRequest& r = c.Request;
+          if (r.Path.ends_with("/rules")) {
+            out.JSON(R"({"propertyId":"prp_1","propertyVersion":3,"rules":{"name":"default"}})");
+            return;
+          }
+          out.JSON(base::Sprintf(R"({"propertyId":"prp_1","versions":{"items":[{)"
+                                 R"("propertyVersion":%s,"stagingStatus":"INACTIVE",)"
+                                 R"("productionStatus":"INACTIVE"}]}})",
+                                 r.Path.substr(versions.size())));
+        }));
   }
 
  private:
@@ -579,8 +574,7 @@ TEST_F(Defects, ANetworkNamedByItsAliasPlansNoChange) {
     std::string configured;
     bool changes;
   } cases[] = {
-      {"staging", false}, {"Stage", false}, {"s", false},
-      {"STAGING", false}, {"production", true},
+      {"staging", false}, {"Stage", false}, {"s", false}, {"STAGING", false}, {"production", true},
   };
   for (const auto& c : cases) {
     Step out = plan(kActivation, stored, activationConfig(3, c.configured));
@@ -636,8 +630,8 @@ TEST_F(Defects, InvalidJSONIsReportedInGoTerms) {
     for (const auto& s : Summaries(resp.diagnostics)) {
       if (s.find("invalid JSON") != std::string::npos) json_errors.push_back(s);
     }
-    EXPECT_EQ(json_errors, std::vector<std::string>{"\"rules\" contains an invalid JSON: " +
-                                                    c.message})
+    EXPECT_EQ(json_errors,
+              std::vector<std::string>{"\"rules\" contains an invalid JSON: " + c.message})
         << c.rules;
   }
 }

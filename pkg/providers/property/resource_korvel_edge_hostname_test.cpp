@@ -291,8 +291,7 @@ class EdgeHostname : public ::testing::Test {
   static void SetUpTestSuite() {
     shared_ = new Shared;
     Shared& s = *shared_;
-    s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}},
-            {kType});
+    s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}}, {kType});
     if (!s.ready()) return;
     // The identifiers are planned with their prefixes and the name in its stored form (state
     // functions); `use_cases`, planned null when unset, is stored as "" by the create.
@@ -477,7 +476,8 @@ TEST_F(EdgeHostname, EnhancedTLSCreateSendsTheCertificate) {
 }
 
 TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
-  static constexpr std::string_view config = R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca",
+  static constexpr std::string_view config =
+      R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca",
       "edge_hostname":"dl.example.com.korveledge.net","ip_behavior":"IPV4",
       "use_cases":%s})";
   auto with = [&](std::string use_cases) { return base::Sprintf(config, base::Quote(use_cases)); };
