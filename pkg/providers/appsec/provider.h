@@ -132,4 +132,19 @@ std::shared_ptr<sdk::schema::Resource> resourceConfigurationRename();
 std::shared_ptr<sdk::schema::Resource> dataSourceConfiguration();
 std::shared_ptr<sdk::schema::Resource> dataSourceConfigurationVersion();
 
+// Export.
+
+// SIEM settings, version notes, activations, security policies.
+
+// Match targets, hostnames, hostname coverage.
+
+// Protection switches, policy protections, rules, attack groups.
+
+// WAF mode, rule upgrade, evaluation, threat intelligence, penalty boxes, API request
+// constraints, tuning recommendations.
+
+// Rate policies, reputation profiles, malware policies, custom rules, custom deny, their actions.
+
+// Advanced settings, slow post, IP/geo firewall, bypass network lists.
+
 }  // namespace providers::appsec
