@@ -377,6 +377,250 @@ TEST(Catalogue, EveryTableReadsMembersItsRecordHas) {
   }
 }
 
+// One golden table per layout case, over records as the data sources pass them.
+TEST(Tables, Layouts) {
+  namespace a = ::appsec;
+  a::GetVersionNotesResponse abc, thirty, tabbed;
+  abc.Notes = "abc";
+  thirty.Notes = std::string(30, 'n');
+  tabbed.Notes = "a\tb\r|c";
+  a::GetIPGeoResponse geo;
+  geo.Block = "abc";
+  a::GetSelectableHostnamesResponse hosts;
+  hosts.AvailableSet.resize(2);
+  hosts.AvailableSet[0].Hostname = "a.example.com";
+  hosts.AvailableSet[0].ConfigIDInProduction = 12;
+  hosts.AvailableSet[0].ConfigNameInProduction = "prod";
+  hosts.AvailableSet[1].Hostname = "b.example.com";
+  a::GetSiemSettingsResponse siem;
+  siem.EnableSiem = true;
+  siem.EnableForAllPolicies = true;
+  siem.SiemDefinitionID = 7;
+  a::GetReputationProfileActionsResponse actions;
+  actions.ReputationProfiles.resize(1);
+  actions.ReputationProfiles[0].ID = 5;
+  actions.ReputationProfiles[0].Action = "deny";
+
+  struct Case {
+    std::string name, key;
+    Value value;
+    std::string want;
+  };
+  const std::vector<Case> cases{
+      {"key one longer than the column titles", "versionNotesDS", Value::Of(abc),
+       "\n"
+       "+----------------+\n"
+       "| versionNotesDS |\n"
+       "+----------------+\n"
+       "| VERSION NOTES  |\n"
+       "+----------------+\n"
+       "| abc            |\n"
+       "+----------------+\n"},
+      {"a cell wider than title and header", "versionNotesDS", Value::Of(thirty),
+       "\n"
+       "+--------------------------------+\n"
+       "| versionNotesDS                 |\n"
+       "+--------------------------------+\n"
+       "| VERSION NOTES                  |\n"
+       "+--------------------------------+\n"
+       "| nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn |\n"
+       "+--------------------------------+\n"},
+      {"tab, carriage return, and a bar that opens a second cell", "versionNotesDS",
+       Value::Of(tabbed),
+       "\n"
+       "+--------------------+\n"
+       "| versionNotesDS     |\n"
+       "+----------------+---+\n"
+       "| VERSION NOTES  |   |\n"
+       "+----------------+---+\n"
+       "| a    b         | c |\n"
+       "+----------------+---+\n"},
+      {"long title broken at the inner width", "IPGeoDS", Value::Of(geo),
+       "\n"
+       "+---------+\n"
+       "| IP/Geo  |\n"
+       "| Firewal |\n"
+       "| l       |\n"
+       "+---------+\n"
+       "| BLOCK   |\n"
+       "+---------+\n"
+       "| abc     |\n"
+       "+---------+\n"},
+      {"empty list: one row of empty cells", "configuration",
+       Value::Owned(a::GetConfigurationsResponse{}),
+       "\n"
+       "+------------------------------------------------------------------------------------------"
+       "-"
+       "---+\n"
+       "| Configurations                                                                           "
+       " "
+       "   |\n"
+       "+-----------+------+----------------+---------------------------+--------------------------"
+       "--"
+       "--+\n"
+       "| CONFIG_ID | NAME | LATEST_VERSION | VERSION_ACTIVE_IN_STAGING | "
+       "VERSION_ACTIVE_IN_PRODUCTIO"
+       "N |\n"
+       "+-----------+------+----------------+---------------------------+--------------------------"
+       "--"
+       "--+\n"
+       "|           |      |                |                           |                          "
+       "  "
+       "  |\n"
+       "+-----------+------+----------------+---------------------------+--------------------------"
+       "--"
+       "--+\n"},
+      {"every row ends with a comma; 0 in production shows as a dash", "selectableHostsDS",
+       Value::Of(hosts),
+       "\n"
+       "+---------------------------------------------------------------+\n"
+       "| selectableHostsDS                                             |\n"
+       "+---------------+----------------------+------------------------+\n"
+       "| HOSTNAME      | CONFIGIDINPRODUCTION | CONFIGNAMEINPRODUCTION |\n"
+       "+---------------+----------------------+------------------------+\n"
+       "| a.example.com | 12                   | prod                   |\n"
+       "| b.example.com | -                    |                        |\n"
+       "|               |                      |                        |\n"
+       "+---------------+----------------------+------------------------+\n"},
+      {"one record, one row", "siemsettingsDS", Value::Of(siem),
+       "\n"
+       "+----------------------------------------------------------------------------------------+"
+       "\n"
+       "| siemsettingsDS                                                                         "
+       "|\n"
+       "+-------------------------+-------------+---------------------------+--------------------+"
+       "\n"
+       "| ENABLE FOR ALL POLICIES | ENABLE SIEM | ENABLED SNARV SIEM EVENTS | SIEM DEFINITION ID "
+       "|\n"
+       "+-------------------------+-------------+---------------------------+--------------------+"
+       "\n"
+       "| true                    | true        | false                     | 7                  "
+       "|\n"
+       "+-------------------------+-------------+---------------------------+--------------------+"
+       "\n"},
+      {"a leading space stays in the cell", "reputationProfilesActions", Value::Of(actions),
+       "\n"
+       "+-----------------------------+\n"
+       "| reputationProfilesActions   |\n"
+       "+------------+----------------+\n"
+       "| ID         | ACTION         |\n"
+       "+------------+----------------+\n"
+       "| 5          |  deny          |\n"
+       "+------------+----------------+\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(render(c.key, c.value), c.want) << c.name;
+
+  // A key longer than its titles by 7 over three columns: 3, 2 and 2 more.
+  TemplateMap map;
+  map["twelve_chars"] = OutputTemplate{.TemplateName = "T",
+                                       .TemplateType = "TABULAR",
+                                       .TableTitle = "A|B|C",
+                                       .TemplateString = "x|y|z"};
+  EXPECT_EQ(RenderTemplates(map, "twelve_chars", Value()).value,
+            "\n"
+            "+------------------+\n"
+            "| T                |\n"
+            "+------+-----+-----+\n"
+            "| A    | B   | C   |\n"
+            "+------+-----+-----+\n"
+            "| x    | y   | z   |\n"
+            "+------+-----+-----+\n");
+}
+
+// The body rows of a rendered table, each as its cells trimmed and joined by "|".
+std::vector<std::string> rows(const std::string& table) {
+  std::vector<std::string> lines, out;
+  for (size_t start = 0; start < table.size();) {
+    size_t end = table.find('\n', start);
+    if (end == std::string::npos) end = table.size();
+    lines.push_back(table.substr(start, end - start));
+    start = end + 1;
+  }
+  int rules = 0;
+  for (const auto& l : lines) {
+    if (l.starts_with("+")) {
+      ++rules;
+      continue;
+    }
+    if (rules != 3 || !l.starts_with("|")) continue;
+    std::string row;
+    for (size_t i = 1; i < l.size();) {
+      size_t bar = l.find('|', i);
+      std::string cell = l.substr(i, bar - i);
+      while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+      if (!cell.empty() && cell.front() == ' ') cell.erase(0, 1);
+      row += (i > 1 ? "|" : "") + cell;
+      i = bar + 1;
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+using Rows = std::vector<std::string>;
+
+TEST(Tables, ExportRows) {
+  namespace a = ::appsec;
+  a::GetExportConfigurationResponse e;
+  e.Rulesets.resize(3);
+  e.Rulesets[0].Type = "active";
+  e.Rulesets[0].RulesetVersionID = 1;
+  e.Rulesets[1].Type = "evaluation";
+  e.Rulesets[1].RulesetVersionID = 2;
+  e.Rulesets[1].Rules.emplace(2);
+  (*e.Rulesets[1].Rules)[0].ID = 10;
+  (*e.Rulesets[1].Rules)[0].Title = "SQL|injection, union";
+  (*e.Rulesets[1].Rules)[1].ID = 11;
+  (*e.Rulesets[1].Rules)[1].Title = std::string(150, 't');
+  e.Rulesets[1].AttackGroups.resize(1);
+  e.Rulesets[1].AttackGroups[0] = {.Group = "SQL", .GroupName = "SQL Injection"};
+  e.Rulesets[2].Rules.emplace();  // present but empty: still opens its group
+  e.SecurityPolicies.resize(2);
+  e.SecurityPolicies[0].CustomRuleActions = {{"deny", 1}, {"alert", 2}};
+  e.SecurityPolicies[1].CustomRuleActions = {{"none", 3}, {"deny", 4}};
+  e.MatchTargets.WebsiteTargets.resize(1);
+  e.MatchTargets.WebsiteTargets[0].ID = 9;
+  e.MatchTargets.WebsiteTargets[0].Type = "website";
+  e.MatchTargets.WebsiteTargets[0].SecurityPolicy.PolicyID = "p1_1";
+  const Value v = Value::Of(e);
+
+  // The first rule set has no rules (nothing written), so the second opens with an empty row;
+  // the third has an empty list, which opens its group all the same.
+  EXPECT_EQ(rows(render("rules", v)),
+            (Rows{"|||", "10|SQL injection union|evaluation|2",
+                  "11|" + std::string(100, 't') + "|evaluation|2", "|||"}));
+  // The first rule set has no attack groups: the table starts with an empty row.
+  EXPECT_EQ(rows(render("attackGroups", v)), (Rows{"|||", "SQL|SQL Injection|evaluation|2"}));
+  EXPECT_EQ(rows(render("customRuleActions", v)), (Rows{"1|deny", "2|alert", "3|none", "4|deny"}));
+  EXPECT_EQ(rows(render("matchTargets", v)), (Rows{"9|p1_1|website", "||"}));
+  // A policy without slow-post settings fails the whole table.
+  EXPECT_EQ(render("slowPost", v), "");
+  // customDenyList is a reference to a list: absent, the table fails; present, it renders.
+  EXPECT_EQ(render("customDenyList", v), "");
+  e.CustomDenyList.emplace();
+  EXPECT_EQ(rows(render("customDenyList", Value::Of(e))), (Rows{"|"}));
+
+  a::GetAdvancedSettingsLoggingResponse logging;
+  logging.AllowSampling = true;
+  logging.CustomHeaders.emplace();
+  logging.StandardHeaders.emplace();
+  EXPECT_EQ(render("advancedSettingsLoggingDS", Value::Of(logging)), "");
+  logging.Cookies.emplace();
+  logging.Cookies->Type = "exclude";
+  logging.Cookies->Values = {"a", "b"};
+  EXPECT_EQ(rows(render("advancedSettingsLoggingDS", Value::Of(logging))),
+            (Rows{"true|exclude [a b]| []| []"}));
+
+  a::GetRuleUpgradeResponse upgrade;
+  upgrade.TRSToLatestUpdates.emplace();
+  upgrade.TRSToLatestUpdates->NewRules.emplace(1);
+  EXPECT_EQ(rows(render("RuleUpgradeDetails", Value::Of(upgrade))), (Rows{"False|False|True"}));
+
+  a::GetSlowPostProtectionSettingsResponse slow;
+  slow.Action = "alert";
+  EXPECT_EQ(rows(render("slowPostDS", Value::Of(slow))), (Rows{"alert|null|null|null"}));
+}
+
 struct Named {
   std::string Name;
   int ID = 0;
