@@ -13,6 +13,13 @@
 
 namespace providers::appsec::testing {
 
+// What every part of the security fake answers with: a problem-details refusal, a decimal path
+// segment (-1 when it is none), and the texts of a JSON list (others skipped).
+void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
+             const std::string& detail);
+int Number(const std::string& text);
+std::vector<std::string> Texts(const nlohmann::json& list);
+
 class FakeAppsec {
  public:
   struct Version {
