@@ -11,8 +11,9 @@ std::shared_ptr<sdk::schema::Resource> dataSourceEvalGroups() {
       .idNeeded = true,
       .actionAttribute = "attack_group_action",
       .actionDescription = "Action to be taken for the evaluation group if one was specified",
-      .conditionDescription = "JSON-formatted condition and exception information for the "
-                              "evaluation group if one was specified",
+      .conditionDescription =
+          "JSON-formatted condition and exception information for the "
+          "evaluation group if one was specified",
       .readName = "dataSourceEvalGroupsRead",
       .listCall = "'getEvalGroups'",
       .templateKey = "EvalGroupDS",

@@ -19,9 +19,9 @@ std::shared_ptr<sdk::schema::Resource> dataSourceEvalRules() {
       .templateKey = "RulesWithConditionExceptionDS",
       .byWAFMode = false,
       .jsonAlways = false,
-      .ops = APPSEC_ACTION_OPS(UpdateEvalRule, UpdateEvalRuleRequest, GetEvalRule,
-                               GetEvalRuleRequest, GetEvalRules, GetEvalRulesRequest,
-                               GetEvalRulesResponse, Rules),
+      .ops =
+          APPSEC_ACTION_OPS(UpdateEvalRule, UpdateEvalRuleRequest, GetEvalRule, GetEvalRuleRequest,
+                            GetEvalRules, GetEvalRulesRequest, GetEvalRulesResponse, Rules),
   };
   return actionDataSource(member);
 }

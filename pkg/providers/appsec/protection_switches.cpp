@@ -88,8 +88,8 @@ Diagnostics writeSwitch(const ProtectionSwitch& m, const base::Context& ctx, Res
   if (!op) return op.Diagnostics();
   auto [key, key_err] = keyOf(d);
   if (key_err) return sdk::diag::FromErr(key_err);
-  auto [version, version_err] = getModifiableConfigVersion(
-      ctx, key.ConfigID, destroy ? m.createWord : m.updateWord, meta);
+  auto [version, version_err] =
+      getModifiableConfigVersion(ctx, key.ConfigID, destroy ? m.createWord : m.updateWord, meta);
   if (version_err) return sdk::diag::FromErr(version_err);
   key.Version = version;
 

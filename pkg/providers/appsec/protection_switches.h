@@ -53,10 +53,9 @@ constexpr SwitchOps switchOps() {
 }
 
 // The ops of the client's <Name> pair, the update sending `Switch`.
-#define APPSEC_SWITCH_OPS(Name, Switch)                                                   \
-  ::providers::appsec::switchOps<::appsec::Get##Name##Request,                            \
-                                 ::appsec::Update##Name##Request, &::appsec::APPSEC::Get##Name, \
-                                 &::appsec::APPSEC::Update##Name,                         \
+#define APPSEC_SWITCH_OPS(Name, Switch)                                                         \
+  ::providers::appsec::switchOps<::appsec::Get##Name##Request, ::appsec::Update##Name##Request, \
+                                 &::appsec::APPSEC::Get##Name, &::appsec::APPSEC::Update##Name, \
                                  &::appsec::Update##Name##Request::Switch>()
 
 struct ProtectionSwitch {

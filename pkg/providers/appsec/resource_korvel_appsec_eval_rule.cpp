@@ -32,9 +32,9 @@ std::shared_ptr<sdk::schema::Resource> resourceEvalRule() {
       .readFailWarns = false,
       .logCreateAnswer = false,
       .encodeFailure = "Error Marshalling condition exception",
-      .ops = APPSEC_ACTION_OPS(UpdateEvalRule, UpdateEvalRuleRequest, GetEvalRule,
-                               GetEvalRuleRequest, GetEvalRules, GetEvalRulesRequest,
-                               GetEvalRulesResponse, Rules),
+      .ops =
+          APPSEC_ACTION_OPS(UpdateEvalRule, UpdateEvalRuleRequest, GetEvalRule, GetEvalRuleRequest,
+                            GetEvalRules, GetEvalRulesRequest, GetEvalRulesResponse, Rules),
   };
   return actionResource(member);
 }

@@ -1,4 +1,5 @@
-// The reputation controls switch of a security policy; its create goes on without the identifying attributes and leaves the refusal to the client's check.
+// The reputation controls switch of a security policy; its create goes on without the identifying
+// attributes and leaves the refusal to the client's check.
 #include "pkg/providers/appsec/protection_switches.h"
 
 namespace providers::appsec {

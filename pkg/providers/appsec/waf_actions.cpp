@@ -72,7 +72,8 @@ base::Result<Written> readWritten(const ActionResourceMember& m, ResourceData* d
     if (auto err = readAction()) return {{}, err};
   }
   if (w.action == kNone && !w.conditionException.empty()) {
-    return {{}, base::Errorf("action cannot be 'none' if non-empty condition/exception is supplied")};
+    return {{},
+            base::Errorf("action cannot be 'none' if non-empty condition/exception is supplied")};
   }
   return {std::move(w), nullptr};
 }
@@ -115,8 +116,8 @@ Diagnostics readAction(const ActionResourceMember& m, const base::Context& ctx, 
   return {};
 }
 
-Diagnostics createAction(const ActionResourceMember& m, const base::Context& ctx,
-                         ResourceData* d, const std::any& meta) {
+Diagnostics createAction(const ActionResourceMember& m, const base::Context& ctx, ResourceData* d,
+                         const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.createName, m.entry);
   if (!op) return op.Diagnostics();
 
@@ -153,8 +154,8 @@ Diagnostics createAction(const ActionResourceMember& m, const base::Context& ctx
 }
 
 // Update and delete act on what the identifier names, never on the attributes.
-Diagnostics changeAction(const ActionResourceMember& m, const base::Context& ctx,
-                         ResourceData* d, const std::any& meta, bool destroy) {
+Diagnostics changeAction(const ActionResourceMember& m, const base::Context& ctx, ResourceData* d,
+                         const std::any& meta, bool destroy) {
   auto op = beginOperation(ctx, meta, destroy ? m.deleteName : m.updateName, m.entry);
   if (!op) return op.Diagnostics();
   auto [key, key_err] = keyOf(m, d);
@@ -176,8 +177,8 @@ Diagnostics changeAction(const ActionResourceMember& m, const base::Context& ctx
   return readAction(m, ctx, d, meta);
 }
 
-Diagnostics readActions(const ActionDataSourceMember& m, const base::Context& ctx,
-                        ResourceData* d, const std::any& meta) {
+Diagnostics readActions(const ActionDataSourceMember& m, const base::Context& ctx, ResourceData* d,
+                        const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.readName);
   if (!op) return op.Diagnostics();
 
@@ -231,8 +232,8 @@ Diagnostics readActions(const ActionDataSourceMember& m, const base::Context& ct
       return sdk::diag::FromErr(set_err);
     }
     if (list.conditionException.err) return sdk::diag::FromErr(list.conditionException.err);
-    if (auto set_err = korvel::SetValuesPlain(
-            d, {{"condition_exception", list.conditionException.value}})) {
+    if (auto set_err =
+            korvel::SetValuesPlain(d, {{"condition_exception", list.conditionException.value}})) {
       return sdk::diag::FromErr(set_err);
     }
     if (!m.jsonAlways) {

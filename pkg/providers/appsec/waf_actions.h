@@ -115,16 +115,16 @@ constexpr ActionOps actionOps() {
 }
 
 // The ops of a rule-style or group-style twin on the client's operations.
-#define APPSEC_ACTION_OPS(Update, UpdateReq, Get, GetReq, List, ListReq, Response, Member)    \
-  ::providers::appsec::actionOps<::appsec::UpdateReq, ::appsec::GetReq, ::appsec::ListReq,    \
-                                 &::appsec::APPSEC::Update, &::appsec::APPSEC::Get,           \
+#define APPSEC_ACTION_OPS(Update, UpdateReq, Get, GetReq, List, ListReq, Response, Member) \
+  ::providers::appsec::actionOps<::appsec::UpdateReq, ::appsec::GetReq, ::appsec::ListReq, \
+                                 &::appsec::APPSEC::Update, &::appsec::APPSEC::Get,        \
                                  &::appsec::APPSEC::List, &::appsec::Response::Member>()
 
 // A resource of the frame.
 struct ActionResourceMember {
   // Rules are numbered ("%d:%s:%d"), attack groups named ("%d:%s:%s").
   bool numbered;
-  std::string_view idAttribute;      // rule_id, attack_group
+  std::string_view idAttribute;  // rule_id, attack_group
   std::string_view idDescription;
   std::string_view actionAttribute;  // rule_action, attack_group_action
   std::string_view actionDescription;
@@ -141,8 +141,8 @@ struct ActionResourceMember {
   // "calling <call>: %s" at error level when the call fails; "" logs nothing.
   std::string_view createFailCall, updateFailCall, deleteFailCall;
   std::string_view readFailCall;
-  bool readFailWarns;   // the read's failure at warning level rather than error
-  bool logCreateAnswer;  // "calling 'UpdateRule Response': %s" after create's write
+  bool readFailWarns;              // the read's failure at warning level rather than error
+  bool logCreateAnswer;            // "calling 'UpdateRule Response': %s" after create's write
   std::string_view encodeFailure;  // the read's text when the document does not encode; ""
                                    // gives the encoder's own
   ActionOps ops;

@@ -28,9 +28,12 @@ constexpr char kPolicy[] = "AAAA_81230";
 constexpr int kRule = 699989;
 
 constexpr const char* kSwitchTypes[] = {
-    "korvel_appsec_api_constraints_protection", "korvel_appsec_ip_geo_protection",
-    "korvel_appsec_malware_protection",         "korvel_appsec_rate_protection",
-    "korvel_appsec_reputation_protection",      "korvel_appsec_slowpost_protection",
+    "korvel_appsec_api_constraints_protection",
+    "korvel_appsec_ip_geo_protection",
+    "korvel_appsec_malware_protection",
+    "korvel_appsec_rate_protection",
+    "korvel_appsec_reputation_protection",
+    "korvel_appsec_slowpost_protection",
     "korvel_appsec_waf_protection",
 };
 constexpr const char* kActionTypes[] = {
@@ -154,8 +157,7 @@ TEST_F(WAFTuning, EachSwitchOnAndOff) {
     auto off = r.Change(on.state, config_of(false), "off");
     ASSERT_EQ(Errors(off.diags), std::vector<std::string>{});
     // The key is sent also when false.
-    EXPECT_EQ(bodies("PUT", path),
-              std::vector<std::string>{base::Sprintf(R"({%q:false})", c.key)});
+    EXPECT_EQ(bodies("PUT", path), std::vector<std::string>{base::Sprintf(R"({%q:false})", c.key)});
     EXPECT_EQ(Str(off.state, "enabled"), "false");
     r.ExpectNoChange(off.state, config_of(false), "after off");
 
@@ -168,8 +170,7 @@ TEST_F(WAFTuning, EachSwitchOnAndOff) {
     api().Reset();
     auto removed = r.Remove(refreshed.state, "destroy");
     ASSERT_EQ(Errors(removed.diags), std::vector<std::string>{});
-    EXPECT_EQ(bodies("PUT", path),
-              std::vector<std::string>{base::Sprintf(R"({%q:false})", c.key)});
+    EXPECT_EQ(bodies("PUT", path), std::vector<std::string>{base::Sprintf(R"({%q:false})", c.key)});
     EXPECT_FALSE(waf().Switch(config, kPolicy, c.key));
     EXPECT_TRUE(waf().Switch(config, kPolicy, "applySnarvControls"));
   }
@@ -185,22 +186,23 @@ TEST_F(WAFTuning, SwitchIdentifiers) {
   EXPECT_EQ(Str(imported.state, "security_policy_id"), kPolicy);
   EXPECT_EQ(Str(imported.state, "enabled"), "true");
 
-  for (const std::string& id : {std::to_string(config), base::Sprintf("%d:%s:x", config, kPolicy)}) {
+  for (const std::string& id :
+       {std::to_string(config), base::Sprintf("%d:%s:x", config, kPolicy)}) {
     auto bad = r.ImportAndRead(id);
-    EXPECT_EQ(Errors(bad.diags),
-              std::vector<std::string>{base::Sprintf(
-                  "ID '%s' incorrectly formatted: should be of form 'configID:securityPolicyID'",
-                  id)})
+    EXPECT_EQ(
+        Errors(bad.diags),
+        std::vector<std::string>{base::Sprintf(
+            "ID '%s' incorrectly formatted: should be of form 'configID:securityPolicyID'", id)})
         << id;
   }
 
   // Another policy for an existing switch is refused at plan time, not replaced.
   api().Reset();
-  auto moved = r.Change(
-      imported.state,
-      r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":"BBBB_1","enabled":true})",
-                             config)),
-      "move");
+  auto moved =
+      r.Change(imported.state,
+               r.Config(base::Sprintf(
+                   R"({"config_id":%d,"security_policy_id":"BBBB_1","enabled":true})", config)),
+               "move");
   EXPECT_EQ(Errors(moved.diags),
             std::vector<std::string>{base::Sprintf(
                 "security_policy_id value BBBB_1 specified in configuration differs from resource "
@@ -212,8 +214,8 @@ TEST_F(WAFTuning, SwitchIdentifiers) {
 TEST_F(WAFTuning, PolicyProtectionsDataSource) {
   int config = newPolicy();
   DataSourceHarness& d = data("korvel_appsec_security_policy_protections");
-  const std::string cfg = base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config,
-                                        kPolicy);
+  const std::string cfg =
+      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy);
   auto off = d.ReadOK(cfg, "all off");
   EXPECT_EQ(Str(off, "id"), std::to_string(config));
   // Every key also when false, the malware switch last.
@@ -266,8 +268,8 @@ TEST_F(WAFTuning, RuleConditionException) {
         R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d,"rule_action":%q,"condition_exception":%q})",
         config, kPolicy, kRule, action, document));
   };
-  const std::string write_path = policyPath(config) + base::Sprintf("/rules/%d", kRule) +
-                                 "/action-condition-exception";
+  const std::string write_path =
+      policyPath(config) + base::Sprintf("/rules/%d", kRule) + "/action-condition-exception";
 
   auto created = r.Change(r.Null(), config_of("deny", written), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
@@ -283,7 +285,8 @@ TEST_F(WAFTuning, RuleConditionException) {
   r.ExpectNoChange(created.state, config_of("deny", written), "as written");
 
   // Another path is a change, sent as written.
-  const std::string changed = R"({"conditions":[{"type":"pathMatch","positiveMatch":true,"paths":["/v2"]}]})";
+  const std::string changed =
+      R"({"conditions":[{"type":"pathMatch","positiveMatch":true,"paths":["/v2"]}]})";
   auto planned = r.Plan(created.state, config_of("deny", changed), "changed document");
   ASSERT_EQ(planned.errors(), std::vector<std::string>{});
   EXPECT_EQ(Str(planned.value, "condition_exception"), changed);
@@ -315,27 +318,32 @@ TEST_F(WAFTuning, RuleConditionException) {
 TEST_F(WAFTuning, RuleWritesNeedAnAction) {
   int config = newPolicy();
   ResourceHarness& r = resource("korvel_appsec_rule");
-  auto out = r.Change(r.Null(),
-                      r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d})",
-                                             config, kPolicy, kRule)),
-                      "no action");
+  auto out =
+      r.Change(r.Null(),
+               r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d})",
+                                      config, kPolicy, kRule)),
+               "no action");
   EXPECT_EQ(Errors(out.diags), std::vector<std::string>{"value not found: rule_action"});
   EXPECT_TRUE(api().RequestsMatching("PUT", "/appsec/v1/{rest...}").empty());
 
   // An action without a document sends no conditionException member; import fills every
   // attribute from the platform.
   api().Reset();
-  auto created = r.Change(
-      r.Null(),
-      r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d,"rule_action":"none"})",
-                             config, kPolicy, kRule)),
-      "none without a document");
+  auto created =
+      r.Change(r.Null(),
+               r.Config(base::Sprintf(
+                   R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d,"rule_action":"none"})",
+                   config, kPolicy, kRule)),
+               "none without a document");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
-  EXPECT_EQ(bodies("PUT", policyPath(config) + base::Sprintf("/rules/%d/action-condition-exception", kRule)),
+  EXPECT_EQ(bodies("PUT", policyPath(config) +
+                              base::Sprintf("/rules/%d/action-condition-exception", kRule)),
             std::vector<std::string>{R"({"action":"none"})"});
 
-  waf().SetAction(config, kPolicy, FakeWAFTuning::kRules, std::to_string(kRule),
-                  nlohmann::json::parse(R"({"action":"alert","conditionException":{"conditions":[{"type":"ipMatch","ips":["192.0.2.0/24"],"positiveMatch":false}],"unknownMember":1}})"));
+  waf().SetAction(
+      config, kPolicy, FakeWAFTuning::kRules, std::to_string(kRule),
+      nlohmann::json::parse(
+          R"({"action":"alert","conditionException":{"conditions":[{"type":"ipMatch","ips":["192.0.2.0/24"],"positiveMatch":false}],"unknownMember":1}})"));
   auto imported = r.ImportAndRead(base::Sprintf("%d:%s:%d", config, kPolicy, kRule));
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(imported.state, "rule_id"), std::to_string(kRule));
@@ -343,12 +351,12 @@ TEST_F(WAFTuning, RuleWritesNeedAnAction) {
   EXPECT_EQ(Str(imported.state, "condition_exception"),
             R"({"conditions":[{"type":"ipMatch","ips":["192.0.2.0/24"],"positiveMatch":false}]})");
   for (const std::string& id : {base::Sprintf("%d:%s", config, kPolicy),
-                               base::Sprintf("%d:%s:%d:1", config, kPolicy, kRule)}) {
-    EXPECT_EQ(Errors(r.ImportAndRead(id).diags),
-              std::vector<std::string>{base::Sprintf(
-                  "ID '%s' incorrectly formatted: should be of form "
-                  "'configID:securityPolicyID:ruleID'",
-                  id)});
+                                base::Sprintf("%d:%s:%d:1", config, kPolicy, kRule)}) {
+    EXPECT_EQ(
+        Errors(r.ImportAndRead(id).diags),
+        std::vector<std::string>{base::Sprintf("ID '%s' incorrectly formatted: should be of form "
+                                               "'configID:securityPolicyID:ruleID'",
+                                               id)});
   }
 }
 
@@ -359,9 +367,9 @@ TEST_F(WAFTuning, EvaluationRuleBesideActiveRule) {
   ResourceHarness& active = resource("korvel_appsec_rule");
   ResourceHarness& eval = resource("korvel_appsec_eval_rule");
   const std::string document = R"({"exception":{"anyHeaderCookieOrParam":["session"]}})";
-  const std::string active_json = base::Sprintf(
-      R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d,"rule_action":"deny"})", config,
-      kPolicy, kRule);
+  const std::string active_json =
+      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d,"rule_action":"deny"})",
+                    config, kPolicy, kRule);
   const std::string eval_json = base::Sprintf(
       R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d,"rule_action":"alert","condition_exception":%q})",
       config, kPolicy, kRule, document);
@@ -384,7 +392,11 @@ TEST_F(WAFTuning, EvaluationRuleBesideActiveRule) {
   EXPECT_EQ(bodies("PUT", policyPath(config) +
                               base::Sprintf("/eval-rules/%d/action-condition-exception", kRule)),
             std::vector<std::string>{R"({"action":"none"})"});
-  EXPECT_TRUE(api().RequestsMatching("PUT", "/appsec/v1/configs/{c}/versions/{v}/security-policies/{p}/rules/{r}/action-condition-exception").empty());
+  EXPECT_TRUE(api()
+                  .RequestsMatching("PUT",
+                                    "/appsec/v1/configs/{c}/versions/{v}/security-policies/{p}/"
+                                    "rules/{r}/action-condition-exception")
+                  .empty());
   EXPECT_EQ(waf().Action(config, kPolicy, FakeWAFTuning::kRules, std::to_string(kRule)),
             nlohmann::json({{"action", "deny"}}));
 }
@@ -415,29 +427,129 @@ TEST_F(WAFTuning, AttackGroupTwins) {
     r.ExpectNoChange(created.state, r.Config(json), "after create");
 
     // A document with members the group record lacks is sent whole and stored without them.
-    waf().SetAction(config, kPolicy, c.set, "SQL",
-                    nlohmann::json::parse(
-                        R"({"action":"alert","conditionException":{"conditions":[{"type":"pathMatch","paths":["/x"]}],"exception":{"anyHeaderCookieOrParam":["c"],"specificHeaderCookieParamXmlOrJsonNames":[{"names":["n"],"selector":"JSON"}]}}})"));
+    waf().SetAction(
+        config, kPolicy, c.set, "SQL",
+        nlohmann::json::parse(
+            R"({"action":"alert","conditionException":{"conditions":[{"type":"pathMatch","paths":["/x"]}],"exception":{"anyHeaderCookieOrParam":["c"],"specificHeaderCookieParamXmlOrJsonNames":[{"names":["n"],"selector":"JSON"}]}}})"));
     auto refreshed = r.Refresh(created.state);
     ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
     EXPECT_EQ(Str(refreshed.state, "attack_group_action"), "alert");
-    EXPECT_EQ(Str(refreshed.state, "condition_exception"),
-              R"({"exception":{"specificHeaderCookieParamXmlOrJsonNames":[{"names":["n"],"selector":"JSON"}]}})");
+    EXPECT_EQ(
+        Str(refreshed.state, "condition_exception"),
+        R"({"exception":{"specificHeaderCookieParamXmlOrJsonNames":[{"names":["n"],"selector":"JSON"}]}})");
 
     api().Reset();
     ASSERT_EQ(Errors(r.Remove(refreshed.state, "destroy").diags), std::vector<std::string>{});
     EXPECT_EQ(bodies("PUT", policyPath(config) + "/" + c.set + "/SQL/action-condition-exception"),
               std::vector<std::string>{R"({"action":"none"})"});
   }
+  // The active group's entry lines begin with a blank, the evaluation group's do not.
+  for (const char* line : {R"("@message":" in resourceAttackGroupCreate")",
+                           R"("@message":"in resourceEvalGroupDelete")"}) {
+    EXPECT_NE(shared_->provider->StderrWith(line).find(line), std::string::npos) << line;
+  }
   // Neither write touched the other set's group.
   EXPECT_EQ(waf().Action(config, kPolicy, FakeWAFTuning::kAttackGroups, "XSS"),
             nlohmann::json({{"action", "alert"}}));
 }
 
+// A failed call ends the step with the API's text and is logged as each type words it.
+TEST_F(WAFTuning, FailedCallsAreLoggedInEachTypesWords) {
+  enum Step { Create, Update, Read, Delete };
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* config;   // with %d for the configuration and %q for the policy
+    const char* changed;  // the update's configuration, same form
+    Step step;
+    const char* method;
+    const char* pattern;  // under the policy
+    const char* line;     // logged before the API's text
+  } cases[] = {
+      {"waf switch write", "korvel_appsec_waf_protection",
+       R"({"config_id":%d,"security_policy_id":%q,"enabled":true})", "", Create, "PUT",
+       "/protections", "calling UpdateWAFProtection: "},
+      {"api constraints create", "korvel_appsec_api_constraints_protection",
+       R"({"config_id":%d,"security_policy_id":%q,"enabled":true})", "", Create, "PUT",
+       "/protections", "calling UpdateAPIConstraints: "},
+      {"api constraints update", "korvel_appsec_api_constraints_protection",
+       R"({"config_id":%d,"security_policy_id":%q,"enabled":true})",
+       R"({"config_id":%d,"security_policy_id":%q,"enabled":false})", Update, "PUT", "/protections",
+       "calling UpdateAPIConstraintsProtection: "},
+      {"slow post read", "korvel_appsec_slowpost_protection",
+       R"({"config_id":%d,"security_policy_id":%q,"enabled":true})", "", Read, "GET",
+       "/protections", "calling GetSlowPostProtection: "},
+      {"rule update", "korvel_appsec_rule",
+       R"({"config_id":%d,"security_policy_id":%q,"rule_id":699989,"rule_action":"deny"})",
+       R"({"config_id":%d,"security_policy_id":%q,"rule_id":699989,"rule_action":"alert"})", Update,
+       "PUT", "/rules/{id}/action-condition-exception", "calling 'UpdateRule': "},
+      {"rule read", "korvel_appsec_rule",
+       R"({"config_id":%d,"security_policy_id":%q,"rule_id":699989,"rule_action":"deny"})", "",
+       Read, "GET", "/rules/{id}", "calling 'GetRule': "},
+      {"attack group read", "korvel_appsec_attack_group",
+       R"({"config_id":%d,"security_policy_id":%q,"attack_group":"SQL","attack_group_action":"deny"})",
+       "", Read, "GET", "/attack-groups/{id}", "calling 'getAttackGroup': "},
+      {"attack group delete", "korvel_appsec_attack_group",
+       R"({"config_id":%d,"security_policy_id":%q,"attack_group":"SQL","attack_group_action":"deny"})",
+       "", Delete, "PUT", "/attack-groups/{id}/action-condition-exception",
+       "calling 'RemoveAttackGroup': "},
+      {"eval group create", "korvel_appsec_eval_group",
+       R"({"config_id":%d,"security_policy_id":%q,"attack_group":"SQL","attack_group_action":"deny"})",
+       "", Create, "PUT", "/eval-groups/{id}/action-condition-exception",
+       "calling 'createEvalGroup': "},
+      {"eval group update", "korvel_appsec_eval_group",
+       R"({"config_id":%d,"security_policy_id":%q,"attack_group":"SQL","attack_group_action":"deny"})",
+       R"({"config_id":%d,"security_policy_id":%q,"attack_group":"SQL","attack_group_action":"alert"})",
+       Update, "PUT", "/eval-groups/{id}/action-condition-exception",
+       "calling 'updateEvalGroup': "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int config = newPolicy();
+    ResourceHarness& r = resource(c.type);
+    auto config_of = [&](const char* form) {
+      return r.Config(base::Sprintf(base::RuntimeFormat(form), config, kPolicy));
+    };
+    const std::string detail = base::Sprintf("refused: %s", c.name);
+    const std::string body =
+        base::Sprintf(R"({"type":"forbidden","title":"Forbidden","detail":%q})", detail);
+    const std::string pattern =
+        "/appsec/v1/configs/{c}/versions/{v}/security-policies/{p}" + std::string(c.pattern);
+    const std::string text = "Title: Forbidden; Type: forbidden; Detail: " + detail;
+
+    Value state;
+    if (c.step != Create) {
+      auto created = r.Change(r.Null(), config_of(c.config), "create");
+      ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
+      state = created.state;
+    }
+    api().Fail(c.method, pattern, 403, body, 1);
+    korvel::testing::ResourceHarness::Outcome out;
+    switch (c.step) {
+      case Create:
+        out = r.Change(r.Null(), config_of(c.config), "create");
+        break;
+      case Update:
+        out = r.Change(state, config_of(c.changed), "update");
+        break;
+      case Read:
+        out = r.Refresh(state);
+        break;
+      case Delete:
+        out = r.Remove(state, "destroy");
+        break;
+    }
+    EXPECT_EQ(Errors(out.diags), std::vector<std::string>{text});
+    EXPECT_NE(shared_->provider->StderrWith(c.line + text).find(c.line + text), std::string::npos);
+  }
+}
+
 TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
   int config = newPolicy("QMV_AUTO");
-  waf().SetAction(config, kPolicy, FakeWAFTuning::kRules, std::to_string(kRule),
-                  nlohmann::json::parse(R"({"action":"deny","conditionException":{"conditions":[{"type":"pathMatch","paths":["/a"],"positiveMatch":true}]}})"));
+  waf().SetAction(
+      config, kPolicy, FakeWAFTuning::kRules, std::to_string(kRule),
+      nlohmann::json::parse(
+          R"({"action":"deny","conditionException":{"conditions":[{"type":"pathMatch","paths":["/a"],"positiveMatch":true}]}})"));
   struct Case {
     const char* type;
     const char* action;
@@ -451,8 +563,9 @@ TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
     SCOPED_TRACE(c.type);
     DataSourceHarness& d = data(c.type);
     api().Reset();
-    auto all = d.ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
-                        "every rule");
+    auto all =
+        d.ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
+                 "every rule");
     EXPECT_EQ(api().RequestsTo("GET", policyPath(config) + "/mode").size(), c.asksMode ? 1u : 0u)
         << JoinLines(api().Sent());
     EXPECT_EQ(Str(all, "id"), std::to_string(config));
@@ -465,12 +578,14 @@ TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
     EXPECT_EQ(Str(missing, c.action), "<null>");
     EXPECT_EQ(Str(missing, "json"), "<null>");
 
-    auto plain = d.ReadOK(
-        base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":950002})", config, kPolicy),
-        "rule without conditions");
+    auto plain =
+        d.ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":950002})",
+                               config, kPolicy),
+                 "rule without conditions");
     EXPECT_EQ(Str(plain, c.action), "alert");
     EXPECT_EQ(Str(plain, "condition_exception"), "null");
-    EXPECT_EQ(Str(plain, "json"), base::Sprintf(R"({%q:[{"id":950002,"action":"alert"}]})", c.list));
+    EXPECT_EQ(Str(plain, "json"),
+              base::Sprintf(R"({%q:[{"id":950002,"action":"alert"}]})", c.list));
   }
   auto one = data("korvel_appsec_rules")
                  .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d})",
@@ -481,10 +596,10 @@ TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
 
   api().Fail("GET", "/appsec/v1/configs/{c}/versions/{v}/security-policies/{p}/mode", 403,
              R"({"type":"forbidden","title":"Forbidden","detail":"no mode"})", 1);
-  auto [summary, detail] = data("korvel_appsec_rules")
-                               .ReadError(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})",
-                                                        config, kPolicy),
-                                          "mode refused");
+  auto [summary, detail] =
+      data("korvel_appsec_rules")
+          .ReadError(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
+                     "mode refused");
   EXPECT_EQ(summary, "Title: Forbidden; Type: forbidden; Detail: no mode");
 }
 
@@ -506,37 +621,42 @@ TEST_F(WAFTuning, RulesTableFollowsTheWAFMode) {
 
 TEST_F(WAFTuning, AttackGroupDataSources) {
   int config = newPolicy();
-  auto all = data("korvel_appsec_attack_groups")
-                 .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
-                         "every group");
+  auto all =
+      data("korvel_appsec_attack_groups")
+          .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
+                  "every group");
   EXPECT_EQ(Str(all, "id"), std::to_string(config));
-  EXPECT_EQ(Str(all, "json"),
-            R"({"attackGroupActions":[{"group":"SQL","action":"alert"},{"group":"XSS","action":"alert"}]})");
+  EXPECT_EQ(
+      Str(all, "json"),
+      R"({"attackGroupActions":[{"group":"SQL","action":"alert"},{"group":"XSS","action":"alert"}]})");
   EXPECT_EQ(Str(all, "attack_group_action"), "<null>");
 
-  auto sql = data("korvel_appsec_attack_groups")
-                 .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"attack_group":"SQL"})",
-                                       config, kPolicy),
-                         "one group");
+  auto sql =
+      data("korvel_appsec_attack_groups")
+          .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"attack_group":"SQL"})",
+                                config, kPolicy),
+                  "one group");
   EXPECT_EQ(Str(sql, "attack_group_action"), "alert");
   EXPECT_EQ(Str(sql, "condition_exception"), "null");
 
   // The evaluation groups need a group, and show JSON only for one found.
-  auto [summary, detail] = data("korvel_appsec_eval_groups")
-                               .ReadError(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})",
-                                                        config, kPolicy),
-                                          "no group");
+  auto [summary, detail] =
+      data("korvel_appsec_eval_groups")
+          .ReadError(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
+                     "no group");
   EXPECT_EQ(summary, "value not found: attack_group");
-  auto none = data("korvel_appsec_eval_groups")
-                  .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"attack_group":"CMD"})",
-                                        config, kPolicy),
-                          "a group the policy lacks");
+  auto none =
+      data("korvel_appsec_eval_groups")
+          .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"attack_group":"CMD"})",
+                                config, kPolicy),
+                  "a group the policy lacks");
   EXPECT_EQ(Str(none, "id"), std::to_string(config));
   EXPECT_EQ(Str(none, "json"), "<null>");
-  auto xss = data("korvel_appsec_eval_groups")
-                 .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"attack_group":"XSS"})",
-                                       config, kPolicy),
-                         "an evaluation group");
+  auto xss =
+      data("korvel_appsec_eval_groups")
+          .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"attack_group":"XSS"})",
+                                config, kPolicy),
+                  "an evaluation group");
   EXPECT_EQ(Str(xss, "attack_group_action"), "alert");
   EXPECT_EQ(Str(xss, "json"), R"({"attackGroupActions":[{"group":"XSS","action":"alert"}]})");
 }

@@ -115,9 +115,9 @@ void FakeWAFTuning::Install(session::testing::FakeAPI& api) {
     FakeAppsec::Config cfg = configs_.Get(config_id);
     auto v = cfg.versions.find(version);
     if (cfg.id == 0 || v == cfg.versions.end()) {
-      problem(out, 404, "NOT-FOUND",
-              "Configuration " + c.Param("configId") + " version " + c.Param("version") +
-                  " not found");
+      problem(
+          out, 404, "NOT-FOUND",
+          "Configuration " + c.Param("configId") + " version " + c.Param("version") + " not found");
       return nullptr;
     }
     if (write && (v->second.staging != "Inactive" || v->second.production != "Inactive")) {
@@ -136,12 +136,10 @@ void FakeWAFTuning::Install(session::testing::FakeAPI& api) {
     return session::testing::Locked(mu_, std::move(f));
   };
 
-  api.Handle("GET", policy_path + "/protections",
-             locked([find](const Call& c, FakeResponse& out) {
+  api.Handle("GET", policy_path + "/protections", locked([find](const Call& c, FakeResponse& out) {
                if (Policy* p = find(c, out, false)) out.JSON(p->protections.dump());
              }));
-  api.Handle("PUT", policy_path + "/protections",
-             locked([find](const Call& c, FakeResponse& out) {
+  api.Handle("PUT", policy_path + "/protections", locked([find](const Call& c, FakeResponse& out) {
                Policy* p = find(c, out, true);
                if (!p) return;
                json body = c.JSON();
