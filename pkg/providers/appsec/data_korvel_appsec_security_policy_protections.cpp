@@ -7,6 +7,7 @@
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -60,16 +61,7 @@ Diagnostics dataSourcePolicyProtectionsRead(const base::Context& ctx, ResourceDa
 
 std::shared_ptr<sdk::schema::Resource> dataSourcePolicyProtections() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = Schema{
-      .Type = sdk::schema::TypeInt,
-      .Required = true,
-      .Description = "Unique identifier of the security configuration",
-  };
-  r->Schema["security_policy_id"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Required = true,
-      .Description = "Unique identifier of the security policy",
-  };
+  addPolicyAttributes(*r);
   static constexpr std::pair<std::string_view, std::string_view> switches[] = {
       {"apply_api_constraints", "Whether to enable API constraints"},
       {"apply_application_layer_controls", "Whether to enable application layer controls"},
@@ -87,16 +79,8 @@ std::shared_ptr<sdk::schema::Resource> dataSourcePolicyProtections() {
         .Description = std::string(description),
     };
   }
-  r->Schema["json"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "JSON representation",
-  };
-  r->Schema["output_text"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Text representation",
-  };
+  addComputedText(*r, "json", "JSON representation");
+  addComputedText(*r, "output_text", "Text representation");
   r->ReadContext = dataSourcePolicyProtectionsRead;
   return r;
 }

@@ -8,6 +8,7 @@
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
 #include "pkg/providers/appsec/templates.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 #include "sdk/customdiff/customdiff.h"
 
 namespace providers::appsec {
@@ -108,26 +109,13 @@ Diagnostics writeSwitch(const ProtectionSwitch& m, const base::Context& ctx, Res
 
 std::shared_ptr<sdk::schema::Resource> protectionSwitchResource(const ProtectionSwitch& m) {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = Schema{
-      .Type = sdk::schema::TypeInt,
-      .Required = true,
-      .Description = "Unique identifier of the security configuration",
-  };
-  r->Schema["security_policy_id"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Required = true,
-      .Description = "Unique identifier of the security policy",
-  };
+  addPolicyAttributes(*r);
   r->Schema["enabled"] = Schema{
       .Type = sdk::schema::TypeBool,
       .Required = true,
       .Description = std::string(m.description),
   };
-  r->Schema["output_text"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Text representation",
-  };
+  addComputedText(*r, "output_text", "Text representation");
   // The row is a constant of its type's file.
   const ProtectionSwitch* p = &m;
   r->CreateContext = [p](const base::Context& ctx, ResourceData* d, const std::any& meta) {

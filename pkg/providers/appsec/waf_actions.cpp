@@ -8,6 +8,7 @@
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
 #include "pkg/providers/appsec/templates.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 #include "sdk/customdiff/customdiff.h"
 #include "sdk/validation/validation.h"
 
@@ -253,19 +254,6 @@ Schema identifying(bool numbered) {
   return Schema{.Type = numbered ? sdk::schema::TypeInt : sdk::schema::TypeString};
 }
 
-void addCommon(sdk::schema::Resource& r) {
-  r.Schema["config_id"] = Schema{
-      .Type = sdk::schema::TypeInt,
-      .Required = true,
-      .Description = "Unique identifier of the security configuration",
-  };
-  r.Schema["security_policy_id"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Required = true,
-      .Description = "Unique identifier of the security policy",
-  };
-}
-
 }  // namespace
 
 std::string_view rulesTemplateKey(std::string_view mode) {
@@ -275,7 +263,7 @@ std::string_view rulesTemplateKey(std::string_view mode) {
 
 std::shared_ptr<sdk::schema::Resource> actionResource(const ActionResourceMember& m) {
   auto r = std::make_shared<sdk::schema::Resource>();
-  addCommon(*r);
+  addPolicyAttributes(*r);
   Schema id = described(identifying(m.numbered), m.idDescription);
   id.Required = true;
   r->Schema[std::string(m.idAttribute)] = id;
@@ -322,30 +310,14 @@ std::shared_ptr<sdk::schema::Resource> actionResource(const ActionResourceMember
 
 std::shared_ptr<sdk::schema::Resource> actionDataSource(const ActionDataSourceMember& m) {
   auto r = std::make_shared<sdk::schema::Resource>();
-  addCommon(*r);
+  addPolicyAttributes(*r);
   Schema id = described(identifying(m.numbered), m.idDescription);
   id.Optional = true;
   r->Schema[std::string(m.idAttribute)] = id;
-  r->Schema[std::string(m.actionAttribute)] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = std::string(m.actionDescription),
-  };
-  r->Schema["condition_exception"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = std::string(m.conditionDescription),
-  };
-  r->Schema["json"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "JSON representation",
-  };
-  r->Schema["output_text"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Text representation",
-  };
+  addComputedText(*r, m.actionAttribute, m.actionDescription);
+  addComputedText(*r, "condition_exception", m.conditionDescription);
+  addComputedText(*r, "json", "JSON representation");
+  addComputedText(*r, "output_text", "Text representation");
   const ActionDataSourceMember* p = &m;
   r->ReadContext = [p](const base::Context& ctx, ResourceData* d, const std::any& meta) {
     return readActions(*p, ctx, d, meta);

@@ -13,6 +13,12 @@
 
 namespace providers::appsec::testing {
 
+// A problem-details answer as the security API gives one.
+void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
+             const std::string& detail);
+// A path value as a decimal number; -1 when it is none.
+int PathNumber(const std::string& text);
+
 class FakeAppsec {
  public:
   struct Version {

@@ -16,25 +16,6 @@ constexpr const char* kSwitches[] = {
     "applyReputationControls", "applySlowPostControls",
 };
 
-void problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
-  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
-                {"title", title},
-                {"detail", detail},
-                {"status", status}}
-               .dump(),
-           status);
-}
-
-int number(const std::string& text) {
-  try {
-    size_t used = 0;
-    int n = std::stoi(text, &used);
-    return used == text.size() ? n : -1;
-  } catch (...) {
-    return -1;
-  }
-}
-
 // The list member of each set's answer, and each item's identifier.
 const char* listMember(const std::string& set) {
   if (set == FakeWAFTuning::kRules) return "ruleActions";
@@ -110,24 +91,24 @@ void FakeWAFTuning::Install(session::testing::FakeAPI& api) {
 
   // The policy of the call, or a 404 answer; a write also needs a version that is not active.
   auto find = [this](const Call& c, FakeResponse& out, bool write) -> Policy* {
-    const int config_id = number(c.Param("configId"));
-    const int version = number(c.Param("version"));
+    const int config_id = PathNumber(c.Param("configId"));
+    const int version = PathNumber(c.Param("version"));
     FakeAppsec::Config cfg = configs_.Get(config_id);
     auto v = cfg.versions.find(version);
     if (cfg.id == 0 || v == cfg.versions.end()) {
-      problem(
+      Problem(
           out, 404, "NOT-FOUND",
           "Configuration " + c.Param("configId") + " version " + c.Param("version") + " not found");
       return nullptr;
     }
     if (write && (v->second.staging != "Inactive" || v->second.production != "Inactive")) {
-      problem(out, 409, "VERSION-LOCKED",
+      Problem(out, 409, "VERSION-LOCKED",
               "Version " + c.Param("version") + " is active and cannot be changed");
       return nullptr;
     }
     auto it = policies_.find({config_id, c.Param("policyId")});
     if (it == policies_.end()) {
-      problem(out, 404, "NOT-FOUND", "Security policy " + c.Param("policyId") + " not found");
+      Problem(out, 404, "NOT-FOUND", "Security policy " + c.Param("policyId") + " not found");
       return nullptr;
     }
     return &it->second;
@@ -143,9 +124,9 @@ void FakeWAFTuning::Install(session::testing::FakeAPI& api) {
                Policy* p = find(c, out, true);
                if (!p) return;
                json body = c.JSON();
-               if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "no JSON object");
+               if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "no JSON object");
                for (const auto& [key, value] : body.items()) {
-                 if (!value.is_boolean()) return problem(out, 400, "BAD-REQUEST", key);
+                 if (!value.is_boolean()) return Problem(out, 400, "BAD-REQUEST", key);
                  p->protections[key] = value;
                }
                out.JSON(p->protections.dump());
@@ -166,7 +147,7 @@ void FakeWAFTuning::Install(session::testing::FakeAPI& api) {
                  for (const auto& [id, entry] : p->actions[set]) {
                    json item = entry;
                    if (numbered(set)) {
-                     item["id"] = number(id);
+                     item["id"] = PathNumber(id);
                    } else {
                      item["group"] = id;
                    }
@@ -179,7 +160,7 @@ void FakeWAFTuning::Install(session::testing::FakeAPI& api) {
                  if (!p) return;
                  auto it = p->actions[set].find(c.Param("id"));
                  if (it == p->actions[set].end()) {
-                   return problem(out, 404, "NOT-FOUND", c.Param("id") + " not found");
+                   return Problem(out, 404, "NOT-FOUND", c.Param("id") + " not found");
                  }
                  out.JSON(it->second.dump());
                }));
@@ -189,11 +170,11 @@ void FakeWAFTuning::Install(session::testing::FakeAPI& api) {
                  if (!p) return;
                  auto it = p->actions[set].find(c.Param("id"));
                  if (it == p->actions[set].end()) {
-                   return problem(out, 404, "NOT-FOUND", c.Param("id") + " not found");
+                   return Problem(out, 404, "NOT-FOUND", c.Param("id") + " not found");
                  }
                  json body = c.JSON();
                  if (!body.is_object() || !body["action"].is_string()) {
-                   return problem(out, 400, "BAD-REQUEST", "action missing");
+                   return Problem(out, 400, "BAD-REQUEST", "action missing");
                  }
                  json entry{{"action", body["action"]}};
                  if (body.contains("conditionException")) {
