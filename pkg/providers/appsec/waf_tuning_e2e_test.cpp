@@ -3,6 +3,7 @@
 // loopback security fake.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -542,6 +543,83 @@ TEST_F(WAFTuning, FailedCallsAreLoggedInEachTypesWords) {
     EXPECT_EQ(Errors(out.diags), std::vector<std::string>{text});
     EXPECT_NE(shared_->provider->StderrWith(c.line + text).find(c.line + text), std::string::npos);
   }
+}
+
+// Each attribute as "name type mode" (R required, O optional, C computed), in name order.
+std::string signature(const korvel::testing::tf::Block& block) {
+  std::vector<std::string> parts;
+  for (const auto& a : block.attributes) {
+    if (a.name == "id") continue;
+    std::string mode =
+        std::string(a.required ? "R" : "") + (a.optional ? "O" : "") + (a.computed ? "C" : "");
+    parts.push_back(a.name + " " + a.type + " " + mode);
+  }
+  std::sort(parts.begin(), parts.end());
+  return JoinLines(parts);
+}
+
+std::string description(const korvel::testing::tf::Block& block, const std::string& name) {
+  for (const auto& a : block.attributes) {
+    if (a.name == name) return a.description;
+  }
+  return "<absent>";
+}
+
+TEST_F(WAFTuning, SchemasOfTheTwinsDifferWhereTheyShould) {
+  for (const char* type : kSwitchTypes) {
+    EXPECT_EQ(signature(shared_->provider->ResourceBlock(type)),
+              "config_id \"number\" R\nenabled \"bool\" R\noutput_text \"string\" C\n"
+              "security_policy_id \"string\" R\n")
+        << type;
+  }
+  struct Case {
+    const char* type;
+    bool resource;
+    const char* signature;
+  } cases[] = {
+      {"korvel_appsec_rule", true,
+       "condition_exception \"string\" O\nconfig_id \"number\" R\nrule_action \"string\" OC\n"
+       "rule_id \"number\" R\nsecurity_policy_id \"string\" R"},
+      {"korvel_appsec_eval_rule", true,
+       "condition_exception \"string\" O\nconfig_id \"number\" R\nrule_action \"string\" R\n"
+       "rule_id \"number\" R\nsecurity_policy_id \"string\" R"},
+      {"korvel_appsec_attack_group", true,
+       "attack_group \"string\" R\nattack_group_action \"string\" R\n"
+       "condition_exception \"string\" O\nconfig_id \"number\" R\nsecurity_policy_id \"string\" R"},
+      {"korvel_appsec_rules", false,
+       "condition_exception \"string\" C\nconfig_id \"number\" R\njson \"string\" C\n"
+       "output_text \"string\" C\nrule_action \"string\" C\nrule_id \"number\" O\n"
+       "security_policy_id \"string\" R"},
+      {"korvel_appsec_eval_rules", false,
+       "condition_exception \"string\" C\nconfig_id \"number\" R\neval_rule_action \"string\" C\n"
+       "json \"string\" C\noutput_text \"string\" C\nrule_id \"number\" O\n"
+       "security_policy_id \"string\" R"},
+      {"korvel_appsec_eval_groups", false,
+       "attack_group \"string\" O\nattack_group_action \"string\" C\n"
+       "condition_exception \"string\" C\nconfig_id \"number\" R\njson \"string\" C\n"
+       "output_text \"string\" C\nsecurity_policy_id \"string\" R"},
+  };
+  for (const auto& c : cases) {
+    const auto& block = c.resource ? shared_->provider->ResourceBlock(c.type)
+                                   : shared_->provider->DataSourceBlock(c.type);
+    EXPECT_EQ(signature(block), std::string(c.signature) + "\n") << c.type;
+  }
+  EXPECT_EQ(signature(shared_->provider->ResourceBlock("korvel_appsec_eval_group")),
+            signature(shared_->provider->ResourceBlock("korvel_appsec_attack_group")));
+  EXPECT_EQ(signature(shared_->provider->DataSourceBlock("korvel_appsec_attack_groups")),
+            signature(shared_->provider->DataSourceBlock("korvel_appsec_eval_groups")));
+  EXPECT_EQ(
+      description(shared_->provider->ResourceBlock("korvel_appsec_rate_protection"), "enabled"),
+      "");
+  EXPECT_EQ(
+      description(shared_->provider->ResourceBlock("korvel_appsec_ip_geo_protection"), "enabled"),
+      "Whether to enable IP/Geo protection");
+  EXPECT_EQ(
+      description(shared_->provider->ResourceBlock("korvel_appsec_eval_group"), "attack_group"),
+      "Unique identifier of the evaluation attack group being modified");
+  EXPECT_EQ(
+      description(shared_->provider->DataSourceBlock("korvel_appsec_eval_groups"), "attack_group"),
+      "Unique idenfier of the evaluation group for which to retrieve information");
 }
 
 TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
