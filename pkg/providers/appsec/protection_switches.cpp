@@ -105,6 +105,14 @@ Diagnostics writeSwitch(const ProtectionSwitch& m, const base::Context& ctx, Res
   return readSwitch(m, ctx, d, meta);
 }
 
+// The table shows the switch, so a planned change of it leaves the table unknown until applied;
+// a plan that kept the old table would be contradicted by the apply.
+base::error tableFollowsSwitch(const base::Context&, sdk::schema::ResourceDiff* d,
+                               const std::any&) {
+  if (d->Id().empty() || !d->HasChange("enabled")) return nullptr;
+  return d->SetNewComputed("output_text");
+}
+
 }  // namespace
 
 std::shared_ptr<sdk::schema::Resource> protectionSwitchResource(const ProtectionSwitch& m) {
@@ -130,7 +138,7 @@ std::shared_ptr<sdk::schema::Resource> protectionSwitchResource(const Protection
   r->DeleteContext = [p](const base::Context& ctx, ResourceData* d, const std::any& meta) {
     return writeSwitch(*p, ctx, d, meta, true);
   };
-  r->CustomizeDiff = sdk::customdiff::All({VerifyIDUnchanged});
+  r->CustomizeDiff = sdk::customdiff::All({VerifyIDUnchanged, tableFollowsSwitch});
   r->Importer =
       sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
   return r;

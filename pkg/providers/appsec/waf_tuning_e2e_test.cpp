@@ -153,6 +153,14 @@ TEST_F(WAFTuning, EachSwitchOnAndOff) {
     EXPECT_EQ(Str(on.state, "enabled"), "true");
     EXPECT_TRUE(waf().Switch(config, kPolicy, c.key));
     r.ExpectNoChange(on.state, config_of(true), "after on");
+    // The table shows all eight switches of the policy, as the policy's data source does.
+    auto policy_data =
+        data("korvel_appsec_security_policy_protections")
+            .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
+                    "policy protections");
+    EXPECT_NE(Str(on.state, "output_text").find("Security Policy Protections"), std::string::npos)
+        << Str(on.state, "output_text");
+    EXPECT_EQ(Str(on.state, "output_text"), Str(policy_data, "output_text"));
 
     api().Reset();
     auto off = r.Change(on.state, config_of(false), "off");
@@ -665,6 +673,22 @@ TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
     EXPECT_EQ(Str(plain, "json"),
               base::Sprintf(R"({%q:[{"id":950002,"action":"alert"}]})", c.list));
   }
+  // The QMV modes' table has a column for advanced exceptions.
+  struct Mode {
+    const char* mode;
+    bool advanced;
+  } modes[] = {{"QMV_AUTO", true}, {"QMV_MANUAL", true}, {"TRS", false}, {"", false}};
+  for (const auto& m : modes) {
+    waf().SetMode(config, kPolicy, m.mode);
+    auto table =
+        data("korvel_appsec_rules")
+            .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
+                    m.mode);
+    const std::string text = Str(table, "output_text");
+    EXPECT_NE(text.find("699989"), std::string::npos) << m.mode << "\n" << text;
+    EXPECT_EQ(text.find("ADVANCED EXCEPTIONS") != std::string::npos, m.advanced) << m.mode << "\n"
+                                                                                 << text;
+  }
   auto one = data("korvel_appsec_rules")
                  .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d})",
                                        config, kPolicy, kRule),
@@ -708,6 +732,9 @@ TEST_F(WAFTuning, AttackGroupDataSources) {
       Str(all, "json"),
       R"({"attackGroupActions":[{"group":"SQL","action":"alert"},{"group":"XSS","action":"alert"}]})");
   EXPECT_EQ(Str(all, "attack_group_action"), "<null>");
+  for (const char* text : {"AttackGroup", "SQL", "XSS"}) {
+    EXPECT_NE(Str(all, "output_text").find(text), std::string::npos) << text;
+  }
 
   auto sql =
       data("korvel_appsec_attack_groups")
