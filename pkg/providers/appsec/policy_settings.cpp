@@ -1,0 +1,96 @@
+#include "pkg/providers/appsec/policy_settings.h"
+
+#include <utility>
+
+#include "base/fmt/fmt.h"
+#include "pkg/common/tf/tf.h"
+#include "pkg/providers/appsec/config_versions.h"
+#include "pkg/providers/appsec/custom_validations.h"
+#include "sdk/validation/validation.h"
+
+namespace providers::appsec {
+
+using sdk::schema::Schema;
+
+base::Result<int> lookUpVersion(const base::Context& ctx, int configID, VersionLookup lookup,
+                                const std::any& meta) {
+  if (lookup.write) return getModifiableConfigVersion(ctx, configID, lookup.resourceWord, meta);
+  return getLatestConfigVersion(ctx, configID, meta);
+}
+
+std::string policyResourceID(int configID, const std::string& policyID) {
+  return base::Sprintf("%d:%s", configID, policyID);
+}
+
+base::Result<PolicyAt> policyOfID(const base::Context& ctx, std::string_view id,
+                                  std::string_view form, VersionLookup lookup,
+                                  const std::any& meta) {
+  auto [parts, split_err] = splitID(id, 2, form);
+  if (split_err) return {PolicyAt{}, split_err};
+  auto [config_id, conv_err] = parseIDPart(parts[0]);
+  if (conv_err) return {PolicyAt{}, conv_err};
+  auto [version, version_err] = lookUpVersion(ctx, config_id, lookup, meta);
+  if (version_err) return {PolicyAt{}, version_err};
+  return {PolicyAt{config_id, version, std::move(parts[1])}, nullptr};
+}
+
+base::Result<int> configIDOf(sdk::schema::ResourceData* d) {
+  int config_id = 0;
+  auto err = korvel::GetValues(d, {{"config_id", config_id}});
+  return {config_id, err};
+}
+
+base::Result<PolicyAt> policyOfDataSource(const base::Context& ctx, sdk::schema::ResourceData* d,
+                                          const std::any& meta) {
+  auto [config_id, config_err] = configIDOf(d);
+  if (config_err) return {PolicyAt{}, config_err};
+  auto [version, version_err] = getLatestConfigVersion(ctx, config_id, meta);
+  if (version_err) return {PolicyAt{}, version_err};
+  auto [policy, policy_err] = tf::GetStringValue("security_policy_id", d);
+  if (policy_err) return {PolicyAt{}, policy_err};
+  return {PolicyAt{config_id, version, std::move(policy)}, nullptr};
+}
+
+Schema configIDSchema(std::string_view description) {
+  return Schema{.Type = sdk::schema::TypeInt,
+                .Required = true,
+                .Description = std::string(description)};
+}
+
+Schema policyIDSchema(std::string_view description) {
+  return Schema{.Type = sdk::schema::TypeString,
+                .Required = true,
+                .Description = std::string(description)};
+}
+
+Schema computedText(std::string_view description) {
+  return Schema{.Type = sdk::schema::TypeString,
+                .Computed = true,
+                .Description = std::string(description)};
+}
+
+Schema computedBool(std::string_view description) {
+  return Schema{.Type = sdk::schema::TypeBool,
+                .Computed = true,
+                .Description = std::string(description)};
+}
+
+Schema oneOfText(std::string_view description, std::vector<std::string> values, bool required) {
+  return Schema{.Type = sdk::schema::TypeString,
+                .Required = required,
+                .Optional = !required,
+                .Description = std::string(description),
+                .ValidateFunc = sdk::validation::StringInSlice(std::move(values), false)};
+}
+
+void importsByIdentifier(sdk::schema::Resource& r) {
+  r.CustomizeDiff = VerifyIDUnchanged;
+  r.Importer =
+      sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
+}
+
+void setConfigID(sdk::schema::ResourceData* d, int configID) {
+  d->SetId(base::Sprintf("%d", configID));
+}
+
+}  // namespace providers::appsec
