@@ -6,6 +6,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
+#include "sdk/customdiff/customdiff.h"
 #include "sdk/validation/validation.h"
 
 namespace providers::appsec {
@@ -83,8 +84,21 @@ Schema oneOfText(std::string_view description, std::vector<std::string> values, 
                 .ValidateFunc = sdk::validation::StringInSlice(std::move(values), false)};
 }
 
-void importsByIdentifier(sdk::schema::Resource& r) {
-  r.CustomizeDiff = VerifyIDUnchanged;
+sdk::schema::CustomizeDiffFunc recomputedWhenChanged(std::vector<std::string> inputs,
+                                                     std::vector<std::string> computed) {
+  return [inputs = std::move(inputs), computed = std::move(computed)](
+             const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) -> base::error {
+    if (d->Id().empty() || !d->HasChanges(inputs)) return nullptr;
+    for (const auto& key : computed) {
+      if (auto err = d->SetNewComputed(key)) return err;
+    }
+    return nullptr;
+  };
+}
+
+void importsByIdentifier(sdk::schema::Resource& r, sdk::schema::CustomizeDiffFunc more) {
+  r.CustomizeDiff = more ? sdk::customdiff::All({VerifyIDUnchanged, std::move(more)})
+                         : sdk::schema::CustomizeDiffFunc(VerifyIDUnchanged);
   r.Importer =
       sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
 }

@@ -70,8 +70,15 @@ sdk::schema::Schema computedBool(std::string_view description);
 sdk::schema::Schema oneOfText(std::string_view description, std::vector<std::string> values,
                               bool required);
 
-// The resource's pass-through importer and the check of its identifying attributes.
-void importsByIdentifier(sdk::schema::Resource& r);
+// The attributes that the platform works out anew when any of the inputs changes, planned as
+// known only after the apply (the read after a write would otherwise contradict the plan).
+sdk::schema::CustomizeDiffFunc recomputedWhenChanged(std::vector<std::string> inputs,
+                                                     std::vector<std::string> computed);
+
+// The resource's pass-through importer and the check of its identifying attributes, with the
+// type's further plan-time check when it has one (every check runs; their failures are
+// reported together).
+void importsByIdentifier(sdk::schema::Resource& r, sdk::schema::CustomizeDiffFunc more = {});
 
 // The compact JSON of an answer record stored in `json`.
 template <class T>

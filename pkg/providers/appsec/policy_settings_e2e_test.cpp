@@ -223,8 +223,11 @@ TEST_F(PolicySettings, RuleUpgradeSendsTheUpgradeTypeOnlyWhenSet) {
   ASSERT_EQ(Errors(typed.diags), std::vector<std::string>{});
   EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/rules")),
             std::vector<std::string>{R"({"upgrade":true,"mode":"QMV_AUTO"})"});
+  // The mode the platform reports after the upgrade, not the one planned from before it.
   EXPECT_EQ(Str(typed.state, "mode"), "QMV_AUTO");
   EXPECT_EQ(Str(typed.state, "upgrade_mode"), "QMV_AUTO");
+  r.ExpectNoChange(typed.state, r.Config(config(id, R"(,"upgrade_mode":"QMV_AUTO")")),
+                   "after the type");
 
   auto imported = r.ImportAndRead(base::Sprintf("%d:%s", id, kPolicy));
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
@@ -284,15 +287,27 @@ TEST_F(PolicySettings, EvaluationStartsReadsBackAndStopsOnDestroy) {
   EXPECT_EQ(settings().Get(id, 1, kPolicy).evaluating, "");
 }
 
-TEST_F(PolicySettings, APlatformRefusalOfAnOperationIsItsDiagnostic) {
+TEST_F(PolicySettings, EvaluationOperationsMoveThePlatformsState) {
   ResourceHarness& r = resource("eval");
   int id = addPolicy();
+  const std::string complete = config(id, R"(,"eval_operation":"COMPLETE")");
   // No evaluation runs, so there is nothing to complete.
-  auto out = r.Change(r.Null(), r.Config(config(id, R"(,"eval_operation":"COMPLETE")")), "complete");
+  auto out = r.Change(r.Null(), r.Config(complete), "complete first");
   ASSERT_EQ(Errors(out.diags).size(), 1u);
   EXPECT_EQ(Errors(out.diags)[0],
             "Title: BAD-REQUEST; Type: https://problems.korvel.test/appsec/error-types/"
             "BAD-REQUEST; Detail: operation COMPLETE not allowed now");
+
+  // Completing a running evaluation takes its rule set into use; the state follows the
+  // platform, not the values planned from before the operation.
+  auto started = r.Change(r.Null(), r.Config(config(id, R"(,"eval_operation":"START")")), "start");
+  ASSERT_EQ(Errors(started.diags), std::vector<std::string>{});
+  auto completed = r.Change(started.state, r.Config(complete), "complete");
+  ASSERT_EQ(Errors(completed.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(completed.state, "current_ruleset"), FakePolicySettings::kLatestRuleset);
+  EXPECT_EQ(Str(completed.state, "eval_status"), "disabled");
+  EXPECT_EQ(Str(completed.state, "evaluating_ruleset"), "");
+  r.ExpectNoChange(completed.state, r.Config(complete), "after complete");
 }
 
 TEST_F(PolicySettings, PenaltyBoxTwinsAreSetSideBySideAndResetOnDestroy) {
@@ -329,23 +344,48 @@ TEST_F(PolicySettings, PenaltyBoxTwinsAreSetSideBySideAndResetOnDestroy) {
   auto eval_data = data("eval_penalty_box").ReadOK(config(id), "eval box data");
   EXPECT_EQ(Str(eval_data, "action"), "alert");
 
-  // Version 1 goes live: the reset lands on a clone, and only the box destroyed is reset.
-  appsec().Activate(id, 1, "PRODUCTION");
   api().Reset();
   auto removed = box.Remove(active.state, "destroy penalty box");
   EXPECT_EQ(Errors(removed.diags), std::vector<std::string>{});
-  EXPECT_EQ(bodies("PUT", policyPath(id, 2, "/penalty-box")),
-            std::vector<std::string>{R"({"action":"none","penaltyBoxProtection":false})"});
-  EXPECT_EQ(settings().Get(id, 2, kPolicy).penaltyBox.action, "none");
-  EXPECT_FALSE(settings().Get(id, 2, kPolicy).penaltyBox.protection);
-  EXPECT_EQ(settings().Get(id, 2, kPolicy).evalPenaltyBox.action, "alert");
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).penaltyBox.action, "deny") << "the active version";
+  EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/penalty-box")).back(),
+            R"({"action":"none","penaltyBoxProtection":false})");
+  EXPECT_EQ(settings().Get(id, 1, kPolicy).penaltyBox.action, "none");
+  EXPECT_FALSE(settings().Get(id, 1, kPolicy).penaltyBox.protection);
+  EXPECT_EQ(settings().Get(id, 1, kPolicy).evalPenaltyBox.action, "alert") << "its twin stays";
+  EXPECT_TRUE(settings().Get(id, 1, kPolicy).evalPenaltyBox.protection);
 
   auto eval_removed = eval_box.Remove(evaluated.state, "destroy eval box");
   EXPECT_EQ(Errors(eval_removed.diags), std::vector<std::string>{});
-  EXPECT_EQ(bodies("PUT", policyPath(id, 2, "/eval-penalty-box")),
-            std::vector<std::string>{R"({"action":"none","penaltyBoxProtection":false})"});
+  EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/eval-penalty-box")).back(),
+            R"({"action":"none","penaltyBoxProtection":false})");
+  EXPECT_EQ(settings().Get(id, 1, kPolicy).evalPenaltyBox.action, "none");
+  EXPECT_FALSE(settings().Get(id, 1, kPolicy).evalPenaltyBox.protection);
+}
+
+TEST_F(PolicySettings, AResetOfAnActiveVersionLandsOnAClone) {
+  FakePolicySettings::Policy policy;
+  policy.penaltyBox = {"deny", true};
+  policy.evalPenaltyBox = {"alert", true};
+  int id = addPolicy(policy);
+  appsec().Activate(id, 1, "PRODUCTION");
+  for (const std::string name : {"penalty_box", "eval_penalty_box"}) {
+    ResourceHarness& r = resource(name);
+    Value state = r.State(base::Sprintf(
+        R"({"id":"%d:%s","config_id":%d,"security_policy_id":"%s","penalty_box_protection":true,"penalty_box_action":"deny"})",
+        id, kPolicy, id, kPolicy));
+    auto removed = r.Remove(state, "destroy " + name);
+    EXPECT_EQ(Errors(removed.diags), std::vector<std::string>{}) << name;
+  }
+  EXPECT_EQ(api().RequestsTo("POST", base::Sprintf("/appsec/v1/configs/%d/versions", id)).size(),
+            1u)
+      << "one clone for both";
+  EXPECT_EQ(writes(),
+            (std::vector<std::string>{base::Sprintf("POST /appsec/v1/configs/%d/versions", id),
+                                      "PUT " + policyPath(id, 2, "/penalty-box"),
+                                      "PUT " + policyPath(id, 2, "/eval-penalty-box")}));
+  EXPECT_EQ(settings().Get(id, 2, kPolicy).penaltyBox.action, "none");
   EXPECT_EQ(settings().Get(id, 2, kPolicy).evalPenaltyBox.action, "none");
+  EXPECT_EQ(settings().Get(id, 1, kPolicy).penaltyBox.action, "deny") << "the active version";
 }
 
 TEST_F(PolicySettings, PolicyIdentifiersAreCheckedOnImport) {
@@ -457,6 +497,13 @@ TEST_F(PolicySettings, APIRequestConstraintsPerEndpointAndPolicyWide) {
             std::vector<std::string>{R"({"action":"alert"})"});
   r.ExpectNoChange(policy_wide.state, r.Config(whole), "policy-wide steady");
 
+  // Another endpoint is another constraint: refused for an existing one.
+  auto moved = r.Change(one.state, r.Config(config(id, R"(,"api_endpoint_id":9012,"action":"deny")")),
+                        "another endpoint");
+  EXPECT_EQ(Errors(moved.diags),
+            std::vector<std::string>{"api_endpoint_id value 9012 specified in configuration "
+                                     "differs from resource ID's value 5678"});
+
   // Both data source forms.
   auto all = data("api_request_constraints").ReadOK(config(id), "all endpoints");
   EXPECT_EQ(Str(all, "json"),
@@ -545,12 +592,13 @@ TEST_F(PolicySettings, TuningRecommendationsForPolicyGroupAndRule) {
   int id = addPolicy();
   settings().SetRecommendations(nlohmann::json::parse(R"({
     "attackGroupRecommendations":[{"description":"exclude cookie","group":"XSS","evidences":[{"hostEvidences":["www.example.test"]}]}],
-    "ruleRecommendations":[{"description":"exclude arg","ruleId":950002}]})"));
+    "ruleRecommendations":[{"description":"exclude arg","ruleId":950002}],
+    "evaluationPeriodStart":"2026-12-01T00:00:00Z","evaluationPeriodEnd":"2026-12-15T00:00:00Z"})"));
   struct Case {
     std::string name, extra, path, type, json;
   } cases[] = {
       {"policy, default rule set", "", "/recommendations", "active",
-       R"({"attackGroupRecommendations":[{"description":"exclude cookie","evidences":[{"hostEvidences":["www.example.test"]}],"group":"XSS"}],"ruleRecommendations":[{"description":"exclude arg","ruleId":950002}]})"},
+       R"({"attackGroupRecommendations":[{"description":"exclude cookie","evidences":[{"hostEvidences":["www.example.test"]}],"group":"XSS"}],"ruleRecommendations":[{"description":"exclude arg","ruleId":950002}],"evaluationPeriodStart":"2026-12-01T00:00:00Z","evaluationPeriodEnd":"2026-12-15T00:00:00Z"})"},
       {"attack group under evaluation", R"(,"attack_group":"XSS","ruleset_type":"evaluation")",
        "/recommendations/attack-groups/XSS", "evaluation",
        R"({"description":"exclude cookie","evidences":[{"hostEvidences":["www.example.test"]}],"group":"XSS"})"},

@@ -160,15 +160,28 @@ Diagnostics resourceAPIRequestConstraintsDelete(const base::Context& ctx, Resour
   return {};
 }
 
+// The endpoint is part of the identity: an update would write the action of the endpoint the
+// identifier names and keep that endpoint, whatever the configuration says, so a change is
+// refused at plan time as the configuration and policy are.
+base::error verifyEndpointUnchanged(const base::Context&, sdk::schema::ResourceDiff* d,
+                                    const std::any&) {
+  if (d->Id().empty() || !d->HasChange("api_endpoint_id")) return nullptr;
+  auto [prior, planned] = d->GetChange("api_endpoint_id");
+  return base::Errorf("%s value %d specified in configuration differs from resource ID's value %d",
+                      "api_endpoint_id", planned.IntValue(), prior.IntValue());
+}
+
 }  // namespace
 
 std::shared_ptr<sdk::schema::Resource> resourceAPIRequestConstraints() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema["config_id"] = configIDSchema();
   r->Schema["security_policy_id"] = policyIDSchema();
+  // Computed: a policy-wide constraint reads back as endpoint 0.
   r->Schema["api_endpoint_id"] = Schema{
       .Type = sdk::schema::TypeInt,
       .Optional = true,
+      .Computed = true,
       .Description = "Unique identifier of the API endpoint to which the constraint will be assigned",
   };
   r->Schema["action"] = Schema{
@@ -181,7 +194,7 @@ std::shared_ptr<sdk::schema::Resource> resourceAPIRequestConstraints() {
   r->ReadContext = resourceAPIRequestConstraintsRead;
   r->UpdateContext = resourceAPIRequestConstraintsUpdate;
   r->DeleteContext = resourceAPIRequestConstraintsDelete;
-  importsByIdentifier(*r);
+  importsByIdentifier(*r, verifyEndpointUnchanged);
   return r;
 }
 

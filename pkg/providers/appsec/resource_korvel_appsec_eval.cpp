@@ -125,7 +125,9 @@ std::shared_ptr<sdk::schema::Resource> resourceEval() {
   r->ReadContext = resourceEvalRead;
   r->UpdateContext = resourceEvalUpdate;
   r->DeleteContext = resourceEvalDelete;
-  importsByIdentifier(*r);
+  importsByIdentifier(*r, recomputedWhenChanged({"eval_operation", "eval_mode"},
+                                                 {"current_ruleset", "evaluating_ruleset",
+                                                  "eval_status", "expiration_date"}));
   return r;
 }
 

@@ -104,7 +104,9 @@ std::shared_ptr<sdk::schema::Resource> resourceRuleUpgrade() {
   r->DeleteContext = [](const base::Context&, ResourceData*, const std::any&) -> Diagnostics {
     return {};
   };
-  importsByIdentifier(*r);
+  // Every apply asks for the upgrade again, which may move the rule set and the mode.
+  importsByIdentifier(
+      *r, recomputedWhenChanged({"upgrade_mode"}, {"mode", "current_ruleset", "eval_status"}));
   return r;
 }
 

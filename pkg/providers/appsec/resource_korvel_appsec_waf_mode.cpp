@@ -105,7 +105,9 @@ std::shared_ptr<sdk::schema::Resource> resourceWAFMode() {
   r->DeleteContext = [](const base::Context&, ResourceData*, const std::any&) -> Diagnostics {
     return {};
   };
-  importsByIdentifier(*r);
+  importsByIdentifier(*r, recomputedWhenChanged({"mode"}, {"current_ruleset", "eval_status",
+                                                            "eval_ruleset", "eval_expiration_date",
+                                                            "output_text"}));
   return r;
 }
 
