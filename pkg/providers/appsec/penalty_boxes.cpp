@@ -1,180 +1,124 @@
 #include "pkg/providers/appsec/penalty_boxes.h"
 
-#include "pkg/providers/appsec/policy_settings.h"
 #include "pkg/providers/appsec/provider.h"
 
 namespace providers::appsec {
-
-constinit const PenaltyBoxKind kPenaltyBox{
-    .read = &::appsec::APPSEC::GetPenaltyBox,
-    .write = &::appsec::APPSEC::UpdatePenaltyBox,
-    .resourceWord = "penaltyBoxAction",
-    .createName = "resourcePenaltyBoxCreate",
-    .readName = "resourcePenaltyBoxRead",
-    .updateName = "resourcePenaltyBoxUpdate",
-    .deleteName = "resourcePenaltyBoxDelete",
-    .dataSourceName = "dataSourcePenaltyBoxRead",
-    .createCall = "'createPenaltyBox'",
-    .readCall = "'getPenaltyBox'",
-    .updateCall = "'updatePenaltyBox'",
-    .deleteCall = "'removePenaltyBox'",
-    .dataSourceCall = "'getPenaltyBox'",
-    .actionDescription = "The action to be taken when the penalty box is triggered",
-    .dataActionDescription = "Penalty Box action",
-    .dataEnabledDescription = "Penalty Box enabled",
-    .dataOutputDescription = "Text representation",
-    .templateKey = "penaltyBoxDS",
-};
-
-constinit const PenaltyBoxKind kEvalPenaltyBox{
-    .read = &::appsec::APPSEC::GetEvalPenaltyBox,
-    .write = &::appsec::APPSEC::UpdateEvalPenaltyBox,
-    .resourceWord = "evalPenaltyBox",
-    .createName = "resourceEvalPenaltyBoxCreate",
-    .readName = "resourceEvalPenaltyBoxRead",
-    .updateName = "resourceEvalPenaltyBoxUpdate",
-    .deleteName = "resourceEvalPenaltyBoxDelete",
-    .dataSourceName = "dataSourceEvalPenaltyBoxRead",
-    .createCall = "'createEvalPenaltyBox'",
-    // Both twins' resource reads log the same call name.
-    .readCall = "'getPenaltyBox'",
-    .updateCall = "'updateEvalPenaltyBox'",
-    .deleteCall = "'removeEvalPenaltyBox'",
-    .dataSourceCall = "'getEvalPenaltyBox'",
-    .actionDescription = "Action applied to requests from clients in the penalty box",
-    .dataActionDescription = "Action to be applied to requests from clients in the penalty box",
-    .dataEnabledDescription = "Whether the penalty box is enabled for the specified security policy",
-    .dataOutputDescription = "Text output in tabular form",
-    .templateKey = "evalPenaltyBoxDS",
-};
-
 namespace {
 
 using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-base::error writeBox(const Operation& op, const PenaltyBoxKind& kind, const PolicyAt& at,
-                  bool protection, const std::string& action) {
-  return (op.API().*kind.write)(op.Ctx(), {.ConfigID = at.configID,
-                                           .Version = at.version,
-                                           .PolicyID = at.policyID,
-                                           .Action = action,
-                                           .PenaltyBoxProtection = protection})
+using Read = ::operation::Answer<::appsec::GetPenaltyBoxResponse> (::appsec::APPSEC::*)(
+    const base::Context&, const ::appsec::GetPenaltyBoxRequest&);
+using Write = ::operation::Answer<::appsec::UpdatePenaltyBoxResponse> (::appsec::APPSEC::*)(
+    const base::Context&, const ::appsec::UpdatePenaltyBoxRequest&);
+
+template <Read R>
+base::Result<::appsec::GetPenaltyBoxResponse> getBox(const Operation& op, const PolicyAt& at) {
+  return (op.API().*R)(op.Ctx(),
+                       {.ConfigID = at.configID, .Version = at.version, .PolicyID = at.policyID});
+}
+
+template <Write W>
+base::error putBox(const Operation& op, const PolicyAt& at, bool protection,
+                   const std::string& action) {
+  return (op.API().*W)(op.Ctx(), {.ConfigID = at.configID,
+                                  .Version = at.version,
+                                  .PolicyID = at.policyID,
+                                  .Action = action,
+                                  .PenaltyBoxProtection = protection})
       .err;
 }
 
-Diagnostics readBox(const PenaltyBoxKind& kind, const base::Context& ctx, ResourceData* d,
-                 const std::any& m) {
-  auto op = beginOperation(ctx, m, kind.readName, Entry::In);
-  if (!op) return op.Diagnostics();
-
-  auto [at, err] = policyOfID(ctx, d->Id(), kConfigPolicyForm, VersionLookup::Latest(), m);
-  if (err) return sdk::diag::FromErr(err);
-  auto [box, get_err] = (op.API().*kind.read)(
-      ctx, {.ConfigID = at.configID, .Version = at.version, .PolicyID = at.policyID});
-  if (get_err) return callFailed(op, kind.readCall, get_err);
-
-  if (auto set_err = korvel::SetValuesPlain(d, {{"config_id", at.configID},
-                                                {"security_policy_id", at.policyID},
-                                                {"penalty_box_protection", box.PenaltyBoxProtection},
-                                                {"penalty_box_action", box.Action}})) {
-    return sdk::diag::FromErr(set_err);
-  }
-  return {};
-}
-
-Diagnostics createBox(const PenaltyBoxKind& kind, const base::Context& ctx, ResourceData* d,
-                   const std::any& m) {
-  auto op = beginOperation(ctx, m, kind.createName, Entry::In);
-  if (!op) return op.Diagnostics();
-
-  auto [config_id, config_err] = configIDOf(d);
-  if (config_err) return sdk::diag::FromErr(config_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kind.resourceWord, m);
-  if (version_err) return sdk::diag::FromErr(version_err);
-  std::string policy, action;
-  bool protection = false;
-  if (auto err = korvel::GetValues(d, {{"security_policy_id", policy},
-                                       {"penalty_box_protection", protection},
-                                       {"penalty_box_action", action}})) {
-    return sdk::diag::FromErr(err);
-  }
-
-  // The platform has no creation: this writes the policy's penalty box.
-  if (auto err = writeBox(op, kind, {config_id, version, policy}, protection, action)) {
-    return callFailed(op, kind.createCall, err);
-  }
-  d->SetId(policyResourceID(config_id, policy));
-  return readBox(kind, ctx, d, m);
-}
-
-Diagnostics updateBox(const PenaltyBoxKind& kind, const base::Context& ctx, ResourceData* d,
-                   const std::any& m) {
-  auto op = beginOperation(ctx, m, kind.updateName, Entry::In);
-  if (!op) return op.Diagnostics();
-
-  auto [at, err] = policyOfID(ctx, d->Id(), kConfigPolicyForm,
-                              VersionLookup::Modifiable(kind.resourceWord), m);
-  if (err) return sdk::diag::FromErr(err);
+// The platform has no creation: create writes the policy's box as update does.
+template <Write W>
+PolicySettingType::Outcome writeBox(const Operation& op, const PolicyAt& at, ResourceData* d,
+                                    bool update) {
   std::string action;
   bool protection = false;
-  if (auto get_err =
-          korvel::GetValues(d, {korvel::Optional("penalty_box_protection", protection),
-                                korvel::Optional("penalty_box_action", action)})) {
-    return sdk::diag::FromErr(get_err);
+  if (auto err = korvel::GetValues(
+          d, {korvel::AttributeTarget("penalty_box_protection", protection, update),
+              korvel::AttributeTarget("penalty_box_action", action, update)})) {
+    return {.input = err};
   }
-
-  if (auto put_err = writeBox(op, kind, at, protection, action)) {
-    return callFailed(op, kind.updateCall, put_err);
-  }
-  return readBox(kind, ctx, d, m);
+  return {.call = putBox<W>(op, at, protection, action)};
 }
 
-Diagnostics removeBox(const PenaltyBoxKind& kind, const base::Context& ctx, ResourceData* d,
-                   const std::any& m) {
-  auto op = beginOperation(ctx, m, kind.deleteName, Entry::In);
-  if (!op) return op.Diagnostics();
-
-  auto [at, err] = policyOfID(ctx, d->Id(), kConfigPolicyForm,
-                              VersionLookup::Modifiable(kind.resourceWord), m);
-  if (err) return sdk::diag::FromErr(err);
-  // Switched off, its action reset.
-  if (auto put_err = writeBox(op, kind, at, false, "none")) {
-    return callFailed(op, kind.deleteCall, put_err);
-  }
-  return {};
-}
-
-Diagnostics readDataSource(const PenaltyBoxKind& kind, const base::Context& ctx, ResourceData* d,
-                           const std::any& m) {
-  auto op = beginOperation(ctx, m, kind.dataSourceName);
-  if (!op) return op.Diagnostics();
-
-  auto [at, err] = policyOfDataSource(ctx, d, m);
-  if (err) return sdk::diag::FromErr(err);
-  auto [box, get_err] = (op.API().*kind.read)(
-      ctx, {.ConfigID = at.configID, .Version = at.version, .PolicyID = at.policyID});
-  if (get_err) return callFailed(op, kind.dataSourceCall, get_err);
-
-  if (auto diags = storeOutputText(d, kind.templateKey, box); !diags.empty()) return diags;
-  if (auto set_err = korvel::SetValuesPlain(
-          d, {{"action", box.Action}, {"enabled", box.PenaltyBoxProtection}})) {
+// A box that the platform reports missing is an error like any other, not a box gone.
+template <Read R>
+Diagnostics readBox(const Operation& op, const PolicyAt& at, ResourceData* d) {
+  auto [box, err] = getBox<R>(op, at);
+  // Both twins' reads log the same call name.
+  if (err) return callFailed(op, "'getPenaltyBox'", err);
+  if (auto set_err =
+          korvel::SetValuesPlain(d, {{"config_id", at.configID},
+                                     {"security_policy_id", at.policyID},
+                                     {"penalty_box_protection", box.PenaltyBoxProtection},
+                                     {"penalty_box_action", box.Action}})) {
     return sdk::diag::FromErr(set_err);
   }
-  setConfigID(d, at.configID);
   return {};
 }
 
-// The operation bound to its kind (the kinds live as long as the program).
-template <auto F>
-sdk::schema::CreateContextFunc bound(const PenaltyBoxKind& kind) {
-  return [&kind](const base::Context& ctx, ResourceData* d, const std::any& m) {
-    return F(kind, ctx, d, m);
-  };
+// Switched off, its action reset.
+template <Write W>
+base::error resetBox(const Operation& op, const PolicyAt& at) {
+  return putBox<W>(op, at, false, "none");
 }
 
 }  // namespace
+
+constinit const PenaltyBoxKind kPenaltyBox{
+    .resource =
+        {
+            .word = "penaltyBoxAction",
+            .createName = "resourcePenaltyBoxCreate",
+            .readName = "resourcePenaltyBoxRead",
+            .updateName = "resourcePenaltyBoxUpdate",
+            .deleteName = "resourcePenaltyBoxDelete",
+            .createCall = "'createPenaltyBox'",
+            .updateCall = "'updatePenaltyBox'",
+            .deleteCall = "'removePenaltyBox'",
+            .write = writeBox<&::appsec::APPSEC::UpdatePenaltyBox>,
+            .read = readBox<&::appsec::APPSEC::GetPenaltyBox>,
+            .reset = resetBox<&::appsec::APPSEC::UpdatePenaltyBox>,
+        },
+    .actionDescription = "The action to be taken when the penalty box is triggered",
+    .dataSourceName = "dataSourcePenaltyBoxRead",
+    .dataSourceCall = "'getPenaltyBox'",
+    .dataActionDescription = "Penalty Box action",
+    .dataEnabledDescription = "Penalty Box enabled",
+    .dataOutputDescription = "Text representation",
+    .templateKey = "penaltyBoxDS",
+    .get = getBox<&::appsec::APPSEC::GetPenaltyBox>,
+};
+
+constinit const PenaltyBoxKind kEvalPenaltyBox{
+    .resource =
+        {
+            .word = "evalPenaltyBox",
+            .createName = "resourceEvalPenaltyBoxCreate",
+            .readName = "resourceEvalPenaltyBoxRead",
+            .updateName = "resourceEvalPenaltyBoxUpdate",
+            .deleteName = "resourceEvalPenaltyBoxDelete",
+            .createCall = "'createEvalPenaltyBox'",
+            .updateCall = "'updateEvalPenaltyBox'",
+            .deleteCall = "'removeEvalPenaltyBox'",
+            .write = writeBox<&::appsec::APPSEC::UpdateEvalPenaltyBox>,
+            .read = readBox<&::appsec::APPSEC::GetEvalPenaltyBox>,
+            .reset = resetBox<&::appsec::APPSEC::UpdateEvalPenaltyBox>,
+        },
+    .actionDescription = "Action applied to requests from clients in the penalty box",
+    .dataSourceName = "dataSourceEvalPenaltyBoxRead",
+    .dataSourceCall = "'getEvalPenaltyBox'",
+    .dataActionDescription = "Action to be applied to requests from clients in the penalty box",
+    .dataEnabledDescription =
+        "Whether the penalty box is enabled for the specified security policy",
+    .dataOutputDescription = "Text output in tabular form",
+    .templateKey = "evalPenaltyBoxDS",
+    .get = getBox<&::appsec::APPSEC::GetEvalPenaltyBox>,
+};
 
 std::shared_ptr<sdk::schema::Resource> penaltyBoxResource(const PenaltyBoxKind& kind) {
   auto r = std::make_shared<sdk::schema::Resource>();
@@ -187,11 +131,7 @@ std::shared_ptr<sdk::schema::Resource> penaltyBoxResource(const PenaltyBoxKind& 
   };
   r->Schema["penalty_box_action"] =
       oneOfText(kind.actionDescription, {"deny", "alert", "none"}, /*required=*/true);
-  r->CreateContext = bound<createBox>(kind);
-  r->ReadContext = bound<readBox>(kind);
-  r->UpdateContext = bound<updateBox>(kind);
-  r->DeleteContext = bound<removeBox>(kind);
-  importsByIdentifier(*r);
+  policySettingOperations(*r, kind.resource);
   return r;
 }
 
@@ -202,7 +142,23 @@ std::shared_ptr<sdk::schema::Resource> penaltyBoxDataSource(const PenaltyBoxKind
   r->Schema["action"] = computedText(kind.dataActionDescription);
   r->Schema["enabled"] = computedBool(kind.dataEnabledDescription);
   r->Schema["output_text"] = computedText(kind.dataOutputDescription);
-  r->ReadContext = bound<readDataSource>(kind);
+  r->ReadContext = [&kind](const base::Context& ctx, ResourceData* d,
+                           const std::any& m) -> Diagnostics {
+    auto op = beginOperation(ctx, m, kind.dataSourceName);
+    if (!op) return op.Diagnostics();
+    auto [at, err] = policyOfDataSource(ctx, d, m);
+    if (err) return sdk::diag::FromErr(err);
+    auto [box, get_err] = kind.get(op, at);
+    if (get_err) return callFailed(op, kind.dataSourceCall, get_err);
+
+    if (auto diags = storeOutputText(d, kind.templateKey, box); !diags.empty()) return diags;
+    if (auto set_err = korvel::SetValuesPlain(
+            d, {{"action", box.Action}, {"enabled", box.PenaltyBoxProtection}})) {
+      return sdk::diag::FromErr(set_err);
+    }
+    setConfigID(d, at.configID);
+    return {};
+  };
   return r;
 }
 

@@ -6,29 +6,19 @@
 #include <memory>
 #include <string_view>
 
-#include "apiclient/pkg/appsec/appsec.h"
+#include "pkg/providers/appsec/policy_settings.h"
 #include "sdk/schema/schema.h"
 
 namespace providers::appsec {
 
 struct PenaltyBoxKind {
-  using Read = ::operation::Answer<::appsec::GetPenaltyBoxResponse> (::appsec::APPSEC::*)(
-      const base::Context&, const ::appsec::GetPenaltyBoxRequest&);
-  using Write = ::operation::Answer<::appsec::UpdatePenaltyBoxResponse> (::appsec::APPSEC::*)(
-      const base::Context&, const ::appsec::UpdatePenaltyBoxRequest&);
-
-  Read read;
-  Write write;
-  std::string_view resourceWord;
-
-  // The operations' function names, for their loggers and entry lines.
-  std::string_view createName, readName, updateName, deleteName, dataSourceName;
-  // The calls as their failure lines quote them.
-  std::string_view createCall, readCall, updateCall, deleteCall, dataSourceCall;
-
+  PolicySettingType resource;
   std::string_view actionDescription;
+
+  std::string_view dataSourceName, dataSourceCall;
   std::string_view dataActionDescription, dataEnabledDescription, dataOutputDescription;
   std::string_view templateKey;
+  base::Result<::appsec::GetPenaltyBoxResponse> (*get)(const Operation&, const PolicyAt&);
 };
 
 extern const PenaltyBoxKind kPenaltyBox;

@@ -103,6 +103,88 @@ void importsByIdentifier(sdk::schema::Resource& r, sdk::schema::CustomizeDiffFun
       sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
 }
 
+namespace {
+
+using sdk::diag::Diagnostics;
+using sdk::schema::ResourceData;
+
+Diagnostics settingRead(const PolicySettingType& t, const base::Context& ctx, ResourceData* d,
+                        const std::any& m) {
+  auto op = beginOperation(ctx, m, t.readName, t.readEntry);
+  if (!op) return op.Diagnostics();
+  auto [at, err] = policyOfID(ctx, d->Id(), t.form, VersionLookup::Latest(), m);
+  if (err) return sdk::diag::FromErr(err);
+  return t.read(op, at, d);
+}
+
+// The write's outcome as the operation reports it; empty when it succeeded.
+Diagnostics writeFailed(const Operation& op, std::string_view call,
+                        const PolicySettingType::Outcome& out) {
+  if (out.input) return sdk::diag::FromErr(out.input);
+  if (out.call) return callFailed(op, call, out.call);
+  return {};
+}
+
+Diagnostics settingCreate(const PolicySettingType& t, const base::Context& ctx, ResourceData* d,
+                          const std::any& m) {
+  auto op = beginOperation(ctx, m, t.createName, t.createEntry);
+  if (!op) return op.Diagnostics();
+  auto [config_id, config_err] = configIDOf(d);
+  if (config_err) return sdk::diag::FromErr(config_err);
+  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, t.word, m);
+  if (version_err) return sdk::diag::FromErr(version_err);
+  auto [policy, policy_err] = tf::GetStringValue("security_policy_id", d);
+  if (policy_err) return sdk::diag::FromErr(policy_err);
+
+  const PolicyAt at{config_id, version, policy};
+  if (auto diags = writeFailed(op, t.createCall, t.write(op, at, d, false)); !diags.empty()) {
+    return diags;
+  }
+  d->SetId(policyResourceID(config_id, policy));
+  return settingRead(t, ctx, d, m);
+}
+
+Diagnostics settingUpdate(const PolicySettingType& t, const base::Context& ctx, ResourceData* d,
+                          const std::any& m) {
+  auto op = beginOperation(ctx, m, t.updateName, t.updateEntry);
+  if (!op) return op.Diagnostics();
+  auto [at, err] = policyOfID(ctx, d->Id(), t.form, VersionLookup::Modifiable(t.word), m);
+  if (err) return sdk::diag::FromErr(err);
+  if (auto diags = writeFailed(op, t.updateCall, t.write(op, at, d, true)); !diags.empty()) {
+    return diags;
+  }
+  return settingRead(t, ctx, d, m);
+}
+
+Diagnostics settingDelete(const PolicySettingType& t, const base::Context& ctx, ResourceData* d,
+                          const std::any& m) {
+  auto op = beginOperation(ctx, m, t.deleteName, t.deleteEntry);
+  if (!op) return op.Diagnostics();
+  if (!t.reset) return {};
+  auto [at, err] = policyOfID(ctx, d->Id(), t.form, VersionLookup::Modifiable(t.word), m);
+  if (err) return sdk::diag::FromErr(err);
+  if (auto reset_err = t.reset(op, at)) return callFailed(op, t.deleteCall, reset_err);
+  return {};
+}
+
+template <auto F>
+sdk::schema::CreateContextFunc bound(const PolicySettingType& t) {
+  return [&t](const base::Context& ctx, ResourceData* d, const std::any& m) {
+    return F(t, ctx, d, m);
+  };
+}
+
+}  // namespace
+
+void policySettingOperations(sdk::schema::Resource& r, const PolicySettingType& type,
+                             sdk::schema::CustomizeDiffFunc more) {
+  r.CreateContext = bound<settingCreate>(type);
+  r.ReadContext = bound<settingRead>(type);
+  r.UpdateContext = bound<settingUpdate>(type);
+  r.DeleteContext = bound<settingDelete>(type);
+  importsByIdentifier(r, std::move(more));
+}
+
 void setConfigID(sdk::schema::ResourceData* d, int configID) {
   d->SetId(base::Sprintf("%d", configID));
 }

@@ -14,6 +14,7 @@
 #include "base/json/json.h"
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/config_versions.h"
+#include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
 #include "sdk/diag/diag.h"
 #include "sdk/schema/resource_data.h"
@@ -100,6 +101,39 @@ sdk::diag::Diagnostics storeOutputText(sdk::schema::ResourceData* d, std::string
   }
   return {};
 }
+
+// A resource type that writes one setting of a security policy to the modifiable version and
+// reads it back from the latest one: create reads `config_id`, looks up the version and reads
+// `security_policy_id` before the type's write; read, update and delete take the configuration
+// and policy from the identifier "%d:%s". The row names the type's functions, entry lines and
+// failure lines; the type's own steps are its write, read and reset.
+struct PolicySettingType {
+  // What a write met: a failed attribute read (reported as it stands) or a failed call (logged
+  // with the operation's call text first).
+  struct Outcome {
+    base::error input;
+    base::error call;
+  };
+
+  std::string_view word;  // the resource word of the version lookup
+  std::string_view form = kConfigPolicyForm;
+  std::string_view createName, readName, updateName, deleteName;
+  Entry createEntry = Entry::In, readEntry = Entry::In, updateEntry = Entry::In,
+        deleteEntry = Entry::In;
+  std::string_view createCall, updateCall, deleteCall;
+  // Reads the type's own attributes (on update as the type says) and writes them.
+  Outcome (*write)(const Operation&, const PolicyAt&, sdk::schema::ResourceData*, bool update);
+  // Reads the setting and stores it, after `config_id` and `security_policy_id`.
+  sdk::diag::Diagnostics (*read)(const Operation&, const PolicyAt&, sdk::schema::ResourceData*);
+  // What destroying the resource puts back; null when it is only forgotten.
+  base::error (*reset)(const Operation&, const PolicyAt&) = nullptr;
+};
+
+// The four operations of the type (which must outlive the resource), its check of the
+// identifying attributes with `more`, and its pass-through importer; the caller adds the
+// schema.
+void policySettingOperations(sdk::schema::Resource& r, const PolicySettingType& type,
+                             sdk::schema::CustomizeDiffFunc more = {});
 
 // The data source's identifier: the configuration in decimal.
 void setConfigID(sdk::schema::ResourceData* d, int configID);
