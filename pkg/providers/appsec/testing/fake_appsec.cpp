@@ -10,14 +10,9 @@ using nlohmann::json;
 using session::testing::Call;
 using session::testing::FakeResponse;
 
-void problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
-  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
-                {"title", title},
-                {"detail", detail},
-                {"status", status}}
-               .dump(),
-           status);
-}
+// The call sites' short names for the shared helpers.
+constexpr auto& problem = Problem;
+constexpr auto& number = PathNumber;
 
 std::vector<std::string> texts(const json& list) {
   std::vector<std::string> out;
@@ -46,7 +41,19 @@ json versionJSON(const FakeAppsec::Config& c, const FakeAppsec::Version& v) {
               {"production", {{"status", v.production}}}};
 }
 
-int number(const std::string& text) {
+}  // namespace
+
+void Problem(FakeResponse& out, int status, const std::string& title,
+             const std::string& detail) {
+  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
+                {"title", title},
+                {"detail", detail},
+                {"status", status}}
+               .dump(),
+           status);
+}
+
+int PathNumber(const std::string& text) {
   try {
     size_t used = 0;
     int n = std::stoi(text, &used);
@@ -55,8 +62,6 @@ int number(const std::string& text) {
     return -1;
   }
 }
-
-}  // namespace
 
 void FakeAppsec::Reset() {
   std::lock_guard lock(mu_);

@@ -13,6 +13,12 @@
 
 namespace providers::appsec::testing {
 
+// A refusal as the platform's problem records look, for the families' fakes too.
+void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
+             const std::string& detail);
+// A decimal path segment; -1 when it is none.
+int PathNumber(const std::string& text);
+
 class FakeAppsec {
  public:
   struct Version {

@@ -11,25 +11,6 @@ using nlohmann::json;
 using session::testing::Call;
 using session::testing::FakeResponse;
 
-void problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
-  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
-                {"title", title},
-                {"detail", detail},
-                {"status", status}}
-               .dump(),
-           status);
-}
-
-int number(const std::string& text) {
-  try {
-    size_t used = 0;
-    int n = std::stoi(text, &used);
-    return used == text.size() ? n : -1;
-  } catch (...) {
-    return -1;
-  }
-}
-
 // The platform leaves out the empty members of the mode record.
 json modeJSON(const FakePolicySettings::Policy& p) {
   json out = json::object();
@@ -115,18 +96,18 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
 
   // The version of the call must exist; a write also needs it inactive on both networks.
   auto versionOK = [this](const Call& c, FakeResponse& out, bool write) {
-    FakeAppsec::Config cfg = appsec_.Get(number(c.Param("configId")));
+    FakeAppsec::Config cfg = appsec_.Get(PathNumber(c.Param("configId")));
     if (cfg.id == 0) {
-      problem(out, 404, "NOT-FOUND", "Configuration " + c.Param("configId") + " not found");
+      Problem(out, 404, "NOT-FOUND", "Configuration " + c.Param("configId") + " not found");
       return false;
     }
-    auto v = cfg.versions.find(number(c.Param("version")));
+    auto v = cfg.versions.find(PathNumber(c.Param("version")));
     if (v == cfg.versions.end()) {
-      problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
+      Problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
       return false;
     }
     if (write && (v->second.staging != "Inactive" || v->second.production != "Inactive")) {
-      problem(out, 409, "VERSION-LOCKED",
+      Problem(out, 409, "VERSION-LOCKED",
               "Version " + c.Param("version") + " is active and cannot be changed");
       return false;
     }
@@ -141,8 +122,8 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
       std::lock_guard lock(mu_);
       if (!versionOK(c, out, false)) return;
       const Policy* p =
-          at(number(c.Param("configId")), number(c.Param("version")), c.Param("policyId"));
-      if (!p) return problem(out, 404, "NOT-FOUND", "Policy " + c.Param("policyId") + " not found");
+          at(PathNumber(c.Param("configId")), PathNumber(c.Param("version")), c.Param("policyId"));
+      if (!p) return Problem(out, 404, "NOT-FOUND", "Policy " + c.Param("policyId") + " not found");
       f(c, out, *p);
     };
   };
@@ -152,12 +133,12 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
     return [this, versionOK, f](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
       if (!versionOK(c, out, true)) return;
-      const int config = number(c.Param("configId"));
-      const int version = number(c.Param("version"));
+      const int config = PathNumber(c.Param("configId"));
+      const int version = PathNumber(c.Param("version"));
       const Policy* p = at(config, version, c.Param("policyId"));
-      if (!p) return problem(out, 404, "NOT-FOUND", "Policy " + c.Param("policyId") + " not found");
+      if (!p) return Problem(out, 404, "NOT-FOUND", "Policy " + c.Param("policyId") + " not found");
       json body = c.JSON();
-      if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object");
+      if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
       Policy changed = *p;
       f(c, out, body, changed);
       if (out.Status < 300) policies_[{config, c.Param("policyId")}][version] = changed;
@@ -170,7 +151,7 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
   api.Handle("PUT", policy + "/mode",
              write([](const Call&, FakeResponse& out, const json& body, Policy& p) {
                if (!oneOf(body["mode"], {"TRS", "AAG", "QMV_MANUAL", "QMV_AUTO"})) {
-                 return problem(out, 400, "BAD-REQUEST", "invalid mode");
+                 return Problem(out, 400, "BAD-REQUEST", "invalid mode");
                }
                p.mode = body["mode"].get<std::string>();
                out.JSON(json{{"current", p.current}, {"mode", p.mode}}.dump());
@@ -179,11 +160,11 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
   api.Handle("PUT", policy + "/rules",
              write([](const Call&, FakeResponse& out, const json& body, Policy& p) {
                if (!body.value("upgrade", false)) {
-                 return problem(out, 400, "BAD-REQUEST", "nothing to upgrade");
+                 return Problem(out, 400, "BAD-REQUEST", "nothing to upgrade");
                }
                if (body.contains("mode")) {
                  if (!oneOf(body["mode"], {"QMV_MANUAL", "QMV_AUTO"})) {
-                   return problem(out, 400, "BAD-REQUEST", "invalid upgrade mode");
+                   return Problem(out, 400, "BAD-REQUEST", "invalid upgrade mode");
                  }
                  p.mode = body["mode"].get<std::string>();
                }
@@ -202,7 +183,7 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
   api.Handle("POST", policy + "/eval",
              write([](const Call&, FakeResponse& out, const json& body, Policy& p) {
                if (body.size() != 1 || !body["eval"].is_string()) {
-                 return problem(out, 400, "BAD-REQUEST", "the body holds the operation alone");
+                 return Problem(out, 400, "BAD-REQUEST", "the body holds the operation alone");
                }
                const std::string op = body["eval"].get<std::string>();
                const bool running = p.eval == "enabled";
@@ -222,7 +203,7 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
                    p.expires.clear();
                  }
                } else {
-                 return problem(out, 400, "BAD-REQUEST", "operation " + op + " not allowed now");
+                 return Problem(out, 400, "BAD-REQUEST", "operation " + op + " not allowed now");
                }
                out.JSON(json{{"current", p.current}, {"eval", p.eval}, {"mode", p.mode}}.dump());
              }));
@@ -236,7 +217,7 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
   api.Handle("PUT", policy + "/threat-intel",
              write([](const Call&, FakeResponse& out, const json& body, Policy& p) {
                if (!oneOf(body["threatIntel"], {"on", "off"})) {
-                 return problem(out, 400, "BAD-REQUEST", "invalid threatIntel");
+                 return Problem(out, 400, "BAD-REQUEST", "invalid threatIntel");
                }
                p.threatIntel = body["threatIntel"].get<std::string>();
                out.JSON(json{{"threatIntel", p.threatIntel}}.dump());
@@ -250,7 +231,7 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
                write([member](const Call&, FakeResponse& out, const json& body, Policy& p) {
                  if (!oneOf(body["action"], {"alert", "deny", "none"}) ||
                      !body["penaltyBoxProtection"].is_boolean()) {
-                   return problem(out, 400, "BAD-REQUEST", "invalid penalty box");
+                   return Problem(out, 400, "BAD-REQUEST", "invalid penalty box");
                  }
                  p.*member = {body["action"].get<std::string>(),
                               body["penaltyBoxProtection"].get<bool>()};
@@ -274,7 +255,7 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
              }));
   auto validAction = [](const json& body, FakeResponse& out) {
     if (body["action"].is_string()) return true;
-    problem(out, 400, "BAD-REQUEST", "invalid action");
+    Problem(out, 400, "BAD-REQUEST", "invalid action");
     return false;
   };
   // The policy-wide action applies to every endpoint of the policy.
@@ -287,9 +268,9 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
   api.Handle("PUT", policy + "/api-request-constraints/{apiId}",
              write([validAction](const Call& c, FakeResponse& out, const json& body, Policy& p) {
                if (!validAction(body, out)) return;
-               auto it = p.endpointActions.find(number(c.Param("apiId")));
+               auto it = p.endpointActions.find(PathNumber(c.Param("apiId")));
                if (it == p.endpointActions.end()) {
-                 return problem(out, 404, "NOT-FOUND", "API " + c.Param("apiId") + " not found");
+                 return Problem(out, 404, "NOT-FOUND", "API " + c.Param("apiId") + " not found");
                }
                it->second = body["action"];
                out.JSON(json{{"action", it->second}}.dump());
@@ -309,7 +290,7 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
                                 const std::function<void(const json&)>& answer) {
     const std::string type = c.Query("type");
     if (type != "" && type != "active" && type != "evaluation") {
-      return problem(out, 400, "BAD-REQUEST", "invalid type");
+      return Problem(out, 400, "BAD-REQUEST", "invalid type");
     }
     answer(recommendations_.is_object() ? recommendations_ : json::object());
   };
@@ -329,15 +310,15 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
              read([recommendations, entry](const Call& c, FakeResponse& out, const Policy&) {
                recommendations(c, out, [&](const json& all) {
                  json e = entry(all, "attackGroupRecommendations", "group", c.Param("group"));
-                 if (e.is_null()) return problem(out, 404, "NOT-FOUND", "no recommendation");
+                 if (e.is_null()) return Problem(out, 404, "NOT-FOUND", "no recommendation");
                  out.JSON(e.dump());
                });
              }));
   api.Handle("GET", policy + "/recommendations/rules/{ruleId}",
              read([recommendations, entry](const Call& c, FakeResponse& out, const Policy&) {
                recommendations(c, out, [&](const json& all) {
-                 json e = entry(all, "ruleRecommendations", "ruleId", number(c.Param("ruleId")));
-                 if (e.is_null()) return problem(out, 404, "NOT-FOUND", "no recommendation");
+                 json e = entry(all, "ruleRecommendations", "ruleId", PathNumber(c.Param("ruleId")));
+                 if (e.is_null()) return Problem(out, 404, "NOT-FOUND", "no recommendation");
                  out.JSON(e.dump());
                });
              }));
