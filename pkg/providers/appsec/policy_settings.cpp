@@ -53,27 +53,23 @@ base::Result<PolicyAt> policyOfDataSource(const base::Context& ctx, sdk::schema:
 }
 
 Schema configIDSchema(std::string_view description) {
-  return Schema{.Type = sdk::schema::TypeInt,
-                .Required = true,
-                .Description = std::string(description)};
+  return Schema{
+      .Type = sdk::schema::TypeInt, .Required = true, .Description = std::string(description)};
 }
 
 Schema policyIDSchema(std::string_view description) {
-  return Schema{.Type = sdk::schema::TypeString,
-                .Required = true,
-                .Description = std::string(description)};
+  return Schema{
+      .Type = sdk::schema::TypeString, .Required = true, .Description = std::string(description)};
 }
 
 Schema computedText(std::string_view description) {
-  return Schema{.Type = sdk::schema::TypeString,
-                .Computed = true,
-                .Description = std::string(description)};
+  return Schema{
+      .Type = sdk::schema::TypeString, .Computed = true, .Description = std::string(description)};
 }
 
 Schema computedBool(std::string_view description) {
-  return Schema{.Type = sdk::schema::TypeBool,
-                .Computed = true,
-                .Description = std::string(description)};
+  return Schema{
+      .Type = sdk::schema::TypeBool, .Computed = true, .Description = std::string(description)};
 }
 
 Schema oneOfText(std::string_view description, std::vector<std::string> values, bool required) {

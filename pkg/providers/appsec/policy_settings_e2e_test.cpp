@@ -35,16 +35,21 @@ struct Fakes {
   }
 };
 
-const std::vector<std::string> kResources = {
-    "korvel_appsec_waf_mode",       "korvel_appsec_rule_upgrade",
-    "korvel_appsec_eval",           "korvel_appsec_threat_intel",
-    "korvel_appsec_penalty_box",    "korvel_appsec_eval_penalty_box",
-    "korvel_appsec_api_request_constraints"};
-const std::vector<std::string> kDataSources = {
-    "korvel_appsec_waf_mode",        "korvel_appsec_rule_upgrade_details",
-    "korvel_appsec_eval",            "korvel_appsec_threat_intel",
-    "korvel_appsec_penalty_box",     "korvel_appsec_eval_penalty_box",
-    "korvel_appsec_api_request_constraints", "korvel_appsec_tuning_recommendations"};
+const std::vector<std::string> kResources = {"korvel_appsec_waf_mode",
+                                             "korvel_appsec_rule_upgrade",
+                                             "korvel_appsec_eval",
+                                             "korvel_appsec_threat_intel",
+                                             "korvel_appsec_penalty_box",
+                                             "korvel_appsec_eval_penalty_box",
+                                             "korvel_appsec_api_request_constraints"};
+const std::vector<std::string> kDataSources = {"korvel_appsec_waf_mode",
+                                               "korvel_appsec_rule_upgrade_details",
+                                               "korvel_appsec_eval",
+                                               "korvel_appsec_threat_intel",
+                                               "korvel_appsec_penalty_box",
+                                               "korvel_appsec_eval_penalty_box",
+                                               "korvel_appsec_api_request_constraints",
+                                               "korvel_appsec_tuning_recommendations"};
 
 struct Shared : korvel::testing::SuiteProvider<Fakes> {
   std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
@@ -130,7 +135,8 @@ TEST_F(PolicySettings, WAFModeIsSetChangedAndLeftOnDestroy) {
 
   auto created = r.Change(r.Null(), r.Config(config(id, R"(,"mode":"AAG")")), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
-  EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/mode")), std::vector<std::string>{R"({"mode":"AAG"})"});
+  EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/mode")),
+            std::vector<std::string>{R"({"mode":"AAG"})"});
   EXPECT_EQ(Str(created.state, "id"), id_text);
   EXPECT_EQ(Str(created.state, "mode"), "AAG");
   EXPECT_EQ(Str(created.state, "current_ruleset"), "TRS_2026_11_01");
@@ -166,15 +172,19 @@ TEST_F(PolicySettings, ModeValuesAreCheckedAtPlanTime) {
     std::string resource, attribute, value;
     bool ok;
   } cases[] = {
-      {"waf_mode", "mode", "TRS", true},          {"waf_mode", "mode", "QMV_MANUAL", true},
-      {"waf_mode", "mode", "aag", false},         {"waf_mode", "mode", "qmv_auto", false},
+      {"waf_mode", "mode", "TRS", true},
+      {"waf_mode", "mode", "QMV_MANUAL", true},
+      {"waf_mode", "mode", "aag", false},
+      {"waf_mode", "mode", "qmv_auto", false},
       {"rule_upgrade", "upgrade_mode", "QMV_AUTO", true},
       {"rule_upgrade", "upgrade_mode", "TRS", false},
       {"rule_upgrade", "upgrade_mode", "AAG", false},
       {"rule_upgrade", "upgrade_mode", "qmv_manual", false},
       {"eval", "eval_mode", "TRS", false},
-      {"eval", "eval_operation", "start", false},  {"eval", "eval_operation", "PAUSE", false},
-      {"threat_intel", "threat_intel", "On", false}, {"threat_intel", "threat_intel", "off", true},
+      {"eval", "eval_operation", "start", false},
+      {"eval", "eval_operation", "PAUSE", false},
+      {"threat_intel", "threat_intel", "On", false},
+      {"threat_intel", "threat_intel", "off", true},
       {"penalty_box", "penalty_box_action", "Deny", false},
       {"penalty_box", "penalty_box_action", "deny_custom_98765", false},
       {"eval_penalty_box", "penalty_box_action", "alert", true},
@@ -197,9 +207,8 @@ TEST_F(PolicySettings, ModeValuesAreCheckedAtPlanTime) {
     if (c.attribute == "eval_operation") extra.clear();
     extra += base::Sprintf(R"(,"%s":"%s")", c.attribute, c.value);
     auto planned = r.Plan(r.Null(), r.Config(config(id, extra)), c.resource + " " + c.value);
-    EXPECT_EQ(planned.errors().empty(), c.ok)
-        << c.resource << "." << c.attribute << " = " << c.value << ": "
-        << JoinLines(planned.errors());
+    EXPECT_EQ(planned.errors().empty(), c.ok) << c.resource << "." << c.attribute << " = "
+                                              << c.value << ": " << JoinLines(planned.errors());
   }
   EXPECT_EQ(api().Count(), 0u) << "plans send nothing";
 }
@@ -419,7 +428,8 @@ TEST_F(PolicySettings, ThePolicyOfAnExistingSettingCannotChange) {
   int id = addPolicy();
   settings().AddPolicy(id, "BBBB_1");
   auto created = r.Change(
-      r.Null(), r.Config(config(id, R"(,"penalty_box_protection":false,"penalty_box_action":"none")")),
+      r.Null(),
+      r.Config(config(id, R"(,"penalty_box_protection":false,"penalty_box_action":"none")")),
       "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   auto moved = r.Change(
@@ -498,8 +508,9 @@ TEST_F(PolicySettings, APIRequestConstraintsPerEndpointAndPolicyWide) {
   r.ExpectNoChange(policy_wide.state, r.Config(whole), "policy-wide steady");
 
   // Another endpoint is another constraint: refused for an existing one.
-  auto moved = r.Change(one.state, r.Config(config(id, R"(,"api_endpoint_id":9012,"action":"deny")")),
-                        "another endpoint");
+  auto moved =
+      r.Change(one.state, r.Config(config(id, R"(,"api_endpoint_id":9012,"action":"deny")")),
+               "another endpoint");
   EXPECT_EQ(Errors(moved.diags),
             std::vector<std::string>{"api_endpoint_id value 9012 specified in configuration "
                                      "differs from resource ID's value 5678"});
@@ -517,7 +528,8 @@ TEST_F(PolicySettings, APIRequestConstraintsPerEndpointAndPolicyWide) {
   api().Reset();
   auto removed = r.Remove(refreshed.state, "destroy endpoint");
   EXPECT_EQ(Errors(removed.diags), std::vector<std::string>{});
-  EXPECT_EQ(writes(), std::vector<std::string>{"PUT " + policyPath(id, 1, "/api-request-constraints/5678")});
+  EXPECT_EQ(writes(),
+            std::vector<std::string>{"PUT " + policyPath(id, 1, "/api-request-constraints/5678")});
   EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/api-request-constraints/5678")),
             std::vector<std::string>{R"({"action":"none"})"});
   EXPECT_TRUE(settings().Get(id, 1, kPolicy).applyApiConstraints);
@@ -559,8 +571,9 @@ TEST_F(PolicySettings, ModeDataSourcesReportThePolicy) {
                       .evaluating = "TRS_2026_12_01",
                       .expires = "2027-01-26T00:00:00Z"});
   auto mode = data("waf_mode").ReadOK(config(id), "waf mode");
-  EXPECT_EQ(Str(mode, "json"),
-            R"({"current":"TRS_2026_11_01","mode":"QMV_MANUAL","eval":"enabled","evaluating":"TRS_2026_12_01","expires":"2027-01-26T00:00:00Z"})");
+  EXPECT_EQ(
+      Str(mode, "json"),
+      R"({"current":"TRS_2026_11_01","mode":"QMV_MANUAL","eval":"enabled","evaluating":"TRS_2026_12_01","expires":"2027-01-26T00:00:00Z"})");
   EXPECT_EQ(Str(mode, "eval_ruleset"), "TRS_2026_12_01");
   EXPECT_EQ(Str(mode, "eval_expiration_date"), "2027-01-26T00:00:00Z");
   EXPECT_EQ(Str(mode, "id"), std::to_string(id));
@@ -576,13 +589,16 @@ TEST_F(PolicySettings, ModeDataSourcesReportThePolicy) {
   settings().SetUpgradeDetails(nlohmann::json::parse(
       R"({"current":"TRS_2026_11_01","latest":"TRS_2026_12_01","TRSToLatestUpdates":{"newRules":[{"id":3000100,"title":"New rule"}],"deletedAttackGroups":[{"group":7,"groupName":"OLD"}]}})"));
   auto details = data("rule_upgrade_details").ReadOK(config(id), "upgrade details");
-  EXPECT_EQ(Str(details, "json"),
-            R"({"current":"TRS_2026_11_01","latest":"TRS_2026_12_01","TRSToLatestUpdates":{"newRules":[{"id":3000100,"title":"New rule"}],"deletedAttackGroups":[{"group":7,"groupName":"OLD"}]}})");
+  EXPECT_EQ(
+      Str(details, "json"),
+      R"({"current":"TRS_2026_11_01","latest":"TRS_2026_12_01","TRSToLatestUpdates":{"newRules":[{"id":3000100,"title":"New rule"}],"deletedAttackGroups":[{"group":7,"groupName":"OLD"}]}})");
   EXPECT_EQ(Str(details, "id"), std::to_string(id));
 
   // A data source of an unknown policy reports the platform's answer.
-  auto [summary, detail] = data("waf_mode").ReadError(
-      base::Sprintf(R"({"config_id":%d,"security_policy_id":"NOPE_1"})", id), "unknown policy");
+  auto [summary, detail] =
+      data("waf_mode")
+          .ReadError(base::Sprintf(R"({"config_id":%d,"security_policy_id":"NOPE_1"})", id),
+                     "unknown policy");
   EXPECT_EQ(summary,
             "Title: NOT-FOUND; Type: https://problems.korvel.test/appsec/error-types/NOT-FOUND; "
             "Detail: Policy NOPE_1 not found");
@@ -616,21 +632,85 @@ TEST_F(PolicySettings, TuningRecommendationsForPolicyGroupAndRule) {
   }
 
   api().Reset();
-  auto [summary, detail] = data("tuning_recommendations")
-                               .ReadError(config(id, R"(,"attack_group":"XSS","rule_id":950002)"),
-                                          "both");
+  auto [summary, detail] =
+      data("tuning_recommendations")
+          .ReadError(config(id, R"(,"attack_group":"XSS","rule_id":950002)"), "both");
   EXPECT_EQ(summary, "wrong field values specified");
   EXPECT_EQ(detail, "attack_group and rule_id fields can not be used together");
   EXPECT_EQ(api().Count(), 0u);
 
-  auto [missing, missing_detail] = data("tuning_recommendations")
-                                       .ReadError(base::Sprintf(R"({"config_id":%d})", id),
-                                                  "no policy");
+  auto [missing, missing_detail] =
+      data("tuning_recommendations")
+          .ReadError(base::Sprintf(R"({"config_id":%d})", id), "no policy");
   EXPECT_EQ(missing, "value not found: security_policy_id");
 
-  auto refused = data("tuning_recommendations")
-                     .Read(config(id, R"(,"ruleset_type":"Active")"));
+  auto refused = data("tuning_recommendations").Read(config(id, R"(,"ruleset_type":"Active")"));
   EXPECT_EQ(refused.errors().size(), 1u) << "refused by the schema";
+}
+
+// The rows of a boxed table, each as its trimmed cells joined by "|" (border lines left out).
+std::vector<std::string> tableRows(const std::string& table) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  while (start < table.size()) {
+    size_t end = table.find('\n', start);
+    if (end == std::string::npos) end = table.size();
+    std::string line = table.substr(start, end - start);
+    start = end + 1;
+    if (line.size() < 2 || line[0] != '|') continue;
+    std::string row, cell;
+    for (size_t i = 1; i < line.size(); ++i) {
+      if (line[i] != '|') {
+        cell += line[i];
+        continue;
+      }
+      size_t b = cell.find_first_not_of(' '), e = cell.find_last_not_of(' ');
+      if (!row.empty()) row += '|';
+      row += b == std::string::npos ? "" : cell.substr(b, e - b + 1);
+      cell.clear();
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(PolicySettings, ReadsRenderTheirTables) {
+  FakePolicySettings::Policy policy;
+  policy.penaltyBox = {"deny", true};
+  policy.threatIntel = "on";
+  policy.eval = "enabled";
+  policy.evaluating = FakePolicySettings::kLatestRuleset;
+  policy.endpointActions = {{5678, "alert"}, {9012, "deny"}};
+  int id = addPolicy(policy);
+  // Title, column titles, rows.
+  struct Case {
+    std::string data;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"penalty_box", {"penaltyBoxDS", "PENALTYBOXPROTECTION|ACTION", "true|deny"}},
+      {"eval_penalty_box", {"EvaluationPenaltyBoxDS", "PENALTYBOXPROTECTION|ACTION", "false|none"}},
+      {"waf_mode", {"wafMode", "CURRENT|MODE|EVAL", "TRS_2026_11_01|TRS|enabled"}},
+      {"eval",
+       {"evalDS", "CURRENT|EVAL STATUS|EVALUATION MODE|MODE",
+        "TRS_2026_11_01|enabled|TRS_2026_12_01|TRS"}},
+      {"threat_intel", {"threatIntelDS", "THREAT INTELLIGENCE", "on"}},
+      {"api_request_constraints",
+       {"apiRequestConstraintsDS", "ID|ACTION", "5678|alert", "9012|deny"}},
+      {"rule_upgrade_details",
+       {"RuleUpgradeDetails", "TRSTOEVALUPDATES|EVALTOEVALUPDATES|TRSTOLATESTUPDATES",
+        "False|False|False"}},
+  };
+  for (const auto& c : cases) {
+    auto got = data(c.data).ReadOK(config(id), c.data);
+    EXPECT_EQ(tableRows(Str(got, "output_text")), c.rows) << Str(got, "output_text");
+  }
+  // The resource renders the data source's table over what it read back.
+  ResourceHarness& r = resource("waf_mode");
+  auto created = r.Change(r.Null(), r.Config(config(id, R"(,"mode":"AAG")")), "create");
+  ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
+  EXPECT_EQ(
+      tableRows(Str(created.state, "output_text")),
+      (std::vector<std::string>{"wafMode", "CURRENT|MODE|EVAL", "TRS_2026_11_01|AAG|enabled"}));
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ std::shared_ptr<sdk::schema::Resource> resourceAPIRequestConstraints() {
       .Type = sdk::schema::TypeInt,
       .Optional = true,
       .Computed = true,
-      .Description = "Unique identifier of the API endpoint to which the constraint will be assigned",
+      .Description =
+          "Unique identifier of the API endpoint to which the constraint will be assigned",
   };
   r->Schema["action"] = Schema{
       .Type = sdk::schema::TypeString,

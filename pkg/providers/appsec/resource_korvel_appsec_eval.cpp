@@ -11,8 +11,8 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 
 // The body carries the operation alone; the mode stays in the request record.
-PolicySettingType::Outcome writeOperation(const Operation& op, const PolicyAt& at,
-                                          ResourceData* d, bool update) {
+PolicySettingType::Outcome writeOperation(const Operation& op, const PolicyAt& at, ResourceData* d,
+                                          bool update) {
   std::string operation, mode;
   if (auto err = korvel::GetValues(d, {korvel::AttributeTarget("eval_operation", operation, update),
                                        korvel::Optional("eval_mode", mode)})) {
@@ -80,8 +80,8 @@ std::shared_ptr<sdk::schema::Resource> resourceEval() {
                 {"START", "STOP", "RESTART", "UPDATE", "COMPLETE"}, /*required=*/true);
   r->Schema["eval_mode"] = oneOfText("Evaluation mode (QMV_AUTO or QMV_MANUAL)",
                                      {"QMV_MANUAL", "QMV_AUTO"}, /*required=*/false);
-  r->Schema["current_ruleset"] = computedText(
-      "Versioning information for the Tamsel Rule Set currently in use in production");
+  r->Schema["current_ruleset"] =
+      computedText("Versioning information for the Tamsel Rule Set currently in use in production");
   r->Schema["evaluating_ruleset"] =
       computedText("Versioning information for the Tamsel Rule Set being evaluated");
   r->Schema["eval_status"] = computedText("Whether an evaluation is currently in progress");

@@ -61,21 +61,21 @@ std::shared_ptr<sdk::schema::Resource> resourceWAFMode() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema["config_id"] = configIDSchema();
   r->Schema["security_policy_id"] = policyIDSchema();
-  r->Schema["mode"] = oneOfText(
-      "How Tamsel Rule Set rules should be upgraded (TRS, AAG, QMV_MANUAL or QMV_AUTO)",
-      {"AAG", "TRS", "QMV_AUTO", "QMV_MANUAL"}, /*required=*/true);
+  r->Schema["mode"] =
+      oneOfText("How Tamsel Rule Set rules should be upgraded (TRS, AAG, QMV_MANUAL or QMV_AUTO)",
+                {"AAG", "TRS", "QMV_AUTO", "QMV_MANUAL"}, /*required=*/true);
   r->Schema["current_ruleset"] =
       computedText("Versioning information for the current Tamsel Rule Set");
   r->Schema["eval_status"] = computedText("Whether an evaluation is currently in progress");
-  r->Schema["eval_ruleset"] = computedText(
-      "Versioning information for the Tamsel Rule Set being evaluated, if applicable");
+  r->Schema["eval_ruleset"] =
+      computedText("Versioning information for the Tamsel Rule Set being evaluated, if applicable");
   r->Schema["eval_expiration_date"] =
       computedText("Date on which the evaluation period ends, if applicable");
   r->Schema["output_text"] = computedText("Text representation");
-  policySettingOperations(*r, kWAFMode,
-                          recomputedWhenChanged({"mode"}, {"current_ruleset", "eval_status",
-                                                           "eval_ruleset", "eval_expiration_date",
-                                                           "output_text"}));
+  policySettingOperations(
+      *r, kWAFMode,
+      recomputedWhenChanged({"mode"}, {"current_ruleset", "eval_status", "eval_ruleset",
+                                       "eval_expiration_date", "output_text"}));
   return r;
 }
 

@@ -43,8 +43,7 @@ json versionJSON(const FakeAppsec::Config& c, const FakeAppsec::Version& v) {
 
 }  // namespace
 
-void Problem(FakeResponse& out, int status, const std::string& title,
-             const std::string& detail) {
+void Problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
   out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
                 {"title", title},
                 {"detail", detail},

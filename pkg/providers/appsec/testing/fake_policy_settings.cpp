@@ -224,21 +224,22 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
              }));
 
   auto box = [&](const std::string& path, PenaltyBox Policy::*member) {
-    api.Handle("GET", policy + path, read([member](const Call&, FakeResponse& out, const Policy& p) {
+    api.Handle("GET", policy + path,
+               read([member](const Call&, FakeResponse& out, const Policy& p) {
                  out.JSON(boxJSON(p.*member).dump());
                }));
-    api.Handle("PUT", policy + path,
-               write([member](const Call&, FakeResponse& out, const json& body, Policy& p) {
-                 if (!oneOf(body["action"], {"alert", "deny", "none"}) ||
-                     !body["penaltyBoxProtection"].is_boolean()) {
-                   return Problem(out, 400, "BAD-REQUEST", "invalid penalty box");
-                 }
-                 p.*member = {body["action"].get<std::string>(),
-                              body["penaltyBoxProtection"].get<bool>()};
-                 out.JSON(json{{"action", (p.*member).action},
-                               {"penaltyBoxProtection", (p.*member).protection}}
-                              .dump());
-               }));
+    api.Handle(
+        "PUT", policy + path,
+        write([member](const Call&, FakeResponse& out, const json& body, Policy& p) {
+          if (!oneOf(body["action"], {"alert", "deny", "none"}) ||
+              !body["penaltyBoxProtection"].is_boolean()) {
+            return Problem(out, 400, "BAD-REQUEST", "invalid penalty box");
+          }
+          p.*member = {body["action"].get<std::string>(), body["penaltyBoxProtection"].get<bool>()};
+          out.JSON(
+              json{{"action", (p.*member).action}, {"penaltyBoxProtection", (p.*member).protection}}
+                  .dump());
+        }));
   };
   box("/penalty-box", &Policy::penaltyBox);
   box("/eval-penalty-box", &Policy::evalPenaltyBox);
@@ -317,7 +318,8 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
   api.Handle("GET", policy + "/recommendations/rules/{ruleId}",
              read([recommendations, entry](const Call& c, FakeResponse& out, const Policy&) {
                recommendations(c, out, [&](const json& all) {
-                 json e = entry(all, "ruleRecommendations", "ruleId", PathNumber(c.Param("ruleId")));
+                 json e =
+                     entry(all, "ruleRecommendations", "ruleId", PathNumber(c.Param("ruleId")));
                  if (e.is_null()) return Problem(out, 404, "NOT-FOUND", "no recommendation");
                  out.JSON(e.dump());
                });
