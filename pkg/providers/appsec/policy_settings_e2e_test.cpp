@@ -61,7 +61,8 @@ class PolicySettings : public ::testing::Test {
   static void SetUpTestSuite() {
     shared_ = new Shared;
     Shared& s = *shared_;
-    s.Start({.serving = korvel::testing::Serving::TestHost}, kResources, kDataSources);
+    s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}},
+            kResources, kDataSources);
     if (!s.ready()) return;
     for (const auto& t : kResources) {
       s.resources[t] = std::make_unique<ResourceHarness>(*s.provider, t);
@@ -711,6 +712,56 @@ TEST_F(PolicySettings, ReadsRenderTheirTables) {
   EXPECT_EQ(
       tableRows(Str(created.state, "output_text")),
       (std::vector<std::string>{"wafMode", "CURRENT|MODE|EVAL", "TRS_2026_11_01|AAG|enabled"}));
+}
+
+// The twins differ in their rows only: each operation logs its own function and call names.
+TEST_F(PolicySettings, EachTwinLogsItsOwnNames) {
+  int id = addPolicy();
+  const std::string box = R"(,"penalty_box_protection":true,"penalty_box_action":"deny")";
+  struct Case {
+    std::string type, step, method, path, line;
+  } cases[] = {
+      {"penalty_box", "create", "PUT", "/penalty-box", "calling 'createPenaltyBox': "},
+      {"eval_penalty_box", "create", "PUT", "/eval-penalty-box",
+       "calling 'createEvalPenaltyBox': "},
+      {"penalty_box", "update", "PUT", "/penalty-box", "calling 'updatePenaltyBox': "},
+      {"eval_penalty_box", "update", "PUT", "/eval-penalty-box",
+       "calling 'updateEvalPenaltyBox': "},
+      {"penalty_box", "delete", "PUT", "/penalty-box", "calling 'removePenaltyBox': "},
+      {"eval_penalty_box", "delete", "PUT", "/eval-penalty-box",
+       "calling 'removeEvalPenaltyBox': "},
+      {"penalty_box", "read", "GET", "/penalty-box", "calling 'getPenaltyBox': "},
+      {"eval_penalty_box", "read", "GET", "/eval-penalty-box", "calling 'getPenaltyBox': "},
+      {"penalty_box", "data", "GET", "/penalty-box", "calling 'getPenaltyBox': "},
+      {"eval_penalty_box", "data", "GET", "/eval-penalty-box", "calling 'getEvalPenaltyBox': "},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string detail = base::Sprintf("refusal %d", ++n);
+    api().Fail(c.method, policyPath(id, 1, c.path), 500,
+               base::Sprintf(R"({"type":"internal","title":"Internal","detail":"%s"})", detail), 1);
+    const std::string name = c.type + " " + c.step;
+    ResourceHarness& r = resource(c.type);
+    Value state = r.State(base::Sprintf(
+        R"({"id":"%d:%s","config_id":%d,"security_policy_id":"%s","penalty_box_protection":false,"penalty_box_action":"none"})",
+        id, kPolicy, id, kPolicy));
+    std::vector<std::string> errors;
+    if (c.step == "create") {
+      errors = Errors(r.Change(r.Null(), r.Config(config(id, box)), name).diags);
+    } else if (c.step == "update") {
+      errors = Errors(r.Change(state, r.Config(config(id, box)), name).diags);
+    } else if (c.step == "delete") {
+      errors = Errors(r.Remove(state, name).diags);
+    } else if (c.step == "read") {
+      errors = Errors(r.Refresh(state).diags);
+    } else {
+      errors = {data(c.type).ReadError(config(id), name).first};
+    }
+    const std::string text = "Title: Internal; Type: internal; Detail: " + detail;
+    EXPECT_EQ(errors, std::vector<std::string>{text}) << name;
+    EXPECT_NE(shared_->provider->StderrWith(c.line + text).find(c.line + text), std::string::npos)
+        << name;
+  }
 }
 
 }  // namespace
