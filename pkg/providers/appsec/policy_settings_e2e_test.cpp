@@ -764,5 +764,41 @@ TEST_F(PolicySettings, EachTwinLogsItsOwnNames) {
   }
 }
 
+// Entry lines as each type writes them (some with a leading blank), and the one failed call
+// logged as a warning.
+TEST_F(PolicySettings, EntryAndFailureLines) {
+  int id = addPolicy();
+  auto created =
+      resource("waf_mode")
+          .Change(resource("waf_mode").Null(),
+                  resource("waf_mode").Config(config(id, R"(,"mode":"AAG")")), "waf mode");
+  ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
+  ResourceHarness& intel = resource("threat_intel");
+  auto on = intel.Change(intel.Null(), intel.Config(config(id, R"(,"threat_intel":"on")")), "on");
+  ASSERT_EQ(Errors(on.diags), std::vector<std::string>{});
+  api().Fail("GET", policyPath(id, 1, "/threat-intel"), 500,
+             R"({"type":"internal","title":"Internal","detail":"warned"})", 1);
+  EXPECT_EQ(Errors(intel.Refresh(on.state).diags).size(), 1u);
+  ResourceHarness& box = resource("eval_penalty_box");
+  EXPECT_EQ(Errors(box.Remove(box.State(base::Sprintf(
+                                  R"({"id":"%d:%s","config_id":%d,"security_policy_id":"%s"})", id,
+                                  kPolicy, id, kPolicy)),
+                              "eval box destroy")
+                       .diags),
+            std::vector<std::string>{});
+
+  for (
+      const std::string line : {
+          R"("@message":" in resourceWAFModeCreate")",
+          R"("@message":" in resourceWAFModeRead")",
+          R"("@message":"in resourceThreatIntelCreate")",
+          R"("@message":" in resourceThreatIntelRead")",
+          R"("@level":"warn","@message":"calling 'getThreatIntel': Title: Internal; Type: internal; Detail: warned")",
+          R"("@message":"in resourceEvalPenaltyBoxDelete")",
+      }) {
+    EXPECT_NE(shared_->provider->StderrWith(line).find(line), std::string::npos) << line;
+  }
+}
+
 }  // namespace
 }  // namespace providers::appsec
