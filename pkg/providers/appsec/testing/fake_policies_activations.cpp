@@ -95,7 +95,7 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
 
   // The state of the call's version, or a 404 answer; `write` also refuses an active version.
   auto find = [this](const Call& c, FakeResponse& out, bool write) -> VersionState* {
-    int config = Number(c.Param("configId")), v = Number(c.Param("version"));
+    int config = PathNumber(c.Param("configId")), v = PathNumber(c.Param("version"));
     VersionState* s = state(config, v);
     if (!s) {
       Problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
@@ -143,8 +143,8 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
   const std::string policies = version + "/security-policies";
   const std::string policy = policies + "/{policyId}";
   auto policyJSON = [](const Call& c, const Policy& p) {
-    return json{{"configId", Number(c.Param("configId"))},
-                {"version", Number(c.Param("version"))},
+    return json{{"configId", PathNumber(c.Param("configId"))},
+                {"version", PathNumber(c.Param("version"))},
                 {"policyId", p.id},
                 {"policyName", p.name}};
   };
@@ -161,8 +161,8 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
                  list.push_back(json{{"policyId", p.id}, {"policyName", p.name}});
                }
                out.JSON(json{
-                   {"configId", Number(c.Param("configId"))},
-                   {"version", Number(c.Param("version"))},
+                   {"configId", PathNumber(c.Param("configId"))},
+                   {"version", PathNumber(c.Param("version"))},
                    {"policies",
                     list}}.dump());
              }));
@@ -243,7 +243,7 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
              }));
   api.Handle("GET", "/appsec/v1/activations/{activationId}",
              locked([this](const Call& c, FakeResponse& out) {
-               auto it = requests_.find(Number(c.Param("activationId")));
+               auto it = requests_.find(PathNumber(c.Param("activationId")));
                if (it == requests_.end())
                  return Problem(out, 404, "NOT-FOUND", "no such activation");
                Request& r = it->second;
@@ -266,7 +266,7 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
              }));
   api.Handle("GET", "/appsec/v1/configs/{configId}/activations",
              locked([this](const Call& c, FakeResponse& out) {
-               int config = Number(c.Param("configId"));
+               int config = PathNumber(c.Param("configId"));
                json list = json::array();
                for (const auto& e : history_[config]) list.push_back(e);
                out.JSON(json{{"configId", config}, {"activationHistory", list}}.dump());
