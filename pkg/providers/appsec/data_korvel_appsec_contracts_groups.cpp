@@ -6,6 +6,7 @@
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -59,21 +60,10 @@ std::shared_ptr<sdk::schema::Resource> dataSourceContractsGroups() {
       .Optional = true,
       .Description = "Unique identifier of a contract group",
   };
-  r->Schema["json"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "JSON representation",
-  };
-  r->Schema["output_text"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Text representation",
-  };
-  r->Schema["default_contractid"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Default contract ID for the specified contract and group",
-  };
+  addComputedText(*r, "json", "JSON representation");
+  addComputedText(*r, "output_text", "Text representation");
+  addComputedText(*r, "default_contractid",
+                  "Default contract ID for the specified contract and group");
   r->Schema["default_groupid"] = Schema{
       .Type = sdk::schema::TypeInt,
       .Computed = true,

@@ -8,6 +8,7 @@
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -82,16 +83,8 @@ std::shared_ptr<sdk::schema::Resource> dataSourceSecurityPolicy() {
       .Description = "List of security policy IDs",
       .Elem = sdk::schema::Elem(sdk::schema::TypeString),
   };
-  r->Schema["json"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "JSON representation",
-  };
-  r->Schema["output_text"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Text representation",
-  };
+  addComputedText(*r, "json", "JSON representation");
+  addComputedText(*r, "output_text", "Text representation");
   r->ReadContext = dataSourceSecurityPolicyRead;
   return r;
 }

@@ -6,6 +6,7 @@
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -48,16 +49,8 @@ std::shared_ptr<sdk::schema::Resource> dataSourceSiemDefinitions() {
       .Optional = true,
       .Description = "The name of a specific SIEM definition for which to retrieve information",
   };
-  r->Schema["json"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "JSON representation",
-  };
-  r->Schema["output_text"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Text representation",
-  };
+  addComputedText(*r, "json", "JSON representation");
+  addComputedText(*r, "output_text", "Text representation");
   r->ReadContext = dataSourceSiemDefinitionsRead;
   return r;
 }

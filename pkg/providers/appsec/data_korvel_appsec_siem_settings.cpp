@@ -7,6 +7,7 @@
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -48,16 +49,8 @@ std::shared_ptr<sdk::schema::Resource> dataSourceSiemSettings() {
       .Required = true,
       .Description = "Unique identifier of the security configuration",
   };
-  r->Schema["json"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "JSON representation",
-  };
-  r->Schema["output_text"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Text representation",
-  };
+  addComputedText(*r, "json", "JSON representation");
+  addComputedText(*r, "output_text", "Text representation");
   r->ReadContext = dataSourceSiemSettingsRead;
   return r;
 }

@@ -5,6 +5,7 @@
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -44,16 +45,8 @@ std::shared_ptr<sdk::schema::Resource> dataSourceVersionNotes() {
       .Required = true,
       .Description = "Unique identifier of the security configuration",
   };
-  r->Schema["json"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "JSON List of Notes",
-  };
-  r->Schema["output_text"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Text representation",
-  };
+  addComputedText(*r, "json", "JSON List of Notes");
+  addComputedText(*r, "output_text", "Text representation");
   r->ReadContext = dataSourceVersionNotesRead;
   return r;
 }

@@ -8,6 +8,7 @@
 #include "pkg/providers/appsec/custom_validations.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -114,11 +115,7 @@ std::shared_ptr<sdk::schema::Resource> resourceVersionNotes() {
       .Required = true,
       .Description = "Brief description of the security configuration version",
   };
-  r->Schema["output_text"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Text representation",
-  };
+  addComputedText(*r, "output_text", "Text representation");
   r->CreateContext = resourceVersionNotesCreate;
   r->ReadContext = resourceVersionNotesRead;
   r->UpdateContext = resourceVersionNotesUpdate;
