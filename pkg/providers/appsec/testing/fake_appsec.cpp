@@ -58,6 +58,14 @@ int number(const std::string& text) {
 
 }  // namespace
 
+int PathNumber(const std::string& text) {
+  return number(text);
+}
+
+void Problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
+  problem(out, status, title, detail);
+}
+
 void FakeAppsec::Reset() {
   std::lock_guard lock(mu_);
   configs_.clear();

@@ -63,4 +63,10 @@ class FakeAppsec {
   int nextID_ = kFirstConfigID;
 };
 
+// For the families' fakes: a path number (-1 when the text is none) and a problem answer as
+// the platform gives one.
+int PathNumber(const std::string& text);
+void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
+             const std::string& detail);
+
 }  // namespace providers::appsec::testing
