@@ -13,6 +13,12 @@
 
 namespace providers::appsec::testing {
 
+// A problem-details answer as the security API gives one.
+void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
+             const std::string& detail);
+// A path value as a decimal number; -1 when it is none.
+int PathNumber(const std::string& text);
+
 class FakeAppsec {
  public:
   struct Version {
@@ -62,11 +68,5 @@ class FakeAppsec {
   std::map<int, Config> configs_;
   int nextID_ = kFirstConfigID;
 };
-
-// For the families' fakes: a path number (-1 when the text is none) and a problem answer as
-// the platform gives one.
-int PathNumber(const std::string& text);
-void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
-             const std::string& detail);
 
 }  // namespace providers::appsec::testing
