@@ -146,5 +146,23 @@ std::shared_ptr<sdk::schema::Resource> dataSourceConfigurationVersion();
 // Rate policies, reputation profiles, malware policies, custom rules, custom deny, their actions.
 
 // Advanced settings, slow post, IP/geo firewall, bypass network lists.
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsAttackPayloadLogging();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsAttackPayloadLogging();
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsEvasivePathMatch();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsEvasivePathMatch();
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsLogging();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsLogging();
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsPragmaHeader();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsPragmaHeader();
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsPrefetch();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsPrefetch();
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsRequestBody();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsRequestBody();
+std::shared_ptr<sdk::schema::Resource> resourceSlowPostProtectionSetting();
+std::shared_ptr<sdk::schema::Resource> dataSourceSlowPostProtectionSettings();
+std::shared_ptr<sdk::schema::Resource> resourceIPGeo();
+std::shared_ptr<sdk::schema::Resource> dataSourceIPGeo();
+std::shared_ptr<sdk::schema::Resource> resourceBypassNetworkLists();
+std::shared_ptr<sdk::schema::Resource> dataSourceBypassNetworkLists();
 
 }  // namespace providers::appsec
