@@ -101,11 +101,6 @@ class PolicySettings : public ::testing::Test {
 
 Shared* PolicySettings::shared_ = nullptr;
 
-// The attributes of a configuration as JSON text, `%d` standing for the configuration.
-std::string withConfig(const std::string& format, int config) {
-  return base::Sprintf(format.c_str(), config);
-}
-
 json parsed(const std::string& text) { return json::parse(text, nullptr, false); }
 
 struct AdvancedCase {
@@ -248,7 +243,7 @@ TEST_F(PolicySettings, LoggingResetBodyIsExact) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_logging");
   auto created = r.Change(
       r.Null(),
-      r.Config(withConfig(R"({"config_id":%d,"logging":"{\"allowSampling\":true,\"cookies\":{\"type\":\"all\"},\"customHeaders\":{\"type\":\"all\"},\"standardHeaders\":{\"type\":\"all\"}}"})",
+      r.Config(base::Sprintf(R"({"config_id":%d,"logging":"{\"allowSampling\":true,\"cookies\":{\"type\":\"all\"},\"customHeaders\":{\"type\":\"all\"},\"standardHeaders\":{\"type\":\"all\"}}"})",
                           config_)),
       "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
@@ -314,7 +309,7 @@ TEST_F(PolicySettings, RequestBodyFollowsItsAttributes) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_request_body");
   auto created = r.Change(
       r.Null(),
-      r.Config(withConfig(R"({"config_id":%d,"request_body_inspection_limit":"64"})", config_)),
+      r.Config(base::Sprintf(R"({"config_id":%d,"request_body_inspection_limit":"64"})", config_)),
       "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(created.state, "id"), std::to_string(config_) + ":");
@@ -593,7 +588,7 @@ TEST_F(PolicySettings, PlatformErrorsAreReported) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_pragma_header");
   auto created = r.Change(
       r.Null(),
-      r.Config(withConfig(R"({"config_id":%d,"pragma_header":"{\"action\":\"REMOVE\"}"})", config_)),
+      r.Config(base::Sprintf(R"({"config_id":%d,"pragma_header":"{\"action\":\"REMOVE\"}"})", config_)),
       "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   fake().Reset();  // the configuration is gone
