@@ -21,8 +21,8 @@ Diagnostics dataSourceSlowPostProtectionSettingsRead(const base::Context& ctx, R
   if (err) return callFailed(op, "'getSlowPostProtectionSettings'", err);
   auto [json, json_err] = base::json::Marshal(got);
   if (json_err) return sdk::diag::FromErr(json_err);
-  if (auto set_err =
-          korvel::SetValues(d, {{"output_text", RenderTemplates("slowPostDS", got)}, {"json", json}})) {
+  if (auto set_err = korvel::SetValues(
+          d, {{"output_text", RenderTemplates("slowPostDS", got)}, {"json", json}})) {
     return sdk::diag::FromErr(set_err);
   }
   d->SetId(base::Sprintf("%d", scope.configID));

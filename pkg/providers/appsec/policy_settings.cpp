@@ -5,7 +5,6 @@
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
-#include "sdk/customdiff/customdiff.h"
 #include "sdk/schema/resource_diff.h"
 #include "sdk/validation/validation.h"
 
@@ -59,7 +58,10 @@ base::error storeFetched(const AdvancedSetting& s, ResourceData* d, const Settin
                          const FetchedSetting& f) {
   if (auto err = korvel::SetValues(d, {{"config_id", scope.configID}})) return err;
   if (s.policy) {
-    if (auto err = korvel::SetValues(d, {{"security_policy_id", scope.policyID}})) return err;
+    if (auto err =
+            storeUnlessNull(d, "security_policy_id", scope.policyID, scope.policyID.empty())) {
+      return err;
+    }
   }
   for (const auto& [key, value] : f.values) {
     if (auto err = korvel::SetValues(d, {{key, value}})) return err;
@@ -108,8 +110,7 @@ Diagnostics writeSetting(const AdvancedSetting& s, bool create, const base::Cont
   SettingWrite w = s.write(op, scope, version, d);
   if (w.attribute) return sdk::diag::FromErr(w.attribute);
   if (w.call) return failed(op, create ? s.createCall : s.updateCall, w.call);
-  // A type whose scope is configured names it anew in its identifier on every write.
-  if (create || !s.scopeFromID) d->SetId(identifier(s, scope));
+  if (create) d->SetId(identifier(s, scope));
   return readSetting(s, ctx, d, m);
 }
 
@@ -148,7 +149,9 @@ base::Result<sdk::schema::ResourceDataList> importSetting(const AdvancedSetting&
   }
   // Store failures are the import's error as they are.
   if (auto err = d->Set("config_id", scope.configID)) return {{}, err};
-  if (auto err = d->Set("security_policy_id", scope.policyID)) return {{}, err};
+  if (!scope.policyID.empty()) {
+    if (auto err = d->Set("security_policy_id", scope.policyID)) return {{}, err};
+  }
   for (const auto& [key, value] : f.values) {
     if (auto err = d->Set(key, value)) return {{}, err};
   }
@@ -212,6 +215,19 @@ void scopeSchema(const AdvancedSetting& s, std::map<std::string, Schema>& into) 
 
 }  // namespace
 
+base::error storeUnlessNull(ResourceData* d, std::string_view key, const sdk::schema::Any& value,
+                            bool empty) {
+  if (empty) {
+    // What the resource is written from: the plan during an apply, else the prior state.
+    sdk::values::Value from = d->GetRawPlan();
+    if (from.IsNull()) from = d->GetRawState();
+    const sdk::values::Value* held =
+        from.IsNull() || !from.IsKnown() ? nullptr : from.FindAttr(key);
+    if (!held || held->IsNull()) return nullptr;
+  }
+  return korvel::SetValues(d, {{key, value}});
+}
+
 base::Result<SettingScope> scopeFromIdentifier(std::string_view id) {
   SettingScope scope;
   if (id.find(':') == std::string_view::npos) {
@@ -271,9 +287,9 @@ sdk::schema::Schema settingDocumentSchema(std::string_view description,
   return Schema{
       .Type = sdk::schema::TypeString,
       .Required = true,
+      .DiffSuppressFunc = std::move(suppress),
       .Description = std::string(description),
       .ValidateDiagFunc = sdk::validation::ToDiagFunc(sdk::validation::StringIsJSON()),
-      .DiffSuppressFunc = std::move(suppress),
   };
 }
 
@@ -285,7 +301,8 @@ base::error verifySettingScope(const base::Context& ctx, sdk::schema::ResourceDi
     return nullptr;
   }
   // What VerifyIDUnchanged lets through here moves the setting between the configuration and a
-  // policy; the identifier, which Update writes to, still names the old level.
+  // policy, which the identifier names: an update would write the old level or leave the
+  // identifier naming it.
   auto [prior, planned] = d->GetChange("security_policy_id");
   const std::string* old_text = prior.AsString();
   const std::string* new_text = planned.AsString();
@@ -312,7 +329,7 @@ std::shared_ptr<sdk::schema::Resource> advancedSettingResource(const AdvancedSet
   r->DeleteContext = [s](const base::Context& ctx, ResourceData* d, const std::any& m) {
     return resetSetting(*s, ctx, d, m);
   };
-  r->CustomizeDiff = s->scopeFromID && s->policy ? verifySettingScope : VerifyIDUnchanged;
+  r->CustomizeDiff = s->policy ? verifySettingScope : VerifyIDUnchanged;
   if (s->ownImporter) {
     r->Importer = sdk::schema::ResourceImporter{
         .StateContext = [s](const base::Context& ctx, std::shared_ptr<ResourceData> d,

@@ -10,8 +10,8 @@
 
 #include <any>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,12 +57,12 @@ struct AdvancedSetting {
   std::string_view createName, readName, updateName, deleteName, importName, dataName;
   std::string_view importLine;  // the importer's debug line
 
-  bool policy = true;           // has security_policy_id (prefetch has not)
-  bool scopeFromID = true;      // Read, Update and Delete take the scope from the identifier
-  bool joinedID = false;        // identifier always "%d:%s", else "%d" with no policy
-  bool ownImporter = false;     // parses the import identifier and reads (else pass-through)
-  bool joinedDataID = false;    // the data source's identifier is "%d:%s", else "%d"
-  std::string_view word;        // for getModifiableConfigVersion
+  bool policy = true;         // has security_policy_id (prefetch has not)
+  bool scopeFromID = true;    // Read, Update and Delete take the scope from the identifier
+  bool joinedID = false;      // identifier always "%d:%s", else "%d" with no policy
+  bool ownImporter = false;   // parses the import identifier and reads (else pass-through)
+  bool joinedDataID = false;  // the data source's identifier is "%d:%s", else "%d"
+  std::string_view word;      // for getModifiableConfigVersion
 
   // The calls as failures log them ("'getAdvancedSettingsLogging'"); empty: not logged.
   std::string_view createCall, readCall, updateCall, deleteCall, importCall, dataCall;
@@ -72,8 +72,7 @@ struct AdvancedSetting {
   // Reads the type's own attributes and writes them.
   SettingWrite (*write)(const Operation& op, const SettingScope& s, int version,
                         sdk::schema::ResourceData* d);
-  FetchedSetting (*fetch)(const Operation& op, const SettingScope& s, int version,
-                          bool render);
+  FetchedSetting (*fetch)(const Operation& op, const SettingScope& s, int version, bool render);
   base::error (*reset)(const Operation& op, const SettingScope& s, int version);
 };
 
@@ -87,6 +86,12 @@ extern const AdvancedSetting advancedSettingsRequestBody;
 
 std::shared_ptr<sdk::schema::Resource> advancedSettingResource(const AdvancedSetting& setting);
 std::shared_ptr<sdk::schema::Resource> advancedSettingDataSource(const AdvancedSetting& setting);
+
+// Stores a value that may be empty; an empty one is not stored where the resource holds no value
+// (null) for the attribute: the platform does not tell an empty text or list from none, the plan
+// does.
+base::error storeUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
+                            const sdk::schema::Any& value, bool empty);
 
 // "configID:policyID", or a configuration identifier alone (the policy then empty).
 base::Result<SettingScope> scopeFromIdentifier(std::string_view id);
@@ -131,9 +136,9 @@ FetchedSetting fetchedAnswer(const base::Result<Answer>& got, std::string_view t
   return out;
 }
 
-// Plan-time check of the types that take their scope from the identifier: a changed
-// configuration or policy is refused, and a setting moved between the configuration and a
-// policy is replaced rather than written at the level the identifier names.
+// Plan-time check of the types with a policy: a changed configuration or policy is refused, and
+// a setting moved between the configuration and a policy is replaced (its old level reset),
+// since the identifier names the level.
 base::error verifySettingScope(const base::Context& ctx, sdk::schema::ResourceDiff* d,
                                const std::any& meta);
 

@@ -52,8 +52,16 @@ class PolicySettings : public ::testing::Test {
     types.insert(types.end(), {kSlowPost, kIPGeo, kBypass});
     s.Start({.serving = korvel::testing::Serving::TestHost}, types, types);
     if (!s.ready()) return;
+    // The documents are stored as the platform's answer, encoded anew.
+    const std::map<std::string, std::string> documents = {
+        {"korvel_appsec_advanced_settings_logging", "logging"},
+        {"korvel_appsec_advanced_settings_attack_payload_logging", "attack_payload_logging"},
+        {"korvel_appsec_advanced_settings_pragma_header", "pragma_header"},
+    };
     for (const auto& t : types) {
-      s.resources[t] = std::make_unique<ResourceHarness>(*s.provider, t);
+      std::vector<std::string> departures;
+      if (auto it = documents.find(t); it != documents.end()) departures.push_back(it->second);
+      s.resources[t] = std::make_unique<ResourceHarness>(*s.provider, t, departures);
       s.dataSources[t] = std::make_unique<DataSourceHarness>(*s.provider, t);
     }
   }
@@ -101,18 +109,20 @@ class PolicySettings : public ::testing::Test {
 
 Shared* PolicySettings::shared_ = nullptr;
 
-json parsed(const std::string& text) { return json::parse(text, nullptr, false); }
+json parsed(const std::string& text) {
+  return json::parse(text, nullptr, false);
+}
 
 struct AdvancedCase {
   std::string type;
-  std::string path;      // the setting's last path part
-  std::string settings;  // the type's own attributes as JSON members
-  std::string attribute;  // the attribute holding the document, if the type has one
+  std::string path;         // the setting's last path part
+  std::string settings;     // the type's own attributes as JSON members
+  std::string attribute;    // the attribute holding the document, if the type has one
   bool policyOnly = false;  // no configuration-level variant to test
   bool configOnly = false;
   bool joinedID = false;  // the identifier always has a policy part
-  json written;  // what the platform holds after create
-  json reset;    // the body of the delete (ids filled in by the test where the type sends them)
+  json written;           // what the platform holds after create
+  json reset;  // the body of the delete (ids filled in by the test where the type sends them)
 };
 
 std::vector<AdvancedCase> advancedCases() {
@@ -155,8 +165,8 @@ std::vector<AdvancedCase> advancedCases() {
        .configOnly = true,
        .written = parsed(
            R"({"allExtensions":false,"enableAppLayer":true,"enableRateControls":true,"extensions":["cgi","jsp"]})"),
-       .reset = parsed(
-           R"({"allExtensions":false,"enableAppLayer":false,"enableRateControls":false})")},
+       .reset =
+           parsed(R"({"allExtensions":false,"enableAppLayer":false,"enableRateControls":false})")},
       {.type = "korvel_appsec_advanced_settings_request_body",
        .path = "request-body",
        .settings = R"("request_body_inspection_limit":"16")",
@@ -210,16 +220,20 @@ TEST_F(PolicySettings, AdvancedSettingsAtEachLevel) {
       std::string want_id = std::to_string(config_);
       if (at_policy || c.joinedID) want_id += ":" + policy;
       EXPECT_EQ(Str(created.state, "id"), want_id);
-      if (!c.configOnly) EXPECT_EQ(Str(created.state, "security_policy_id"), policy);
+      if (!c.configOnly) {
+        EXPECT_EQ(Str(created.state, "security_policy_id"), at_policy ? policy : "<null>");
+      }
       r.ExpectNoChange(created.state, r.Config(config_json), name + ": after create");
 
       // The data source reads the same answer the resource stored.
-      const std::string data_json = base::Sprintf(R"({"config_id":%d%s})", config_,
-                                                  at_policy ? base::Sprintf(R"(,"security_policy_id":%q)", kPolicy)
-                                                            : std::string());
+      const std::string data_json = base::Sprintf(
+          R"({"config_id":%d%s})", config_,
+          at_policy ? base::Sprintf(R"(,"security_policy_id":%q)", kPolicy) : std::string());
       auto read = data(c.type).ReadOK(data_json, name + ": data source");
       EXPECT_EQ(sortedLists(parsed(Str(read, "json"))), sortedLists(c.written));
-      if (!c.attribute.empty()) EXPECT_EQ(Str(read, "json"), Str(created.state, c.attribute));
+      if (!c.attribute.empty()) {
+        EXPECT_EQ(Str(read, "json"), Str(created.state, c.attribute));
+      }
 
       api().Reset();
       auto removed = r.Remove(created.state, name + ": destroy");
@@ -243,8 +257,9 @@ TEST_F(PolicySettings, LoggingResetBodyIsExact) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_logging");
   auto created = r.Change(
       r.Null(),
-      r.Config(base::Sprintf(R"({"config_id":%d,"logging":"{\"allowSampling\":true,\"cookies\":{\"type\":\"all\"},\"customHeaders\":{\"type\":\"all\"},\"standardHeaders\":{\"type\":\"all\"}}"})",
-                          config_)),
+      r.Config(base::Sprintf(
+          R"({"config_id":%d,"logging":"{\"allowSampling\":true,\"cookies\":{\"type\":\"all\"},\"customHeaders\":{\"type\":\"all\"},\"standardHeaders\":{\"type\":\"all\"}}"})",
+          config_)),
       "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   ASSERT_EQ(Errors(r.Remove(created.state, "destroy").diags), std::vector<std::string>{});
@@ -252,24 +267,28 @@ TEST_F(PolicySettings, LoggingResetBodyIsExact) {
             R"({"override":false,"allowSampling":false})");
 }
 
-// Giving a configuration-level setting a policy, or taking it away, replaces the resource for
-// the types whose identifier names the level: an update would write the old level. A changed
-// configuration is refused, the pragma header included.
+// Giving a configuration-level setting a policy, or taking it away, replaces the resource: the
+// identifier names the level, so an update would write the old level or leave the identifier
+// naming it. A changed configuration or policy is refused, the pragma header's included.
 TEST_F(PolicySettings, MovingAScopedSettingReplacesIt) {
   struct Case {
     std::string type, settings;
   } cases[] = {
       {"korvel_appsec_advanced_settings_logging",
        R"("logging":"{\"allowSampling\":false,\"cookies\":{\"type\":\"all\"},\"customHeaders\":{\"type\":\"all\"},\"standardHeaders\":{\"type\":\"all\"}}")"},
-      {"korvel_appsec_advanced_settings_pragma_header", R"("pragma_header":"{\"action\":\"REMOVE\"}")"},
+      {"korvel_appsec_advanced_settings_pragma_header",
+       R"("pragma_header":"{\"action\":\"REMOVE\"}")"},
       {"korvel_appsec_advanced_settings_evasive_path_match", R"("enable_path_match":true)"},
+      {"korvel_appsec_advanced_settings_attack_payload_logging",
+       R"("attack_payload_logging":"{\"enabled\":true,\"requestBody\":{\"type\":\"NONE\"},\"responseBody\":{\"type\":\"NONE\"}}")"},
+      {"korvel_appsec_advanced_settings_request_body", R"("request_body_inspection_limit":"32")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     ResourceHarness& r = resource(c.type);
     const std::string at_config = base::Sprintf(R"({"config_id":%d,%s})", config_, c.settings);
-    const std::string at_policy =
-        base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,%s})", config_, kPolicy, c.settings);
+    const std::string at_policy = base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,%s})",
+                                                config_, kPolicy, c.settings);
     auto created = r.Change(r.Null(), r.Config(at_config), "create at the configuration");
     ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
     api().Reset();
@@ -283,50 +302,50 @@ TEST_F(PolicySettings, MovingAScopedSettingReplacesIt) {
     auto back = r.Change(at_pol.state, r.Config(at_config), "take the policy away");
     EXPECT_EQ(back.replace, std::vector<std::string>{"security_policy_id"});
 
-    auto other_config = r.Change(
-        at_pol.state,
-        r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,%s})", config_ + 1,
-                               kPolicy, c.settings)),
-        "another configuration");
-    EXPECT_EQ(Errors(other_config.diags),
-              std::vector<std::string>{base::Sprintf(
-                  "config_id value %d specified in configuration differs from resource ID's value %d",
-                  config_ + 1, config_)});
-    auto other_policy = r.Change(
-        at_pol.state,
-        r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":"pol_2",%s})", config_,
-                               c.settings)),
-        "another policy");
+    auto other_config =
+        r.Change(at_pol.state,
+                 r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,%s})",
+                                        config_ + 1, kPolicy, c.settings)),
+                 "another configuration");
+    EXPECT_EQ(
+        Errors(other_config.diags),
+        std::vector<std::string>{base::Sprintf(
+            "config_id value %d specified in configuration differs from resource ID's value %d",
+            config_ + 1, config_)});
+    auto other_policy =
+        r.Change(at_pol.state,
+                 r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":"pol_2",%s})",
+                                        config_, c.settings)),
+                 "another policy");
     EXPECT_EQ(Errors(other_policy.diags),
               std::vector<std::string>{"security_policy_id value pol_2 specified in configuration "
                                        "differs from resource ID's value pol_1"});
   }
 }
 
-// The request body takes its level from its attributes: a policy given later is written to the
-// policy, and the identifier follows.
-TEST_F(PolicySettings, RequestBodyFollowsItsAttributes) {
+// The request body's limit goes out as written, whatever the description names.
+TEST_F(PolicySettings, RequestBodyLimitIsSentAsWritten) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_request_body");
-  auto created = r.Change(
-      r.Null(),
-      r.Config(base::Sprintf(R"({"config_id":%d,"request_body_inspection_limit":"64"})", config_)),
-      "create");
+  const std::string config_json =
+      base::Sprintf(R"({"config_id":%d,"request_body_inspection_limit":"64"})", config_);
+  auto created = r.Change(r.Null(), r.Config(config_json), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(created.state, "id"), std::to_string(config_) + ":");
-  // A limit the description does not name goes out as written.
-  EXPECT_EQ(bodyOf("PUT", versionPath() + "/advanced-settings/request-body"),
-            base::Sprintf(R"({"ConfigID":%d,"Version":1,"PolicyID":"","requestBodyInspectionLimitInKB":"64"})",
-                          config_));
+  EXPECT_EQ(
+      bodyOf("PUT", versionPath() + "/advanced-settings/request-body"),
+      base::Sprintf(
+          R"({"ConfigID":%d,"Version":1,"PolicyID":"","requestBodyInspectionLimitInKB":"64"})",
+          config_));
   api().Reset();
-  auto moved = r.Change(
+  auto changed = r.Change(
       created.state,
-      r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"request_body_inspection_limit":"8"})",
-                             config_, kPolicy)),
-      "give it a policy");
-  ASSERT_EQ(Errors(moved.diags), std::vector<std::string>{});
-  EXPECT_EQ(writes(), std::vector<std::string>{"PUT " + policyPath() + "/advanced-settings/request-body"});
-  EXPECT_EQ(Str(moved.state, "id"), std::to_string(config_) + ":" + kPolicy);
-  EXPECT_EQ(settings().Read(config_, 1, "", "request-body")["requestBodyInspectionLimitInKB"], "64");
+      r.Config(base::Sprintf(R"({"config_id":%d,"request_body_inspection_limit":"8"})", config_)),
+      "another limit");
+  ASSERT_EQ(Errors(changed.diags), std::vector<std::string>{});
+  EXPECT_EQ(writes(),
+            std::vector<std::string>{"PUT " + versionPath() + "/advanced-settings/request-body"});
+  EXPECT_EQ(Str(changed.state, "request_body_inspection_limit"), "8");
+  EXPECT_EQ(Str(changed.state, "id"), std::to_string(config_) + ":");
 }
 
 // The importers of the types that name the level in a trailing part, and the identifiers every
@@ -352,8 +371,9 @@ TEST_F(PolicySettings, ImportIdentifiers) {
       {"korvel_appsec_slow_post", config, "", "",
        "ID '" + config + "' incorrectly formatted: should be of form 'configID:securityPolicyID'"},
       {"korvel_appsec_ip_geo", config + ":a:b", "", "",
-       "ID '" + config + ":a:b' incorrectly formatted: should be of form "
-       "'configID:securityPolicyID'"},
+       "ID '" + config +
+           ":a:b' incorrectly formatted: should be of form "
+           "'configID:securityPolicyID'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type + " " + c.id);
@@ -364,7 +384,7 @@ TEST_F(PolicySettings, ImportIdentifiers) {
     }
     ASSERT_EQ(Errors(out.diags), std::vector<std::string>{});
     EXPECT_EQ(Str(out.state, "id"), c.wantID);
-    EXPECT_EQ(Str(out.state, "security_policy_id"), c.wantPolicy);
+    EXPECT_EQ(Str(out.state, "security_policy_id"), c.wantPolicy.empty() ? "<null>" : c.wantPolicy);
     EXPECT_EQ(Str(out.state, "config_id"), config);
   }
 }
@@ -409,14 +429,14 @@ TEST_F(PolicySettings, SlowPost) {
   EXPECT_EQ(writes(), std::vector<std::string>{"PUT " + policyPath() + "/protections"});
   EXPECT_EQ(bodyOf("PUT", policyPath() + "/protections"), R"({"applySlowPostControls":false})");
 
-  EXPECT_EQ(r.PlanAndApplyErrors(
-                r.Null(),
-                r.Config(base::Sprintf(
-                    R"({"config_id":%d,"security_policy_id":%q,"slow_rate_action":"Alert"})",
-                    config_, kPolicy)),
-                "capital action"),
-            std::vector<std::string>{
-                "expected slow_rate_action to be one of [\"alert\" \"abort\"], got Alert"});
+  EXPECT_EQ(
+      r.PlanAndApplyErrors(
+          r.Null(),
+          r.Config(base::Sprintf(
+              R"({"config_id":%d,"security_policy_id":%q,"slow_rate_action":"Alert"})", config_,
+              kPolicy)),
+          "capital action"),
+      std::vector<std::string>{"expected slow_rate_action to be one of [alert abort], got Alert"});
 }
 
 // The IP/geo firewall in both modes: what each configuration sends, what Read keeps, and what
@@ -427,23 +447,37 @@ TEST_F(PolicySettings, IPGeoModes) {
     std::string name, members, sent;
     std::vector<std::string> geo, ip, exceptions;
   } cases[] = {
-      {"block with geo lists only", R"("mode":"block","geo_network_lists":["GEO_1","GEO_2"])",
+      {"block with geo lists only",
+       R"("mode":"block","geo_network_lists":["GEO_1","GEO_2"])",
        R"({"block":"blockSpecificIPGeo","geoControls":{"blockedIPNetworkLists":{"networkList":["GEO_1","GEO_2"]}}})",
-       {"GEO_1", "GEO_2"}, {}, {}},
-      {"block with exceptions only", R"("mode":"block","exception_ip_network_lists":["ALLOW_1"])",
+       {"GEO_1", "GEO_2"},
+       {},
+       {}},
+      {"block with exceptions only",
+       R"("mode":"block","exception_ip_network_lists":["ALLOW_1"])",
        R"({"block":"blockSpecificIPGeo","ipControls":{"allowedIPNetworkLists":{"networkList":["ALLOW_1"]}}})",
-       {}, {}, {"ALLOW_1"}},
+       {},
+       {},
+       {"ALLOW_1"}},
       {"block with every list",
        R"("mode":"block","geo_network_lists":["GEO_1"],"ip_network_lists":["IP_2","IP_1"],"exception_ip_network_lists":["ALLOW_1"])",
        R"({"block":"blockSpecificIPGeo","geoControls":{"blockedIPNetworkLists":{"networkList":["GEO_1"]}},"ipControls":{"allowedIPNetworkLists":{"networkList":["ALLOW_1"]},"blockedIPNetworkLists":{"networkList":["IP_2","IP_1"]}}})",
-       {"GEO_1"}, {"IP_2", "IP_1"}, {"ALLOW_1"}},
+       {"GEO_1"},
+       {"IP_2", "IP_1"},
+       {"ALLOW_1"}},
       {"block with no lists", R"("mode":"block")", R"({"block":"blockSpecificIPGeo"})", {}, {}, {}},
       {"allow ignores the blocked lists",
        R"("mode":"allow","geo_network_lists":["GEO_1"],"ip_network_lists":["IP_1"],"exception_ip_network_lists":["ALLOW_1","ALLOW_2"])",
        R"({"block":"blockAllTrafficExceptAllowedIPs","ipControls":{"allowedIPNetworkLists":{"networkList":["ALLOW_1","ALLOW_2"]}}})",
-       {"GEO_1"}, {"IP_1"}, {"ALLOW_1", "ALLOW_2"}},
-      {"allow with no exceptions", R"("mode":"allow")",
-       R"({"block":"blockAllTrafficExceptAllowedIPs"})", {}, {}, {}},
+       {"GEO_1"},
+       {"IP_1"},
+       {"ALLOW_1", "ALLOW_2"}},
+      {"allow with no exceptions",
+       R"("mode":"allow")",
+       R"({"block":"blockAllTrafficExceptAllowedIPs"})",
+       {},
+       {},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -469,7 +503,9 @@ TEST_F(PolicySettings, IPGeoModes) {
     };
     // The allowed lists are read in either mode.
     EXPECT_EQ(sorted(Texts(read, "exception_ip_network_lists")), sorted(c.exceptions));
-    if (block) EXPECT_EQ(sorted(Texts(read, "ip_network_lists")), sorted(c.ip));
+    if (block) {
+      EXPECT_EQ(sorted(Texts(read, "ip_network_lists")), sorted(c.ip));
+    }
     EXPECT_EQ(Str(read, "id"), std::to_string(config_));
 
     api().Reset();
@@ -482,11 +518,12 @@ TEST_F(PolicySettings, IPGeoModes) {
 
   // Switching modes in place keeps the exception lists and drops the blocked ones from the
   // request.
-  auto block = r.Change(r.Null(),
-                        r.Config(base::Sprintf(
-                            R"({"config_id":%d,"security_policy_id":%q,"mode":"block","ip_network_lists":["IP_1"],"exception_ip_network_lists":["ALLOW_1"]})",
-                            config_, kPolicy)),
-                        "block");
+  auto block = r.Change(
+      r.Null(),
+      r.Config(base::Sprintf(
+          R"({"config_id":%d,"security_policy_id":%q,"mode":"block","ip_network_lists":["IP_1"],"exception_ip_network_lists":["ALLOW_1"]})",
+          config_, kPolicy)),
+      "block");
   ASSERT_EQ(Errors(block.diags), std::vector<std::string>{});
   const std::string allow_json = base::Sprintf(
       R"({"config_id":%d,"security_policy_id":%q,"mode":"allow","exception_ip_network_lists":["ALLOW_1"]})",
@@ -494,16 +531,17 @@ TEST_F(PolicySettings, IPGeoModes) {
   auto allow = r.Change(block.state, r.Config(allow_json), "to allow");
   ASSERT_EQ(Errors(allow.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(allow.state, "mode"), "allow");
-  EXPECT_EQ(bodyOf("PUT", policyPath() + "/ip-geo-firewall"),
-            R"({"block":"blockAllTrafficExceptAllowedIPs","ipControls":{"allowedIPNetworkLists":{"networkList":["ALLOW_1"]}}})");
+  EXPECT_EQ(
+      bodyOf("PUT", policyPath() + "/ip-geo-firewall"),
+      R"({"block":"blockAllTrafficExceptAllowedIPs","ipControls":{"allowedIPNetworkLists":{"networkList":["ALLOW_1"]}}})");
   r.ExpectNoChange(allow.state, r.Config(allow_json), "after the switch");
 
-  EXPECT_EQ(r.PlanAndApplyErrors(r.Null(),
-                                 r.Config(base::Sprintf(
-                                     R"({"config_id":%d,"security_policy_id":%q,"mode":"Block"})",
-                                     config_, kPolicy)),
-                                 "mode in capitals"),
-            std::vector<std::string>{"expected mode to be one of [\"allow\" \"block\"], got Block"});
+  EXPECT_EQ(r.PlanAndApplyErrors(
+                r.Null(),
+                r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"mode":"Block"})",
+                                       config_, kPolicy)),
+                "mode in capitals"),
+            std::vector<std::string>{"expected mode to be one of [allow block], got Block"});
 }
 
 // Bypass network lists: set, changed, cleared on destroy; an empty set is refused before any
@@ -524,26 +562,29 @@ TEST_F(PolicySettings, BypassNetworkLists) {
   EXPECT_EQ(sortedLists(sent["networkLists"]), json({"NL_1", "NL_2"}));
   r.ExpectNoChange(created.state, r.Config(two), "after create");
 
-  const std::string one = base::Sprintf(
-      R"({"config_id":%d,"security_policy_id":%q,"bypass_network_list":["NL_2"]})", config_,
-      kPolicy);
+  const std::string one =
+      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"bypass_network_list":["NL_2"]})",
+                    config_, kPolicy);
   auto changed = r.Change(created.state, r.Config(one), "one list");
   ASSERT_EQ(Errors(changed.diags), std::vector<std::string>{});
   EXPECT_EQ(bodyOf("PUT", path), R"({"policyId":"pol_1","networkLists":["NL_2"]})");
   EXPECT_EQ(Texts(changed.state, "bypass_network_list"), std::vector<std::string>{"NL_2"});
 
   api().Reset();
-  EXPECT_EQ(r.PlanAndApplyErrors(changed.state,
-                                 r.Config(base::Sprintf(
-                                     R"({"config_id":%d,"security_policy_id":%q,"bypass_network_list":[]})",
-                                     config_, kPolicy)),
-                                 "empty set"),
+  EXPECT_EQ(r.PlanAndApplyErrors(
+                changed.state,
+                r.Config(base::Sprintf(
+                    R"({"config_id":%d,"security_policy_id":%q,"bypass_network_list":[]})", config_,
+                    kPolicy)),
+                "empty set"),
             std::vector<std::string>{"value not found: bypass_network_list"});
   EXPECT_EQ(writes(), std::vector<std::string>{});
 
   // A list named twice is one element in the resource, two in the data source.
-  settings().Put(config_, 1, kPolicy, "bypass-network-lists",
-                 json::parse(R"({"networkLists":[{"name":"partners","id":"NL_2"},{"name":"office","id":"NL_1"},{"name":"partners","id":"NL_2"}]})"));
+  settings().Put(
+      config_, 1, kPolicy, "bypass-network-lists",
+      json::parse(
+          R"({"networkLists":[{"name":"partners","id":"NL_2"},{"name":"office","id":"NL_1"},{"name":"partners","id":"NL_2"}]})"));
   auto refreshed = r.Refresh(changed.state);
   ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
   auto ids = Texts(refreshed.state, "bypass_network_list");
@@ -552,8 +593,9 @@ TEST_F(PolicySettings, BypassNetworkLists) {
   auto read = data(kBypass).ReadOK(
       base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config_, kPolicy));
   EXPECT_EQ(Texts(read, "bypass_network_list"), (std::vector<std::string>{"NL_2", "NL_1", "NL_2"}));
-  EXPECT_EQ(Str(read, "json"),
-            R"({"networkLists":[{"name":"partners","id":"NL_2"},{"name":"office","id":"NL_1"},{"name":"partners","id":"NL_2"}]})");
+  EXPECT_EQ(
+      Str(read, "json"),
+      R"({"networkLists":[{"name":"partners","id":"NL_2"},{"name":"office","id":"NL_1"},{"name":"partners","id":"NL_2"}]})");
   EXPECT_EQ(Str(read, "id"), std::to_string(config_));
 
   api().Reset();
@@ -586,10 +628,11 @@ TEST_F(PolicySettings, WritesLandOnAClone) {
 // A failed call ends the operation with the platform's error; Read keeps the resource.
 TEST_F(PolicySettings, PlatformErrorsAreReported) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_pragma_header");
-  auto created = r.Change(
-      r.Null(),
-      r.Config(base::Sprintf(R"({"config_id":%d,"pragma_header":"{\"action\":\"REMOVE\"}"})", config_)),
-      "create");
+  auto created =
+      r.Change(r.Null(),
+               r.Config(base::Sprintf(
+                   R"({"config_id":%d,"pragma_header":"{\"action\":\"REMOVE\"}"})", config_)),
+               "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   fake().Reset();  // the configuration is gone
   auto refreshed = r.Refresh(created.state);

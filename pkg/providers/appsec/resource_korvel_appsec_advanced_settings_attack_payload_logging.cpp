@@ -1,16 +1,16 @@
 // Attack payload logging of a configuration or a policy, kept as the API's JSON document. Its
 // scope is what the attributes say; the identifier always has the form "configID:policyID".
 #include "pkg/common/tf/tf.h"
-#include "pkg/providers/appsec/policy_settings.h"
 #include "pkg/providers/appsec/diff_suppress_funcs.h"
+#include "pkg/providers/appsec/policy_settings.h"
 
 namespace providers::appsec {
 namespace {
 
 void attackPayloadLoggingSchema(std::map<std::string, sdk::schema::Schema>& into) {
-  into["attack_payload_logging"] = settingDocumentSchema(
-      "Whether to enable, disable, or update attack payload logging settings",
-      suppressEquivalentAttackPayloadLoggingSettingsDiffs);
+  into["attack_payload_logging"] =
+      settingDocumentSchema("Whether to enable, disable, or update attack payload logging settings",
+                            suppressEquivalentAttackPayloadLoggingSettingsDiffs);
 }
 
 SettingWrite writeAttackPayloadLogging(const Operation& op, const SettingScope& s, int version,

@@ -1,7 +1,7 @@
 // HTTP header logging of a configuration or a policy, kept as the API's JSON document.
 #include "pkg/common/tf/tf.h"
-#include "pkg/providers/appsec/policy_settings.h"
 #include "pkg/providers/appsec/diff_suppress_funcs.h"
+#include "pkg/providers/appsec/policy_settings.h"
 
 namespace providers::appsec {
 namespace {
@@ -17,17 +17,19 @@ SettingWrite writeLogging(const Operation& op, const SettingScope& s, int versio
   auto [doc, err] = tf::GetStringValue("logging", d);
   if (err) return {.attribute = err};
   return {.call = op.API()
-                      .UpdateAdvancedSettingsLogging(op.Ctx(), {.ConfigID = s.configID,
-                                                                .Version = version,
-                                                                .PolicyID = s.policyID,
-                                                                .JsonPayloadRaw = base::json::RawMessage(doc)})
+                      .UpdateAdvancedSettingsLogging(
+                          op.Ctx(), {.ConfigID = s.configID,
+                                     .Version = version,
+                                     .PolicyID = s.policyID,
+                                     .JsonPayloadRaw = base::json::RawMessage(doc)})
                       .err};
 }
 
 FetchedSetting fetchLogging(const Operation& op, const SettingScope& s, int version, bool render) {
-  return fetchedAnswer(op.API().GetAdvancedSettingsLogging(
-                           op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID}),
-                       "advancedSettingsLoggingDS", render, "logging");
+  return fetchedAnswer(
+      op.API().GetAdvancedSettingsLogging(
+          op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID}),
+      "advancedSettingsLoggingDS", render, "logging");
 }
 
 base::error resetLogging(const Operation& op, const SettingScope& s, int version) {

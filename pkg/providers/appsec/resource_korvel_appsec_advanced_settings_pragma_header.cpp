@@ -1,8 +1,8 @@
 // The pragma header exclusions of a configuration or a policy, kept as the API's JSON document.
 // Its delete writes an empty document.
 #include "pkg/common/tf/tf.h"
-#include "pkg/providers/appsec/policy_settings.h"
 #include "pkg/providers/appsec/diff_suppress_funcs.h"
+#include "pkg/providers/appsec/policy_settings.h"
 
 namespace providers::appsec {
 namespace {
@@ -14,13 +14,13 @@ void pragmaHeaderSchema(std::map<std::string, sdk::schema::Schema>& into) {
       suppressEquivalentJSONDiffsGeneric);
 }
 
-base::error writePragma(const Operation& op, const SettingScope& s, int version,
-                        std::string doc) {
+base::error writePragma(const Operation& op, const SettingScope& s, int version, std::string doc) {
   return op.API()
-      .UpdateAdvancedSettingsPragma(op.Ctx(), {.ConfigID = s.configID,
-                                               .Version = version,
-                                               .PolicyID = s.policyID,
-                                               .JsonPayloadRaw = base::json::RawMessage(std::move(doc))})
+      .UpdateAdvancedSettingsPragma(op.Ctx(),
+                                    {.ConfigID = s.configID,
+                                     .Version = version,
+                                     .PolicyID = s.policyID,
+                                     .JsonPayloadRaw = base::json::RawMessage(std::move(doc))})
       .err;
 }
 
@@ -33,9 +33,10 @@ SettingWrite writePragmaHeader(const Operation& op, const SettingScope& s, int v
 
 FetchedSetting fetchPragmaHeader(const Operation& op, const SettingScope& s, int version,
                                  bool render) {
-  return fetchedAnswer(op.API().GetAdvancedSettingsPragma(
-                           op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID}),
-                       "advancedSettingsPragmaHeaderDS", render, "pragma_header");
+  return fetchedAnswer(
+      op.API().GetAdvancedSettingsPragma(
+          op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID}),
+      "advancedSettingsPragmaHeaderDS", render, "pragma_header");
 }
 
 base::error resetPragmaHeader(const Operation& op, const SettingScope& s, int version) {

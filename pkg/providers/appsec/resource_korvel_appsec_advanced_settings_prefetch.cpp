@@ -55,10 +55,9 @@ SettingWrite writePrefetch(const Operation& op, const SettingScope& s, int versi
                       .err};
 }
 
-FetchedSetting fetchPrefetch(const Operation& op, const SettingScope& s, int version,
-                             bool render) {
-  auto got = op.API().GetAdvancedSettingsPrefetch(op.Ctx(),
-                                                  {.ConfigID = s.configID, .Version = version});
+FetchedSetting fetchPrefetch(const Operation& op, const SettingScope& s, int version, bool render) {
+  auto got =
+      op.API().GetAdvancedSettingsPrefetch(op.Ctx(), {.ConfigID = s.configID, .Version = version});
   FetchedSetting out = fetchedAnswer(got, "advancedSettingsPrefetchDS", render);
   const auto& p = got.value;
   sdk::schema::Set extensions(sdk::schema::HashString);

@@ -16,13 +16,13 @@ void requestBodySchema(std::map<std::string, sdk::schema::Schema>& into) {
   };
 }
 
-base::error writeLimit(const Operation& op, const SettingScope& s, int version,
-                       std::string limit) {
+base::error writeLimit(const Operation& op, const SettingScope& s, int version, std::string limit) {
   return op.API()
-      .UpdateAdvancedSettingsRequestBody(op.Ctx(), {.ConfigID = s.configID,
-                                                    .Version = version,
-                                                    .PolicyID = s.policyID,
-                                                    .RequestBodyInspectionLimitInKB = std::move(limit)})
+      .UpdateAdvancedSettingsRequestBody(op.Ctx(),
+                                         {.ConfigID = s.configID,
+                                          .Version = version,
+                                          .PolicyID = s.policyID,
+                                          .RequestBodyInspectionLimitInKB = std::move(limit)})
       .err;
 }
 

@@ -35,8 +35,8 @@ base::Result<std::vector<std::string>> textList(ResourceData* d, std::string_vie
 // The firewall record of the attributes; mode is compared exactly.
 base::Result<::appsec::UpdateIPGeoRequest> firewallRequest(ResourceData* d, const SettingScope& s,
                                                            int version, const std::string& mode) {
-  ::appsec::UpdateIPGeoRequest req{.ConfigID = s.configID, .Version = version,
-                                   .PolicyID = s.policyID};
+  ::appsec::UpdateIPGeoRequest req{
+      .ConfigID = s.configID, .Version = version, .PolicyID = s.policyID};
   std::vector<std::string> lists[3];
   const std::string_view keys[3] = {"geo_network_lists", "ip_network_lists",
                                     "exception_ip_network_lists"};
@@ -63,15 +63,18 @@ base::Result<::appsec::UpdateIPGeoRequest> firewallRequest(ResourceData* d, cons
   return {std::move(req), nullptr};
 }
 
+base::error storeList(ResourceData* d, std::string_view key, const std::vector<std::string>& list) {
+  return storeUnlessNull(d, key, list, list.empty());
+}
+
 // The block-mode half of Read.
 Diagnostics readForBlockSpecificIPGeo(ResourceData* d, const ::appsec::GetIPGeoResponse& got) {
   const FirewallLists lists = firewallLists(got);
-  if (auto err = korvel::SetValues(d, {{"mode", "block"},
-                                       {"geo_network_lists", lists.geo},
-                                       {"ip_network_lists", lists.ip},
-                                       {"exception_ip_network_lists", lists.exceptions}})) {
-    return sdk::diag::FromErr(err);
-  }
+  base::error err = korvel::SetValues(d, {{"mode", "block"}});
+  if (!err) err = storeList(d, "geo_network_lists", lists.geo);
+  if (!err) err = storeList(d, "ip_network_lists", lists.ip);
+  if (!err) err = storeList(d, "exception_ip_network_lists", lists.exceptions);
+  if (err) return sdk::diag::FromErr(err);
   return {};
 }
 
@@ -110,10 +113,11 @@ Diagnostics resourceIPGeoRead(const base::Context& ctx, ResourceData* d, const s
     return sdk::diag::FromErr(set_err);
   }
   if (got.Block == "blockAllTrafficExceptAllowedIPs") {
-    if (auto set_err = korvel::SetValues(
-            d, {{"mode", "allow"}, {"exception_ip_network_lists", firewallLists(got).exceptions}})) {
-      return sdk::diag::FromErr(set_err);
+    base::error set_err = korvel::SetValues(d, {{"mode", "allow"}});
+    if (!set_err) {
+      set_err = storeList(d, "exception_ip_network_lists", firewallLists(got).exceptions);
     }
+    if (set_err) return sdk::diag::FromErr(set_err);
   } else if (got.Block == "blockSpecificIPGeo") {
     return readForBlockSpecificIPGeo(d, got);
   }
@@ -170,8 +174,10 @@ std::optional<::appsec::IPGeoIPControls> ipControlsFromBlockAndAllowLists(
     const std::vector<std::string>& blocked, const std::vector<std::string>& allowed) {
   if (blocked.empty() && allowed.empty()) return std::nullopt;
   ::appsec::IPGeoIPControls out;
-  if (!blocked.empty()) out.BlockedIPNetworkLists = ::appsec::IPGeoNetworkLists{.NetworkList = blocked};
-  if (!allowed.empty()) out.AllowedIPNetworkLists = ::appsec::IPGeoNetworkLists{.NetworkList = allowed};
+  if (!blocked.empty())
+    out.BlockedIPNetworkLists = ::appsec::IPGeoNetworkLists{.NetworkList = blocked};
+  if (!allowed.empty())
+    out.AllowedIPNetworkLists = ::appsec::IPGeoNetworkLists{.NetworkList = allowed};
   return out;
 }
 

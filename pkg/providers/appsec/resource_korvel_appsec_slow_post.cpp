@@ -22,8 +22,8 @@ Diagnostics resourceSlowPostProtectionSettingRead(const base::Context& ctx, Reso
 
 // Writes the action and the thresholds as configured (an unset threshold is 0); the action is
 // read as required on create and as optional on update.
-Diagnostics writeSlowPost(const Operation& op, const SettingScope& s, int version,
-                          ResourceData* d, bool action_required) {
+Diagnostics writeSlowPost(const Operation& op, const SettingScope& s, int version, ResourceData* d,
+                          bool action_required) {
   std::string action;
   int rate = 0, period = 0, timeout = 0;
   if (auto err = korvel::GetValues(
@@ -90,8 +90,8 @@ Diagnostics resourceSlowPostProtectionSettingRead(const base::Context& ctx, Reso
     }
   }
   if (got.DurationThreshold) {
-    if (auto set_err =
-            korvel::SetValues(d, {{"duration_threshold_timeout", got.DurationThreshold->Timeout}})) {
+    if (auto set_err = korvel::SetValues(
+            d, {{"duration_threshold_timeout", got.DurationThreshold->Timeout}})) {
       return sdk::diag::FromErr(set_err);
     }
   }
@@ -153,22 +153,25 @@ std::shared_ptr<sdk::schema::Resource> resourceSlowPostProtectionSetting() {
       .Type = sdk::schema::TypeInt,
       .Optional = true,
       .Default = 0,
-      .Description = "Average rate (in bytes per second over the specified time period) allowed "
-                     "before the specified action is triggered",
+      .Description =
+          "Average rate (in bytes per second over the specified time period) allowed "
+          "before the specified action is triggered",
   };
   r->Schema["slow_rate_threshold_period"] = Schema{
       .Type = sdk::schema::TypeInt,
       .Optional = true,
       .Default = 0,
-      .Description = "Amount of time (in seconds) that the server should allow a request before "
-                     "marking the request as being too slow",
+      .Description =
+          "Amount of time (in seconds) that the server should allow a request before "
+          "marking the request as being too slow",
   };
   r->Schema["duration_threshold_timeout"] = Schema{
       .Type = sdk::schema::TypeInt,
       .Optional = true,
       .Default = 0,
-      .Description = "Maximum amount of time (in seconds) within which the first 8KB of the POST "
-                     "body must be received to avoid triggering the specified action",
+      .Description =
+          "Maximum amount of time (in seconds) within which the first 8KB of the POST "
+          "body must be received to avoid triggering the specified action",
   };
   r->CreateContext = resourceSlowPostProtectionSettingCreate;
   r->ReadContext = resourceSlowPostProtectionSettingRead;

@@ -140,9 +140,9 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
         for (const auto& id : value.value("networkLists", json::array())) {
           if (!id.is_string()) continue;
           auto name = names_.find(id.get<std::string>());
-          lists.push_back({{"name", name == names_.end() ? "List " + id.get<std::string>()
-                                                         : name->second},
-                           {"id", id}});
+          lists.push_back(
+              {{"name", name == names_.end() ? "List " + id.get<std::string>() : name->second},
+               {"id", id}});
         }
         value = json{{"networkLists", lists}};
       }
@@ -156,7 +156,8 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
     api.Handle("GET", scope + "/advanced-settings/{setting...}", handler(false, ""));
     api.Handle("PUT", scope + "/advanced-settings/{setting...}", handler(true, ""));
   }
-  for (const char* setting : {"slow-post", "protections", "ip-geo-firewall", "bypass-network-lists"}) {
+  for (const char* setting :
+       {"slow-post", "protections", "ip-geo-firewall", "bypass-network-lists"}) {
     api.Handle("GET", policy + "/" + setting, handler(false, setting));
     api.Handle("PUT", policy + "/" + setting, handler(true, setting));
   }
