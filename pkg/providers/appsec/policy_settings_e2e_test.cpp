@@ -643,3 +643,47 @@ TEST_F(PolicySettings, PlatformErrorsAreReported) {
 
 }  // namespace
 }  // namespace providers::appsec
+
+namespace providers::appsec {
+namespace {
+
+// The data sources' tables show what the platform holds.
+TEST_F(PolicySettings, OutputTables) {
+  settings().Put(config_, 1, kPolicy, "slow-post", json{{"action", "abort"}});
+  settings().Put(config_, 1, kPolicy, "ip-geo-firewall",
+                 json{{"block", "blockAllTrafficExceptAllowedIPs"}});
+  settings().Put(config_, 1, kPolicy, "bypass-network-lists",
+                 json::parse(R"({"networkLists":[{"name":"office","id":"NL_1"}]})"));
+  settings().Put(
+      config_, 1, "", "prefetch",
+      json::parse(
+          R"({"allExtensions":true,"enableAppLayer":false,"enableRateControls":true,"extensions":["cgi","jsp"]})"));
+  settings().Put(
+      config_, 1, kPolicy, "logging",
+      json::parse(
+          R"({"allowSampling":true,"cookies":{"type":"exclusive","values":["sid","lang"]},"customHeaders":{"type":"none"},"standardHeaders":{"type":"all"}})"));
+  const std::string at_policy =
+      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config_, kPolicy);
+  const std::string at_config = base::Sprintf(R"({"config_id":%d})", config_);
+  struct Case {
+    std::string type, config;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {kSlowPost, at_policy, {"slowPost", "SLOW_RATE_THRESHOLD RATE", "| abort  | null"}},
+      {kIPGeo, at_policy, {"IP/Geo Firewall", "BLOCK", "blockAllTrafficExceptAllowedIPs"}},
+      {kBypass, at_policy, {"bypassNetworkListsDS", "NETWORK LIST", "office", "NL_1"}},
+      {"korvel_appsec_advanced_settings_prefetch", at_config, {"true", "cgi jsp"}},
+      {"korvel_appsec_advanced_settings_logging", at_policy, {"exclusive [sid lang]", "none []"}},
+      {"korvel_appsec_advanced_settings_request_body", at_config, {"default"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto read = data(c.type).ReadOK(c.config, c.type);
+    const std::string text = Str(read, "output_text");
+    for (const auto& s : c.shown)
+      EXPECT_NE(text.find(s), std::string::npos) << s << " in\n" << text;
+  }
+}
+
+}  // namespace
+}  // namespace providers::appsec
