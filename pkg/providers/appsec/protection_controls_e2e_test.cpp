@@ -35,24 +35,32 @@ struct ControlsFake {
 };
 
 const std::vector<std::string>& resourceTypes() {
-  static const std::vector<std::string> types{
-      "korvel_appsec_rate_policy",          "korvel_appsec_reputation_profile",
-      "korvel_appsec_malware_policy",       "korvel_appsec_custom_rule",
-      "korvel_appsec_custom_deny",          "korvel_appsec_rate_policy_action",
-      "korvel_appsec_reputation_profile_action", "korvel_appsec_malware_policy_action",
-      "korvel_appsec_custom_rule_action",   "korvel_appsec_malware_policy_actions",
-      "korvel_appsec_reputation_profile_analysis"};
+  static const std::vector<std::string> types{"korvel_appsec_rate_policy",
+                                              "korvel_appsec_reputation_profile",
+                                              "korvel_appsec_malware_policy",
+                                              "korvel_appsec_custom_rule",
+                                              "korvel_appsec_custom_deny",
+                                              "korvel_appsec_rate_policy_action",
+                                              "korvel_appsec_reputation_profile_action",
+                                              "korvel_appsec_malware_policy_action",
+                                              "korvel_appsec_custom_rule_action",
+                                              "korvel_appsec_malware_policy_actions",
+                                              "korvel_appsec_reputation_profile_analysis"};
   return types;
 }
 
 const std::vector<std::string>& dataSourceTypes() {
-  static const std::vector<std::string> types{
-      "korvel_appsec_rate_policies",          "korvel_appsec_reputation_profiles",
-      "korvel_appsec_malware_policies",       "korvel_appsec_malware_content_types",
-      "korvel_appsec_custom_rules",           "korvel_appsec_custom_deny",
-      "korvel_appsec_rate_policy_actions",    "korvel_appsec_reputation_profile_actions",
-      "korvel_appsec_reputation_profile_analysis", "korvel_appsec_malware_policy_actions",
-      "korvel_appsec_custom_rule_actions"};
+  static const std::vector<std::string> types{"korvel_appsec_rate_policies",
+                                              "korvel_appsec_reputation_profiles",
+                                              "korvel_appsec_malware_policies",
+                                              "korvel_appsec_malware_content_types",
+                                              "korvel_appsec_custom_rules",
+                                              "korvel_appsec_custom_deny",
+                                              "korvel_appsec_rate_policy_actions",
+                                              "korvel_appsec_reputation_profile_actions",
+                                              "korvel_appsec_reputation_profile_analysis",
+                                              "korvel_appsec_malware_policy_actions",
+                                              "korvel_appsec_custom_rule_actions"};
   return types;
 }
 
@@ -147,7 +155,8 @@ TEST_F(ProtectionControls, RatePolicyLifeFromADocument) {
   EXPECT_EQ(id, base::Sprintf("%d:%s", config_, Str(created.state, "rate_policy_id")));
   // The document goes out as configured, compacted; the state holds the platform's form,
   // without the members the platform adds.
-  EXPECT_EQ(bodyOf("POST", versionPath() + "/rate-policies"), json::parse(kRatePolicyDoc).dump());
+  EXPECT_EQ(bodyOf("POST", versionPath() + "/rate-policies"),
+            nlohmann::ordered_json::parse(kRatePolicyDoc).dump());
   const json stored = json::parse(Str(created.state, "rate_policy"));
   EXPECT_FALSE(stored.contains("id"));
   EXPECT_FALSE(stored.contains("createDate"));
@@ -181,9 +190,11 @@ TEST_F(ProtectionControls, RatePolicyLifeFromADocument) {
   auto removed = rp.Remove(updated.state, "destroy");
   ASSERT_EQ(Errors(removed.diags), std::vector<std::string>{}) << DiagText(removed.diags);
   EXPECT_EQ(api().Sent(), std::vector<std::string>{"DELETE " + one});
-  EXPECT_TRUE(fake().controls.Get(FakeProtectionControls::kRatePolicies, config_,
-                                  Str(created.state, "rate_policy_id"))
-                  .is_null());
+  EXPECT_TRUE(
+      fake()
+          .controls
+          .Get(FakeProtectionControls::kRatePolicies, config_, Str(created.state, "rate_policy_id"))
+          .is_null());
 }
 
 TEST_F(ProtectionControls, DocumentMembersRefuseWhatIsNotTheirs) {
@@ -225,16 +236,18 @@ TEST_F(ProtectionControls, MalwarePolicySendsAndStoresOnlyThePolicyRecord) {
   const std::string doc =
       R"({"name":"Uploads","hostnames":["www.example.test"],"paths":["/upload"],
           "logFilename":true,"unknownMember":1})";
-  auto created = mp.Change(mp.Null(), mp.Config(json{{"config_id", config_}, {"malware_policy", doc}}.dump()),
-                           "create");
+  auto created = mp.Change(
+      mp.Null(), mp.Config(json{{"config_id", config_}, {"malware_policy", doc}}.dump()), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{}) << DiagText(created.diags);
   const json sent = json::parse(bodyOf("POST", versionPath() + "/malware-policies"));
   EXPECT_FALSE(sent.contains("unknownMember"));
   EXPECT_EQ(sent["paths"], json::array({"/upload"}));
   // Without the id, keys in ascending order.
-  EXPECT_EQ(Str(created.state, "malware_policy"),
-            R"({"hostnames":["www.example.test"],"logFilename":true,"name":"Uploads","paths":["/upload"]})");
-  mp.ExpectNoChange(created.state, mp.Config(json{{"config_id", config_}, {"malware_policy", doc}}.dump()),
+  EXPECT_EQ(
+      Str(created.state, "malware_policy"),
+      R"({"hostnames":["www.example.test"],"logFilename":true,"name":"Uploads","paths":["/upload"]})");
+  mp.ExpectNoChange(created.state,
+                    mp.Config(json{{"config_id", config_}, {"malware_policy", doc}}.dump()),
                     "unknown members are not compared");
 }
 
@@ -242,8 +255,8 @@ TEST_F(ProtectionControls, CustomDenyIsNamedByItsText) {
   ResourceHarness& cd = resource("custom_deny");
   const std::string doc =
       R"({"name":"deny page","parameters":[{"name":"response_status_code","value":"403"},{"name":"prevent_browser_cache","value":"true"}]})";
-  auto created = cd.Change(cd.Null(), cd.Config(json{{"config_id", config_}, {"custom_deny", doc}}.dump()),
-                           "create");
+  auto created = cd.Change(
+      cd.Null(), cd.Config(json{{"config_id", config_}, {"custom_deny", doc}}.dump()), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{}) << DiagText(created.diags);
   const std::string deny_id = Str(created.state, "custom_deny_id");
   EXPECT_EQ(deny_id.rfind("deny_custom_", 0), 0u) << deny_id;
@@ -251,9 +264,10 @@ TEST_F(ProtectionControls, CustomDenyIsNamedByItsText) {
   // Parameters in another order, an id and display names: the same action.
   cd.ExpectNoChange(
       created.state,
-      cd.Config(json{{"config_id", config_},
-                     {"custom_deny",
-                      R"({"id":"x","name":"deny page","parameters":[{"name":"prevent_browser_cache","value":"true","displayName":"Cache"},{"name":"response_status_code","value":"403"}]})"}}
+      cd.Config(json{
+          {"config_id", config_},
+          {"custom_deny",
+           R"({"id":"x","name":"deny page","parameters":[{"name":"prevent_browser_cache","value":"true","displayName":"Cache"},{"name":"response_status_code","value":"403"}]})"}}
                     .dump()),
       "reordered");
   auto imported = cd.ImportAndRead(Str(created.state, "id"));
@@ -275,14 +289,26 @@ TEST_F(ProtectionControls, PolicyActionsAreSetAndReset) {
     std::vector<std::string> actionKeys;  // the platform's names of the actions
   };
   const std::vector<Case> cases{
-      {"rate_policy_action", FakeProtectionControls::kRatePolicies, "rate_policy_id",
-       {"ipv4_action", "ipv6_action"}, {"ipv4Action", "ipv6Action"}},
-      {"reputation_profile_action", FakeProtectionControls::kReputationProfiles,
-       "reputation_profile_id", {"action"}, {"action"}},
-      {"malware_policy_action", FakeProtectionControls::kMalwarePolicies, "malware_policy_id",
-       {"action", "unscanned_action"}, {"action", "unscannedAction"}},
-      {"custom_rule_action", FakeProtectionControls::kCustomRules, "custom_rule_id",
-       {"custom_rule_action"}, {"action"}},
+      {"rate_policy_action",
+       FakeProtectionControls::kRatePolicies,
+       "rate_policy_id",
+       {"ipv4_action", "ipv6_action"},
+       {"ipv4Action", "ipv6Action"}},
+      {"reputation_profile_action",
+       FakeProtectionControls::kReputationProfiles,
+       "reputation_profile_id",
+       {"action"},
+       {"action"}},
+      {"malware_policy_action",
+       FakeProtectionControls::kMalwarePolicies,
+       "malware_policy_id",
+       {"action", "unscanned_action"},
+       {"action", "unscannedAction"}},
+      {"custom_rule_action",
+       FakeProtectionControls::kCustomRules,
+       "custom_rule_id",
+       {"custom_rule_action"},
+       {"action"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -290,7 +316,8 @@ TEST_F(ProtectionControls, PolicyActionsAreSetAndReset) {
     const int second = std::stoi(fake().controls.Add(c.kind, config_, json{{"name", "second"}}));
     ResourceHarness& r = resource(c.type);
     auto config = [&](int object, const std::string& action) {
-      json cfg{{"config_id", config_}, {"security_policy_id", kPolicy}, {c.objectAttribute, object}};
+      json cfg{
+          {"config_id", config_}, {"security_policy_id", kPolicy}, {c.objectAttribute, object}};
       for (const auto& a : c.actionAttributes) cfg[a] = action;
       return r.Config(cfg.dump());
     };
@@ -300,7 +327,9 @@ TEST_F(ProtectionControls, PolicyActionsAreSetAndReset) {
       for (const auto& k : c.actionKeys) out.push_back(a.is_object() ? a.value(k, "") : "<unset>");
       return out;
     };
-    auto all = [&](const std::string& v) { return std::vector<std::string>(c.actionKeys.size(), v); };
+    auto all = [&](const std::string& v) {
+      return std::vector<std::string>(c.actionKeys.size(), v);
+    };
 
     auto created = r.Change(r.Null(), config(first, "deny"), "create");
     ASSERT_EQ(Errors(created.diags), std::vector<std::string>{}) << DiagText(created.diags);
@@ -374,8 +403,8 @@ TEST_F(ProtectionControls, CustomRuleUsedByACustomRuleAction) {
   ResourceHarness& action = resource("custom_rule_action");
   const std::string doc =
       R"({"name":"Block admin","tag":["admin"],"operation":"AND","conditions":[{"type":"pathMatch","positiveMatch":true,"value":["/admin"]}]})";
-  auto created = rule.Change(rule.Null(), rule.Config(json{{"config_id", config_}, {"custom_rule", doc}}.dump()),
-                             "rule");
+  auto created = rule.Change(
+      rule.Null(), rule.Config(json{{"config_id", config_}, {"custom_rule", doc}}.dump()), "rule");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{}) << DiagText(created.diags);
   const std::string rule_id = Str(created.state, "custom_rule_id");
   // No version is asked for: nothing but the rule's own paths.
@@ -383,14 +412,14 @@ TEST_F(ProtectionControls, CustomRuleUsedByACustomRuleAction) {
     EXPECT_EQ(s.find("/versions"), std::string::npos) << s;
   }
 
-  auto acted = action.Change(
-      action.Null(),
-      action.Config(json{{"config_id", config_},
-                         {"security_policy_id", kPolicy},
-                         {"custom_rule_id", std::stoi(rule_id)},
-                         {"custom_rule_action", "deny"}}
-                        .dump()),
-      "action");
+  auto acted = action.Change(action.Null(),
+                             action.Config(json{
+                                 {"config_id", config_},
+                                 {"security_policy_id", kPolicy},
+                                 {"custom_rule_id", std::stoi(rule_id)},
+                                 {"custom_rule_action",
+                                  "deny"}}.dump()),
+                             "action");
   ASSERT_EQ(Errors(acted.diags), std::vector<std::string>{}) << DiagText(acted.diags);
   EXPECT_EQ(fake().controls.Action(config_, kPolicy, FakeProtectionControls::kCustomRules,
                                    std::stoi(rule_id))["action"],
@@ -426,11 +455,12 @@ TEST_F(ProtectionControls, CustomRuleUsedByACustomRuleAction) {
 TEST_F(ProtectionControls, ReputationAnalysisSwitchesOffOnDestroy) {
   ResourceHarness& ra = resource("reputation_profile_analysis");
   auto created = ra.Change(ra.Null(),
-                           ra.Config(json{{"config_id", config_},
-                                          {"security_policy_id", kPolicy},
-                                          {"forward_to_http_header", true},
-                                          {"forward_shared_ip_to_http_header_siem", false}}
-                                         .dump()),
+                           ra.Config(json{
+                               {"config_id", config_},
+                               {"security_policy_id", kPolicy},
+                               {"forward_to_http_header", true},
+                               {"forward_shared_ip_to_http_header_siem",
+                                false}}.dump()),
                            "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{}) << DiagText(created.diags);
   EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s", config_, kPolicy));
@@ -473,24 +503,28 @@ TEST_F(ProtectionControls, MalwarePolicyActionsDocument) {
 TEST_F(ProtectionControls, DataSourcesWithAndWithoutAFilter) {
   const std::string rp = fake().controls.Add(FakeProtectionControls::kRatePolicies, config_,
                                              json{{"name", "Page views"}});
-  const std::string mp = fake().controls.Add(FakeProtectionControls::kMalwarePolicies, config_,
-                                             json{{"name", "Uploads"}, {"hostnames", json::array()},
-                                                  {"paths", json::array()}});
+  const std::string mp = fake().controls.Add(
+      FakeProtectionControls::kMalwarePolicies, config_,
+      json{{"name", "Uploads"}, {"hostnames", json::array()}, {"paths", json::array()}});
   struct Case {
     std::string type;
     json config;
     std::string id;
-    std::string json;  // empty: not compared
+    std::string document;  // empty: not compared
   };
   const std::string cfg = std::to_string(config_);
   const std::vector<Case> cases{
       {"rate_policies", {{"rate_policy_id", 9999}}, cfg, "{}"},
       {"malware_policies", {}, cfg, ""},
       {"malware_policies", {{"malware_policy_id", std::stoi(mp)}}, cfg + ":" + mp, ""},
-      {"malware_content_types", {}, cfg,
+      {"malware_content_types",
+       {},
+       cfg,
        R"({"malwareContentTypes":["application/pdf","application/zip"]})"},
-      {"rate_policy_actions", {{"security_policy_id", kPolicy}, {"rate_policy_id", std::stoi(rp)}},
-       rp, ""},
+      {"rate_policy_actions",
+       {{"security_policy_id", kPolicy}, {"rate_policy_id", std::stoi(rp)}},
+       rp,
+       ""},
       {"reputation_profile_actions", {{"security_policy_id", kPolicy}}, cfg, "{}"},
       {"reputation_profiles", {}, cfg, "{}"},
       {"custom_rules", {}, cfg, ""},
@@ -500,7 +534,9 @@ TEST_F(ProtectionControls, DataSourcesWithAndWithoutAFilter) {
     config["config_id"] = config_;
     auto state = dataSource(c.type).ReadOK(config.dump(), c.type);
     EXPECT_EQ(Str(state, "id"), c.id) << c.type << " " << config.dump();
-    if (!c.json.empty()) EXPECT_EQ(Str(state, "json"), c.json) << c.type;
+    if (!c.document.empty()) {
+      EXPECT_EQ(Str(state, "json"), c.document) << c.type;
+    }
   }
   // No rate policy actions at all: no identifier of its own, and no failure.
   fake().controls.Reset();

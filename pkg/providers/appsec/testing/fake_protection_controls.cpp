@@ -128,8 +128,8 @@ std::map<int, json> FakeProtectionControls::actions(int configID, const std::str
 }
 
 void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
-                                            const std::string& collection,
-                                            const std::string& kind, const std::string& listKey) {
+                                            const std::string& collection, const std::string& kind,
+                                            const std::string& listKey) {
   const std::string one = collection + "/{objectId}";
   const bool versioned = collection.find("{version}") != std::string::npos;
 
@@ -241,7 +241,8 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
 }
 
 void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
-  const std::string policy = "/appsec/v1/configs/{configId}/versions/{version}/security-policies/{policyId}";
+  const std::string policy =
+      "/appsec/v1/configs/{configId}/versions/{version}/security-policies/{policyId}";
 
   auto writable = [this](const Call& c, FakeResponse& out) {
     FakeAppsec::Config cfg = configs_.Get(number(c.Param("configId")));
@@ -262,10 +263,9 @@ void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
     std::string word;
     std::string listKey;  // empty: the answer is the list itself
   };
-  for (const Kind& k : {Kind{kRatePolicies, "ratePolicyActions"},
-                        Kind{kReputationProfiles, "reputationProfiles"},
-                        Kind{kMalwarePolicies, "malwarePolicyActions"},
-                        Kind{kCustomRules, ""}}) {
+  for (const Kind& k :
+       {Kind{kRatePolicies, "ratePolicyActions"}, Kind{kReputationProfiles, "reputationProfiles"},
+        Kind{kMalwarePolicies, "malwarePolicyActions"}, Kind{kCustomRules, ""}}) {
     const std::string list = policy + "/" + k.word;
     api.Handle("GET", list, [this, k](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
