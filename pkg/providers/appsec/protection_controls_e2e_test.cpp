@@ -545,5 +545,43 @@ TEST_F(ProtectionControls, DataSourcesWithAndWithoutAFilter) {
   EXPECT_EQ(empty.errors(), std::vector<std::string>{});
 }
 
+// The tables show what the platform answered, one row per entry.
+TEST_F(ProtectionControls, DataSourcesRenderTheirTables) {
+  const std::string rp = fake().controls.Add(FakeProtectionControls::kRatePolicies, config_,
+                                             json{{"name", "Page views"}});
+  const std::string rule = fake().controls.Add(FakeProtectionControls::kCustomRules, config_,
+                                               json{{"name", "Block admin"}});
+  const std::string mp = fake().controls.Add(
+      FakeProtectionControls::kMalwarePolicies, config_,
+      json{{"name", "Uploads"}, {"hostnames", json::array()}, {"paths", json::array()}});
+  struct Case {
+    std::string type;
+    json config;
+    std::vector<std::string> shows;
+  };
+  const std::vector<Case> cases{
+      {"rate_policies",
+       json::object(),
+       {"| ratePolicies", "POLICY NAME", "| " + rp + " | Page views"}},
+      {"custom_rules", json::object(), {"| customRules", "| " + rule, "Block admin"}},
+      {"malware_policies",
+       {{"malware_policy_id", std::stoi(mp)}},
+       {"| malwarePolicy", "ALLOWLISTID", "Uploads"}},
+      {"malware_content_types", json::object(), {"application/pdf", "application/zip"}},
+      {"rate_policy_actions", {{"security_policy_id", kPolicy}}, {rp, "none"}},
+      {"malware_policy_actions", {{"security_policy_id", kPolicy}}, {mp, "none"}},
+      {"reputation_profile_analysis", {{"security_policy_id", kPolicy}}, {"false"}},
+  };
+  for (const auto& c : cases) {
+    json config = c.config;
+    config["config_id"] = config_;
+    auto state = dataSource(c.type).ReadOK(config.dump(), c.type);
+    const std::string text = Str(state, "output_text");
+    for (const auto& s : c.shows) {
+      EXPECT_NE(text.find(s), std::string::npos) << c.type << " lacks " << s << ":\n" << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace providers::appsec
