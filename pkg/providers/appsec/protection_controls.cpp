@@ -96,12 +96,37 @@ base::Result<PolicyQuery> policyQuery(const base::Context& ctx, ResourceData* d,
   return {std::move(q), nullptr};
 }
 
+namespace {
+
+// The four steps of a family resource, each bound to its member row.
+template <class M>
+using Step = Diagnostics (*)(const M&, const base::Context&, ResourceData*, const std::any&);
+
+template <class M>
+void bindSteps(sdk::schema::Resource& r, const M& member, Step<M> create, Step<M> read,
+               Step<M> update, Step<M> remove) {
+  const M* mb = &member;
+  auto bind = [mb](Step<M> step) {
+    return [mb, step](const base::Context& ctx, ResourceData* d, const std::any& m) {
+      return step(*mb, ctx, d, m);
+    };
+  };
+  r.CreateContext = bind(create);
+  r.ReadContext = bind(read);
+  r.UpdateContext = bind(update);
+  r.DeleteContext = bind(remove);
+  r.Importer =
+      sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Document members.
 
 namespace {
 
-enum Step { kCreate, kRead, kUpdate, kDelete };
+enum StepIndex { kCreate, kRead, kUpdate, kDelete };
 
 // The key of the identifier: its configuration, the version the step works on and the object.
 base::Result<DocumentKey> documentKey(const base::Context& ctx, const std::any& m,
@@ -205,27 +230,13 @@ Diagnostics documentDelete(const DocumentMember& member, const base::Context& ct
 
 std::shared_ptr<sdk::schema::Resource> documentResource(const DocumentMember& member) {
   auto r = std::make_shared<sdk::schema::Resource>();
-  const DocumentMember* mb = &member;
   r->Schema["config_id"] = configIDSchema();
   r->Schema[std::string(member.attribute)] =
       jsonDocumentSchema(member.attributeDescription, member.suppress);
   r->Schema[std::string(member.idAttribute)] = computedSchema(
       member.textID ? sdk::schema::TypeString : sdk::schema::TypeInt, member.idDescription);
-  r->CreateContext = [mb](const base::Context& ctx, ResourceData* d, const std::any& m) {
-    return documentCreate(*mb, ctx, d, m);
-  };
-  r->ReadContext = [mb](const base::Context& ctx, ResourceData* d, const std::any& m) {
-    return documentRead(*mb, ctx, d, m);
-  };
-  r->UpdateContext = [mb](const base::Context& ctx, ResourceData* d, const std::any& m) {
-    return documentUpdate(*mb, ctx, d, m);
-  };
-  r->DeleteContext = [mb](const base::Context& ctx, ResourceData* d, const std::any& m) {
-    return documentDelete(*mb, ctx, d, m);
-  };
+  bindSteps(*r, member, documentCreate, documentRead, documentUpdate, documentDelete);
   r->CustomizeDiff = VerifyIDUnchanged;
-  r->Importer =
-      sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
   return r;
 }
 
@@ -329,7 +340,6 @@ Diagnostics actionDelete(const ActionMember& member, const base::Context& ctx, R
 
 std::shared_ptr<sdk::schema::Resource> actionResource(const ActionMember& member) {
   auto r = std::make_shared<sdk::schema::Resource>();
-  const ActionMember* mb = &member;
   r->Schema["config_id"] = configIDSchema();
   r->Schema["security_policy_id"] = securityPolicyIDSchema();
   r->Schema[std::string(member.objectAttribute)] =
@@ -344,21 +354,8 @@ std::shared_ptr<sdk::schema::Resource> actionResource(const ActionMember& member
                                             .Description = std::string(a.description),
                                             .ValidateDiagFunc = a.validate};
   }
-  r->CreateContext = [mb](const base::Context& ctx, ResourceData* d, const std::any& m) {
-    return actionCreate(*mb, ctx, d, m);
-  };
-  r->ReadContext = [mb](const base::Context& ctx, ResourceData* d, const std::any& m) {
-    return actionRead(*mb, ctx, d, m);
-  };
-  r->UpdateContext = [mb](const base::Context& ctx, ResourceData* d, const std::any& m) {
-    return actionUpdate(*mb, ctx, d, m);
-  };
-  r->DeleteContext = [mb](const base::Context& ctx, ResourceData* d, const std::any& m) {
-    return actionDelete(*mb, ctx, d, m);
-  };
+  bindSteps(*r, member, actionCreate, actionRead, actionUpdate, actionDelete);
   r->CustomizeDiff = sdk::customdiff::All({VerifyIDUnchanged});
-  r->Importer =
-      sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
   return r;
 }
 

@@ -120,6 +120,11 @@ class ProtectionControls : public ::testing::Test {
     return base::Sprintf("/appsec/v1/configs/%d/versions/1", config_);
   }
   std::string policyPath() const { return versionPath() + "/security-policies/" + kPolicy; }
+  // The data source read over this test's configuration.
+  sdk::values::Value readData(const std::string& type, json config) const {
+    config["config_id"] = config_;
+    return dataSource(type).ReadOK(config.dump(), type + " " + config.dump());
+  }
 
   static Shared* shared_;
   int config_ = 0;
@@ -530,10 +535,8 @@ TEST_F(ProtectionControls, DataSourcesWithAndWithoutAFilter) {
       {"custom_rules", {}, cfg, ""},
   };
   for (const auto& c : cases) {
-    json config = c.config;
-    config["config_id"] = config_;
-    auto state = dataSource(c.type).ReadOK(config.dump(), c.type);
-    EXPECT_EQ(Str(state, "id"), c.id) << c.type << " " << config.dump();
+    auto state = readData(c.type, c.config);
+    EXPECT_EQ(Str(state, "id"), c.id) << c.type << " " << c.config.dump();
     if (!c.document.empty()) {
       EXPECT_EQ(Str(state, "json"), c.document) << c.type;
     }
@@ -573,9 +576,7 @@ TEST_F(ProtectionControls, DataSourcesRenderTheirTables) {
       {"reputation_profile_analysis", {{"security_policy_id", kPolicy}}, {"false"}},
   };
   for (const auto& c : cases) {
-    json config = c.config;
-    config["config_id"] = config_;
-    auto state = dataSource(c.type).ReadOK(config.dump(), c.type);
+    auto state = readData(c.type, c.config);
     const std::string text = Str(state, "output_text");
     for (const auto& s : c.shows) {
       EXPECT_NE(text.find(s), std::string::npos) << c.type << " lacks " << s << ":\n" << text;

@@ -10,29 +10,10 @@ using nlohmann::json;
 using session::testing::Call;
 using session::testing::FakeResponse;
 
-void problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
-  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
-                {"title", title},
-                {"detail", detail},
-                {"status", status}}
-               .dump(),
-           status);
-}
-
-int number(const std::string& text) {
-  try {
-    size_t used = 0;
-    int n = std::stoi(text, &used);
-    return used == text.size() ? n : -1;
-  } catch (...) {
-    return -1;
-  }
-}
-
 // The platform's own form of an object's id: custom deny ids are texts, the others numbers.
 json idValue(const std::string& kind, const std::string& id) {
   if (kind == FakeProtectionControls::kCustomDeny) return id;
-  return number(id);
+  return Number(id);
 }
 
 // The action entries' keys of each kind.
@@ -119,12 +100,34 @@ std::map<int, json> FakeProtectionControls::actions(int configID, const std::str
                                                     const std::string& kind) const {
   std::map<int, json> out;
   if (auto objs = objects_.find({kind, configID}); objs != objects_.end()) {
-    for (const auto& [id, obj] : objs->second) out[number(id)] = json::object();
+    for (const auto& [id, obj] : objs->second) out[Number(id)] = json::object();
   }
   if (auto written = actions_.find({configID, policy, kind}); written != actions_.end()) {
     for (const auto& [id, action] : written->second) out[id] = action;
   }
   return out;
+}
+
+int FakeProtectionControls::placeOf(const Call& c, FakeResponse& out, bool versioned,
+                                    bool write) const {
+  const int config = Number(c.Param("configId"));
+  FakeAppsec::Config cfg = configs_.Get(config);
+  if (cfg.id == 0) {
+    Problem(out, 404, "NOT-FOUND", "Configuration " + c.Param("configId") + " not found");
+    return 0;
+  }
+  if (!versioned) return config;
+  auto v = cfg.versions.find(Number(c.Param("version")));
+  if (v == cfg.versions.end()) {
+    Problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
+    return 0;
+  }
+  if (write && (v->second.staging != "Inactive" || v->second.production != "Inactive")) {
+    Problem(out, 409, "VERSION-LOCKED",
+            "Version " + c.Param("version") + " is active and cannot be changed");
+    return 0;
+  }
+  return config;
 }
 
 void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
@@ -133,32 +136,14 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
   const std::string one = collection + "/{objectId}";
   const bool versioned = collection.find("{version}") != std::string::npos;
 
-  // The configuration of the call (and, for a write, a modifiable version), else the refusal.
-  auto place = [this, versioned](const Call& c, FakeResponse& out, bool write) -> int {
-    const int config = number(c.Param("configId"));
-    FakeAppsec::Config cfg = configs_.Get(config);
-    if (cfg.id == 0) {
-      problem(out, 404, "NOT-FOUND", "Configuration " + c.Param("configId") + " not found");
-      return 0;
-    }
-    if (!versioned) return config;
-    auto v = cfg.versions.find(number(c.Param("version")));
-    if (v == cfg.versions.end()) {
-      problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
-      return 0;
-    }
-    if (write && (v->second.staging != "Inactive" || v->second.production != "Inactive")) {
-      problem(out, 409, "VERSION-LOCKED",
-              "Version " + c.Param("version") + " is active and cannot be changed");
-      return 0;
-    }
-    return config;
+  auto place = [this, versioned](const Call& c, FakeResponse& out, bool write) {
+    return placeOf(c, out, versioned, write);
   };
   // What the platform answers for an object: its document with the members the platform adds.
   auto answer = [kind, versioned](const Call& c, const json& obj) {
     json out = obj;
-    out["configId"] = number(c.Param("configId"));
-    if (versioned) out["configVersion"] = number(c.Param("version"));
+    out["configId"] = Number(c.Param("configId"));
+    if (versioned) out["configVersion"] = Number(c.Param("version"));
     if (kind == kRatePolicies) {
       out["createDate"] = "2026-12-01T10:00:00Z";
       out["used"] = false;
@@ -170,11 +155,11 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
   api.Handle("POST", collection, [this, kind, place, answer](const Call& c, FakeResponse& out) {
     if (place(c, out, true) == 0) return;
     json body = c.JSON();
-    if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object");
+    if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
     std::lock_guard lock(mu_);
     const std::string id = nextID(kind);
     body["id"] = idValue(kind, id);
-    objects_[{kind, number(c.Param("configId"))}][id] = body;
+    objects_[{kind, Number(c.Param("configId"))}][id] = body;
     out.JSON(answer(c, body).dump(), 201);
   });
   api.Handle("GET", collection,
@@ -201,12 +186,12 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
 
   // Finds the object of the call, or answers 404.
   auto find = [this, kind](const Call& c, FakeResponse& out) -> json* {
-    auto it = objects_.find({kind, number(c.Param("configId"))});
+    auto it = objects_.find({kind, Number(c.Param("configId"))});
     if (it != objects_.end()) {
       auto obj = it->second.find(c.Param("objectId"));
       if (obj != it->second.end()) return &obj->second;
     }
-    problem(out, 404, "NOT-FOUND", "Object " + c.Param("objectId") + " not found");
+    Problem(out, 404, "NOT-FOUND", "Object " + c.Param("objectId") + " not found");
     return nullptr;
   };
   api.Handle("GET", one, [this, place, find, answer](const Call& c, FakeResponse& out) {
@@ -217,7 +202,7 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
   api.Handle("PUT", one, [this, kind, place, find, answer](const Call& c, FakeResponse& out) {
     if (place(c, out, true) == 0) return;
     json body = c.JSON();
-    if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object");
+    if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
     std::lock_guard lock(mu_);
     json* obj = find(c, out);
     if (!obj) return;
@@ -232,10 +217,10 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
     json* obj = find(c, out);
     if (!obj) return;
     if (kind == kCustomRules && obj->value("status", "unused") != "unused") {
-      return problem(out, 409, "RULE-IN-USE", "Custom rule " + c.Param("objectId") + " is in use");
+      return Problem(out, 409, "RULE-IN-USE", "Custom rule " + c.Param("objectId") + " is in use");
     }
     json gone = answer(c, *obj);
-    objects_[{kind, number(c.Param("configId"))}].erase(c.Param("objectId"));
+    objects_[{kind, Number(c.Param("configId"))}].erase(c.Param("objectId"));
     out.JSON(gone.dump());
   });
 }
@@ -245,18 +230,7 @@ void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
       "/appsec/v1/configs/{configId}/versions/{version}/security-policies/{policyId}";
 
   auto writable = [this](const Call& c, FakeResponse& out) {
-    FakeAppsec::Config cfg = configs_.Get(number(c.Param("configId")));
-    auto v = cfg.versions.find(number(c.Param("version")));
-    if (cfg.id == 0 || v == cfg.versions.end()) {
-      problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
-      return false;
-    }
-    if (v->second.staging != "Inactive" || v->second.production != "Inactive") {
-      problem(out, 409, "VERSION-LOCKED",
-              "Version " + c.Param("version") + " is active and cannot be changed");
-      return false;
-    }
-    return true;
+    return placeOf(c, out, true, true) != 0;
   };
 
   struct Kind {
@@ -271,25 +245,25 @@ void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
       std::lock_guard lock(mu_);
       json entries = json::array();
       for (const auto& [id, action] :
-           actions(number(c.Param("configId")), c.Param("policyId"), k.word)) {
+           actions(Number(c.Param("configId")), c.Param("policyId"), k.word)) {
         entries.push_back(actionEntry(k.word, id, action));
       }
       out.JSON(k.listKey.empty() ? entries.dump() : json{{k.listKey, entries}}.dump());
     });
     api.Handle("GET", list + "/{objectId}", [this, k](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
-      auto all = actions(number(c.Param("configId")), c.Param("policyId"), k.word);
-      auto it = all.find(number(c.Param("objectId")));
+      auto all = actions(Number(c.Param("configId")), c.Param("policyId"), k.word);
+      auto it = all.find(Number(c.Param("objectId")));
       json action = it == all.end() ? json::object() : it->second;
       out.JSON(json{{"action", action.value("action", "none")}}.dump());
     });
     api.Handle("PUT", list + "/{objectId}", [this, k, writable](const Call& c, FakeResponse& out) {
       if (!writable(c, out)) return;
       json body = c.JSON();
-      if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object");
+      if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
       std::lock_guard lock(mu_);
-      actions_[{number(c.Param("configId")), c.Param("policyId"), k.word}]
-              [number(c.Param("objectId"))] = body;
+      actions_[{Number(c.Param("configId")), c.Param("policyId"), k.word}]
+              [Number(c.Param("objectId"))] = body;
       out.JSON(body.dump());
     });
   }
@@ -299,11 +273,11 @@ void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
                if (!writable(c, out)) return;
                json body = c.JSON();
                if (!body.is_object() || !body["malwarePolicyActions"].is_array()) {
-                 return problem(out, 400, "BAD-REQUEST", "malwarePolicyActions missing");
+                 return Problem(out, 400, "BAD-REQUEST", "malwarePolicyActions missing");
                }
                std::lock_guard lock(mu_);
                auto& written =
-                   actions_[{number(c.Param("configId")), c.Param("policyId"), kMalwarePolicies}];
+                   actions_[{Number(c.Param("configId")), c.Param("policyId"), kMalwarePolicies}];
                for (const auto& entry : body["malwarePolicyActions"]) {
                  if (entry.is_object()) written[entry.value("id", 0)] = entry;
                }
@@ -313,7 +287,7 @@ void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
   const std::string analysis = policy + "/reputation-analysis";
   api.Handle("GET", analysis, [this](const Call& c, FakeResponse& out) {
     std::lock_guard lock(mu_);
-    auto it = analysis_.find({number(c.Param("configId")), c.Param("policyId")});
+    auto it = analysis_.find({Number(c.Param("configId")), c.Param("policyId")});
     json flags = it == analysis_.end() ? json{{"forwardToHTTPHeader", false},
                                               {"forwardSharedIPToHTTPHeaderAndSIEM", false}}
                                        : it->second;
@@ -322,9 +296,9 @@ void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
   api.Handle("PUT", analysis, [this, writable](const Call& c, FakeResponse& out) {
     if (!writable(c, out)) return;
     json body = c.JSON();
-    if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object");
+    if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
     std::lock_guard lock(mu_);
-    analysis_[{number(c.Param("configId")), c.Param("policyId")}] = body;
+    analysis_[{Number(c.Param("configId")), c.Param("policyId")}] = body;
     out.JSON(body.dump());
   });
 }

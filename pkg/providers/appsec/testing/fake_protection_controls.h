@@ -49,6 +49,10 @@ class FakeProtectionControls {
   void installObjects(session::testing::FakeAPI& api, const std::string& collection,
                       const std::string& kind, const std::string& listKey);
   void installActions(session::testing::FakeAPI& api);
+  // The configuration of the call (and, for a write, a modifiable version of it); 0 when the
+  // call is refused, with the refusal answered.
+  int placeOf(const session::testing::Call& c, session::testing::FakeResponse& out, bool versioned,
+              bool write) const;
   std::string nextID(const std::string& kind);
   // Every object the policy acts on: those of the configuration, and those written.
   std::map<int, nlohmann::json> actions(int configID, const std::string& policy,
