@@ -145,6 +145,28 @@ std::shared_ptr<sdk::schema::Resource> dataSourceExportConfiguration();
 // constraints, tuning recommendations.
 
 // Rate policies, reputation profiles, malware policies, custom rules, custom deny, their actions.
+std::shared_ptr<sdk::schema::Resource> resourceRatePolicy();
+std::shared_ptr<sdk::schema::Resource> resourceReputationProfile();
+std::shared_ptr<sdk::schema::Resource> resourceMalwarePolicy();
+std::shared_ptr<sdk::schema::Resource> resourceCustomRule();
+std::shared_ptr<sdk::schema::Resource> resourceCustomDeny();
+std::shared_ptr<sdk::schema::Resource> resourceRatePolicyAction();
+std::shared_ptr<sdk::schema::Resource> resourceReputationProfileAction();
+std::shared_ptr<sdk::schema::Resource> resourceReputationAnalysis();
+std::shared_ptr<sdk::schema::Resource> resourceMalwarePolicyAction();
+std::shared_ptr<sdk::schema::Resource> resourceMalwarePolicyActions();
+std::shared_ptr<sdk::schema::Resource> resourceCustomRuleAction();
+std::shared_ptr<sdk::schema::Resource> dataSourceRatePolicies();
+std::shared_ptr<sdk::schema::Resource> dataSourceReputationProfiles();
+std::shared_ptr<sdk::schema::Resource> dataSourceMalwarePolicies();
+std::shared_ptr<sdk::schema::Resource> dataSourceMalwareContentTypes();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomRules();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomDeny();
+std::shared_ptr<sdk::schema::Resource> dataSourceRatePolicyActions();
+std::shared_ptr<sdk::schema::Resource> dataSourceReputationProfileActions();
+std::shared_ptr<sdk::schema::Resource> dataSourceReputationAnalysis();
+std::shared_ptr<sdk::schema::Resource> dataSourceMalwarePolicyActions();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomRuleActions();
 
 // Advanced settings, slow post, IP/geo firewall, bypass network lists.
 std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsAttackPayloadLogging();

@@ -13,6 +13,12 @@
 
 namespace providers::appsec::testing {
 
+// The platform's problem record as the answer, and a decimal path parameter (-1 when it is
+// none); the security fakes of every family answer with these.
+void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
+             const std::string& detail);
+int Number(const std::string& text);
+
 class FakeAppsec {
  public:
   struct Version {
