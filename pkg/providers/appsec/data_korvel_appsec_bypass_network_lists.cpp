@@ -15,20 +15,19 @@ Diagnostics dataSourceBypassNetworkListsRead(const base::Context& ctx, ResourceD
                                              const std::any& m) {
   auto op = beginOperation(ctx, m, "dataSourceBypassNetworkListsRead");
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = latestPolicyVersion(ctx, d, m);
+  auto [scope, scope_err] = policyQuery(ctx, d, m, "");
   if (scope_err) return sdk::diag::FromErr(scope_err);
   auto [got, err] = op.API().GetQELBypassNetworkLists(
       ctx, {.ConfigID = scope.configID, .Version = scope.version, .PolicyID = scope.policyID});
   if (err) return callFailed(op, "'getBypassNetworkLists'", err);
-  auto [json, json_err] = base::json::Marshal(got);
-  if (json_err) return sdk::diag::FromErr(json_err);
+  if (auto diags = finishDataSource(d, "bypassNetworkListsDS", got, true, std::nullopt);
+      !diags.empty()) {
+    return diags;
+  }
   std::vector<std::string> ids;
   ids.reserve(got.NetworkLists.size());
   for (const auto& l : got.NetworkLists) ids.push_back(l.ID);
-  if (auto set_err =
-          korvel::SetValues(d, {{"output_text", RenderTemplates("bypassNetworkListsDS", got)},
-                                {"json", json},
-                                {"bypass_network_list", ids}})) {
+  if (auto set_err = korvel::SetValues(d, {{"bypass_network_list", ids}})) {
     return sdk::diag::FromErr(set_err);
   }
   d->SetId(base::Sprintf("%d", scope.configID));

@@ -19,7 +19,7 @@ sdk::schema::Set textSet(const std::vector<std::string>& texts) {
 Diagnostics dataSourceIPGeoRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "dataSourceIPGeoRead");
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = latestPolicyVersion(ctx, d, m);
+  auto [scope, scope_err] = policyQuery(ctx, d, m, "");
   if (scope_err) return sdk::diag::FromErr(scope_err);
   auto [got, err] = op.API().GetIPGeo(
       ctx, {.ConfigID = scope.configID, .Version = scope.version, .PolicyID = scope.policyID});

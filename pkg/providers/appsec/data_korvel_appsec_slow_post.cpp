@@ -14,19 +14,12 @@ Diagnostics dataSourceSlowPostProtectionSettingsRead(const base::Context& ctx, R
                                                      const std::any& m) {
   auto op = beginOperation(ctx, m, "dataSourceSlowPostProtectionSettingsRead");
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = latestPolicyVersion(ctx, d, m);
+  auto [scope, scope_err] = policyQuery(ctx, d, m, "");
   if (scope_err) return sdk::diag::FromErr(scope_err);
   auto [got, err] = op.API().GetSlowPostProtectionSettings(
       ctx, {.ConfigID = scope.configID, .Version = scope.version, .PolicyID = scope.policyID});
   if (err) return callFailed(op, "'getSlowPostProtectionSettings'", err);
-  auto [json, json_err] = base::json::Marshal(got);
-  if (json_err) return sdk::diag::FromErr(json_err);
-  if (auto set_err = korvel::SetValues(
-          d, {{"output_text", RenderTemplates("slowPostDS", got)}, {"json", json}})) {
-    return sdk::diag::FromErr(set_err);
-  }
-  d->SetId(base::Sprintf("%d", scope.configID));
-  return {};
+  return finishDataSource(d, "slowPostDS", got, true, base::Sprintf("%d", scope.configID));
 }
 
 }  // namespace

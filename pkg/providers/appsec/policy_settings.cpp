@@ -15,9 +15,6 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-constexpr char kConfigIDDescription[] = "Unique identifier of the security configuration";
-constexpr char kPolicyIDDescription[] = "Unique identifier of the security policy";
-
 // A failed call, logged unless the row gives no call text.
 Diagnostics failed(const Operation& op, std::string_view call, const base::error& err) {
   if (call.empty()) return sdk::diag::FromErr(err);
@@ -183,33 +180,11 @@ Diagnostics readSettingData(const AdvancedSetting& s, const base::Context& ctx, 
   return {};
 }
 
-void addOutputs(std::map<std::string, Schema>& into, bool json) {
-  if (json) {
-    into["json"] = Schema{
-        .Type = sdk::schema::TypeString,
-        .Computed = true,
-        .Description = "JSON representation",
-    };
-  }
-  into["output_text"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Computed = true,
-      .Description = "Text representation",
-  };
-}
-
 void scopeSchema(const AdvancedSetting& s, std::map<std::string, Schema>& into) {
-  into["config_id"] = Schema{
-      .Type = sdk::schema::TypeInt,
-      .Required = true,
-      .Description = kConfigIDDescription,
-  };
+  into["config_id"] = configIDSchema();
   if (s.policy) {
-    into["security_policy_id"] = Schema{
-        .Type = sdk::schema::TypeString,
-        .Optional = true,
-        .Description = kPolicyIDDescription,
-    };
+    into["security_policy_id"] =
+        optionalSchema(sdk::schema::TypeString, "Unique identifier of the security policy");
   }
 }
 
@@ -228,6 +203,14 @@ base::error storeUnlessNull(ResourceData* d, std::string_view key, const sdk::sc
   return korvel::SetValues(d, {{key, value}});
 }
 
+std::shared_ptr<sdk::schema::Resource> policyDataSource(bool withJSON) {
+  auto r = std::make_shared<sdk::schema::Resource>();
+  r->Schema["config_id"] = configIDSchema();
+  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  addDataSourceOutputs(*r, withJSON);
+  return r;
+}
+
 base::Result<SettingScope> scopeFromIdentifier(std::string_view id) {
   SettingScope scope;
   if (id.find(':') == std::string_view::npos) {
@@ -243,54 +226,6 @@ base::Result<SettingScope> scopeFromIdentifier(std::string_view id) {
   scope.configID = config_id;
   scope.policyID = parts[1];
   return {scope, nullptr};
-}
-
-base::Result<SettingScope> policyScopeFromIdentifier(std::string_view id) {
-  auto [parts, split_err] = splitID(id, 2, "configID:securityPolicyID");
-  if (split_err) return {{}, split_err};
-  auto [config_id, err] = parseIDPart(parts[0]);
-  if (err) return {{}, err};
-  return {{.configID = config_id, .policyID = parts[1]}, nullptr};
-}
-
-base::Result<PolicyVersion> latestPolicyVersion(const base::Context& ctx, ResourceData* d,
-                                                const std::any& m) {
-  PolicyVersion out;
-  if (auto err = korvel::GetValues(d, {{"config_id", out.configID}})) return {{}, err};
-  auto [version, err] = getLatestConfigVersion(ctx, out.configID, m);
-  if (err) return {{}, err};
-  out.version = version;
-  if (auto get_err = korvel::GetValues(d, {{"security_policy_id", out.policyID}})) {
-    return {{}, get_err};
-  }
-  return {out, nullptr};
-}
-
-std::shared_ptr<sdk::schema::Resource> policyDataSource(bool json) {
-  auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = Schema{
-      .Type = sdk::schema::TypeInt,
-      .Required = true,
-      .Description = kConfigIDDescription,
-  };
-  r->Schema["security_policy_id"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Required = true,
-      .Description = kPolicyIDDescription,
-  };
-  addOutputs(r->Schema, json);
-  return r;
-}
-
-sdk::schema::Schema settingDocumentSchema(std::string_view description,
-                                          sdk::schema::SchemaDiffSuppressFunc suppress) {
-  return Schema{
-      .Type = sdk::schema::TypeString,
-      .Required = true,
-      .DiffSuppressFunc = std::move(suppress),
-      .Description = std::string(description),
-      .ValidateDiagFunc = sdk::validation::ToDiagFunc(sdk::validation::StringIsJSON()),
-  };
 }
 
 base::error verifySettingScope(const base::Context& ctx, sdk::schema::ResourceDiff* d,
@@ -345,7 +280,7 @@ std::shared_ptr<sdk::schema::Resource> advancedSettingDataSource(const AdvancedS
   const AdvancedSetting* s = &setting;
   auto r = std::make_shared<sdk::schema::Resource>();
   scopeSchema(*s, r->Schema);
-  addOutputs(r->Schema, true);
+  addDataSourceOutputs(*r, true);
   r->ReadContext = [s](const base::Context& ctx, ResourceData* d, const std::any& m) {
     return readSettingData(*s, ctx, d, m);
   };

@@ -20,6 +20,7 @@
 #include "base/context/context.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
+#include "pkg/providers/appsec/protection_controls.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
 #include "sdk/diag/diag.h"
@@ -31,10 +32,7 @@ namespace providers::appsec {
 
 // Which setting an operation addresses: a policy's when policyID is not empty, else the
 // configuration version's own.
-struct SettingScope {
-  int configID = 0;
-  std::string policyID;
-};
+using SettingScope = PolicyKey;
 
 // What a read of a setting gives: the attributes a resource stores after config_id and
 // security_policy_id, the answer as JSON, and (when asked) its output text.
@@ -93,27 +91,12 @@ std::shared_ptr<sdk::schema::Resource> advancedSettingDataSource(const AdvancedS
 base::error storeUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
                             const sdk::schema::Any& value, bool empty);
 
-// "configID:policyID", or a configuration identifier alone (the policy then empty).
-base::Result<SettingScope> scopeFromIdentifier(std::string_view id);
-
-// Exactly "configID:securityPolicyID": the identifier of a policy's own setting.
-base::Result<SettingScope> policyScopeFromIdentifier(std::string_view id);
-
-// What a policy's data source reads first: config_id, the latest version, security_policy_id.
-struct PolicyVersion : SettingScope {
-  int version = 0;
-};
-base::Result<PolicyVersion> latestPolicyVersion(const base::Context& ctx,
-                                                sdk::schema::ResourceData* d, const std::any& m);
-
 // A policy's data source: config_id and security_policy_id required, output_text and, when
 // asked, json computed.
-std::shared_ptr<sdk::schema::Resource> policyDataSource(bool json);
+std::shared_ptr<sdk::schema::Resource> policyDataSource(bool withJSON);
 
-// The text attribute holding a setting's JSON document: checked as JSON at plan time, compared
-// by the type's suppressor.
-sdk::schema::Schema settingDocumentSchema(std::string_view description,
-                                          sdk::schema::SchemaDiffSuppressFunc suppress);
+// "configID:policyID", or a configuration identifier alone (the policy then empty).
+base::Result<SettingScope> scopeFromIdentifier(std::string_view id);
 
 // The answer as compact JSON and, when asked, its output text; with an attribute, the JSON is
 // also that attribute's value.

@@ -9,8 +9,8 @@ namespace {
 
 void attackPayloadLoggingSchema(std::map<std::string, sdk::schema::Schema>& into) {
   into["attack_payload_logging"] =
-      settingDocumentSchema("Whether to enable, disable, or update attack payload logging settings",
-                            suppressEquivalentAttackPayloadLoggingSettingsDiffs);
+      jsonDocumentSchema("Whether to enable, disable, or update attack payload logging settings",
+                         suppressEquivalentAttackPayloadLoggingSettingsDiffs);
 }
 
 SettingWrite writeAttackPayloadLogging(const Operation& op, const SettingScope& s, int version,

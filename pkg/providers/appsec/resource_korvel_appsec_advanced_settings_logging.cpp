@@ -8,8 +8,8 @@ namespace {
 
 void loggingSchema(std::map<std::string, sdk::schema::Schema>& into) {
   into["logging"] =
-      settingDocumentSchema("Whether to enable, disable, or update HTTP header logging settings",
-                            suppressEquivalentLoggingSettingsDiffs);
+      jsonDocumentSchema("Whether to enable, disable, or update HTTP header logging settings",
+                         suppressEquivalentLoggingSettingsDiffs);
 }
 
 SettingWrite writeLogging(const Operation& op, const SettingScope& s, int version,

@@ -8,7 +8,7 @@ namespace providers::appsec {
 namespace {
 
 void pragmaHeaderSchema(std::map<std::string, sdk::schema::Schema>& into) {
-  into["pragma_header"] = settingDocumentSchema(
+  into["pragma_header"] = jsonDocumentSchema(
       "JSON-formatted information describing the conditions to exclude from the default remove "
       "action",
       suppressEquivalentJSONDiffsGeneric);

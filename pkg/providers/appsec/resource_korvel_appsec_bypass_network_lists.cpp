@@ -111,11 +111,7 @@ Diagnostics resourceBypassNetworkListsDelete(const base::Context& ctx, ResourceD
 
 std::shared_ptr<sdk::schema::Resource> resourceBypassNetworkLists() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = Schema{
-      .Type = sdk::schema::TypeInt,
-      .Required = true,
-      .Description = "Unique identifier of the security configuration",
-  };
+  r->Schema["config_id"] = configIDSchema();
   r->Schema["security_policy_id"] = Schema{
       .Type = sdk::schema::TypeString,
       .Required = true,

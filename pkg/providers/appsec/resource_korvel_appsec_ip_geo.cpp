@@ -101,7 +101,7 @@ Diagnostics resourceIPGeoCreate(const base::Context& ctx, ResourceData* d, const
 Diagnostics resourceIPGeoRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceIPGeoRead", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = policyScopeFromIdentifier(d->Id());
+  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
   if (scope_err) return sdk::diag::FromErr(scope_err);
   auto [version, version_err] = getLatestConfigVersion(ctx, scope.configID, m);
   if (version_err) return sdk::diag::FromErr(version_err);
@@ -127,7 +127,7 @@ Diagnostics resourceIPGeoRead(const base::Context& ctx, ResourceData* d, const s
 Diagnostics resourceIPGeoUpdate(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceIPGeoUpdate", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = policyScopeFromIdentifier(d->Id());
+  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
   if (scope_err) return sdk::diag::FromErr(scope_err);
   auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
@@ -144,7 +144,7 @@ Diagnostics resourceIPGeoUpdate(const base::Context& ctx, ResourceData* d, const
 Diagnostics resourceIPGeoDelete(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceIPGeoDelete", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = policyScopeFromIdentifier(d->Id());
+  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
   if (scope_err) return sdk::diag::FromErr(scope_err);
   auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
@@ -196,16 +196,8 @@ FirewallLists firewallLists(const ::appsec::GetIPGeoResponse& got) {
 
 std::shared_ptr<sdk::schema::Resource> resourceIPGeo() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = Schema{
-      .Type = sdk::schema::TypeInt,
-      .Required = true,
-      .Description = "Unique identifier of the security configuration",
-  };
-  r->Schema["security_policy_id"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Required = true,
-      .Description = "Unique identifier of the security policy",
-  };
+  r->Schema["config_id"] = configIDSchema();
+  r->Schema["security_policy_id"] = securityPolicyIDSchema();
   r->Schema["mode"] = Schema{
       .Type = sdk::schema::TypeString,
       .Required = true,

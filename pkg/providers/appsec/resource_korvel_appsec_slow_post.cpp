@@ -69,7 +69,7 @@ Diagnostics resourceSlowPostProtectionSettingRead(const base::Context& ctx, Reso
                                                   const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceSlowPostProtectionSettingRead", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = policyScopeFromIdentifier(d->Id());
+  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
   if (scope_err) return sdk::diag::FromErr(scope_err);
   auto [version, version_err] = getLatestConfigVersion(ctx, scope.configID, m);
   if (version_err) return sdk::diag::FromErr(version_err);
@@ -102,7 +102,7 @@ Diagnostics resourceSlowPostProtectionSettingUpdate(const base::Context& ctx, Re
                                                     const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceSlowPostProtectionSettingUpdate", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = policyScopeFromIdentifier(d->Id());
+  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
   if (scope_err) return sdk::diag::FromErr(scope_err);
   auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
@@ -114,7 +114,7 @@ Diagnostics resourceSlowPostProtectionSettingDelete(const base::Context& ctx, Re
                                                     const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceSlowPostProtectionSettingDelete", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = policyScopeFromIdentifier(d->Id());
+  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
   if (scope_err) return sdk::diag::FromErr(scope_err);
   auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
@@ -133,16 +133,8 @@ Diagnostics resourceSlowPostProtectionSettingDelete(const base::Context& ctx, Re
 
 std::shared_ptr<sdk::schema::Resource> resourceSlowPostProtectionSetting() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = Schema{
-      .Type = sdk::schema::TypeInt,
-      .Required = true,
-      .Description = "Unique identifier of the security configuration",
-  };
-  r->Schema["security_policy_id"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Required = true,
-      .Description = "Unique identifier of the security policy",
-  };
+  r->Schema["config_id"] = configIDSchema();
+  r->Schema["security_policy_id"] = securityPolicyIDSchema();
   r->Schema["slow_rate_action"] = Schema{
       .Type = sdk::schema::TypeString,
       .Required = true,
