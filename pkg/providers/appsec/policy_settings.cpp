@@ -203,6 +203,20 @@ base::error storeUnlessNull(ResourceData* d, std::string_view key, const sdk::sc
   return korvel::SetValues(d, {{key, value}});
 }
 
+base::Result<PolicyVersionKey> existingPolicyVersion(const base::Context& ctx, ResourceData* d,
+                                                     const std::any& m, std::string_view word) {
+  auto [key, err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
+  if (err) return {{}, err};
+  auto [version, version_err] = word.empty()
+                                    ? getLatestConfigVersion(ctx, key.configID, m)
+                                    : getModifiableConfigVersion(ctx, key.configID, word, m);
+  if (version_err) return {{}, version_err};
+  PolicyVersionKey out;
+  static_cast<PolicyKey&>(out) = key;
+  out.version = version;
+  return {std::move(out), nullptr};
+}
+
 std::shared_ptr<sdk::schema::Resource> policyDataSource(bool withJSON) {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema["config_id"] = configIDSchema();

@@ -91,6 +91,16 @@ std::shared_ptr<sdk::schema::Resource> advancedSettingDataSource(const AdvancedS
 base::error storeUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
                             const sdk::schema::Any& value, bool empty);
 
+// An existing policy setting's configuration and policy, from its identifier
+// ("configID:securityPolicyID"), with the version to work on: the modifiable one for `word`, or
+// the latest when `word` is empty.
+struct PolicyVersionKey : PolicyKey {
+  int version = 0;
+};
+base::Result<PolicyVersionKey> existingPolicyVersion(const base::Context& ctx,
+                                                     sdk::schema::ResourceData* d,
+                                                     const std::any& m, std::string_view word);
+
 // A policy's data source: config_id and security_policy_id required, output_text and, when
 // asked, json computed.
 std::shared_ptr<sdk::schema::Resource> policyDataSource(bool withJSON);

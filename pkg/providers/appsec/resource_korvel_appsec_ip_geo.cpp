@@ -101,10 +101,9 @@ Diagnostics resourceIPGeoCreate(const base::Context& ctx, ResourceData* d, const
 Diagnostics resourceIPGeoRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceIPGeoRead", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
+  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, "");
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  auto [version, version_err] = getLatestConfigVersion(ctx, scope.configID, m);
-  if (version_err) return sdk::diag::FromErr(version_err);
+  const int version = scope.version;
   auto [got, err] = op.API().GetIPGeo(
       ctx, {.ConfigID = scope.configID, .Version = version, .PolicyID = scope.policyID});
   if (err) return callFailed(op, "'getIPGeo'", err);
@@ -127,10 +126,9 @@ Diagnostics resourceIPGeoRead(const base::Context& ctx, ResourceData* d, const s
 Diagnostics resourceIPGeoUpdate(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceIPGeoUpdate", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
+  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kWord);
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
-  if (version_err) return sdk::diag::FromErr(version_err);
+  const int version = scope.version;
   std::string mode;
   if (auto err = korvel::GetValues(d, {korvel::Optional("mode", mode)})) {
     return sdk::diag::FromErr(err);
@@ -144,10 +142,9 @@ Diagnostics resourceIPGeoUpdate(const base::Context& ctx, ResourceData* d, const
 Diagnostics resourceIPGeoDelete(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceIPGeoDelete", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
+  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kWord);
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
-  if (version_err) return sdk::diag::FromErr(version_err);
+  const int version = scope.version;
   ::appsec::UpdateIPGeoProtectionRequest req;
   req.ConfigID = scope.configID;
   req.Version = version;

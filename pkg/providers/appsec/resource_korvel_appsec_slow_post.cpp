@@ -69,10 +69,9 @@ Diagnostics resourceSlowPostProtectionSettingRead(const base::Context& ctx, Reso
                                                   const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceSlowPostProtectionSettingRead", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
+  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, "");
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  auto [version, version_err] = getLatestConfigVersion(ctx, scope.configID, m);
-  if (version_err) return sdk::diag::FromErr(version_err);
+  const int version = scope.version;
   auto [got, err] = op.API().GetSlowPostProtectionSettings(
       ctx, {.ConfigID = scope.configID, .Version = version, .PolicyID = scope.policyID});
   if (err) return callFailed(op, "'getSlowPostProtectionSettings'", err);
@@ -102,10 +101,9 @@ Diagnostics resourceSlowPostProtectionSettingUpdate(const base::Context& ctx, Re
                                                     const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceSlowPostProtectionSettingUpdate", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
+  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kWord);
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
-  if (version_err) return sdk::diag::FromErr(version_err);
+  const int version = scope.version;
   if (auto diags = writeSlowPost(op, scope, version, d, false); !diags.empty()) return diags;
   return resourceSlowPostProtectionSettingRead(ctx, d, m);
 }
@@ -114,10 +112,9 @@ Diagnostics resourceSlowPostProtectionSettingDelete(const base::Context& ctx, Re
                                                     const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceSlowPostProtectionSettingDelete", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = splitPolicyKey(d->Id(), "configID:securityPolicyID");
+  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kWord);
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
-  if (version_err) return sdk::diag::FromErr(version_err);
+  const int version = scope.version;
   ::appsec::UpdateSlowPostProtectionRequest req;
   req.ConfigID = scope.configID;
   req.Version = version;

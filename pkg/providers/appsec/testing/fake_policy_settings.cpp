@@ -9,25 +9,6 @@ using nlohmann::json;
 using session::testing::Call;
 using session::testing::FakeResponse;
 
-void problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
-  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
-                {"title", title},
-                {"detail", detail},
-                {"status", status}}
-               .dump(),
-           status);
-}
-
-int number(const std::string& text) {
-  try {
-    size_t used = 0;
-    int n = std::stoi(text, &used);
-    return used == text.size() ? n : -1;
-  } catch (...) {
-    return -1;
-  }
-}
-
 // What the platform answers for a setting nobody wrote.
 json defaultOf(const std::string& setting, bool policy) {
   if (setting == "logging") {
@@ -112,24 +93,24 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
   auto handler = [this](bool write, std::string fixed_setting) {
     return [this, write, fixed_setting](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
-      const int config_id = number(c.Param("configId"));
-      const int version = number(c.Param("version"));
+      const int config_id = Number(c.Param("configId"));
+      const int version = Number(c.Param("version"));
       const std::string policy = c.Param("policyId");
       const std::string setting = fixed_setting.empty() ? c.Param("setting") : fixed_setting;
       const FakeAppsec::Config config = configs_.Get(config_id);
       auto ver = config.versions.find(version);
       if (config.id == 0 || ver == config.versions.end()) {
-        return problem(out, 404, "NOT-FOUND",
+        return Problem(out, 404, "NOT-FOUND",
                        "Configuration " + c.Param("configId") + " version " + c.Param("version") +
                            " not found");
       }
       if (!write) return out.JSON(readLocked(config_id, version, policy, setting).dump());
       if (ver->second.staging != "Inactive" || ver->second.production != "Inactive") {
-        return problem(out, 400, "VERSION-ACTIVE",
+        return Problem(out, 400, "VERSION-ACTIVE",
                        "Version " + c.Param("version") + " is active and cannot be changed");
       }
       json body = c.JSON();
-      if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object");
+      if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
       json value = kept(setting, std::move(body));
       if (setting == "protections") {
         json merged = readLocked(config_id, version, policy, setting);
