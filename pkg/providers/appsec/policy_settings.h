@@ -101,6 +101,27 @@ base::Result<PolicyVersionKey> existingPolicyVersion(const base::Context& ctx,
                                                      sdk::schema::ResourceData* d,
                                                      const std::any& m, std::string_view word);
 
+// The delete of a policy setting that leaves the setting and switches the policy's protection
+// off: the protection switch `flag` of the request, false, written to the modifiable version.
+template <class Request, class Response>
+sdk::diag::Diagnostics switchProtectionOff(
+    const base::Context& ctx, sdk::schema::ResourceData* d, const std::any& m,
+    std::string_view function, std::string_view word, bool Request::*flag,
+    base::Result<Response> (::appsec::APPSEC::*call)(const base::Context&, const Request&),
+    std::string_view callText) {
+  auto op = beginOperation(ctx, m, function, Entry::In);
+  if (!op) return op.Diagnostics();
+  auto [key, err] = existingPolicyVersion(ctx, d, m, word);
+  if (err) return sdk::diag::FromErr(err);
+  Request req;
+  req.ConfigID = key.configID;
+  req.Version = key.version;
+  req.PolicyID = key.policyID;
+  req.*flag = false;
+  if (auto call_err = (op.API().*call)(ctx, req).err) return callFailed(op, callText, call_err);
+  return {};
+}
+
 // A policy's data source: config_id and security_policy_id required, output_text and, when
 // asked, json computed.
 std::shared_ptr<sdk::schema::Resource> policyDataSource(bool withJSON);

@@ -140,20 +140,9 @@ Diagnostics resourceIPGeoUpdate(const base::Context& ctx, ResourceData* d, const
 }
 
 Diagnostics resourceIPGeoDelete(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  auto op = beginOperation(ctx, m, "resourceIPGeoDelete", Entry::In);
-  if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kWord);
-  if (scope_err) return sdk::diag::FromErr(scope_err);
-  const int version = scope.version;
-  ::appsec::UpdateIPGeoProtectionRequest req;
-  req.ConfigID = scope.configID;
-  req.Version = version;
-  req.PolicyID = scope.policyID;
-  req.ApplyNetworkLayerControls = false;
-  if (auto err = op.API().UpdateIPGeoProtection(ctx, req).err) {
-    return callFailed(op, "UpdateIPGeoProtection", err);
-  }
-  return {};
+  return switchProtectionOff(ctx, d, m, "resourceIPGeoDelete", kWord,
+                             &::appsec::UpdateIPGeoProtectionRequest::ApplyNetworkLayerControls,
+                             &::appsec::APPSEC::UpdateIPGeoProtection, "UpdateIPGeoProtection");
 }
 
 Schema listSchema(std::string description) {

@@ -110,20 +110,10 @@ Diagnostics resourceSlowPostProtectionSettingUpdate(const base::Context& ctx, Re
 
 Diagnostics resourceSlowPostProtectionSettingDelete(const base::Context& ctx, ResourceData* d,
                                                     const std::any& m) {
-  auto op = beginOperation(ctx, m, "resourceSlowPostProtectionSettingDelete", Entry::In);
-  if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kWord);
-  if (scope_err) return sdk::diag::FromErr(scope_err);
-  const int version = scope.version;
-  ::appsec::UpdateSlowPostProtectionRequest req;
-  req.ConfigID = scope.configID;
-  req.Version = version;
-  req.PolicyID = scope.policyID;
-  req.ApplySlowPostControls = false;
-  if (auto err = op.API().UpdateSlowPostProtection(ctx, req).err) {
-    return callFailed(op, "UpdateSlowPostProtection", err);
-  }
-  return {};
+  return switchProtectionOff(ctx, d, m, "resourceSlowPostProtectionSettingDelete", kWord,
+                             &::appsec::UpdateSlowPostProtectionRequest::ApplySlowPostControls,
+                             &::appsec::APPSEC::UpdateSlowPostProtection,
+                             "UpdateSlowPostProtection");
 }
 
 }  // namespace
