@@ -1,5 +1,5 @@
 // The logging setting as the latest version holds it, as JSON and as a table.
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 
 namespace providers::appsec {
 

@@ -2,7 +2,7 @@
 // identifiers in the answer's order, and names and identifiers as JSON and as a table.
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/resource.h"
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 
 namespace providers::appsec {
 namespace {

@@ -1,7 +1,7 @@
 // The IP/geo firewall of a security policy as the latest version holds it.
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/resource.h"
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 
 namespace providers::appsec {
 namespace {

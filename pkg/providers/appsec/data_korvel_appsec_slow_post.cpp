@@ -2,7 +2,7 @@
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/config_versions.h"
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 
 namespace providers::appsec {
 namespace {

@@ -1,6 +1,6 @@
 // Evasive path matching of a configuration or a policy: on or off; delete turns it off.
 #include "pkg/common/tf/tf.h"
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 
 namespace providers::appsec {
 namespace {

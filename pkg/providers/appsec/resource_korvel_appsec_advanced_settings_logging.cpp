@@ -1,7 +1,7 @@
 // HTTP header logging of a configuration or a policy, kept as the API's JSON document.
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/appsec/diff_suppress_funcs.h"
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 
 namespace providers::appsec {
 namespace {

@@ -2,7 +2,7 @@
 // Its delete writes an empty document.
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/appsec/diff_suppress_funcs.h"
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 
 namespace providers::appsec {
 namespace {

@@ -2,7 +2,7 @@
 // and lists no extension.
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/resource.h"
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 
 namespace providers::appsec {
 namespace {

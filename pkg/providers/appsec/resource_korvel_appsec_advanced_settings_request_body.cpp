@@ -2,7 +2,7 @@
 // writes "default". Its scope is what the attributes say; the identifier always has the form
 // "configID:policyID".
 #include "pkg/common/tf/tf.h"
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 
 namespace providers::appsec {
 namespace {

@@ -5,7 +5,7 @@
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 #include "sdk/validation/validation.h"
 
 namespace providers::appsec {

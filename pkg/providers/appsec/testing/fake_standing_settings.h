@@ -16,9 +16,9 @@
 
 namespace providers::appsec::testing {
 
-class FakePolicySettings {
+class FakeStandingSettings {
  public:
-  explicit FakePolicySettings(FakeAppsec& configs) : configs_(configs) {}
+  explicit FakeStandingSettings(FakeAppsec& configs) : configs_(configs) {}
 
   // Nothing written.
   void Reset();
@@ -48,9 +48,9 @@ class FakePolicySettings {
 };
 
 // The security fake and its settings as one fake of a suite.
-struct FakeAppsecWithSettings {
+struct FakeAppsecWithStandingSettings {
   FakeAppsec appsec;
-  FakePolicySettings settings{appsec};
+  FakeStandingSettings settings{appsec};
   void Install(session::testing::FakeAPI& api) {
     appsec.Install(api);
     settings.Install(api);

@@ -1,4 +1,4 @@
-#include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/standing_settings.h"
 
 #include "base/fmt/fmt.h"
 #include "pkg/common/tf/tf.h"

@@ -1,4 +1,4 @@
-#include "pkg/providers/appsec/testing/fake_policy_settings.h"
+#include "pkg/providers/appsec/testing/fake_standing_settings.h"
 
 #include <utility>
 
@@ -50,13 +50,13 @@ json kept(const std::string& setting, json body) {
 
 }  // namespace
 
-void FakePolicySettings::Reset() {
+void FakeStandingSettings::Reset() {
   std::lock_guard lock(mu_);
   values_.clear();
   names_.clear();
 }
 
-json FakePolicySettings::readLocked(int configID, int version, const std::string& policy,
+json FakeStandingSettings::readLocked(int configID, int version, const std::string& policy,
                                     const std::string& setting) const {
   const FakeAppsec::Config config = configs_.Get(configID);
   // A clone holds what its source held until it is written.
@@ -71,24 +71,24 @@ json FakePolicySettings::readLocked(int configID, int version, const std::string
   return defaultOf(setting, !policy.empty());
 }
 
-json FakePolicySettings::Read(int configID, int version, const std::string& policy,
+json FakeStandingSettings::Read(int configID, int version, const std::string& policy,
                               const std::string& setting) const {
   std::lock_guard lock(mu_);
   return readLocked(configID, version, policy, setting);
 }
 
-void FakePolicySettings::Put(int configID, int version, const std::string& policy,
+void FakeStandingSettings::Put(int configID, int version, const std::string& policy,
                              const std::string& setting, json value) {
   std::lock_guard lock(mu_);
   values_[{configID, version, policy, setting}] = std::move(value);
 }
 
-void FakePolicySettings::NameNetworkList(const std::string& id, const std::string& name) {
+void FakeStandingSettings::NameNetworkList(const std::string& id, const std::string& name) {
   std::lock_guard lock(mu_);
   names_[id] = name;
 }
 
-void FakePolicySettings::Install(session::testing::FakeAPI& api) {
+void FakeStandingSettings::Install(session::testing::FakeAPI& api) {
   // Reads and writes of one setting; the policy is empty for a version's own setting.
   auto handler = [this](bool write, std::string fixed_setting) {
     return [this, write, fixed_setting](const Call& c, FakeResponse& out) {

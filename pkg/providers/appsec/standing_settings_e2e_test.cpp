@@ -11,7 +11,7 @@
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/appsec/provider.h"
-#include "pkg/providers/appsec/testing/fake_policy_settings.h"
+#include "pkg/providers/appsec/testing/fake_standing_settings.h"
 
 namespace providers::appsec {
 namespace {
@@ -23,7 +23,7 @@ using korvel::testing::Str;
 using korvel::testing::Texts;
 using nlohmann::json;
 using testing::FakeAppsec;
-using testing::FakeAppsecWithSettings;
+using testing::FakeAppsecWithStandingSettings;
 
 const std::vector<std::string> kAdvanced = {
     "korvel_appsec_advanced_settings_logging",
@@ -38,12 +38,12 @@ constexpr char kIPGeo[] = "korvel_appsec_ip_geo";
 constexpr char kBypass[] = "korvel_appsec_bypass_network_lists";
 constexpr char kPolicy[] = "pol_1";
 
-struct Shared : korvel::testing::SuiteProvider<FakeAppsecWithSettings> {
+struct Shared : korvel::testing::SuiteProvider<FakeAppsecWithStandingSettings> {
   std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
   std::map<std::string, std::unique_ptr<DataSourceHarness>> dataSources;
 };
 
-class PolicySettings : public ::testing::Test {
+class StandingSettings : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     shared_ = new Shared;
@@ -79,7 +79,7 @@ class PolicySettings : public ::testing::Test {
   }
 
   static FakeAppsec& fake() { return shared_->fake.appsec; }
-  static testing::FakePolicySettings& settings() { return shared_->fake.settings; }
+  static testing::FakeStandingSettings& settings() { return shared_->fake.settings; }
   static session::testing::FakeAPI& api() { return *shared_->api; }
   static ResourceHarness& resource(const std::string& t) { return *shared_->resources.at(t); }
   static DataSourceHarness& data(const std::string& t) { return *shared_->dataSources.at(t); }
@@ -107,7 +107,7 @@ class PolicySettings : public ::testing::Test {
   int config_ = 0;
 };
 
-Shared* PolicySettings::shared_ = nullptr;
+Shared* StandingSettings::shared_ = nullptr;
 
 json parsed(const std::string& text) {
   return json::parse(text, nullptr, false);
@@ -192,7 +192,7 @@ json sortedLists(json v) {
 // Each advanced setting at the configuration's level and at a policy's: the write lands at that
 // level only, the read-back plans no change, the data source shows what the resource stored,
 // and destroy writes the neutral value to the same level.
-TEST_F(PolicySettings, AdvancedSettingsAtEachLevel) {
+TEST_F(StandingSettings, AdvancedSettingsAtEachLevel) {
   for (const auto& c : advancedCases()) {
     for (bool at_policy : {false, true}) {
       if (at_policy && c.configOnly) continue;
@@ -253,7 +253,7 @@ TEST_F(PolicySettings, AdvancedSettingsAtEachLevel) {
 }
 
 // The logging reset is exactly two members at either level, in order.
-TEST_F(PolicySettings, LoggingResetBodyIsExact) {
+TEST_F(StandingSettings, LoggingResetBodyIsExact) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_logging");
   auto created = r.Change(
       r.Null(),
@@ -270,7 +270,7 @@ TEST_F(PolicySettings, LoggingResetBodyIsExact) {
 // Giving a configuration-level setting a policy, or taking it away, replaces the resource: the
 // identifier names the level, so an update would write the old level or leave the identifier
 // naming it. A changed configuration or policy is refused, the pragma header's included.
-TEST_F(PolicySettings, MovingAScopedSettingReplacesIt) {
+TEST_F(StandingSettings, MovingAScopedSettingReplacesIt) {
   struct Case {
     std::string type, settings;
   } cases[] = {
@@ -324,7 +324,7 @@ TEST_F(PolicySettings, MovingAScopedSettingReplacesIt) {
 }
 
 // The request body's limit goes out as written, whatever the description names.
-TEST_F(PolicySettings, RequestBodyLimitIsSentAsWritten) {
+TEST_F(StandingSettings, RequestBodyLimitIsSentAsWritten) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_request_body");
   const std::string config_json =
       base::Sprintf(R"({"config_id":%d,"request_body_inspection_limit":"64"})", config_);
@@ -350,7 +350,7 @@ TEST_F(PolicySettings, RequestBodyLimitIsSentAsWritten) {
 
 // The importers of the types that name the level in a trailing part, and the identifiers every
 // splitting type refuses.
-TEST_F(PolicySettings, ImportIdentifiers) {
+TEST_F(StandingSettings, ImportIdentifiers) {
   const std::string config = std::to_string(config_);
   struct Case {
     std::string type, id, wantID, wantPolicy, error;
@@ -391,7 +391,7 @@ TEST_F(PolicySettings, ImportIdentifiers) {
 
 // Slow post: unset thresholds go out as zeros, destroy only switches the protection off and
 // leaves the settings.
-TEST_F(PolicySettings, SlowPost) {
+TEST_F(StandingSettings, SlowPost) {
   ResourceHarness& r = resource(kSlowPost);
   const std::string config_json = base::Sprintf(
       R"({"config_id":%d,"security_policy_id":%q,"slow_rate_action":"abort"})", config_, kPolicy);
@@ -441,7 +441,7 @@ TEST_F(PolicySettings, SlowPost) {
 
 // The IP/geo firewall in both modes: what each configuration sends, what Read keeps, and what
 // the data source shows.
-TEST_F(PolicySettings, IPGeoModes) {
+TEST_F(StandingSettings, IPGeoModes) {
   ResourceHarness& r = resource(kIPGeo);
   struct Case {
     std::string name, members, sent;
@@ -546,7 +546,7 @@ TEST_F(PolicySettings, IPGeoModes) {
 
 // Bypass network lists: set, changed, cleared on destroy; an empty set is refused before any
 // request; the data source keeps the answer's order and repetitions.
-TEST_F(PolicySettings, BypassNetworkLists) {
+TEST_F(StandingSettings, BypassNetworkLists) {
   ResourceHarness& r = resource(kBypass);
   settings().NameNetworkList("NL_1", "office");
   settings().NameNetworkList("NL_2", "partners");
@@ -608,7 +608,7 @@ TEST_F(PolicySettings, BypassNetworkLists) {
 }
 
 // Writes go to a clone when the latest version is active; reads follow it.
-TEST_F(PolicySettings, WritesLandOnAClone) {
+TEST_F(StandingSettings, WritesLandOnAClone) {
   fake().Activate(config_, 1, "STAGING");
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_evasive_path_match");
   const std::string config_json = base::Sprintf(
@@ -626,7 +626,7 @@ TEST_F(PolicySettings, WritesLandOnAClone) {
 }
 
 // A failed call ends the operation with the platform's error; Read keeps the resource.
-TEST_F(PolicySettings, PlatformErrorsAreReported) {
+TEST_F(StandingSettings, PlatformErrorsAreReported) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_pragma_header");
   auto created =
       r.Change(r.Null(),
@@ -648,7 +648,7 @@ namespace providers::appsec {
 namespace {
 
 // The data sources' tables show what the platform holds.
-TEST_F(PolicySettings, OutputTables) {
+TEST_F(StandingSettings, OutputTables) {
   settings().Put(config_, 1, kPolicy, "slow-post", json{{"action", "abort"}});
   settings().Put(config_, 1, kPolicy, "ip-geo-firewall",
                  json{{"block", "blockAllTrafficExceptAllowedIPs"}});
