@@ -47,7 +47,7 @@ constexpr std::array resourceTypes{
     TypeEntry{"korvel_appsec_malware_protection", Area::ProtectionSwitches},
     TypeEntry{"korvel_appsec_match_target", Area::MatchTargets},
     TypeEntry{"korvel_appsec_match_target_sequence", Area::MatchTargets},
-    TypeEntry{"korvel_appsec_penalty_box", Area::PenaltyBoxes},
+    TypeEntry{"korvel_appsec_penalty_box", Area::PenaltyBoxes, resourcePenaltyBox},
     TypeEntry{"korvel_appsec_qel_selected_hostnames", Area::ProtectorHostnames},
     TypeEntry{"korvel_appsec_rate_policy", Area::ProtectionControls, resourceRatePolicy},
     TypeEntry{"korvel_appsec_rate_policy_action", Area::ProtectionControls, resourceRatePolicyAction},
@@ -66,8 +66,8 @@ constexpr std::array resourceTypes{
     TypeEntry{"korvel_appsec_slowpost_protection", Area::ProtectionSwitches},
     TypeEntry{"korvel_appsec_threat_intel", Area::ThreatIntel},
     TypeEntry{"korvel_appsec_version_notes", Area::VersionNotes},
-    TypeEntry{"korvel_appsec_waf_mode", Area::WAFMode},
-    TypeEntry{"korvel_appsec_waf_protection", Area::ProtectionSwitches},
+    TypeEntry{"korvel_appsec_waf_mode", Area::WAFMode, resourceWAFMode},
+    TypeEntry{"korvel_appsec_waf_protection", Area::ProtectionSwitches, resourceWAFProtection},
 };
 
 constexpr std::array dataSourceTypes{
@@ -101,7 +101,7 @@ constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_appsec_malware_policies", Area::ProtectionControls, dataSourceMalwarePolicies},
     TypeEntry{"korvel_appsec_malware_policy_actions", Area::ProtectionControls, dataSourceMalwarePolicyActions},
     TypeEntry{"korvel_appsec_match_targets", Area::MatchTargets},
-    TypeEntry{"korvel_appsec_penalty_box", Area::PenaltyBoxes},
+    TypeEntry{"korvel_appsec_penalty_box", Area::PenaltyBoxes, dataSourcePenaltyBox},
     TypeEntry{"korvel_appsec_qel_selected_hostnames", Area::ProtectorHostnames},
     TypeEntry{"korvel_appsec_rate_policies", Area::ProtectionControls, dataSourceRatePolicies},
     TypeEntry{"korvel_appsec_rate_policy_actions", Area::ProtectionControls, dataSourceRatePolicyActions},
@@ -111,7 +111,7 @@ constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_appsec_rule_upgrade_details", Area::RuleUpgrade},
     TypeEntry{"korvel_appsec_rules", Area::Rules},
     TypeEntry{"korvel_appsec_security_policy", Area::SecurityPolicies},
-    TypeEntry{"korvel_appsec_security_policy_protections", Area::PolicyProtections},
+    TypeEntry{"korvel_appsec_security_policy_protections", Area::PolicyProtections, dataSourcePolicyProtections},
     TypeEntry{"korvel_appsec_selectable_hostnames", Area::Hostnames},
     TypeEntry{"korvel_appsec_selected_hostnames", Area::Hostnames},
     TypeEntry{"korvel_appsec_siem_definitions", Area::Siem},
@@ -120,7 +120,7 @@ constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_appsec_threat_intel", Area::ThreatIntel},
     TypeEntry{"korvel_appsec_tuning_recommendations", Area::TuningRecommendations},
     TypeEntry{"korvel_appsec_version_notes", Area::VersionNotes},
-    TypeEntry{"korvel_appsec_waf_mode", Area::WAFMode},
+    TypeEntry{"korvel_appsec_waf_mode", Area::WAFMode, dataSourceWAFMode},
 };
 // clang-format on
 

@@ -93,8 +93,8 @@ void FakeStandingSettings::Install(session::testing::FakeAPI& api) {
   auto handler = [this](bool write, std::string fixed_setting) {
     return [this, write, fixed_setting](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
-      const int config_id = Number(c.Param("configId"));
-      const int version = Number(c.Param("version"));
+      const int config_id = PathNumber(c.Param("configId"));
+      const int version = PathNumber(c.Param("version"));
       const std::string policy = c.Param("policyId");
       const std::string setting = fixed_setting.empty() ? c.Param("setting") : fixed_setting;
       const FakeAppsec::Config config = configs_.Get(config_id);
