@@ -57,7 +57,7 @@ void FakeStandingSettings::Reset() {
 }
 
 json FakeStandingSettings::readLocked(int configID, int version, const std::string& policy,
-                                    const std::string& setting) const {
+                                      const std::string& setting) const {
   const FakeAppsec::Config config = configs_.Get(configID);
   // A clone holds what its source held until it is written.
   for (int v = version; v > 0;) {
@@ -72,13 +72,13 @@ json FakeStandingSettings::readLocked(int configID, int version, const std::stri
 }
 
 json FakeStandingSettings::Read(int configID, int version, const std::string& policy,
-                              const std::string& setting) const {
+                                const std::string& setting) const {
   std::lock_guard lock(mu_);
   return readLocked(configID, version, policy, setting);
 }
 
 void FakeStandingSettings::Put(int configID, int version, const std::string& policy,
-                             const std::string& setting, json value) {
+                               const std::string& setting, json value) {
   std::lock_guard lock(mu_);
   values_[{configID, version, policy, setting}] = std::move(value);
 }
