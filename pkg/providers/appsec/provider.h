@@ -186,7 +186,47 @@ std::shared_ptr<sdk::schema::Resource> dataSourceAPIRequestConstraints();
 std::shared_ptr<sdk::schema::Resource> dataSourceTuningRecommendations();
 
 // Rate policies, reputation profiles, malware policies, custom rules, custom deny, their actions.
+std::shared_ptr<sdk::schema::Resource> resourceRatePolicy();
+std::shared_ptr<sdk::schema::Resource> resourceReputationProfile();
+std::shared_ptr<sdk::schema::Resource> resourceMalwarePolicy();
+std::shared_ptr<sdk::schema::Resource> resourceCustomRule();
+std::shared_ptr<sdk::schema::Resource> resourceCustomDeny();
+std::shared_ptr<sdk::schema::Resource> resourceRatePolicyAction();
+std::shared_ptr<sdk::schema::Resource> resourceReputationProfileAction();
+std::shared_ptr<sdk::schema::Resource> resourceReputationAnalysis();
+std::shared_ptr<sdk::schema::Resource> resourceMalwarePolicyAction();
+std::shared_ptr<sdk::schema::Resource> resourceMalwarePolicyActions();
+std::shared_ptr<sdk::schema::Resource> resourceCustomRuleAction();
+std::shared_ptr<sdk::schema::Resource> dataSourceRatePolicies();
+std::shared_ptr<sdk::schema::Resource> dataSourceReputationProfiles();
+std::shared_ptr<sdk::schema::Resource> dataSourceMalwarePolicies();
+std::shared_ptr<sdk::schema::Resource> dataSourceMalwareContentTypes();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomRules();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomDeny();
+std::shared_ptr<sdk::schema::Resource> dataSourceRatePolicyActions();
+std::shared_ptr<sdk::schema::Resource> dataSourceReputationProfileActions();
+std::shared_ptr<sdk::schema::Resource> dataSourceReputationAnalysis();
+std::shared_ptr<sdk::schema::Resource> dataSourceMalwarePolicyActions();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomRuleActions();
 
 // Advanced settings, slow post, IP/geo firewall, bypass network lists.
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsAttackPayloadLogging();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsAttackPayloadLogging();
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsEvasivePathMatch();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsEvasivePathMatch();
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsLogging();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsLogging();
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsPragmaHeader();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsPragmaHeader();
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsPrefetch();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsPrefetch();
+std::shared_ptr<sdk::schema::Resource> resourceAdvancedSettingsRequestBody();
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsRequestBody();
+std::shared_ptr<sdk::schema::Resource> resourceSlowPostProtectionSetting();
+std::shared_ptr<sdk::schema::Resource> dataSourceSlowPostProtectionSettings();
+std::shared_ptr<sdk::schema::Resource> resourceIPGeo();
+std::shared_ptr<sdk::schema::Resource> dataSourceIPGeo();
+std::shared_ptr<sdk::schema::Resource> resourceBypassNetworkLists();
+std::shared_ptr<sdk::schema::Resource> dataSourceBypassNetworkLists();
 
 }  // namespace providers::appsec

@@ -1,0 +1,10 @@
+// The evasive path match setting as the latest version holds it, as JSON and as a table.
+#include "pkg/providers/appsec/standing_settings.h"
+
+namespace providers::appsec {
+
+std::shared_ptr<sdk::schema::Resource> dataSourceAdvancedSettingsEvasivePathMatch() {
+  return advancedSettingDataSource(advancedSettingsEvasivePathMatch);
+}
+
+}  // namespace providers::appsec
