@@ -19,23 +19,13 @@ constexpr base::time::Duration activationTimeout = base::time::Minute * 90;
 
 // clang-format off
 constexpr std::array resourceTypes{
-<<<<<<< HEAD
     TypeEntry{"korvel_appsec_activations", Area::Activations, resourceActivations, activationTimeout},
-    TypeEntry{"korvel_appsec_advanced_settings_attack_payload_logging", Area::ProtectionControls},
-    TypeEntry{"korvel_appsec_advanced_settings_evasive_path_match", Area::ProtectionControls},
-    TypeEntry{"korvel_appsec_advanced_settings_logging", Area::ProtectionControls},
-    TypeEntry{"korvel_appsec_advanced_settings_pragma_header", Area::ProtectionControls},
-    TypeEntry{"korvel_appsec_advanced_settings_prefetch", Area::ProtectionControls},
-    TypeEntry{"korvel_appsec_advanced_settings_request_body", Area::ProtectionControls},
-=======
-    TypeEntry{"korvel_appsec_activations", Area::Activations, nullptr, activationTimeout},
     TypeEntry{"korvel_appsec_advanced_settings_attack_payload_logging", Area::ProtectionControls, resourceAdvancedSettingsAttackPayloadLogging},
     TypeEntry{"korvel_appsec_advanced_settings_evasive_path_match", Area::ProtectionControls, resourceAdvancedSettingsEvasivePathMatch},
     TypeEntry{"korvel_appsec_advanced_settings_logging", Area::ProtectionControls, resourceAdvancedSettingsLogging},
     TypeEntry{"korvel_appsec_advanced_settings_pragma_header", Area::ProtectionControls, resourceAdvancedSettingsPragmaHeader},
     TypeEntry{"korvel_appsec_advanced_settings_prefetch", Area::ProtectionControls, resourceAdvancedSettingsPrefetch},
     TypeEntry{"korvel_appsec_advanced_settings_request_body", Area::ProtectionControls, resourceAdvancedSettingsRequestBody},
->>>>>>> refs/heads/protect2
     TypeEntry{"korvel_appsec_api_constraints_protection", Area::ProtectionSwitches, resourceAPIConstraintsProtection},
     TypeEntry{"korvel_appsec_api_request_constraints", Area::APIRequestConstraints, resourceAPIRequestConstraints},
     TypeEntry{"korvel_appsec_attack_group", Area::AttackGroups, resourceAttackGroup},
@@ -71,13 +61,8 @@ constexpr std::array resourceTypes{
     TypeEntry{"korvel_appsec_security_policy", Area::SecurityPolicies, resourceSecurityPolicy},
     TypeEntry{"korvel_appsec_security_policy_rename", Area::SecurityPolicies, resourceSecurityPolicyRename},
     TypeEntry{"korvel_appsec_selected_hostnames", Area::Hostnames},
-<<<<<<< HEAD
     TypeEntry{"korvel_appsec_siem_settings", Area::Siem, resourceSiemSettings},
-    TypeEntry{"korvel_appsec_slow_post", Area::ProtectionControls},
-=======
-    TypeEntry{"korvel_appsec_siem_settings", Area::Siem},
     TypeEntry{"korvel_appsec_slow_post", Area::ProtectionControls, resourceSlowPostProtectionSetting},
->>>>>>> refs/heads/protect2
     TypeEntry{"korvel_appsec_slowpost_protection", Area::ProtectionSwitches, resourceSlowPostProtection},
     TypeEntry{"korvel_appsec_threat_intel", Area::ThreatIntel, resourceThreatIntel},
     TypeEntry{"korvel_appsec_version_notes", Area::VersionNotes, resourceVersionNotes},
@@ -98,17 +83,10 @@ constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_appsec_bypass_network_lists", Area::ProtectionControls, dataSourceBypassNetworkLists},
     TypeEntry{"korvel_appsec_configuration", Area::Configurations, dataSourceConfiguration},
     TypeEntry{"korvel_appsec_configuration_version", Area::Configurations, dataSourceConfigurationVersion},
-<<<<<<< HEAD
     TypeEntry{"korvel_appsec_contracts_groups", Area::VersionNotes, dataSourceContractsGroups},
-    TypeEntry{"korvel_appsec_custom_deny", Area::ProtectionControls},
-    TypeEntry{"korvel_appsec_custom_rule_actions", Area::ProtectionControls},
-    TypeEntry{"korvel_appsec_custom_rules", Area::ProtectionControls},
-=======
-    TypeEntry{"korvel_appsec_contracts_groups", Area::VersionNotes},
     TypeEntry{"korvel_appsec_custom_deny", Area::ProtectionControls, dataSourceCustomDeny},
     TypeEntry{"korvel_appsec_custom_rule_actions", Area::ProtectionControls, dataSourceCustomRuleActions},
     TypeEntry{"korvel_appsec_custom_rules", Area::ProtectionControls, dataSourceCustomRules},
->>>>>>> refs/heads/protect2
     TypeEntry{"korvel_appsec_eval", Area::Evaluation, dataSourceEval},
     TypeEntry{"korvel_appsec_eval_groups", Area::AttackGroups, dataSourceEvalGroups},
     TypeEntry{"korvel_appsec_eval_penalty_box", Area::PenaltyBoxes, dataSourceEvalPenaltyBox},
@@ -136,15 +114,9 @@ constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_appsec_security_policy_protections", Area::PolicyProtections, dataSourcePolicyProtections},
     TypeEntry{"korvel_appsec_selectable_hostnames", Area::Hostnames},
     TypeEntry{"korvel_appsec_selected_hostnames", Area::Hostnames},
-<<<<<<< HEAD
     TypeEntry{"korvel_appsec_siem_definitions", Area::Siem, dataSourceSiemDefinitions},
     TypeEntry{"korvel_appsec_siem_settings", Area::Siem, dataSourceSiemSettings},
-    TypeEntry{"korvel_appsec_slow_post", Area::ProtectionControls},
-=======
-    TypeEntry{"korvel_appsec_siem_definitions", Area::Siem},
-    TypeEntry{"korvel_appsec_siem_settings", Area::Siem},
     TypeEntry{"korvel_appsec_slow_post", Area::ProtectionControls, dataSourceSlowPostProtectionSettings},
->>>>>>> refs/heads/protect2
     TypeEntry{"korvel_appsec_threat_intel", Area::ThreatIntel, dataSourceThreatIntel},
     TypeEntry{"korvel_appsec_tuning_recommendations", Area::TuningRecommendations, dataSourceTuningRecommendations},
     TypeEntry{"korvel_appsec_version_notes", Area::VersionNotes, dataSourceVersionNotes},
