@@ -44,14 +44,24 @@ base::Result<Value> substring(std::span<const Value> args) {
   auto outside = [&] {
     return base::Errorf("slice bounds out of range [%d:%d] with length %d", start, end, size);
   };
+  int64_t from = start, to = end;
   if (start < 0) {
     if (end < 0 || end > size) return {{}, outside()};
-    return {Value(s.substr(0, size_t(end))), nullptr};
+    from = 0;
+  } else {
+    if (start > size) return {{}, outside()};
+    if (end < 0 || end > size) to = size;
+    if (to < from) return {{}, outside()};
   }
-  if (start > size) return {{}, outside()};
-  if (end < 0 || end > size) return {Value(s.substr(size_t(start))), nullptr};
-  if (end < start) return {{}, outside()};
-  return {Value(s.substr(size_t(start), size_t(end - start))), nullptr};
+  // A cut inside a multi-byte character moves back to that character's start, so the piece
+  // never holds half a character.
+  auto back = [&](int64_t i) {
+    while (i > 0 && i < size && (static_cast<unsigned char>(s[size_t(i)]) & 0xC0) == 0x80) --i;
+    return i;
+  };
+  from = back(from);
+  to = back(to);
+  return {Value(s.substr(size_t(from), size_t(to - from))), nullptr};
 }
 
 base::Result<Value> splitprefix(std::span<const Value> args) {
@@ -139,15 +149,19 @@ Rendered Render(const OutputTemplate& tmpl, std::string_view key, const base::tm
   if (auto err = set.Parse("", tmpl.TemplateString)) return {{}, err, false};
   std::string executed;
   if (auto err = set.Execute("", value, executed)) return {{}, err, true};
-  if (tmpl.TemplateType != Tabular) return {"\n" + executed, nullptr, true};
+  return {Finish(tmpl, key, executed, layout), nullptr, true};
+}
 
+std::string Finish(const OutputTemplate& tmpl, std::string_view key, std::string_view executed,
+                   const Layout& layout) {
+  if (tmpl.TemplateType != Tabular) return "\n" + std::string(executed);
   Table table{
       .title = layout.titleIsKey ? std::string(key) : tmpl.TemplateName,
       .header = SplitTitles(tmpl.TableTitle),
       .rows = SplitRows(executed),
   };
   if (layout.widenToKey) table.minWidths = WidenToKey(tmpl.TableTitle, key);
-  return {"\n" + RenderTable(table) + "\n", nullptr, true};
+  return "\n" + RenderTable(table) + "\n";
 }
 
 }  // namespace korvel::outputtemplates

@@ -69,7 +69,8 @@ std::vector<size_t> WidenToKey(std::string_view titles, std::string_view key);
 //   dash INT               "-" for 0, else the number in decimal
 //   substring START END TEXT   a negative start: the first END bytes; else an END that is
 //                          negative or past the text: from START on; else START up to END; a
-//                          position outside the text fails the call
+//                          position outside the text fails the call; a cut inside a UTF-8
+//                          character moves back to its start
 //   splitprefix SEP TEXT   the pieces of the text cut at every SEP, under the keys "_0", "_1", ...
 //   replace OLD NEW TEXT   every OLD replaced by NEW
 // Built on first use; a product copies it and adds its own.
@@ -90,6 +91,11 @@ struct Layout {
   // Columns widen as WidenToKey says.
   bool widenToKey = false;
 };
+
+// The text of an executed template: for a tabular one the table drawn from it under the
+// layout, between two line breaks; else the text after one line break.
+std::string Finish(const OutputTemplate& tmpl, std::string_view key, std::string_view executed,
+                   const Layout& layout);
 
 // Parses the template's text as one unnamed template with the functions, executes it over the
 // value and, for a tabular template, draws the table. The text begins with a line break; a table

@@ -91,7 +91,7 @@ constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_appsec_eval_groups", Area::AttackGroups},
     TypeEntry{"korvel_appsec_eval_penalty_box", Area::PenaltyBoxes},
     TypeEntry{"korvel_appsec_eval_rules", Area::Rules},
-    TypeEntry{"korvel_appsec_export_configuration", Area::Export},
+    TypeEntry{"korvel_appsec_export_configuration", Area::Export, dataSourceExportConfiguration},
     TypeEntry{"korvel_appsec_failover_hostnames", Area::Hostnames, dataSourceFailoverHostnames},
     TypeEntry{"korvel_appsec_hostname_coverage", Area::HostnameCoverage, dataSourceAPIHostnameCoverage},
     TypeEntry{"korvel_appsec_hostname_coverage_match_targets", Area::HostnameCoverage, dataSourceAPIHostnameCoverageMatchTargets},

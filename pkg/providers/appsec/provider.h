@@ -133,6 +133,7 @@ std::shared_ptr<sdk::schema::Resource> dataSourceConfiguration();
 std::shared_ptr<sdk::schema::Resource> dataSourceConfigurationVersion();
 
 // Export.
+std::shared_ptr<sdk::schema::Resource> dataSourceExportConfiguration();
 
 // SIEM settings, version notes, activations, security policies.
 
