@@ -602,7 +602,9 @@ TEST_F(TargetsHosts, APIEndpoints) {
       for (const auto& e : list) ids.push_back(std::to_string(e["id"].get<int>()));
     }
     EXPECT_EQ(ids, c.ids) << c.extra;
-    if (c.ids.empty()) EXPECT_EQ(Str(r.state, "json"), R"({"apiEndpoints":null})");
+    if (c.ids.empty()) {
+      EXPECT_EQ(Str(r.state, "json"), R"({"apiEndpoints":null})");
+    }
   }
 }
 

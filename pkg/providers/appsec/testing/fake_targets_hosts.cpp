@@ -45,8 +45,6 @@ json textList(const std::vector<std::string>& v) {
   return out;
 }
 
-bool isWebsite(const json& target) { return target.value("type", "") == "website"; }
-
 // The targets of one type in their processing order.
 std::vector<const json*> ordered(const std::vector<json>& targets, const std::string& type) {
   std::vector<const json*> out;
