@@ -17,20 +17,39 @@ namespace {
 using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 
+// Stores a list; an empty one over a list already empty is left as it is, so that a list left
+// out of the configuration stays null rather than turning into an empty set.
+base::error storeHosts(ResourceData* d, std::string_view key,
+                       const std::vector<std::string>& hosts) {
+  if (hosts.empty()) {
+    auto [current, err] = tf::GetSetValue(key, d);
+    if (current.Len() == 0) return nullptr;
+  }
+  return korvel::SetValuesPlain(d, {{key, hosts}});
+}
+
 // The two lists as configured; one left out is empty.
 struct HostLists {
-  sdk::schema::Set protectedSet, evaluatedSet;
   std::vector<std::string> protectedHosts, evaluatedHosts;
 };
 base::Result<HostLists> readHostLists(tf::ResourceDataFetcher d) {
-  HostLists out;
-  if (auto err = korvel::GetValues(d, {korvel::Optional("protected_hosts", out.protectedSet),
-                                       korvel::Optional("evaluated_hosts", out.evaluatedSet)})) {
+  sdk::schema::Set protectedSet, evaluatedSet;
+  if (auto err = korvel::GetValues(d, {korvel::Optional("protected_hosts", protectedSet),
+                                       korvel::Optional("evaluated_hosts", evaluatedSet)})) {
     return {{}, err};
   }
-  out.protectedHosts = tf::SetToStringSlice(out.protectedSet);
-  out.evaluatedHosts = tf::SetToStringSlice(out.evaluatedSet);
-  return {std::move(out), nullptr};
+  return {{tf::SetToStringSlice(protectedSet), tf::SetToStringSlice(evaluatedSet)}, nullptr};
+}
+
+Diagnostics storeAll(ResourceData* d, int configID, const std::string& policyID,
+                     const std::vector<std::string>& protectedHosts,
+                     const std::vector<std::string>& evaluatedHosts) {
+  base::error err =
+      korvel::SetValuesPlain(d, {{"config_id", configID}, {"security_policy_id", policyID}});
+  if (!err) err = storeHosts(d, "protected_hosts", protectedHosts);
+  if (!err) err = storeHosts(d, "evaluated_hosts", evaluatedHosts);
+  if (err) return sdk::diag::FromErr(err);
+  return {};
 }
 
 Diagnostics resourceQELSelectedHostnamesRead(const base::Context& ctx, ResourceData* d,
@@ -47,13 +66,7 @@ Diagnostics resourceQELSelectedHostnamesRead(const base::Context& ctx, ResourceD
   auto [resp, err] = op.API().GetQELSelectedHostnames(
       ctx, {.ConfigID = config_id, .Version = version, .SecurityPolicyID = parts[1]});
   if (err) return callFailed(op, "'getQELSelectedHostnames'", err);
-  if (auto set_err = korvel::SetValuesPlain(d, {{"config_id", config_id},
-                                                {"security_policy_id", parts[1]},
-                                                {"protected_hosts", resp.ProtectedHosts},
-                                                {"evaluated_hosts", resp.EvaluatedHosts}})) {
-    return sdk::diag::FromErr(set_err);
-  }
-  return {};
+  return storeAll(d, config_id, parts[1], resp.ProtectedHosts, resp.EvaluatedHosts);
 }
 
 // Create and update: both write the two lists to the modifiable version.
@@ -84,11 +97,10 @@ Diagnostics writeQELHostnames(const base::Context& ctx, ResourceData* d, const s
     op.Log().Errorf("calling 'UpdateQELSelectedHostnames': %s", err->Text());
     return sdk::diag::Errorf("%s: %s", tf::ErrValueSetFailed->Text(), err->Text());
   }
-  if (auto set_err = korvel::SetValuesPlain(d, {{"config_id", config_id},
-                                                {"security_policy_id", policy_id},
-                                                {"protected_hosts", lists.protectedSet},
-                                                {"evaluated_hosts", lists.evaluatedSet}})) {
-    return sdk::diag::FromErr(set_err);
+  if (auto diags =
+          storeAll(d, config_id, policy_id, lists.protectedHosts, lists.evaluatedHosts);
+      !diags.empty()) {
+    return diags;
   }
   d->SetId(base::Sprintf("%d:%s", config_id, policy_id));
   return resourceQELSelectedHostnamesRead(ctx, d, m);

@@ -128,13 +128,23 @@ std::string targetConfig(int config, const std::string& document) {
   return base::Sprintf(R"({"config_id":%d,"match_target":%q})", config, document);
 }
 
+// A website target as a user writes it (keys in no particular order, spaced out), and the
+// same document compacted, as it travels.
 std::string websiteTarget(const std::vector<std::string>& hosts, const std::string& path) {
-  return json{{"type", "website"},
-              {"securityPolicy", {{"policyId", kPolicy}}},
-              {"hostnames", hosts},
-              {"filePaths", {path}},
-              {"isNegativePathMatch", false}}
-      .dump(2);
+  return base::Sprintf(
+      R"({ "type": "website", "hostnames": %s, "filePaths": [%q], "isNegativePathMatch": false, "securityPolicy": { "policyId": %q } })",
+      json(hosts).dump(), path, kPolicy);
+}
+std::string compact(const std::string& doc) {
+  std::string out;
+  bool quoted = false;
+  for (size_t i = 0; i < doc.size(); ++i) {
+    char c = doc[i];
+    if (c == '"' && (i == 0 || doc[i - 1] != '\\')) quoted = !quoted;
+    if (!quoted && c == ' ') continue;
+    out += c;
+  }
+  return out;
 }
 
 TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
@@ -146,7 +156,7 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
   const std::string shop = websiteTarget({"shop.example.test", "www.example.test"}, "/shop/*");
   auto first = target.Change(target.Null(), target.Config(targetConfig(cfg, shop)), "create");
   ASSERT_EQ(Errors(first.diags), std::vector<std::string>{});
-  EXPECT_EQ(lastBody("POST", path(cfg, 1, "/match-targets")), shop);
+  EXPECT_EQ(lastBody("POST", path(cfg, 1, "/match-targets")), compact(shop));
   const int shop_id = std::stoi(Str(first.state, "match_target_id"));
   EXPECT_EQ(Str(first.state, "id"), base::Sprintf("%d:%d", cfg, shop_id));
   EXPECT_EQ(Str(first.state, "match_target"),
@@ -205,7 +215,8 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
   const std::string shop2 = websiteTarget({"shop.example.test"}, "/shop/*");
   auto changed = target.Change(first.state, target.Config(targetConfig(cfg, shop2)), "update");
   ASSERT_EQ(Errors(changed.diags), std::vector<std::string>{});
-  EXPECT_EQ(lastBody("PUT", path(cfg, 1, base::Sprintf("/match-targets/%d", shop_id))), shop2);
+  EXPECT_EQ(lastBody("PUT", path(cfg, 1, base::Sprintf("/match-targets/%d", shop_id))),
+            compact(shop2));
   target.ExpectNoChange(changed.state, target.Config(targetConfig(cfg, shop2)), "after update");
 
   // Import by the two numbers; one number alone is no identifier of a target.
@@ -590,7 +601,7 @@ TEST_F(TargetsHosts, APIEndpoints) {
       {"", "11", {"11", "12", "13"}},
       {R"(,"api_name":"Orders")", "11", {"11"}},
       {base::Sprintf(R"(,"security_policy_id":%q)", kPolicy), "13", {"13"}},
-      {R"(,"api_name":"Nothing")", "<null>", {}},
+      {R"(,"api_name":"Nothing")", "", {}},
   };
   for (const auto& c : cases) {
     auto r = ds.Read(base::Sprintf(R"({"config_id":%d%s})", cfg, c.extra));
