@@ -262,6 +262,17 @@ TEST_F(TargetsHosts, MatchTargetsDataSourceListsWebsiteTargetsFirst) {
   DataSourceHarness& ds = data(kTargets);
 
   auto all = ds.ReadOK(base::Sprintf(R"({"config_id":%d})", cfg), "all");
+  EXPECT_EQ(Str(all, "output_text"), base::Sprintf(R"(
++-----------------------------+
+| websiteMatchTarget          |
++------+------------+---------+
+| ID   | POLICYID   | TYPE    |
++------+------------+---------+
+| %d | AAAA_81230 | Website |
+| %d | API_1      | API     |
++------+------------+---------+
+)",
+                                                   web, api_target));
   EXPECT_EQ(Str(all, "id"), std::to_string(cfg));
   auto doc = json::parse(Str(all, "json"));
   ASSERT_EQ(doc["matchTargets"]["websiteTargets"].size(), 1u) << doc.dump();
@@ -400,6 +411,16 @@ TEST_F(TargetsHosts, HostnameDataSources) {
   EXPECT_EQ(Texts(selected, "hostnames"),
             (std::vector<std::string>{"a.example.test", "b.example.test"}));
   EXPECT_EQ(Str(selected, "id"), std::to_string(cfg));
+  EXPECT_EQ(Str(selected, "output_text"), R"(
++-----------------+
+| selectedHostsDS |
++-----------------+
+| HOSTNAMES       |
++-----------------+
+| a.example.test  |
+| b.example.test  |
++-----------------+
+)");
 
   // Failover hostnames belong to the configuration: no version is looked up.
   const int other = add();
@@ -531,6 +552,16 @@ TEST_F(TargetsHosts, ProtectorHostnamesDataSourceByProduct) {
   EXPECT_EQ(Str(lists, "json"),
             R"({"protectedHostnames":["a.example.test"],"evalHostnames":["e.example.test"]})");
   EXPECT_EQ(Str(lists, "match_targets"), "<null>");
+  EXPECT_EQ(Str(lists, "output_text"), R"(
++-----------------------------------------------+
+| QELSelectedHostsDS                            |
++------------------+----------------+-----------+
+| SECURITYPOLICYID | HOSTNAME       | STATUS    |
++------------------+----------------+-----------+
+| AAAA_81230       | a.example.test | protected |
+| AAAA_81230       | e.example.test | evaluated |
++------------------+----------------+-----------+
+)");
   EXPECT_EQ(Str(lists, "id"), base::Sprintf("%d:%s", qel_cfg, kPolicy));
 
   const int pvx = add(1, {"www.example.test"}, "PVX");
@@ -548,14 +579,31 @@ TEST_F(TargetsHosts, ProtectorHostnamesDataSourceByProduct) {
 
 TEST_F(TargetsHosts, CoverageReads) {
   const int cfg = add();
-  objects().SetCoverage(json::parse(R"([
+  const std::string covered = R"(
     {"hostname":"a.example.test","status":"covered","hasMatchTarget":true,
      "configuration":{"id":7,"name":"seven","version":3},"policyNames":["p"]},
     {"hostname":"b.example.test","status":"covered","hasMatchTarget":true,
-     "configuration":{"id":9,"name":"nine","version":1},"policyNames":["p"]},
-    {"hostname":"c.example.test","status":"not_covered","hasMatchTarget":false}])"));
+     "configuration":{"id":9,"name":"nine","version":1},"policyNames":["p"]})";
+  objects().SetCoverage(json::parse("[" + covered + "]"));
   auto coverage = data(kCoverage).ReadOK("{}", "coverage");
   EXPECT_EQ(Str(coverage, "id"), "9");
+  EXPECT_EQ(Str(coverage, "output_text"), R"(
++---------------------------------------------------------------------------------+
+| apiHostnameCoverageDS                                                           |
++-----------+-------------+---------+---------+------------------+----------------+
+| CONFIG ID | CONFIG NAME | VERSION | STATUS  | HAS MATCH TARGET | HOSTNAME       |
++-----------+-------------+---------+---------+------------------+----------------+
+| 7         | seven       | 3       | covered | true             | a.example.test |
+| 9         | nine        | 1       | covered | true             | b.example.test |
++-----------+-------------+---------+---------+------------------+----------------+
+)");
+  // An entry without a configuration: the identifier stays the last configuration's, the
+  // table cannot be drawn, the JSON holds every entry.
+  objects().SetCoverage(json::parse(
+      "[" + covered + R"(,{"hostname":"c.example.test","status":"not_covered","hasMatchTarget":false}])"));
+  coverage = data(kCoverage).ReadOK("{}", "coverage with an uncovered host");
+  EXPECT_EQ(Str(coverage, "id"), "9");
+  EXPECT_EQ(Str(coverage, "output_text"), "");
   EXPECT_EQ(json::parse(Str(coverage, "json"))["hostnameCoverage"].size(), 3u);
 
   const int web = objects().AddTarget(cfg, 1,
