@@ -19,7 +19,7 @@ constexpr base::time::Duration activationTimeout = base::time::Minute * 90;
 
 // clang-format off
 constexpr std::array resourceTypes{
-    TypeEntry{"korvel_appsec_activations", Area::Activations, nullptr, activationTimeout},
+    TypeEntry{"korvel_appsec_activations", Area::Activations, resourceActivations, activationTimeout},
     TypeEntry{"korvel_appsec_advanced_settings_attack_payload_logging", Area::ProtectionControls},
     TypeEntry{"korvel_appsec_advanced_settings_evasive_path_match", Area::ProtectionControls},
     TypeEntry{"korvel_appsec_advanced_settings_logging", Area::ProtectionControls},
@@ -61,11 +61,11 @@ constexpr std::array resourceTypes{
     TypeEntry{"korvel_appsec_security_policy", Area::SecurityPolicies, resourceSecurityPolicy},
     TypeEntry{"korvel_appsec_security_policy_rename", Area::SecurityPolicies, resourceSecurityPolicyRename},
     TypeEntry{"korvel_appsec_selected_hostnames", Area::Hostnames, resourceSelectedHostname},
-    TypeEntry{"korvel_appsec_siem_settings", Area::Siem},
+    TypeEntry{"korvel_appsec_siem_settings", Area::Siem, resourceSiemSettings},
     TypeEntry{"korvel_appsec_slow_post", Area::ProtectionControls},
     TypeEntry{"korvel_appsec_slowpost_protection", Area::ProtectionSwitches},
     TypeEntry{"korvel_appsec_threat_intel", Area::ThreatIntel},
-    TypeEntry{"korvel_appsec_version_notes", Area::VersionNotes},
+    TypeEntry{"korvel_appsec_version_notes", Area::VersionNotes, resourceVersionNotes},
     TypeEntry{"korvel_appsec_waf_mode", Area::WAFMode},
     TypeEntry{"korvel_appsec_waf_protection", Area::ProtectionSwitches},
 };
@@ -83,7 +83,7 @@ constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_appsec_bypass_network_lists", Area::ProtectionControls},
     TypeEntry{"korvel_appsec_configuration", Area::Configurations, dataSourceConfiguration},
     TypeEntry{"korvel_appsec_configuration_version", Area::Configurations, dataSourceConfigurationVersion},
-    TypeEntry{"korvel_appsec_contracts_groups", Area::VersionNotes},
+    TypeEntry{"korvel_appsec_contracts_groups", Area::VersionNotes, dataSourceContractsGroups},
     TypeEntry{"korvel_appsec_custom_deny", Area::ProtectionControls},
     TypeEntry{"korvel_appsec_custom_rule_actions", Area::ProtectionControls},
     TypeEntry{"korvel_appsec_custom_rules", Area::ProtectionControls},
@@ -114,12 +114,12 @@ constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_appsec_security_policy_protections", Area::PolicyProtections},
     TypeEntry{"korvel_appsec_selectable_hostnames", Area::Hostnames, dataSourceSelectableHostnames},
     TypeEntry{"korvel_appsec_selected_hostnames", Area::Hostnames, dataSourceSelectedHostnames},
-    TypeEntry{"korvel_appsec_siem_definitions", Area::Siem},
-    TypeEntry{"korvel_appsec_siem_settings", Area::Siem},
+    TypeEntry{"korvel_appsec_siem_definitions", Area::Siem, dataSourceSiemDefinitions},
+    TypeEntry{"korvel_appsec_siem_settings", Area::Siem, dataSourceSiemSettings},
     TypeEntry{"korvel_appsec_slow_post", Area::ProtectionControls},
     TypeEntry{"korvel_appsec_threat_intel", Area::ThreatIntel},
     TypeEntry{"korvel_appsec_tuning_recommendations", Area::TuningRecommendations},
-    TypeEntry{"korvel_appsec_version_notes", Area::VersionNotes},
+    TypeEntry{"korvel_appsec_version_notes", Area::VersionNotes, dataSourceVersionNotes},
     TypeEntry{"korvel_appsec_waf_mode", Area::WAFMode},
 };
 // clang-format on

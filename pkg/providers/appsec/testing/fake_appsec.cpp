@@ -104,6 +104,21 @@ bool FakeAppsec::Exists(int configID) const {
   return configs_.contains(configID);
 }
 
+bool FakeAppsec::HasVersion(int configID, int version) const {
+  std::lock_guard lock(mu_);
+  auto it = configs_.find(configID);
+  return it != configs_.end() && it->second.versions.contains(version);
+}
+
+bool FakeAppsec::Modifiable(int configID, int version) const {
+  std::lock_guard lock(mu_);
+  auto it = configs_.find(configID);
+  if (it == configs_.end()) return false;
+  auto v = it->second.versions.find(version);
+  return v != it->second.versions.end() && v->second.staging == "Inactive" &&
+         v->second.production == "Inactive";
+}
+
 session::testing::FakeAPI::RouteHandler FakeAppsec::locked(
     session::testing::FakeAPI::RouteHandler f) {
   return session::testing::Locked(mu_, std::move(f));

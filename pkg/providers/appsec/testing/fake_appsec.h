@@ -53,6 +53,10 @@ class FakeAppsec {
   // A copy of the configuration (an empty one, id 0, when there is none).
   Config Get(int configID) const;
   bool Exists(int configID) const;
+  // Whether the configuration has the version, and whether that version takes changes (it is
+  // active on neither network).
+  bool HasVersion(int configID, int version) const;
+  bool Modifiable(int configID, int version) const;
 
   void Install(session::testing::FakeAPI& api);
 
