@@ -2,9 +2,10 @@
 // test provider binary through the test host, against the loopback fake of the security API.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <future>
-#include <regex>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,8 +61,19 @@ class PoliciesActivations : public ::testing::Test {
     Shared& s = *shared_;
     s.Start({.serving = korvel::testing::Serving::TestHost}, kResources, kDataSources);
     if (!s.ready()) return;
+    // By design: the policy read stores true for the switch and the identifier's prefix,
+    // whatever was configured; an activation's update submits a new request, whose number
+    // becomes the identifier. The framework stores an unset set that a read leaves empty as an
+    // empty set, where the plan had none.
+    const std::map<std::string, std::vector<std::string>> departures = {
+        {kSiem, {"security_policy_ids"}},
+        {kPolicy, {"default_settings", "security_policy_prefix"}},
+        {kActivations, {"id"}},
+    };
     for (const auto& t : kResources) {
-      s.resources[t] = std::make_unique<ResourceHarness>(*s.provider, t);
+      auto d = departures.find(t);
+      s.resources[t] = std::make_unique<ResourceHarness>(
+          *s.provider, t, d == departures.end() ? std::vector<std::string>{} : d->second);
     }
     for (const auto& t : kDataSources) {
       s.dataSources[t] = std::make_unique<DataSourceHarness>(*s.provider, t);
@@ -207,7 +219,9 @@ TEST_F(PoliciesActivations, PolicyCloneAndPrefixes) {
     auto out = policy.ImportAndRead(c.id);
     auto errs = Errors(out.diags);
     ASSERT_EQ(errs.size(), 1u) << c.id;
-    if (!c.error.empty()) EXPECT_EQ(errs[0], c.error) << c.id;
+    if (!c.error.empty()) {
+      EXPECT_EQ(errs[0], c.error) << c.id;
+    }
   }
 }
 
@@ -331,7 +345,9 @@ TEST_F(PoliciesActivations, SiemDefinitionsAndContractsGroups) {
   auto b = data(kDefinitions).ReadOK(R"({"siem_definition_name":"SIEM B"})", "by name");
   EXPECT_EQ(Str(b, "id"), "8");
   auto none = data(kDefinitions).Read(R"({"siem_definition_name":"nothing"})");
-  if (!none.state.IsNull()) EXPECT_EQ(Str(none.state, "json"), R"({"siemDefinitions":null})");
+  if (!none.state.IsNull()) {
+    EXPECT_EQ(Str(none.state, "json"), R"({"siemDefinitions":null})");
+  }
 
   family().SetContractsGroups(
       json::array({{{"contractId", "C-1"}, {"displayName", "one"}, {"groupId", 11}},
@@ -398,6 +414,31 @@ std::string activationConfig(int config, int version, const std::string& extra =
       version, extra);
 }
 
+// Whether the note is the prefix and a time as "Tuesday, 30-May-23 14:05:09 UTC".
+bool timedNote(const std::string& note, const std::string& prefix) {
+  if (note.rfind(prefix, 0) != 0) return false;
+  const std::string rest = note.substr(prefix.size());
+  static const char* const days[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                     "Friday", "Saturday", "Sunday"};
+  for (const char* day : days) {
+    const std::string d = std::string(day) + ", ";
+    if (rest.rfind(d, 0) != 0) continue;
+    const std::string when = rest.substr(d.size());  // 30-May-23 14:05:09 UTC
+    const std::string shape = "00-Aaa-00 00:00:00 UTC";
+    if (when.size() != shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+      const char s = shape[i], c = when[i];
+      if (s == '0'   ? !std::isdigit(static_cast<unsigned char>(c))
+          : s == 'A' ? !std::isupper(static_cast<unsigned char>(c))
+          : s == 'a' ? !std::islower(static_cast<unsigned char>(c))
+                     : c != s) {
+        return false;
+      }
+    }
+    return true;
+  }
+  return false;
+}
 
 TEST_F(PoliciesActivations, ActivationWaitsAndDeactivationWaitsForItsOwnRequest) {
   ResourceHarness& activation = resource(kActivations);
@@ -415,10 +456,7 @@ TEST_F(PoliciesActivations, ActivationWaitsAndDeactivationWaitsForItsOwnRequest)
   ASSERT_EQ(reqs.size(), 1u);
   EXPECT_EQ(reqs[0].action, "ACTIVATE");
   EXPECT_EQ(reqs[0].network, "STAGING");
-  EXPECT_TRUE(std::regex_match(
-      reqs[0].note, std::regex("Activation request " +
-                               std::string(R"(\w+, \d\d-\w{3}-\d\d \d\d:\d\d:\d\d UTC)"))))
-      << reqs[0].note;
+  EXPECT_TRUE(timedNote(reqs[0].note, "Activation request ")) << reqs[0].note;
   EXPECT_EQ(Str(created.state, "id"), std::to_string(reqs[0].id));
   EXPECT_EQ(Str(created.state, "status"), "ACTIVATED");
   EXPECT_EQ(appsec().Get(config).stagingVersion, 1);
@@ -442,10 +480,7 @@ TEST_F(PoliciesActivations, ActivationWaitsAndDeactivationWaitsForItsOwnRequest)
   EXPECT_EQ(reqs[1].action, "DEACTIVATE");
   EXPECT_EQ(reqs[1].configID, config);
   EXPECT_EQ(reqs[1].version, 1);
-  EXPECT_TRUE(std::regex_match(
-      reqs[1].note, std::regex("Deactivation request " +
-                               std::string(R"(\w+, \d\d-\w{3}-\d\d \d\d:\d\d:\d\d UTC)"))))
-      << reqs[1].note;
+  EXPECT_TRUE(timedNote(reqs[1].note, "Deactivation request ")) << reqs[1].note;
   EXPECT_EQ(reqs[1].status, "DEACTIVATED");
   EXPECT_TRUE(
       api().RequestsTo("GET", "/appsec/v1/activations/" + std::to_string(reqs[0].id)).empty());

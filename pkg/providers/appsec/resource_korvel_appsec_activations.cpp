@@ -57,16 +57,25 @@ base::Result<ActivationInput> activationInput(ResourceData* d, bool deactivation
   return {std::move(in), nullptr};
 }
 
+base::error contextTerminated(const base::error& cause) {
+  return base::Errorf("activation context terminated: %s", cause->Text());
+}
+
 // Polls the request at once, then every cycle, until its status is `awaited`; the last state.
+// A read cut short by the operation's end is that end, not a failure of the platform.
 base::Result<::appsec::GetActivationsResponse> awaitStatus(const Operation& op, int activationID,
                                                            std::string_view awaited) {
   return korvel::Poll<::appsec::GetActivationsResponse>(
       op.Ctx(), activationWait(),
-      [&] { return op.API().GetActivations(op.Ctx(), {.ActivationID = activationID}); },
+      [&]() -> base::Result<::appsec::GetActivationsResponse> {
+        auto got = op.API().GetActivations(op.Ctx(), {.ActivationID = activationID});
+        if (got.err) {
+          if (auto ended = op.Ctx().Err()) return {{}, contextTerminated(ended)};
+        }
+        return got;
+      },
       [&](const ::appsec::GetActivationsResponse& s) { return s.Status == awaited; },
-      [](const base::error& cause) {
-        return base::Errorf("activation context terminated: %s", cause->Text());
-      });
+      contextTerminated);
 }
 
 Diagnostics resourceActivationsRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
