@@ -14,6 +14,7 @@
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/testing/fake_appsec.h"
+#include "pkg/providers/appsec/testing/fake_policies_activations.h"
 #include "pkg/providers/appsec/testing/fake_targets_hosts.h"
 
 namespace providers::appsec {
@@ -28,8 +29,10 @@ using korvel::testing::Texts;
 using nlohmann::json;
 using sdk::values::Value;
 using testing::FakeAppsec;
+using testing::FakePoliciesActivations;
 using testing::FakeTargetsHosts;
 
+constexpr char kSecurityPolicy[] = "korvel_appsec_security_policy";
 constexpr char kTarget[] = "korvel_appsec_match_target";
 constexpr char kSequence[] = "korvel_appsec_match_target_sequence";
 constexpr char kTargets[] = "korvel_appsec_match_targets";
@@ -45,9 +48,11 @@ constexpr char kPolicy[] = "AAAA_81230";
 
 struct Fakes {
   FakeAppsec configs;
+  FakePoliciesActivations policies{configs};
   FakeTargetsHosts objects{configs};
   void Install(session::testing::FakeAPI& api) {
     configs.Install(api);
+    policies.Install(api);
     objects.Install(api);
   }
 };
@@ -62,7 +67,8 @@ class TargetsHosts : public ::testing::Test {
   static void SetUpTestSuite() {
     shared_ = new Shared;
     Shared& s = *shared_;
-    const std::vector<std::string> resources = {kTarget, kSequence, kSelected, kQEL};
+    const std::vector<std::string> resources = {kSecurityPolicy, kTarget, kSequence, kSelected,
+                                                kQEL};
     const std::vector<std::string> data = {kTargets,  kSelected, kSelectable,      kFailover,
                                            kQEL,      kCoverage, kCoverageTargets, kOverlapping,
                                            kEndpoints};
@@ -78,6 +84,7 @@ class TargetsHosts : public ::testing::Test {
     s.resources[kSelected] = std::make_unique<ResourceHarness>(
         *s.provider, kSelected, std::vector<std::string>{"hostnames"});
     s.resources[kQEL] = std::make_unique<ResourceHarness>(*s.provider, kQEL);
+    s.resources[kSecurityPolicy] = std::make_unique<ResourceHarness>(*s.provider, kSecurityPolicy);
     for (const auto& t : data) s.data[t] = std::make_unique<DataSourceHarness>(*s.provider, t);
   }
   static void TearDownTestSuite() {
@@ -88,6 +95,7 @@ class TargetsHosts : public ::testing::Test {
     ASSERT_EQ(shared_->failure, "");
     if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
     configs().Reset();
+    shared_->fake.policies.Reset();
     objects().Reset();
     api().Reset();
     api().ClearFailures();
@@ -237,6 +245,93 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
   EXPECT_EQ(api().Sent(), std::vector<std::string>{"DELETE " + path(cfg, 1, base::Sprintf(
                                                                    "/match-targets/%d", shop_id))});
   EXPECT_EQ(objects().Targets(cfg, 1)["websiteTargets"].size(), 1u);
+}
+
+TEST_F(TargetsHosts, ASecurityPolicyWithItsMatchTargets) {
+  const int cfg = add();
+  FakePoliciesActivations& policies = shared_->fake.policies;
+  objects().RequirePolicies([&policies](int config, int version, const std::string& id) {
+    for (const auto& p : policies.State(config, version).policies) {
+      if (p.id == id) return true;
+    }
+    return false;
+  });
+  ResourceHarness& policy = resource(kSecurityPolicy);
+  ResourceHarness& target = resource(kTarget);
+  ResourceHarness& seq = resource(kSequence);
+
+  auto created = policy.Change(
+      policy.Null(),
+      policy.Config(base::Sprintf(
+          R"({"config_id":%d,"security_policy_name":"Shop","security_policy_prefix":"shop"})", cfg)),
+      "policy");
+  ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
+  const std::string policy_id = Str(created.state, "security_policy_id");
+
+  // A target of another policy is the platform's to refuse.
+  auto refused = target.Change(
+      target.Null(),
+      target.Config(targetConfig(cfg, R"({"type":"website","hostnames":["www.example.test"],"securityPolicy":{"policyId":"none_000009"}})")),
+      "unknown policy");
+  EXPECT_EQ(Errors(refused.diags),
+            std::vector<std::string>{"Title: BAD-REQUEST; Type: "
+                                     "https://problems.korvel.test/appsec/error-types/BAD-REQUEST; "
+                                     "Detail: security policy none_000009 not found"});
+
+  auto doc = [&](const std::string& host) {
+    return base::Sprintf(
+        R"({"type":"website","hostnames":[%q],"filePaths":["/*"],"securityPolicy":{"policyId":%q}})",
+        host, policy_id);
+  };
+  std::vector<Value> states;
+  std::vector<int> ids;
+  for (const std::string host : {"a.example.test", "b.example.test", "c.example.test"}) {
+    auto out = target.Change(target.Null(), target.Config(targetConfig(cfg, doc(host))), host);
+    ASSERT_EQ(Errors(out.diags), std::vector<std::string>{}) << host;
+    states.push_back(out.state);
+    ids.push_back(std::stoi(Str(out.state, "match_target_id")));
+    target.ExpectNoChange(out.state, target.Config(targetConfig(cfg, doc(host))), host);
+  }
+
+  // The last one first, then the others in their order.
+  auto order = [&](std::vector<int> first_to_last) {
+    json items = json::array();
+    for (size_t i = 0; i < first_to_last.size(); ++i) {
+      items.push_back({{"sequence", i + 1}, {"targetId", first_to_last[i]}});
+    }
+    return base::Sprintf(R"({"config_id":%d,"match_target_sequence":%q})", cfg,
+                         json{{"type", "website"}, {"targetSequence", items}}.dump());
+  };
+  auto ordered = seq.Change(seq.Null(), seq.Config(order({ids[2], ids[0], ids[1]})), "order");
+  ASSERT_EQ(Errors(ordered.diags), std::vector<std::string>{});
+  seq.ExpectNoChange(ordered.state, seq.Config(order({ids[2], ids[0], ids[1]})), "after order");
+  auto listed = data(kTargets).ReadOK(base::Sprintf(R"({"config_id":%d})", cfg), "listed");
+  std::vector<int> listed_ids;
+  const json listed_doc = json::parse(Str(listed, "json"));
+  for (const auto& t : listed_doc["matchTargets"]["websiteTargets"]) {
+    listed_ids.push_back(t["targetId"]);
+  }
+  EXPECT_EQ(listed_ids, (std::vector<int>{ids[2], ids[0], ids[1]}));
+
+  // A new order is an update of the same resource; importing a target reads it back.
+  auto reordered = seq.Change(ordered.state, seq.Config(order({ids[0], ids[1], ids[2]})), "reorder");
+  ASSERT_EQ(Errors(reordered.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(reordered.state, "id"), base::Sprintf("%d:website", cfg));
+  auto imported = target.ImportAndRead(base::Sprintf("%d:%d", cfg, ids[1]));
+  ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
+  target.ExpectNoChange(imported.state, target.Config(targetConfig(cfg, doc("b.example.test"))),
+                        "after import");
+
+  // Destroy: the targets, then the policy.
+  for (const auto& st : states) {
+    EXPECT_EQ(Errors(target.Remove(st, "destroy target").diags), std::vector<std::string>{});
+  }
+  EXPECT_EQ(Errors(seq.Remove(reordered.state, "destroy order").diags),
+            std::vector<std::string>{});
+  EXPECT_TRUE(objects().Targets(cfg, 1)["websiteTargets"].empty());
+  EXPECT_EQ(Errors(policy.Remove(created.state, "destroy policy").diags),
+            std::vector<std::string>{});
+  EXPECT_TRUE(policies.State(cfg, 1).policies.empty());
 }
 
 TEST_F(TargetsHosts, ATargetOfAnActiveVersionGoesToAClone) {

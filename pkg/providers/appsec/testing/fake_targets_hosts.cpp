@@ -74,6 +74,7 @@ void FakeTargetsHosts::Reset() {
   coverage_ = json::array();
   overlapping_.clear();
   endpoints_.clear();
+  knownPolicy_ = nullptr;
 }
 
 FakeTargetsHosts::VersionState& FakeTargetsHosts::version(int configID, int number) {
@@ -89,27 +90,19 @@ FakeTargetsHosts::VersionState& FakeTargetsHosts::version(int configID, int numb
 }
 
 bool FakeTargetsHosts::exists(int configID, int number, FakeResponse& out) const {
-  const FakeAppsec::Config cfg = configs_.Get(configID);
-  if (cfg.id == 0) {
-    problem(out, 404, "NOT-FOUND", "Configuration " + std::to_string(configID) + " not found");
-    return false;
-  }
-  if (!cfg.versions.contains(number)) {
-    problem(out, 404, "NOT-FOUND", "Version " + std::to_string(number) + " not found");
-    return false;
-  }
-  return true;
+  if (configs_.HasVersion(configID, number)) return true;
+  problem(out, 404, "NOT-FOUND",
+          "Version " + std::to_string(number) + " of configuration " + std::to_string(configID) +
+              " not found");
+  return false;
 }
 
 bool FakeTargetsHosts::changeable(int configID, int number, FakeResponse& out) const {
   if (!exists(configID, number, out)) return false;
-  const auto v = configs_.Get(configID).versions.at(number);
-  if (v.staging != "Inactive" || v.production != "Inactive") {
-    problem(out, 409, "VERSION-LOCKED",
-            "Version " + std::to_string(number) + " is active and cannot be changed");
-    return false;
-  }
-  return true;
+  if (configs_.Modifiable(configID, number)) return true;
+  problem(out, 409, "VERSION-LOCKED",
+          "Version " + std::to_string(number) + " is active and cannot be changed");
+  return false;
 }
 
 json FakeTargetsHosts::Targets(int configID, int number) {
@@ -154,6 +147,11 @@ void FakeTargetsHosts::AddEndpoint(int configID, const std::string& policyID, js
   endpoints_.push_back({configID, policyID, std::move(endpoint)});
 }
 
+void FakeTargetsHosts::RequirePolicies(PolicyCheck known) {
+  std::lock_guard lock(mu_);
+  knownPolicy_ = std::move(known);
+}
+
 session::testing::FakeAPI::RouteHandler FakeTargetsHosts::locked(
     session::testing::FakeAPI::RouteHandler f) {
   return session::testing::Locked(mu_, std::move(f));
@@ -180,7 +178,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
     return nullptr;
   };
   // A target body as the platform takes it: an object of a known type with a policy.
-  auto valid = [](const json& body, FakeResponse& out) {
+  auto valid = [this](int cid, int v, const json& body, FakeResponse& out) {
     if (!body.is_object()) {
       problem(out, 400, "BAD-REQUEST", "body is no JSON object");
       return false;
@@ -195,6 +193,11 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
       problem(out, 400, "BAD-REQUEST", "securityPolicy.policyId is required");
       return false;
     }
+    const std::string policy = body["securityPolicy"].value("policyId", "");
+    if (knownPolicy_ && !knownPolicy_(cid, v, policy)) {
+      problem(out, 400, "BAD-REQUEST", "security policy " + policy + " not found");
+      return false;
+    }
     return true;
   };
 
@@ -207,7 +210,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                auto [cid, v] = ids(c);
                if (!changeable(cid, v, out)) return;
                json body = c.JSON();
-               if (!valid(body, out)) return;
+               if (!valid(cid, v, body, out)) return;
                auto& list = version(cid, v).targets;
                body["targetId"] = nextTarget_++;
                body["sequence"] =
@@ -224,7 +227,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                json* t = find(c, out);
                if (!t) return;
                json body = c.JSON();
-               if (!valid(body, out)) return;
+               if (!valid(cid, v, body, out)) return;
                body["targetId"] = (*t)["targetId"];
                body["sequence"] = (*t)["sequence"];
                *t = body;

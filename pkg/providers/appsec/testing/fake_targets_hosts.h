@@ -5,6 +5,7 @@
 // version active on a network refuses changes.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -46,6 +47,9 @@ class FakeTargetsHosts {
   void SetOverlapping(const std::string& hostname, nlohmann::json entries);
   // An endpoint of every version of the configuration; with a policy, one of that policy too.
   void AddEndpoint(int configID, const std::string& policyID, nlohmann::json endpoint);
+  // Which policies a version has: a target naming another is refused. Unset, any policy is.
+  using PolicyCheck = std::function<bool(int configID, int version, const std::string& policyID)>;
+  void RequirePolicies(PolicyCheck known);
 
   void Install(session::testing::FakeAPI& api);
 
@@ -63,6 +67,7 @@ class FakeTargetsHosts {
 
   FakeAppsec& configs_;
   std::mutex mu_;
+  PolicyCheck knownPolicy_;
   std::map<std::pair<int, int>, VersionState> versions_;
   int nextTarget_ = kFirstTargetID;
   nlohmann::json selectable_ = nlohmann::json::array();
