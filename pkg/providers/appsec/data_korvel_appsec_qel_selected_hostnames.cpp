@@ -49,8 +49,8 @@ Diagnostics readPolicyLists(const Operation& op, ResourceData* d, int configID, 
   auto [resp, err] = op.API().GetQELSelectedHostnames(
       op.Ctx(), {.ConfigID = configID, .Version = version, .SecurityPolicyID = policyID});
   if (err) return callFailed(op, "'getQELSelectedHostnames'", err);
-  if (auto set_err = korvel::SetValuesPlain(
-          d, {{"protected_hosts", resp.ProtectedHosts}, {"evaluated_hosts", resp.EvaluatedHosts}})) {
+  if (auto set_err = korvel::SetValuesPlain(d, {{"protected_hosts", resp.ProtectedHosts},
+                                                {"evaluated_hosts", resp.EvaluatedHosts}})) {
     return sdk::diag::FromErr(set_err);
   }
   auto [json, json_err] = base::json::Marshal(resp);

@@ -34,9 +34,9 @@ Diagnostics dataSourceSelectableHostnamesRead(const base::Context& ctx, Resource
 
   int config_id = 0, group_id = 0;
   std::string contract_id;
-  if (auto err = korvel::GetValues(d, {korvel::Optional("config_id", config_id),
-                                       korvel::Optional("contractid", contract_id),
-                                       korvel::Optional("groupid", group_id)})) {
+  if (auto err = korvel::GetValues(
+          d, {korvel::Optional("config_id", config_id), korvel::Optional("contractid", contract_id),
+              korvel::Optional("groupid", group_id)})) {
     return sdk::diag::FromErr(err);
   }
   if (config_id == 0 && (contract_id.empty() || group_id == 0)) {
@@ -84,8 +84,8 @@ Diagnostics dataSourceSelectableHostnamesRead(const base::Context& ctx, Resource
 
 std::shared_ptr<sdk::schema::Resource> dataSourceSelectableHostnames() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  Schema config = optionalSchema(sdk::schema::TypeInt,
-                                 "Unique identifier of the security configuration");
+  Schema config =
+      optionalSchema(sdk::schema::TypeInt, "Unique identifier of the security configuration");
   config.ConflictsWith = {"contractid", "groupid"};
   r->Schema["config_id"] = config;
   Schema contract = optionalSchema(sdk::schema::TypeString, "Unique identifier of a contract");
@@ -94,8 +94,8 @@ std::shared_ptr<sdk::schema::Resource> dataSourceSelectableHostnames() {
   Schema group = optionalSchema(sdk::schema::TypeInt, "Unique identifier of a contract group");
   group.ConflictsWith = {"config_id"};
   r->Schema["groupid"] = group;
-  r->Schema["active_in_staging"] = optionalSchema(
-      sdk::schema::TypeBool, "Whether to return names of hosts selected in staging");
+  r->Schema["active_in_staging"] =
+      optionalSchema(sdk::schema::TypeBool, "Whether to return names of hosts selected in staging");
   r->Schema["active_in_production"] = optionalSchema(
       sdk::schema::TypeBool, "Whether to return names of hosts selected in production");
   r->Schema["hostnames"] = computedSchema("List of hostnames", sdk::schema::TypeList);

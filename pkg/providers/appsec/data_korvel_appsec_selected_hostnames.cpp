@@ -23,18 +23,19 @@ Diagnostics dataSourceSelectedHostnamesRead(const base::Context& ctx, ResourceDa
   auto [version, version_err] = getLatestConfigVersion(ctx, config_id, m);
   if (version_err) return sdk::diag::FromErr(version_err);
 
-  auto [resp, err] = op.API().GetSelectedHostnames(ctx, {.ConfigID = config_id, .Version = version});
+  auto [resp, err] =
+      op.API().GetSelectedHostnames(ctx, {.ConfigID = config_id, .Version = version});
   if (err) return callFailed(op, "'getSelectedHostnames'", err);
   auto [json, json_err] = base::json::Marshal(resp);
   if (json_err) return sdk::diag::FromErr(json_err);
   std::vector<std::string> hosts;
   hosts.reserve(resp.HostnameList.size());
   for (const auto& h : resp.HostnameList) hosts.push_back(h.Hostname);
-  if (auto set_err = korvel::SetValuesPlain(
-          d, {{"hostnames_json", json},
-              {"hostnames", std::move(hosts)},
-              {"config_id", config_id},
-              {"output_text", RenderTemplates("selectedHostsDS", resp)}})) {
+  if (auto set_err =
+          korvel::SetValuesPlain(d, {{"hostnames_json", json},
+                                     {"hostnames", std::move(hosts)},
+                                     {"config_id", config_id},
+                                     {"output_text", RenderTemplates("selectedHostsDS", resp)}})) {
     return sdk::diag::FromErr(set_err);
   }
   d->SetId(base::Sprintf("%d", config_id));

@@ -75,10 +75,10 @@ Diagnostics resourceMatchTargetCreate(const base::Context& ctx, ResourceData* d,
   if (version_err) return sdk::diag::FromErr(version_err);
   const std::string document = korvel::StringAt(d, "match_target");
 
-  auto [created, err] = op.API().CreateMatchTarget(
-      ctx, {.ConfigID = config_id,
-            .ConfigVersion = version,
-            .JsonPayloadRaw = base::json::RawMessage(document)});
+  auto [created, err] =
+      op.API().CreateMatchTarget(ctx, {.ConfigID = config_id,
+                                       .ConfigVersion = version,
+                                       .JsonPayloadRaw = base::json::RawMessage(document)});
   if (err) return callFailed(op, "'createMatchTarget'", err);
   d->SetId(base::Sprintf("%d:%d", config_id, created.TargetID));
   return resourceMatchTargetRead(ctx, d, m);
@@ -141,8 +141,8 @@ std::shared_ptr<sdk::schema::Resource> resourceMatchTarget() {
   document.ValidateDiagFunc = sdk::validation::ToDiagFunc(sdk::validation::StringIsJSON());
   document.DiffSuppressFunc = suppressEquivalentMatchTargetDiffs;
   r->Schema["match_target"] = document;
-  r->Schema["match_target_id"] = computedSchema("Unique identifier of the match target",
-                                                sdk::schema::TypeInt);
+  r->Schema["match_target_id"] =
+      computedSchema("Unique identifier of the match target", sdk::schema::TypeInt);
   r->CreateContext = resourceMatchTargetCreate;
   r->ReadContext = resourceMatchTargetRead;
   r->UpdateContext = resourceMatchTargetUpdate;

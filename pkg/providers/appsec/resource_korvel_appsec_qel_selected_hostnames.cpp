@@ -77,8 +77,8 @@ Diagnostics writeQELHostnames(const base::Context& ctx, ResourceData* d, const s
 
   int config_id = 0;
   std::string policy_id;
-  if (auto err = korvel::GetValues(
-          d, {{"config_id", config_id}, {"security_policy_id", policy_id}})) {
+  if (auto err =
+          korvel::GetValues(d, {{"config_id", config_id}, {"security_policy_id", policy_id}})) {
     return sdk::diag::FromErr(err);
   }
   auto [lists, lists_err] = readHostLists(d);
@@ -97,8 +97,7 @@ Diagnostics writeQELHostnames(const base::Context& ctx, ResourceData* d, const s
     op.Log().Errorf("calling 'UpdateQELSelectedHostnames': %s", err->Text());
     return sdk::diag::Errorf("%s: %s", tf::ErrValueSetFailed->Text(), err->Text());
   }
-  if (auto diags =
-          storeAll(d, config_id, policy_id, lists.protectedHosts, lists.evaluatedHosts);
+  if (auto diags = storeAll(d, config_id, policy_id, lists.protectedHosts, lists.evaluatedHosts);
       !diags.empty()) {
     return diags;
   }

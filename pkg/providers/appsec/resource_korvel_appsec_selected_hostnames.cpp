@@ -22,7 +22,8 @@ using sdk::schema::Schema;
 Diagnostics changeHostnames(const Operation& op, const std::any& m, int configID,
                             const std::string& mode, const sdk::schema::Set& given,
                             std::vector<std::string>& sent) {
-  auto [version, version_err] = getModifiableConfigVersion(op.Ctx(), configID, "selectedHostname", m);
+  auto [version, version_err] =
+      getModifiableConfigVersion(op.Ctx(), configID, "selectedHostname", m);
   if (version_err) return sdk::diag::FromErr(version_err);
 
   auto lock = lockSelectedHostnames(configID);
@@ -108,8 +109,9 @@ Diagnostics resourceSelectedHostnameDelete(const base::Context&, ResourceData*, 
 std::shared_ptr<sdk::schema::Resource> resourceSelectedHostname() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema["config_id"] = configIDSchema();
-  r->Schema["hostnames"] = requiredSchema(
-      sdk::schema::TypeSet, "List of hostnames to be added or removed from the protected hosts list");
+  r->Schema["hostnames"] =
+      requiredSchema(sdk::schema::TypeSet,
+                     "List of hostnames to be added or removed from the protected hosts list");
   Schema mode = requiredSchema(sdk::schema::TypeString,
                                "How the hostnames are to be applied (APPEND, REMOVE or REPLACE)");
   mode.ValidateDiagFunc = sdk::validation::ToDiagFunc(

@@ -14,7 +14,8 @@ TEST(SelectedHostnames, ModesComputeTheListSent) {
     std::string mode;
     std::vector<std::string> given, want;
   } cases[] = {
-      {"APPEND", {"b.example.test", "c.example.test"},
+      {"APPEND",
+       {"b.example.test", "c.example.test"},
        {"a.example.test", "b.example.test", "c.example.test"}},
       {"REMOVE", {"b.example.test", "x.example.test"}, {"a.example.test"}},
       {"REMOVE", {"a.example.test", "b.example.test"}, {}},

@@ -56,8 +56,8 @@ std::shared_ptr<sdk::schema::Resource> hostnameCoverageSchema(std::string_view h
 template <class Call>
 sdk::diag::Diagnostics readHostnameCoverage(const base::Context& ctx, sdk::schema::ResourceData* d,
                                             const std::any& m, std::string_view function,
-                                            std::string_view callName,
-                                            std::string_view templateKey, Call call) {
+                                            std::string_view callName, std::string_view templateKey,
+                                            Call call) {
   auto op = beginOperation(ctx, m, function);
   if (!op) return op.Diagnostics();
 
@@ -68,9 +68,8 @@ sdk::diag::Diagnostics readHostnameCoverage(const base::Context& ctx, sdk::schem
   std::string hostname;
   if (auto err = korvel::GetValues(d, {{"hostname", hostname}})) return sdk::diag::FromErr(err);
 
-  auto [resp, err] =
-      call(op, ::appsec::HostnameCoverageRequest{
-                   .ConfigID = config_id, .Version = version, .Hostname = hostname});
+  auto [resp, err] = call(op, ::appsec::HostnameCoverageRequest{
+                                  .ConfigID = config_id, .Version = version, .Hostname = hostname});
   if (err) return callFailed(op, callName, err);
   auto [json, json_err] = base::json::Marshal(resp);
   if (json_err) return sdk::diag::FromErr(json_err);

@@ -69,16 +69,16 @@ class TargetsHosts : public ::testing::Test {
     Shared& s = *shared_;
     const std::vector<std::string> resources = {kSecurityPolicy, kTarget, kSequence, kSelected,
                                                 kQEL};
-    const std::vector<std::string> data = {kTargets,  kSelected, kSelectable,      kFailover,
-                                           kQEL,      kCoverage, kCoverageTargets, kOverlapping,
-                                           kEndpoints};
+    const std::vector<std::string> data = {kTargets,         kSelected,    kSelectable,
+                                           kFailover,        kQEL,         kCoverage,
+                                           kCoverageTargets, kOverlapping, kEndpoints};
     s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}},
             resources, data);
     if (!s.ready()) return;
     // The stored documents are the platform's encodings; the hostnames of APPEND and REMOVE
     // are the version's whole list.
-    s.resources[kTarget] =
-        std::make_unique<ResourceHarness>(*s.provider, kTarget, std::vector<std::string>{"match_target"});
+    s.resources[kTarget] = std::make_unique<ResourceHarness>(
+        *s.provider, kTarget, std::vector<std::string>{"match_target"});
     s.resources[kSequence] = std::make_unique<ResourceHarness>(
         *s.provider, kSequence, std::vector<std::string>{"match_target_sequence"});
     s.resources[kSelected] = std::make_unique<ResourceHarness>(
@@ -167,10 +167,11 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
   EXPECT_EQ(lastBody("POST", path(cfg, 1, "/match-targets")), compact(shop));
   const int shop_id = std::stoi(Str(first.state, "match_target_id"));
   EXPECT_EQ(Str(first.state, "id"), base::Sprintf("%d:%d", cfg, shop_id));
-  EXPECT_EQ(Str(first.state, "match_target"),
-            base::Sprintf(
-                R"({"type":"website","hostnames":["shop.example.test","www.example.test"],"isNegativePathMatch":false,"filePaths":["/shop/*"],"securityPolicy":{"policyId":"%s"},"targetId":%d})",
-                kPolicy, shop_id));
+  EXPECT_EQ(
+      Str(first.state, "match_target"),
+      base::Sprintf(
+          R"({"type":"website","hostnames":["shop.example.test","www.example.test"],"isNegativePathMatch":false,"filePaths":["/shop/*"],"securityPolicy":{"policyId":"%s"},"targetId":%d})",
+          kPolicy, shop_id));
   target.ExpectNoChange(first.state, target.Config(targetConfig(cfg, shop)), "after create");
   // Hostnames in another order and another layout describe the same target.
   const std::string shop_reordered =
@@ -191,10 +192,11 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
       base::Sprintf(R"({"config_id":%d,"match_target_sequence":%q})", cfg, order);
   auto ordered = seq.Change(seq.Null(), seq.Config(order_config), "order");
   ASSERT_EQ(Errors(ordered.diags), std::vector<std::string>{});
-  EXPECT_EQ(lastBody("PUT", path(cfg, 1, "/match-targets/sequence")),
-            base::Sprintf(
-                R"({"targetSequence":[{"sequence":1,"targetId":%d},{"sequence":2,"targetId":%d}],"type":"website"})",
-                api_id, shop_id));
+  EXPECT_EQ(
+      lastBody("PUT", path(cfg, 1, "/match-targets/sequence")),
+      base::Sprintf(
+          R"({"targetSequence":[{"sequence":1,"targetId":%d},{"sequence":2,"targetId":%d}],"type":"website"})",
+          api_id, shop_id));
   EXPECT_EQ(Str(ordered.state, "id"), base::Sprintf("%d:website", cfg));
   seq.ExpectNoChange(ordered.state, seq.Config(order_config), "after order");
   auto website = json::parse(objects().Targets(cfg, 1).dump())["websiteTargets"];
@@ -205,13 +207,13 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
   const std::string swapped = base::Sprintf(
       R"({"type":"website","targetSequence":[{"sequence":2,"targetId":%d},{"sequence":1,"targetId":%d}]})",
       shop_id, api_id);
-  auto plan = seq.Plan(ordered.state,
-                       seq.Config(base::Sprintf(R"({"config_id":%d,"match_target_sequence":%q})",
-                                                cfg, swapped)),
-                       "swapped items");
+  auto plan = seq.Plan(
+      ordered.state,
+      seq.Config(base::Sprintf(R"({"config_id":%d,"match_target_sequence":%q})", cfg, swapped)),
+      "swapped items");
   EXPECT_EQ(Str(plan.value, "match_target_sequence"), swapped) << "reordered items plan a change";
-  const std::string retyped = base::Sprintf(
-      R"({"type":"api","targetSequence":[{"sequence":1,"targetId":%d}]})", api_id);
+  const std::string retyped =
+      base::Sprintf(R"({"type":"api","targetSequence":[{"sequence":1,"targetId":%d}]})", api_id);
   auto refused = seq.Change(
       ordered.state,
       seq.Config(base::Sprintf(R"({"config_id":%d,"match_target_sequence":%q})", cfg, retyped)),
@@ -242,8 +244,9 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
   EXPECT_EQ(Errors(seq.Remove(ordered.state, "destroy order").diags), std::vector<std::string>{});
   EXPECT_TRUE(api().Sent().empty()) << JoinLines(api().Sent());
   EXPECT_EQ(Errors(target.Remove(changed.state, "destroy").diags), std::vector<std::string>{});
-  EXPECT_EQ(api().Sent(), std::vector<std::string>{"DELETE " + path(cfg, 1, base::Sprintf(
-                                                                   "/match-targets/%d", shop_id))});
+  EXPECT_EQ(api().Sent(),
+            std::vector<std::string>{"DELETE " +
+                                     path(cfg, 1, base::Sprintf("/match-targets/%d", shop_id))});
   EXPECT_EQ(objects().Targets(cfg, 1)["websiteTargets"].size(), 1u);
 }
 
@@ -263,7 +266,8 @@ TEST_F(TargetsHosts, ASecurityPolicyWithItsMatchTargets) {
   auto created = policy.Change(
       policy.Null(),
       policy.Config(base::Sprintf(
-          R"({"config_id":%d,"security_policy_name":"Shop","security_policy_prefix":"shop"})", cfg)),
+          R"({"config_id":%d,"security_policy_name":"Shop","security_policy_prefix":"shop"})",
+          cfg)),
       "policy");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   const std::string policy_id = Str(created.state, "security_policy_id");
@@ -271,7 +275,9 @@ TEST_F(TargetsHosts, ASecurityPolicyWithItsMatchTargets) {
   // A target of another policy is the platform's to refuse.
   auto refused = target.Change(
       target.Null(),
-      target.Config(targetConfig(cfg, R"({"type":"website","hostnames":["www.example.test"],"securityPolicy":{"policyId":"none_000009"}})")),
+      target.Config(targetConfig(
+          cfg,
+          R"({"type":"website","hostnames":["www.example.test"],"securityPolicy":{"policyId":"none_000009"}})")),
       "unknown policy");
   EXPECT_EQ(Errors(refused.diags),
             std::vector<std::string>{"Title: BAD-REQUEST; Type: "
@@ -314,7 +320,8 @@ TEST_F(TargetsHosts, ASecurityPolicyWithItsMatchTargets) {
   EXPECT_EQ(listed_ids, (std::vector<int>{ids[2], ids[0], ids[1]}));
 
   // A new order is an update of the same resource; importing a target reads it back.
-  auto reordered = seq.Change(ordered.state, seq.Config(order({ids[0], ids[1], ids[2]})), "reorder");
+  auto reordered =
+      seq.Change(ordered.state, seq.Config(order({ids[0], ids[1], ids[2]})), "reorder");
   ASSERT_EQ(Errors(reordered.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(reordered.state, "id"), base::Sprintf("%d:website", cfg));
   auto imported = target.ImportAndRead(base::Sprintf("%d:%d", cfg, ids[1]));
@@ -326,8 +333,7 @@ TEST_F(TargetsHosts, ASecurityPolicyWithItsMatchTargets) {
   for (const auto& st : states) {
     EXPECT_EQ(Errors(target.Remove(st, "destroy target").diags), std::vector<std::string>{});
   }
-  EXPECT_EQ(Errors(seq.Remove(reordered.state, "destroy order").diags),
-            std::vector<std::string>{});
+  EXPECT_EQ(Errors(seq.Remove(reordered.state, "destroy order").diags), std::vector<std::string>{});
   EXPECT_TRUE(objects().Targets(cfg, 1)["websiteTargets"].empty());
   EXPECT_EQ(Errors(policy.Remove(created.state, "destroy policy").diags),
             std::vector<std::string>{});
@@ -349,11 +355,12 @@ TEST_F(TargetsHosts, ATargetOfAnActiveVersionGoesToAClone) {
 
 TEST_F(TargetsHosts, MatchTargetsDataSourceListsWebsiteTargetsFirst) {
   const int cfg = add();
-  const int api_target = objects().AddTarget(
-      cfg, 1, {{"type", "api"}, {"apis", {{{"id", 7}, {"name", "orders"}}}},
-               {"securityPolicy", {{"policyId", "API_1"}}}});
-  const int web = objects().AddTarget(cfg, 1,
-                                      json::parse(websiteTarget({"www.example.test"}, "/*")));
+  const int api_target = objects().AddTarget(cfg, 1,
+                                             {{"type", "api"},
+                                              {"apis", {{{"id", 7}, {"name", "orders"}}}},
+                                              {"securityPolicy", {{"policyId", "API_1"}}}});
+  const int web =
+      objects().AddTarget(cfg, 1, json::parse(websiteTarget({"www.example.test"}, "/*")));
   DataSourceHarness& ds = data(kTargets);
 
   auto all = ds.ReadOK(base::Sprintf(R"({"config_id":%d})", cfg), "all");
@@ -374,8 +381,8 @@ TEST_F(TargetsHosts, MatchTargetsDataSourceListsWebsiteTargetsFirst) {
   EXPECT_EQ(doc["matchTargets"]["websiteTargets"][0]["targetId"], web);
   EXPECT_EQ(doc["matchTargets"]["apiTargets"][0]["targetId"], api_target);
 
-  auto one = ds.ReadOK(base::Sprintf(R"({"config_id":%d,"match_target_id":%d})", cfg, api_target),
-                       "one");
+  auto one =
+      ds.ReadOK(base::Sprintf(R"({"config_id":%d,"match_target_id":%d})", cfg, api_target), "one");
   doc = json::parse(Str(one, "json"));
   EXPECT_FALSE(doc["matchTargets"].contains("websiteTargets")) << doc.dump();
   EXPECT_EQ(doc["matchTargets"]["apiTargets"].size(), 1u);
@@ -413,9 +420,9 @@ TEST_F(TargetsHosts, TwoSelectionsInOneApplyBothLand) {
   std::vector<std::thread> applies;
   for (int i = 0; i < 2; ++i) {
     applies.emplace_back([&, i] {
-      outcomes[i] = selected.Change(selected.Null(),
-                                    selected.Config(selectedConfig(cfg, added[i], "APPEND")),
-                                    "append " + added[i][0]);
+      outcomes[i] =
+          selected.Change(selected.Null(), selected.Config(selectedConfig(cfg, added[i], "APPEND")),
+                          "append " + added[i][0]);
     });
   }
   for (auto& t : applies) t.join();
@@ -442,8 +449,8 @@ TEST_F(TargetsHosts, SelectedHostnamesLife) {
   EXPECT_TRUE(api().Sent().empty()) << JoinLines(api().Sent());
 
   auto removed = selected.Change(
-      selected.Null(), selected.Config(selectedConfig(cfg, {"b.example.test", "x.example.test"},
-                                                      "REMOVE")),
+      selected.Null(),
+      selected.Config(selectedConfig(cfg, {"b.example.test", "x.example.test"}, "REMOVE")),
       "remove");
   ASSERT_EQ(Errors(removed.diags), std::vector<std::string>{});
   EXPECT_EQ(configs().Get(cfg).versions[1].hostnames, std::vector<std::string>{"a.example.test"});
@@ -486,9 +493,9 @@ TEST_F(TargetsHosts, AppendOnAnActiveVersionStartsFromTheClonesList) {
   const int cfg = add(1, {"a.example.test"});
   configs().Activate(cfg, 1, "STAGING");
   ResourceHarness& selected = resource(kSelected);
-  auto out = selected.Change(
-      selected.Null(), selected.Config(selectedConfig(cfg, {"b.example.test"}, "APPEND")),
-      "append");
+  auto out =
+      selected.Change(selected.Null(),
+                      selected.Config(selectedConfig(cfg, {"b.example.test"}, "APPEND")), "append");
   ASSERT_EQ(Errors(out.diags), std::vector<std::string>{});
   EXPECT_EQ(api().RequestsTo("GET", path(cfg, 2, "/selected-hostnames")).size(), 2u)
       << "the read before the write and the read after it, both of the clone";
@@ -557,9 +564,9 @@ TEST_F(TargetsHosts, SelectableHostnamesFilters) {
 
   auto by_contract = ds.ReadOK(R"({"contractid":"C-1","groupid":12})", "by contract");
   EXPECT_EQ(Str(by_contract, "id"), "0");
-  EXPECT_EQ(api().RequestsTo("GET", "/appsec/v1/contracts/C-1/groups/12/selectable-hostnames")
-                .size(),
-            1u);
+  EXPECT_EQ(
+      api().RequestsTo("GET", "/appsec/v1/contracts/C-1/groups/12/selectable-hostnames").size(),
+      1u);
 
   for (const std::string config : {R"({})", R"({"contractid":"C-1"})"}) {
     EXPECT_EQ(ds.ReadError(config, config).first,
@@ -597,11 +604,14 @@ TEST_F(TargetsHosts, ProtectorHostnamesLife) {
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s", cfg, kPolicy));
   EXPECT_EQ(
-      json::parse(lastBody("PUT", path(cfg, 1, base::Sprintf("/security-policies/%s/qel-selected-hostnames", kPolicy))))
+      json::parse(lastBody("PUT", path(cfg, 1,
+                                       base::Sprintf("/security-policies/%s/qel-selected-hostnames",
+                                                     kPolicy))))
           .dump(),
-      json::parse(base::Sprintf(
-                      R"({"configId":%d,"version":1,"securityPolicyID":"%s","protectedHostnames":["a.example.test"],"evalHostnames":[]})",
-                      cfg, kPolicy))
+      json::parse(
+          base::Sprintf(
+              R"({"configId":%d,"version":1,"securityPolicyID":"%s","protectedHostnames":["a.example.test"],"evalHostnames":[]})",
+              cfg, kPolicy))
           .dump());
   qel.ExpectNoChange(created.state, qel.Config(only_protected), "after create");
 
@@ -627,7 +637,8 @@ TEST_F(TargetsHosts, ProtectorHostnamesChangeOfAnActiveVersionGoesToAClone) {
 
   auto changed = qel.Change(
       imported.state,
-      qel.Config(qelConfig(cfg, R"(,"protected_hosts":["a.example.test"],"evaluated_hosts":["e.example.test"])")),
+      qel.Config(qelConfig(
+          cfg, R"(,"protected_hosts":["a.example.test"],"evaluated_hosts":["e.example.test"])")),
       "update");
   ASSERT_EQ(Errors(changed.diags), std::vector<std::string>{});
   EXPECT_EQ(objects().Policy(cfg, 2, kPolicy).evaluatedHosts,
@@ -660,13 +671,14 @@ TEST_F(TargetsHosts, ProtectorHostnamesDataSourceByProduct) {
   EXPECT_EQ(Str(lists, "id"), base::Sprintf("%d:%s", qel_cfg, kPolicy));
 
   const int pvx = add(1, {"www.example.test"}, "PVX");
-  const int web = objects().AddTarget(pvx, 1, json::parse(websiteTarget({"www.example.test"}, "/*")));
+  const int web =
+      objects().AddTarget(pvx, 1, json::parse(websiteTarget({"www.example.test"}, "/*")));
   auto selected = data(kQEL).ReadOK(
       base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", pvx, kPolicy), "PVX");
   EXPECT_EQ(Texts(selected, "selected_hosts"), std::vector<std::string>{"www.example.test"});
-  EXPECT_EQ(json::parse(Str(selected, "match_targets"))["matchTargets"]["websiteTargets"][0]
-                ["targetId"],
-            web);
+  EXPECT_EQ(
+      json::parse(Str(selected, "match_targets"))["matchTargets"]["websiteTargets"][0]["targetId"],
+      web);
   EXPECT_EQ(Str(selected, "json"), "<null>");
   EXPECT_TRUE(Texts(selected, "protected_hosts").empty());
   EXPECT_EQ(Str(selected, "id"), base::Sprintf("%d:%s", pvx, kPolicy));
@@ -695,19 +707,20 @@ TEST_F(TargetsHosts, CoverageReads) {
   // An entry without a configuration: the identifier stays the last configuration's, the
   // table cannot be drawn, the JSON holds every entry.
   objects().SetCoverage(json::parse(
-      "[" + covered + R"(,{"hostname":"c.example.test","status":"not_covered","hasMatchTarget":false}])"));
+      "[" + covered +
+      R"(,{"hostname":"c.example.test","status":"not_covered","hasMatchTarget":false}])"));
   coverage = data(kCoverage).ReadOK("{}", "coverage with an uncovered host");
   EXPECT_EQ(Str(coverage, "id"), "9");
   EXPECT_EQ(Str(coverage, "output_text"), "");
   EXPECT_EQ(json::parse(Str(coverage, "json"))["hostnameCoverage"].size(), 3u);
 
-  const int web = objects().AddTarget(cfg, 1,
-                                      json::parse(websiteTarget({"shop.example.test"}, "/*")));
+  const int web =
+      objects().AddTarget(cfg, 1, json::parse(websiteTarget({"shop.example.test"}, "/*")));
   objects().AddTarget(cfg, 1, json::parse(websiteTarget({"other.example.test"}, "/*")));
-  auto targets = data(kCoverageTargets)
-                     .ReadOK(base::Sprintf(R"({"config_id":%d,"hostname":"shop.example.test"})",
-                                           cfg),
-                             "match targets");
+  auto targets =
+      data(kCoverageTargets)
+          .ReadOK(base::Sprintf(R"({"config_id":%d,"hostname":"shop.example.test"})", cfg),
+                  "match targets");
   auto doc = json::parse(Str(targets, "json"));
   ASSERT_EQ(doc["matchTargets"]["websiteTargets"].size(), 1u) << doc.dump();
   EXPECT_EQ(doc["matchTargets"]["websiteTargets"][0]["targetId"], web);
@@ -715,17 +728,20 @@ TEST_F(TargetsHosts, CoverageReads) {
             "hostname=shop.example.test");
   EXPECT_EQ(Str(targets, "id"), std::to_string(cfg));
 
-  objects().SetOverlapping("shop.example.test", json::parse(
-      R"([{"configId":11,"configName":"eleven","configVersion":2,"contractId":"C-1","contractName":"c","versionTags":["PRODUCTION"]}])"));
-  auto overlap = data(kOverlapping)
-                     .ReadOK(base::Sprintf(R"({"config_id":%d,"hostname":"shop.example.test"})",
-                                           cfg),
-                             "overlapping");
+  objects().SetOverlapping(
+      "shop.example.test",
+      json::parse(
+          R"([{"configId":11,"configName":"eleven","configVersion":2,"contractId":"C-1","contractName":"c","versionTags":["PRODUCTION"]}])"));
+  auto overlap =
+      data(kOverlapping)
+          .ReadOK(base::Sprintf(R"({"config_id":%d,"hostname":"shop.example.test"})", cfg),
+                  "overlapping");
   EXPECT_EQ(json::parse(Str(overlap, "json"))["overLappingList"][0]["configId"], 11);
-  EXPECT_EQ(data(kOverlapping).ReadError(base::Sprintf(R"({"config_id":%d,"hostname":""})", cfg),
-                                         "empty hostname")
-                .first,
-            "value not found: hostname");
+  EXPECT_EQ(
+      data(kOverlapping)
+          .ReadError(base::Sprintf(R"({"config_id":%d,"hostname":""})", cfg), "empty hostname")
+          .first,
+      "value not found: hostname");
 }
 
 TEST_F(TargetsHosts, APIEndpoints) {

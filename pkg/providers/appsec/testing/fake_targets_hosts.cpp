@@ -243,17 +243,17 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                out.Status = 204;
              }));
 
-  api.Handle("GET", sequence, locked([this, ids](const Call& c, FakeResponse& out) {
-               auto [cid, v] = ids(c);
-               if (!exists(cid, v, out)) return;
-               const std::string type = c.Query("type");
-               json items = json::array();
-               for (const json* t : ordered(version(cid, v).targets, type)) {
-                 items.push_back(
-                     json{{"sequence", (*t)["sequence"]}, {"targetId", (*t)["targetId"]}});
-               }
-               out.JSON(json{{"type", type}, {"targetSequence", items}}.dump());
-             }));
+  api.Handle(
+      "GET", sequence, locked([this, ids](const Call& c, FakeResponse& out) {
+        auto [cid, v] = ids(c);
+        if (!exists(cid, v, out)) return;
+        const std::string type = c.Query("type");
+        json items = json::array();
+        for (const json* t : ordered(version(cid, v).targets, type)) {
+          items.push_back(json{{"sequence", (*t)["sequence"]}, {"targetId", (*t)["targetId"]}});
+        }
+        out.JSON(json{{"type", type}, {"targetSequence", items}}.dump());
+      }));
   api.Handle("PUT", sequence, locked([this, ids](const Call& c, FakeResponse& out) {
                auto [cid, v] = ids(c);
                if (!changeable(cid, v, out)) return;
@@ -290,7 +290,8 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                if (!exists(cid, v, out)) return;
                const auto& p = version(cid, v).policies[c.Param("policyId")];
                json body = json::object();
-               if (!p.protectedHosts.empty()) body["protectedHostnames"] = textList(p.protectedHosts);
+               if (!p.protectedHosts.empty())
+                 body["protectedHostnames"] = textList(p.protectedHosts);
                if (!p.evaluatedHosts.empty()) body["evalHostnames"] = textList(p.evaluatedHosts);
                out.JSON(body.dump());
              }));
@@ -302,18 +303,18 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                    !body["evalHostnames"].is_array()) {
                  return problem(out, 400, "BAD-REQUEST", "both lists are required");
                }
-               version(cid, v).policies[c.Param("policyId")] = {
-                   texts(body["protectedHostnames"]), texts(body["evalHostnames"])};
+               version(cid, v).policies[c.Param("policyId")] = {texts(body["protectedHostnames"]),
+                                                                texts(body["evalHostnames"])};
                out.JSON(body.dump());
              }));
 
-  api.Handle("GET", ver + "/selectable-hostnames",
-             locked([this, ids](const Call& c, FakeResponse& out) {
-               auto [cid, v] = ids(c);
-               if (!exists(cid, v, out)) return;
-               out.JSON(json{{"availableSet", selectable_}, {"configId", cid}, {"configVersion", v}}
-                            .dump());
-             }));
+  api.Handle(
+      "GET", ver + "/selectable-hostnames", locked([this, ids](const Call& c, FakeResponse& out) {
+        auto [cid, v] = ids(c);
+        if (!exists(cid, v, out)) return;
+        out.JSON(
+            json{{"availableSet", selectable_}, {"configId", cid}, {"configVersion", v}}.dump());
+      }));
   api.Handle("GET", "/appsec/v1/contracts/{contractId}/groups/{groupId}/selectable-hostnames",
              locked([this](const Call&, FakeResponse& out) {
                out.JSON(json{{"availableSet", selectable_}}.dump());
@@ -331,33 +332,33 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
   api.Handle("GET", "/appsec/v1/hostname-coverage", locked([this](const Call&, FakeResponse& out) {
                out.JSON(json{{"hostnameCoverage", coverage_}}.dump());
              }));
-  api.Handle("GET", ver + "/hostname-coverage/match-targets",
-             locked([this, ids](const Call& c, FakeResponse& out) {
-               auto [cid, v] = ids(c);
-               if (!exists(cid, v, out)) return;
-               const std::string host = c.Query("hostname");
-               json web = json::array();
-               for (const json* t : ordered(version(cid, v).targets, "website")) {
-                 auto hosts = texts(t->value("hostnames", json()));
-                 if (std::find(hosts.begin(), hosts.end(), host) == hosts.end()) continue;
-                 json entry = *t;
-                 entry["configId"] = cid;
-                 entry["configVersion"] = v;
-                 web.push_back(entry);
-               }
-               out.JSON(
-                   json{{"matchTargets", {{"websiteTargets", web}, {"apiTargets", json::array()}}}}
-                       .dump());
-             }));
-  api.Handle("GET", ver + "/hostname-coverage/overlapping",
-             locked([this, ids](const Call& c, FakeResponse& out) {
-               auto [cid, v] = ids(c);
-               if (!exists(cid, v, out)) return;
-               auto it = overlapping_.find(c.Query("hostname"));
-               out.JSON(
-                   json{{"overLappingList", it == overlapping_.end() ? json::array() : it->second}}
-                       .dump());
-             }));
+  api.Handle(
+      "GET", ver + "/hostname-coverage/match-targets",
+      locked([this, ids](const Call& c, FakeResponse& out) {
+        auto [cid, v] = ids(c);
+        if (!exists(cid, v, out)) return;
+        const std::string host = c.Query("hostname");
+        json web = json::array();
+        for (const json* t : ordered(version(cid, v).targets, "website")) {
+          auto hosts = texts(t->value("hostnames", json()));
+          if (std::find(hosts.begin(), hosts.end(), host) == hosts.end()) continue;
+          json entry = *t;
+          entry["configId"] = cid;
+          entry["configVersion"] = v;
+          web.push_back(entry);
+        }
+        out.JSON(json{{"matchTargets", {{"websiteTargets", web}, {"apiTargets", json::array()}}}}
+                     .dump());
+      }));
+  api.Handle(
+      "GET", ver + "/hostname-coverage/overlapping",
+      locked([this, ids](const Call& c, FakeResponse& out) {
+        auto [cid, v] = ids(c);
+        if (!exists(cid, v, out)) return;
+        auto it = overlapping_.find(c.Query("hostname"));
+        out.JSON(json{{"overLappingList", it == overlapping_.end() ? json::array() : it->second}}
+                     .dump());
+      }));
 
   auto endpoints = [this, ids](bool byPolicy) {
     return locked([this, ids, byPolicy](const Call& c, FakeResponse& out) {
