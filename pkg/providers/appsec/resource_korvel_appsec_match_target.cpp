@@ -20,39 +20,37 @@ using sdk::schema::Schema;
 
 constexpr std::string_view kIDForm = "configID:matchTargetID";
 
-struct TargetID {
+// The identifier's two numbers and the version to work on; the version is asked for between
+// the two parses, the latest for a read, the modifiable one for a change.
+struct Target {
   int config = 0;
   int target = 0;
+  int version = 0;
 };
-
-// The identifier's two numbers; between the two parses the version is asked for, as `version`
-// does it (it may be empty).
-template <class Version>
-base::Result<TargetID> parseTargetID(ResourceData* d, Version version) {
+base::Result<Target> parseTarget(const base::Context& ctx, ResourceData* d, const std::any& m,
+                                 bool modifiable) {
   auto [parts, split_err] = splitID(d->Id(), 2, kIDForm);
   if (split_err) return {{}, split_err};
   auto [config, config_err] = parseIDPart(parts[0]);
   if (config_err) return {{}, config_err};
-  if (auto err = version(config)) return {{}, err};
+  auto [version, version_err] = modifiable
+                                    ? getModifiableConfigVersion(ctx, config, "matchTarget", m)
+                                    : getLatestConfigVersion(ctx, config, m);
+  if (version_err) return {{}, version_err};
   auto [target, target_err] = parseIDPart(parts[1]);
   if (target_err) return {{}, target_err};
-  return {{config, target}, nullptr};
+  return {{config, target, version}, nullptr};
 }
 
 Diagnostics resourceMatchTargetRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceMatchTargetRead", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int version = 0;
-  auto [id, id_err] = parseTargetID(d, [&](int config) {
-    auto [v, err] = getLatestConfigVersion(ctx, config, m);
-    version = v;
-    return err;
-  });
+  auto [id, id_err] = parseTarget(ctx, d, m, /*modifiable=*/false);
   if (id_err) return sdk::diag::FromErr(id_err);
 
   auto [target, err] = op.API().GetMatchTarget(
-      ctx, {.ConfigID = id.config, .ConfigVersion = version, .TargetID = id.target});
+      ctx, {.ConfigID = id.config, .ConfigVersion = id.version, .TargetID = id.target});
   if (err) return callFailed(op, "'getMatchTarget'", err);
   auto [json, json_err] = base::json::Marshal(target);
   if (json_err) return sdk::diag::FromErr(json_err);
@@ -89,18 +87,13 @@ Diagnostics resourceMatchTargetUpdate(const base::Context& ctx, ResourceData* d,
   auto op = beginOperation(ctx, m, "resourceMatchTargetUpdate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int version = 0;
-  auto [id, id_err] = parseTargetID(d, [&](int config) {
-    auto [v, err] = getModifiableConfigVersion(ctx, config, "matchTarget", m);
-    version = v;
-    return err;
-  });
+  auto [id, id_err] = parseTarget(ctx, d, m, /*modifiable=*/true);
   if (id_err) return sdk::diag::FromErr(id_err);
   const std::string document = korvel::StringAt(d, "match_target");
 
   if (auto err = op.API()
                      .UpdateMatchTarget(ctx, {.ConfigID = id.config,
-                                              .ConfigVersion = version,
+                                              .ConfigVersion = id.version,
                                               .JsonPayloadRaw = base::json::RawMessage(document),
                                               .TargetID = id.target})
                      .err) {
@@ -114,17 +107,12 @@ Diagnostics resourceMatchTargetDelete(const base::Context& ctx, ResourceData* d,
   auto op = beginOperation(ctx, m, "resourceMatchTargetDelete", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int version = 0;
-  auto [id, id_err] = parseTargetID(d, [&](int config) {
-    auto [v, err] = getModifiableConfigVersion(ctx, config, "matchTarget", m);
-    version = v;
-    return err;
-  });
+  auto [id, id_err] = parseTarget(ctx, d, m, /*modifiable=*/true);
   if (id_err) return sdk::diag::FromErr(id_err);
   if (auto err =
           op.API()
               .RemoveMatchTarget(
-                  ctx, {.ConfigID = id.config, .ConfigVersion = version, .TargetID = id.target})
+                  ctx, {.ConfigID = id.config, .ConfigVersion = id.version, .TargetID = id.target})
               .err) {
     return callFailed(op, "'removeMatchTarget'", err);
   }

@@ -62,6 +62,16 @@ int number(const std::string& text) {
 
 }  // namespace
 
+void Problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
+  problem(out, status, title, detail);
+}
+int PathNumber(const std::string& text) {
+  return number(text);
+}
+std::vector<std::string> JSONTexts(const json& list) {
+  return texts(list);
+}
+
 void FakeAppsec::Reset() {
   std::lock_guard lock(mu_);
   configs_.clear();

@@ -11,34 +11,6 @@ using nlohmann::json;
 using session::testing::Call;
 using session::testing::FakeResponse;
 
-void problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
-  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
-                {"title", title},
-                {"detail", detail},
-                {"status", status}}
-               .dump(),
-           status);
-}
-
-int number(const std::string& text) {
-  try {
-    size_t used = 0;
-    int n = std::stoi(text, &used);
-    return used == text.size() ? n : -1;
-  } catch (...) {
-    return -1;
-  }
-}
-
-std::vector<std::string> texts(const json& list) {
-  std::vector<std::string> out;
-  if (!list.is_array()) return out;
-  for (const auto& v : list) {
-    if (v.is_string()) out.push_back(v.get<std::string>());
-  }
-  return out;
-}
-
 json textList(const std::vector<std::string>& v) {
   json out = json::array();
   for (const auto& s : v) out.push_back(s);
@@ -91,7 +63,7 @@ FakeTargetsHosts::VersionState& FakeTargetsHosts::version(int configID, int numb
 
 bool FakeTargetsHosts::exists(int configID, int number, FakeResponse& out) const {
   if (configs_.HasVersion(configID, number)) return true;
-  problem(out, 404, "NOT-FOUND",
+  Problem(out, 404, "NOT-FOUND",
           "Version " + std::to_string(number) + " of configuration " + std::to_string(configID) +
               " not found");
   return false;
@@ -100,7 +72,7 @@ bool FakeTargetsHosts::exists(int configID, int number, FakeResponse& out) const
 bool FakeTargetsHosts::changeable(int configID, int number, FakeResponse& out) const {
   if (!exists(configID, number, out)) return false;
   if (configs_.Modifiable(configID, number)) return true;
-  problem(out, 409, "VERSION-LOCKED",
+  Problem(out, 409, "VERSION-LOCKED",
           "Version " + std::to_string(number) + " is active and cannot be changed");
   return false;
 }
@@ -165,37 +137,37 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
   const std::string sequence = targets + "/sequence";
 
   auto ids = [](const Call& c) {
-    return std::make_pair(number(c.Param("configId")), number(c.Param("version")));
+    return std::make_pair(PathNumber(c.Param("configId")), PathNumber(c.Param("version")));
   };
   // The stored target of the call, or a 404.
   auto find = [this, ids](const Call& c, FakeResponse& out) -> json* {
     auto [cid, v] = ids(c);
     if (!exists(cid, v, out)) return nullptr;
     for (auto& t : version(cid, v).targets) {
-      if (t.value("targetId", 0) == number(c.Param("targetId"))) return &t;
+      if (t.value("targetId", 0) == PathNumber(c.Param("targetId"))) return &t;
     }
-    problem(out, 404, "NOT-FOUND", "Match target " + c.Param("targetId") + " not found");
+    Problem(out, 404, "NOT-FOUND", "Match target " + c.Param("targetId") + " not found");
     return nullptr;
   };
   // A target body as the platform takes it: an object of a known type with a policy.
   auto valid = [this](int cid, int v, const json& body, FakeResponse& out) {
     if (!body.is_object()) {
-      problem(out, 400, "BAD-REQUEST", "body is no JSON object");
+      Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
       return false;
     }
     const std::string type = body.value("type", "");
     if (type != "website" && type != "api") {
-      problem(out, 400, "BAD-REQUEST", "type must be website or api");
+      Problem(out, 400, "BAD-REQUEST", "type must be website or api");
       return false;
     }
     if (!body.contains("securityPolicy") || !body["securityPolicy"].is_object() ||
         body["securityPolicy"].value("policyId", "").empty()) {
-      problem(out, 400, "BAD-REQUEST", "securityPolicy.policyId is required");
+      Problem(out, 400, "BAD-REQUEST", "securityPolicy.policyId is required");
       return false;
     }
     const std::string policy = body["securityPolicy"].value("policyId", "");
     if (knownPolicy_ && !knownPolicy_(cid, v, policy)) {
-      problem(out, 400, "BAD-REQUEST", "security policy " + policy + " not found");
+      Problem(out, 400, "BAD-REQUEST", "security policy " + policy + " not found");
       return false;
     }
     return true;
@@ -259,7 +231,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                if (!changeable(cid, v, out)) return;
                json body = c.JSON();
                if (!body.is_object() || !body["targetSequence"].is_array()) {
-                 return problem(out, 400, "BAD-REQUEST", "targetSequence is required");
+                 return Problem(out, 400, "BAD-REQUEST", "targetSequence is required");
                }
                const std::string type = body.value("type", "");
                auto& list = version(cid, v).targets;
@@ -274,7 +246,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                    }
                  }
                  if (!found) {
-                   return problem(out, 400, "BAD-REQUEST",
+                   return Problem(out, 400, "BAD-REQUEST",
                                   "target " + std::to_string(item.value("targetId", 0)) +
                                       " is no " + type + " target");
                  }
@@ -301,10 +273,10 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                json body = c.JSON();
                if (!body.is_object() || !body["protectedHostnames"].is_array() ||
                    !body["evalHostnames"].is_array()) {
-                 return problem(out, 400, "BAD-REQUEST", "both lists are required");
+                 return Problem(out, 400, "BAD-REQUEST", "both lists are required");
                }
-               version(cid, v).policies[c.Param("policyId")] = {texts(body["protectedHostnames"]),
-                                                                texts(body["evalHostnames"])};
+               version(cid, v).policies[c.Param("policyId")] = {
+                   JSONTexts(body["protectedHostnames"]), JSONTexts(body["evalHostnames"])};
                out.JSON(body.dump());
              }));
 
@@ -322,7 +294,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
   api.Handle("GET", config + "/failover-hostnames",
              locked([this](const Call& c, FakeResponse& out) {
                json list = json::array();
-               for (const auto& h : failover_[number(c.Param("configId"))]) {
+               for (const auto& h : failover_[PathNumber(c.Param("configId"))]) {
                  list.push_back(json{{"hostname", h}});
                }
                // The platform leaves the list out when there is none.
@@ -340,7 +312,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
         const std::string host = c.Query("hostname");
         json web = json::array();
         for (const json* t : ordered(version(cid, v).targets, "website")) {
-          auto hosts = texts(t->value("hostnames", json()));
+          auto hosts = JSONTexts(t->value("hostnames", json()));
           if (std::find(hosts.begin(), hosts.end(), host) == hosts.end()) continue;
           json entry = *t;
           entry["configId"] = cid;
