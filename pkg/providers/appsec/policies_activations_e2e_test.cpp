@@ -305,6 +305,12 @@ TEST_F(PoliciesActivations, SiemSettingsSetReadAndSwitchedOff) {
   siem.ExpectNoChange(created.state, siem.Config(settings), "after create");
 
   auto read = data(kSiem).ReadOK(base::Sprintf(R"({"config_id":%d})", config), "data source");
+  // The settings table, then the policies table.
+  const std::string text = Str(read, "output_text");
+  EXPECT_LT(text.find("| false                   | true        | true                      | 1     "
+                      "             |"),
+            text.find("siempoliciesDS"))
+      << text;
   EXPECT_EQ(json::parse(Str(read, "json"))["siemDefinitionId"], 1);
   EXPECT_EQ(Str(read, "id"), std::to_string(config));
 
@@ -325,6 +331,12 @@ TEST_F(PoliciesActivations, SiemSettingsSetReadAndSwitchedOff) {
       "no policies");
   ASSERT_EQ(Errors(bare.diags), std::vector<std::string>{});
   EXPECT_EQ(json::parse(bodyOf("PUT", path))["firewallPolicyIds"], json::array());
+  const std::string bare_text =
+      Str(data(kSiem).ReadOK(base::Sprintf(R"({"config_id":%d})", config), "no policies"),
+          "output_text");
+  EXPECT_NE(bare_text.find("|                   |", bare_text.find("siempoliciesDS")),
+            std::string::npos)
+      << bare_text;
   api().Reset();
   auto zero = siem.Change(
       siem.Null(),
@@ -360,6 +372,19 @@ TEST_F(PoliciesActivations, SiemDefinitionsAndContractsGroups) {
       {"an existing pair", R"({"contractid":"C-2","groupid":22})", "C-2", "C-2", "22", 1},
       {"contract alone", R"({"contractid":"C-2"})", "C-1", "<null>", "<null>", 2},
   };
+  // A pair that does not exist: no entry, no defaults, no identifier, a table of one empty row.
+  auto missing = data(kContracts).Read(R"({"contractid":"C-9","groupid":99})");
+  ASSERT_EQ(missing.errors(), std::vector<std::string>{});
+  if (!missing.state.IsNull()) {
+    EXPECT_EQ(Str(missing.state, "default_contractid"), "<null>");
+    EXPECT_EQ(Str(missing.state, "id"), "") << "no identifier without an entry";
+    EXPECT_NE(Str(missing.state, "output_text").find("|            |         |      |"),
+              std::string::npos)
+        << Str(missing.state, "output_text");
+  }
+  EXPECT_NE(Str(data(kContracts).ReadOK("{}", "all"), "output_text")
+                .find("| C-2        | 22      | two  |"),
+            std::string::npos);
   for (const auto& c : cases) {
     auto got = data(kContracts).ReadOK(c.config, c.name);
     EXPECT_EQ(Str(got, "id"), c.id) << c.name;
@@ -383,6 +408,8 @@ TEST_F(PoliciesActivations, VersionNotesWrittenReadAndForgotten) {
   notes.ExpectNoChange(created.state, notes.Config(written), "after create");
 
   auto read = data(kNotes).ReadOK(base::Sprintf(R"({"config_id":%d})", config), "data source");
+  EXPECT_NE(Str(read, "output_text").find("| first cut      |"), std::string::npos);
+  EXPECT_EQ(Str(created.state, "output_text"), Str(read, "output_text"));
   EXPECT_EQ(Str(read, "json"), R"({"notes":"first cut"})");
 
   // Update to the empty note writes it; create with it fails without writing.

@@ -91,6 +91,15 @@ Diagnostics resourceVersionNotesDelete(const base::Context&, ResourceData*, cons
   return {};
 }
 
+// The table shows the note: a new note makes it unknown until the read after the write, so that
+// the plan does not promise the old table.
+base::error verifyIDUnchangedAndNewNotes(const base::Context& ctx, sdk::schema::ResourceDiff* d,
+                                         const std::any& m) {
+  if (auto err = VerifyIDUnchanged(ctx, d, m)) return err;
+  if (!d->Id().empty() && d->HasChange("version_notes")) return d->SetNewComputed("output_text");
+  return nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<sdk::schema::Resource> resourceVersionNotes() {
@@ -114,7 +123,7 @@ std::shared_ptr<sdk::schema::Resource> resourceVersionNotes() {
   r->ReadContext = resourceVersionNotesRead;
   r->UpdateContext = resourceVersionNotesUpdate;
   r->DeleteContext = resourceVersionNotesDelete;
-  r->CustomizeDiff = VerifyIDUnchanged;
+  r->CustomizeDiff = verifyIDUnchangedAndNewNotes;
   r->Importer =
       sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
   return r;

@@ -456,6 +456,8 @@ resource "korvel_appsec_qel_selected_hostnames" "qel_selected_hostnames_{{hcl .I
 
 }  // namespace
 
-std::span<const CatalogueEntry> Catalogue() { return kCatalogue; }
+std::span<const CatalogueEntry> Catalogue() {
+  return kCatalogue;
+}
 
 }  // namespace providers::appsec

@@ -10,24 +10,6 @@ using nlohmann::json;
 using session::testing::Call;
 using session::testing::FakeResponse;
 
-void problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
-  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
-                {"title", title},
-                {"detail", detail},
-                {"status", status}}
-               .dump(),
-           status);
-}
-
-std::vector<std::string> texts(const json& list) {
-  std::vector<std::string> out;
-  if (!list.is_array()) return out;
-  for (const auto& v : list) {
-    if (v.is_string()) out.push_back(v.get<std::string>());
-  }
-  return out;
-}
-
 json configJSON(const FakeAppsec::Config& c) {
   json out{{"id", c.id},
            {"name", c.name},
@@ -50,7 +32,18 @@ json versionJSON(const FakeAppsec::Config& c, const FakeAppsec::Version& v) {
               {"production", {{"status", v.production}}}};
 }
 
-int number(const std::string& text) {
+}  // namespace
+
+void Problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
+  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
+                {"title", title},
+                {"detail", detail},
+                {"status", status}}
+               .dump(),
+           status);
+}
+
+int Number(const std::string& text) {
   try {
     size_t used = 0;
     int n = std::stoi(text, &used);
@@ -60,16 +53,13 @@ int number(const std::string& text) {
   }
 }
 
-}  // namespace
-
-void Problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
-  problem(out, status, title, detail);
-}
-int PathNumber(const std::string& text) {
-  return number(text);
-}
-std::vector<std::string> JSONTexts(const json& list) {
-  return texts(list);
+std::vector<std::string> Texts(const json& list) {
+  std::vector<std::string> out;
+  if (!list.is_array()) return out;
+  for (const auto& v : list) {
+    if (v.is_string()) out.push_back(v.get<std::string>());
+  }
+  return out;
 }
 
 void FakeAppsec::Reset() {
@@ -146,9 +136,9 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
 
   // Finds the configuration of the call, or answers 404.
   auto find = [this](const Call& c, FakeResponse& out) -> Config* {
-    auto it = configs_.find(number(c.Param("configId")));
+    auto it = configs_.find(Number(c.Param("configId")));
     if (it == configs_.end()) {
-      problem(out, 404, "NOT-FOUND", "Configuration " + c.Param("configId") + " not found");
+      Problem(out, 404, "NOT-FOUND", "Configuration " + c.Param("configId") + " not found");
       return nullptr;
     }
     return &it->second;
@@ -163,20 +153,20 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
   // A new configuration, or (with createFrom) a copy of a version of another.
   auto create = [this](const Call& c, FakeResponse& out) {
     json body = c.JSON();
-    if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object");
+    if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
     Config cfg;
     cfg.id = nextID_++;
     cfg.name = body.value("name", "");
     cfg.description = body.value("description", "");
     cfg.contract = body.value("contractId", "");
     cfg.group = body.value("groupId", 0);
-    Version v{.number = 1, .hostnames = texts(body.value("hostnames", json()))};
+    Version v{.number = 1, .hostnames = Texts(body.value("hostnames", json()))};
     if (body.contains("createFrom")) {
       const json& from = body["createFrom"];
       auto src = configs_.find(from.value("configId", 0));
       if (src == configs_.end() || !src->second.versions.contains(from.value("version", 0))) {
         --nextID_;
-        return problem(out, 404, "NOT-FOUND", "source version not found");
+        return Problem(out, 404, "NOT-FOUND", "source version not found");
       }
       if (v.hostnames.empty()) {
         v.hostnames = src->second.versions[from.value("version", 0)].hostnames;
@@ -236,7 +226,7 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
         int from = body.is_object() ? body.value("createFromVersion", 0) : 0;
         auto src = cfg->versions.find(from);
         if (src == cfg->versions.end()) {
-          return problem(out, 404, "NOT-FOUND", "version to clone not found");
+          return Problem(out, 404, "NOT-FOUND", "version to clone not found");
         }
         Version v{.number = cfg->latest() + 1, .basedOn = from, .hostnames = src->second.hostnames};
         cfg->versions[v.number] = v;
@@ -247,9 +237,9 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
   auto findVersion = [find](const Call& c, FakeResponse& out) -> Version* {
     Config* cfg = find(c, out);
     if (!cfg) return nullptr;
-    auto it = cfg->versions.find(number(c.Param("version")));
+    auto it = cfg->versions.find(Number(c.Param("version")));
     if (it == cfg->versions.end()) {
-      problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
+      Problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
       return nullptr;
     }
     return &it->second;
@@ -265,7 +255,7 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
                Version* v = findVersion(c, out);
                if (!v) return;
                if (v->staging != "Inactive" || v->production != "Inactive") {
-                 return problem(
+                 return Problem(
                      out, 409, "VERSION-LOCKED",
                      "Version " + std::to_string(v->number) + " is active and cannot be changed");
                }

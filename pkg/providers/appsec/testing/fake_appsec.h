@@ -13,12 +13,12 @@
 
 namespace providers::appsec::testing {
 
-// What the families' fakes share: the platform's problem-details answer, a decimal path part
-// (-1 when it is none), and the texts of a JSON list (nothing when it is no list).
+// What every part of the security fake answers with: a problem-details refusal, a decimal path
+// segment (-1 when it is none), and the texts of a JSON list (others skipped).
 void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
              const std::string& detail);
-int PathNumber(const std::string& text);
-std::vector<std::string> JSONTexts(const nlohmann::json& list);
+int Number(const std::string& text);
+std::vector<std::string> Texts(const nlohmann::json& list);
 
 class FakeAppsec {
  public:

@@ -13,34 +13,6 @@ using nlohmann::json;
 using session::testing::Call;
 using session::testing::FakeResponse;
 
-void problem(FakeResponse& out, int status, const std::string& title, const std::string& detail) {
-  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/" + title},
-                {"title", title},
-                {"detail", detail},
-                {"status", status}}
-               .dump(),
-           status);
-}
-
-int number(const std::string& text) {
-  try {
-    size_t used = 0;
-    int n = std::stoi(text, &used);
-    return used == text.size() ? n : -1;
-  } catch (...) {
-    return -1;
-  }
-}
-
-std::vector<std::string> texts(const json& list) {
-  std::vector<std::string> out;
-  if (!list.is_array()) return out;
-  for (const auto& v : list) {
-    if (v.is_string()) out.push_back(v.get<std::string>());
-  }
-  return out;
-}
-
 json requestJSON(const FakePoliciesActivations::Request& r) {
   return json{{"activationId", r.id},
               {"action", r.action},
@@ -123,14 +95,14 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
 
   // The state of the call's version, or a 404 answer; `write` also refuses an active version.
   auto find = [this](const Call& c, FakeResponse& out, bool write) -> VersionState* {
-    int config = number(c.Param("configId")), v = number(c.Param("version"));
+    int config = Number(c.Param("configId")), v = Number(c.Param("version"));
     VersionState* s = state(config, v);
     if (!s) {
-      problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
+      Problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
       return nullptr;
     }
     if (write && !appsec_.Modifiable(config, v)) {
-      problem(out, 409, "VERSION-LOCKED",
+      Problem(out, 409, "VERSION-LOCKED",
               "Version " + c.Param("version") + " is active and cannot be changed");
       return nullptr;
     }
@@ -144,7 +116,7 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
                VersionState* s = find(c, out, true);
                if (!s) return;
                json body = c.JSON();
-               if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "no JSON object");
+               if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "no JSON object");
                // Switching SIEM off clears the rest, as the platform does.
                s->siem = body.value("enableSiem", false) ? body : json{{"enableSiem", false}};
                out.JSON(s->siem.dump());
@@ -171,8 +143,8 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
   const std::string policies = version + "/security-policies";
   const std::string policy = policies + "/{policyId}";
   auto policyJSON = [](const Call& c, const Policy& p) {
-    return json{{"configId", number(c.Param("configId"))},
-                {"version", number(c.Param("version"))},
+    return json{{"configId", Number(c.Param("configId"))},
+                {"version", Number(c.Param("version"))},
                 {"policyId", p.id},
                 {"policyName", p.name}};
   };
@@ -189,8 +161,8 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
                  list.push_back(json{{"policyId", p.id}, {"policyName", p.name}});
                }
                out.JSON(json{
-                   {"configId", number(c.Param("configId"))},
-                   {"version", number(c.Param("version"))},
+                   {"configId", Number(c.Param("configId"))},
+                   {"version", Number(c.Param("version"))},
                    {"policies",
                     list}}.dump());
              }));
@@ -199,14 +171,14 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
                VersionState* s = find(c, out, true);
                if (!s) return;
                json body = c.JSON();
-               if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "no JSON object");
+               if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "no JSON object");
                Policy p{
                    .id = base::Sprintf("%s_%06d", body.value("policyPrefix", ""), nextPolicy_++),
                    .name = body.value("policyName", ""),
                    .defaultSettings = body.value("defaultSettings", false),
                    .clonedFrom = body.value("createFromSecurityPolicy", "")};
                if (!p.clonedFrom.empty() && !findPolicy(*s, p.clonedFrom)) {
-                 return problem(out, 404, "NOT-FOUND", "policy to clone not found");
+                 return Problem(out, 404, "NOT-FOUND", "policy to clone not found");
                }
                s->policies.push_back(p);
                out.JSON(policyJSON(c, p).dump());
@@ -216,7 +188,7 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
                VersionState* s = find(c, out, false);
                if (!s) return;
                Policy* p = findPolicy(*s, c.Param("policyId"));
-               if (!p) return problem(out, 404, "NOT-FOUND", "policy not found");
+               if (!p) return Problem(out, 404, "NOT-FOUND", "policy not found");
                out.JSON(policyJSON(c, *p).dump());
              }));
   api.Handle("PUT", policy,
@@ -224,7 +196,7 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
                VersionState* s = find(c, out, true);
                if (!s) return;
                Policy* p = findPolicy(*s, c.Param("policyId"));
-               if (!p) return problem(out, 404, "NOT-FOUND", "policy not found");
+               if (!p) return Problem(out, 404, "NOT-FOUND", "policy not found");
                json body = c.JSON();
                p->name = body.is_object() ? body.value("policyName", "") : "";
                out.JSON(policyJSON(c, *p).dump());
@@ -234,7 +206,7 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
         VersionState* s = find(c, out, true);
         if (!s) return;
         Policy* p = findPolicy(*s, c.Param("policyId"));
-        if (!p) return problem(out, 404, "NOT-FOUND", "policy not found");
+        if (!p) return Problem(out, 404, "NOT-FOUND", "policy not found");
         json answer = policyJSON(c, *p);
         std::erase_if(s->policies, [&](const Policy& q) { return q.id == answer["policyId"]; });
         out.JSON(answer.dump());
@@ -245,19 +217,19 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
                json body = c.JSON();
                if (!body.is_object() || !body["activationConfigs"].is_array() ||
                    body["activationConfigs"].size() != 1) {
-                 return problem(out, 400, "BAD-REQUEST", "one activation config expected");
+                 return Problem(out, 400, "BAD-REQUEST", "one activation config expected");
                }
                const json& cfg = body["activationConfigs"][0];
                Request r{.id = nextActivation_++,
                          .action = body.value("action", ""),
                          .network = body.value("network", ""),
                          .note = body.value("note", ""),
-                         .emails = texts(body.value("notificationEmails", json())),
+                         .emails = Texts(body.value("notificationEmails", json())),
                          .configID = cfg.value("configId", 0),
                          .version = cfg.value("configVersion", 0),
                          .status = "RECEIVED"};
                if (!appsec_.HasVersion(r.configID, r.version)) {
-                 return problem(out, 404, "NOT-FOUND", "version to activate not found");
+                 return Problem(out, 404, "NOT-FOUND", "version to activate not found");
                }
                requests_[r.id] = r;
                history_[r.configID].insert(history_[r.configID].begin(),
@@ -271,9 +243,9 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
              }));
   api.Handle("GET", "/appsec/v1/activations/{activationId}",
              locked([this](const Call& c, FakeResponse& out) {
-               auto it = requests_.find(number(c.Param("activationId")));
+               auto it = requests_.find(Number(c.Param("activationId")));
                if (it == requests_.end())
-                 return problem(out, 404, "NOT-FOUND", "no such activation");
+                 return Problem(out, 404, "NOT-FOUND", "no such activation");
                Request& r = it->second;
                std::vector<std::string> steps =
                    progression_.contains(r.action)
@@ -294,7 +266,7 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
              }));
   api.Handle("GET", "/appsec/v1/configs/{configId}/activations",
              locked([this](const Call& c, FakeResponse& out) {
-               int config = number(c.Param("configId"));
+               int config = Number(c.Param("configId"));
                json list = json::array();
                for (const auto& e : history_[config]) list.push_back(e);
                out.JSON(json{{"configId", config}, {"activationHistory", list}}.dump());
