@@ -446,6 +446,10 @@ TEST_F(TargetsHosts, SelectedHostnamesLife) {
     ASSERT_EQ(errs.size(), 1u) << mode;
     EXPECT_EQ(errs[0], "expected mode to be one of [APPEND REPLACE REMOVE], got " + mode);
   }
+  // So is an empty set of names, which the getters read as no value.
+  EXPECT_EQ(selected.PlanAndApplyErrors(
+                selected.Null(), selected.Config(selectedConfig(cfg, {}, "APPEND")), "no names"),
+            std::vector<std::string>{"value not found: hostnames"});
   EXPECT_TRUE(api().Sent().empty()) << JoinLines(api().Sent());
 
   auto removed = selected.Change(
