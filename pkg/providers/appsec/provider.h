@@ -163,9 +163,40 @@ std::shared_ptr<sdk::schema::Resource> dataSourceAPIHostnameCoverageMatchTargets
 std::shared_ptr<sdk::schema::Resource> dataSourceAPIHostnameCoverageOverlapping();
 
 // Protection switches, policy protections, rules, attack groups.
+std::shared_ptr<sdk::schema::Resource> resourceAPIConstraintsProtection();
+std::shared_ptr<sdk::schema::Resource> resourceIPGeoProtection();
+std::shared_ptr<sdk::schema::Resource> resourceMalwareProtection();
+std::shared_ptr<sdk::schema::Resource> resourceRateProtection();
+std::shared_ptr<sdk::schema::Resource> resourceReputationProtection();
+std::shared_ptr<sdk::schema::Resource> resourceSlowPostProtection();
+std::shared_ptr<sdk::schema::Resource> resourceWAFProtection();
+std::shared_ptr<sdk::schema::Resource> dataSourcePolicyProtections();
+std::shared_ptr<sdk::schema::Resource> resourceRule();
+std::shared_ptr<sdk::schema::Resource> resourceEvalRule();
+std::shared_ptr<sdk::schema::Resource> dataSourceRules();
+std::shared_ptr<sdk::schema::Resource> dataSourceEvalRules();
+std::shared_ptr<sdk::schema::Resource> resourceAttackGroup();
+std::shared_ptr<sdk::schema::Resource> resourceEvalGroup();
+std::shared_ptr<sdk::schema::Resource> dataSourceAttackGroups();
+std::shared_ptr<sdk::schema::Resource> dataSourceEvalGroups();
 
 // WAF mode, rule upgrade, evaluation, threat intelligence, penalty boxes, API request
 // constraints, tuning recommendations.
+std::shared_ptr<sdk::schema::Resource> resourceWAFMode();
+std::shared_ptr<sdk::schema::Resource> dataSourceWAFMode();
+std::shared_ptr<sdk::schema::Resource> resourceRuleUpgrade();
+std::shared_ptr<sdk::schema::Resource> dataSourceRuleUpgradeDetails();
+std::shared_ptr<sdk::schema::Resource> resourceEval();
+std::shared_ptr<sdk::schema::Resource> dataSourceEval();
+std::shared_ptr<sdk::schema::Resource> resourceThreatIntel();
+std::shared_ptr<sdk::schema::Resource> dataSourceThreatIntel();
+std::shared_ptr<sdk::schema::Resource> resourcePenaltyBox();
+std::shared_ptr<sdk::schema::Resource> resourceEvalPenaltyBox();
+std::shared_ptr<sdk::schema::Resource> dataSourcePenaltyBox();
+std::shared_ptr<sdk::schema::Resource> dataSourceEvalPenaltyBox();
+std::shared_ptr<sdk::schema::Resource> resourceAPIRequestConstraints();
+std::shared_ptr<sdk::schema::Resource> dataSourceAPIRequestConstraints();
+std::shared_ptr<sdk::schema::Resource> dataSourceTuningRecommendations();
 
 // Rate policies, reputation profiles, malware policies, custom rules, custom deny, their actions.
 

@@ -13,12 +13,15 @@
 
 namespace providers::appsec::testing {
 
-// What every part of the security fake answers with: a problem-details refusal, a decimal path
-// segment (-1 when it is none), and the texts of a JSON list (others skipped).
+// A problem-details answer as the security API gives one.
 void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
              const std::string& detail);
-int Number(const std::string& text);
+// A path value as a decimal number; -1 when it is none.
+int PathNumber(const std::string& text);
+// The texts of a JSON list (others skipped).
 std::vector<std::string> Texts(const nlohmann::json& list);
+// PathNumber under the name the policies' fake knows.
+int Number(const std::string& text);
 
 class FakeAppsec {
  public:

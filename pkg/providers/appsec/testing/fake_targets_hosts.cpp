@@ -137,14 +137,14 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
   const std::string sequence = targets + "/sequence";
 
   auto ids = [](const Call& c) {
-    return std::make_pair(Number(c.Param("configId")), Number(c.Param("version")));
+    return std::make_pair(PathNumber(c.Param("configId")), PathNumber(c.Param("version")));
   };
   // The stored target of the call, or a 404.
   auto find = [this, ids](const Call& c, FakeResponse& out) -> json* {
     auto [cid, v] = ids(c);
     if (!exists(cid, v, out)) return nullptr;
     for (auto& t : version(cid, v).targets) {
-      if (t.value("targetId", 0) == Number(c.Param("targetId"))) return &t;
+      if (t.value("targetId", 0) == PathNumber(c.Param("targetId"))) return &t;
     }
     Problem(out, 404, "NOT-FOUND", "Match target " + c.Param("targetId") + " not found");
     return nullptr;
@@ -294,7 +294,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
   api.Handle("GET", config + "/failover-hostnames",
              locked([this](const Call& c, FakeResponse& out) {
                json list = json::array();
-               for (const auto& h : failover_[Number(c.Param("configId"))]) {
+               for (const auto& h : failover_[PathNumber(c.Param("configId"))]) {
                  list.push_back(json{{"hostname", h}});
                }
                // The platform leaves the list out when there is none.
