@@ -148,6 +148,19 @@ std::shared_ptr<sdk::schema::Resource> resourceSecurityPolicyRename();
 std::shared_ptr<sdk::schema::Resource> dataSourceSecurityPolicy();
 
 // Match targets, hostnames, hostname coverage.
+std::shared_ptr<sdk::schema::Resource> resourceMatchTarget();
+std::shared_ptr<sdk::schema::Resource> resourceMatchTargetSequence();
+std::shared_ptr<sdk::schema::Resource> dataSourceMatchTargets();
+std::shared_ptr<sdk::schema::Resource> resourceSelectedHostname();
+std::shared_ptr<sdk::schema::Resource> dataSourceSelectedHostnames();
+std::shared_ptr<sdk::schema::Resource> dataSourceSelectableHostnames();
+std::shared_ptr<sdk::schema::Resource> dataSourceFailoverHostnames();
+std::shared_ptr<sdk::schema::Resource> resourceQELSelectedHostnames();
+std::shared_ptr<sdk::schema::Resource> dataSourceQELSelectedHostnames();
+std::shared_ptr<sdk::schema::Resource> dataSourceAPIEndpoints();
+std::shared_ptr<sdk::schema::Resource> dataSourceAPIHostnameCoverage();
+std::shared_ptr<sdk::schema::Resource> dataSourceAPIHostnameCoverageMatchTargets();
+std::shared_ptr<sdk::schema::Resource> dataSourceAPIHostnameCoverageOverlapping();
 
 // Protection switches, policy protections, rules, attack groups.
 std::shared_ptr<sdk::schema::Resource> resourceAPIConstraintsProtection();

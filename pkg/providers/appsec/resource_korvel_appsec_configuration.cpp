@@ -115,10 +115,12 @@ Diagnostics resourceConfigurationUpdate(const base::Context& ctx, ResourceData* 
     if (hostnames_err) return sdk::diag::FromErr(hostnames_err);
     auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, "configuration", m);
     if (version_err) return sdk::diag::FromErr(version_err);
-    if (auto err = writeSelectedHostnames(ctx, op.API(), config_id, version,
-                                          tf::SetToStringSlice(hostnames))) {
-      op.Log().Errorf("calling 'UpdateSelectedHostnames': %s", err->Text());
-      return sdk::diag::Errorf("%s: %s", tf::ErrValueSetFailed->Text(), err->Text());
+    // Not between another type's read and write of the same list.
+    auto lock = lockSelectedHostnames(config_id);
+    if (auto diags =
+            updateSelectedHostnames(op, config_id, version, tf::SetToStringSlice(hostnames));
+        !diags.empty()) {
+      return diags;
     }
   }
   return resourceConfigurationRead(ctx, d, m);

@@ -1,5 +1,11 @@
 #include "pkg/providers/appsec/selected_hostnames.h"
 
+#include <map>
+#include <memory>
+#include <set>
+
+#include "pkg/common/tf/tf.h"
+
 namespace providers::appsec {
 
 base::Result<std::vector<std::string>> readSelectedHostnames(const base::Context& ctx,
@@ -23,6 +29,54 @@ base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& c
       .UpdateSelectedHostnames(
           ctx, {.ConfigID = configID, .Version = version, .HostnameList = std::move(list)})
       .err;
+}
+
+sdk::diag::Diagnostics updateSelectedHostnames(const Operation& op, int configID, int version,
+                                               const std::vector<std::string>& hostnames) {
+  if (auto err = writeSelectedHostnames(op.Ctx(), op.API(), configID, version, hostnames)) {
+    op.Log().Errorf("calling 'UpdateSelectedHostnames': %s", err->Text());
+    return sdk::diag::Errorf("%s: %s", tf::ErrValueSetFailed->Text(), err->Text());
+  }
+  return {};
+}
+
+std::unique_lock<std::mutex> lockSelectedHostnames(int configID) {
+  // Entries stay for the life of the process: one small lock per configuration touched.
+  static std::mutex mu;
+  static std::map<int, std::unique_ptr<std::mutex>> locks;
+  std::mutex* lock = nullptr;
+  {
+    std::lock_guard guard(mu);
+    auto& slot = locks[configID];
+    if (!slot) slot = std::make_unique<std::mutex>();
+    lock = slot.get();
+  }
+  return std::unique_lock(*lock);
+}
+
+HostnamesMode hostnamesMode(std::string_view mode) {
+  if (mode == "APPEND") return HostnamesMode::Append;
+  if (mode == "REMOVE") return HostnamesMode::Remove;
+  return HostnamesMode::Replace;
+}
+
+std::vector<std::string> applyHostnames(HostnamesMode mode, const std::vector<std::string>& current,
+                                        const std::vector<std::string>& given) {
+  // Sent in the order a set of texts yields its members, as the given names are.
+  sdk::schema::Set out;
+  if (mode == HostnamesMode::Replace) {
+    for (const auto& h : given) out.Add(h);
+    return tf::SetToStringSlice(out);
+  }
+  const std::set<std::string> givenSet(given.begin(), given.end());
+  for (const auto& h : current) {
+    if (mode == HostnamesMode::Remove && givenSet.contains(h)) continue;
+    out.Add(h);
+  }
+  if (mode == HostnamesMode::Append) {
+    for (const auto& h : given) out.Add(h);
+  }
+  return tf::SetToStringSlice(out);
 }
 
 }  // namespace providers::appsec

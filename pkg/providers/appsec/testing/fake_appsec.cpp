@@ -11,8 +11,12 @@ using session::testing::Call;
 using session::testing::FakeResponse;
 
 json configJSON(const FakeAppsec::Config& c) {
-  json out{{"id", c.id},          {"name", c.name},         {"description", c.description},
-           {"fileType", "table"}, {"targetProduct", "WAP"}, {"latestVersion", c.latest()}};
+  json out{{"id", c.id},
+           {"name", c.name},
+           {"description", c.description},
+           {"fileType", "table"},
+           {"targetProduct", c.targetProduct},
+           {"latestVersion", c.latest()}};
   // The platform leaves out the versions that were never activated.
   if (c.stagingVersion) out["stagingVersion"] = c.stagingVersion;
   if (c.productionVersion) out["productionVersion"] = c.productionVersion;

@@ -39,6 +39,7 @@ class FakeAppsec {
     std::map<int, Version> versions;
     int stagingVersion = 0;
     int productionVersion = 0;
+    std::string targetProduct = "WAP";
     int latest() const { return versions.empty() ? 0 : versions.rbegin()->first; }
   };
 
