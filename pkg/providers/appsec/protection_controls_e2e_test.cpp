@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/fmt/fmt.h"
@@ -120,6 +121,16 @@ class ProtectionControls : public ::testing::Test {
     return base::Sprintf("/appsec/v1/configs/%d/versions/1", config_);
   }
   std::string policyPath() const { return versionPath() + "/security-policies/" + kPolicy; }
+  // A rate policy, a custom rule and a malware policy on the platform; their ids.
+  std::tuple<std::string, std::string, std::string> addListed() const {
+    return {fake().controls.Add(FakeProtectionControls::kRatePolicies, config_,
+                                json{{"name", "Page views"}}),
+            fake().controls.Add(FakeProtectionControls::kCustomRules, config_,
+                                json{{"name", "Block admin"}}),
+            fake().controls.Add(
+                FakeProtectionControls::kMalwarePolicies, config_,
+                json{{"name", "Uploads"}, {"hostnames", json::array()}, {"paths", json::array()}})};
+  }
   // The data source read over this test's configuration.
   sdk::values::Value readData(const std::string& type, json config) const {
     config["config_id"] = config_;
@@ -506,11 +517,7 @@ TEST_F(ProtectionControls, MalwarePolicyActionsDocument) {
 }
 
 TEST_F(ProtectionControls, DataSourcesWithAndWithoutAFilter) {
-  const std::string rp = fake().controls.Add(FakeProtectionControls::kRatePolicies, config_,
-                                             json{{"name", "Page views"}});
-  const std::string mp = fake().controls.Add(
-      FakeProtectionControls::kMalwarePolicies, config_,
-      json{{"name", "Uploads"}, {"hostnames", json::array()}, {"paths", json::array()}});
+  const auto [rp, rule, mp] = addListed();
   struct Case {
     std::string type;
     json config;
@@ -550,13 +557,7 @@ TEST_F(ProtectionControls, DataSourcesWithAndWithoutAFilter) {
 
 // The tables show what the platform answered, one row per entry.
 TEST_F(ProtectionControls, DataSourcesRenderTheirTables) {
-  const std::string rp = fake().controls.Add(FakeProtectionControls::kRatePolicies, config_,
-                                             json{{"name", "Page views"}});
-  const std::string rule = fake().controls.Add(FakeProtectionControls::kCustomRules, config_,
-                                               json{{"name", "Block admin"}});
-  const std::string mp = fake().controls.Add(
-      FakeProtectionControls::kMalwarePolicies, config_,
-      json{{"name", "Uploads"}, {"hostnames", json::array()}, {"paths", json::array()}});
+  const auto [rp, rule, mp] = addListed();
   struct Case {
     std::string type;
     json config;
