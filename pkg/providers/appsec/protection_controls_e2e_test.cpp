@@ -196,6 +196,15 @@ TEST_F(ProtectionControls, RatePolicyLifeFromADocument) {
   EXPECT_EQ(json::parse(bodyOf("PUT", one))["averageThreshold"], 7);
   EXPECT_EQ(json::parse(Str(updated.state, "rate_policy"))["averageThreshold"], 7);
 
+  // Another configuration is refused at plan time.
+  auto moved = rp.Change(
+      updated.state,
+      rp.Config(json{{"config_id", config_ + 1}, {"rate_policy", changed.dump()}}.dump()), "move");
+  EXPECT_EQ(Errors(moved.diags),
+            std::vector<std::string>{base::Sprintf(
+                "config_id value %d specified in configuration differs from resource ID's value %d",
+                config_ + 1, config_)});
+
   auto imported = rp.ImportAndRead(id);
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{}) << DiagText(imported.diags);
   EXPECT_EQ(Str(imported.state, "config_id"), std::to_string(config_));
@@ -331,9 +340,8 @@ TEST_F(ProtectionControls, PolicyActionsAreSetAndReset) {
     const int first = std::stoi(fake().controls.Add(c.kind, config_, json{{"name", "first"}}));
     const int second = std::stoi(fake().controls.Add(c.kind, config_, json{{"name", "second"}}));
     ResourceHarness& r = resource(c.type);
-    auto config = [&](int object, const std::string& action) {
-      json cfg{
-          {"config_id", config_}, {"security_policy_id", kPolicy}, {c.objectAttribute, object}};
+    auto config = [&](int object, const std::string& action, const std::string& policy = kPolicy) {
+      json cfg{{"config_id", config_}, {"security_policy_id", policy}, {c.objectAttribute, object}};
       for (const auto& a : c.actionAttributes) cfg[a] = action;
       return r.Config(cfg.dump());
     };
@@ -356,6 +364,14 @@ TEST_F(ProtectionControls, PolicyActionsAreSetAndReset) {
     auto updated = r.Change(created.state, config(first, "alert"), "update");
     ASSERT_EQ(Errors(updated.diags), std::vector<std::string>{}) << DiagText(updated.diags);
     EXPECT_EQ(platform(first), all("alert"));
+
+    auto repoliced =
+        r.Change(updated.state, config(first, "alert", "other_policy"), "another policy");
+    EXPECT_EQ(Errors(repoliced.diags),
+              std::vector<std::string>{base::Sprintf(
+                  "security_policy_id value other_policy specified in configuration differs from "
+                  "resource ID's value %s",
+                  kPolicy)});
 
     auto moved = r.Change(updated.state, config(second, "alert"), "another object");
     EXPECT_EQ(moved.replace, std::vector<std::string>{c.objectAttribute});
