@@ -7,6 +7,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 #include "sdk/customdiff/customdiff.h"
 #include "sdk/validation/validation.h"
 
@@ -20,12 +21,6 @@ Schema configIDSchema() {
   return Schema{.Type = sdk::schema::TypeInt,
                 .Required = true,
                 .Description = "Unique identifier of the security configuration"};
-}
-
-Schema securityPolicyIDSchema() {
-  return Schema{.Type = sdk::schema::TypeString,
-                .Required = true,
-                .Description = "Unique identifier of the security policy"};
 }
 
 Schema jsonDocumentSchema(std::string_view description,
@@ -46,9 +41,8 @@ Schema computedSchema(sdk::schema::ValueType type, std::string_view description)
 }
 
 void addDataSourceOutputs(sdk::schema::Resource& into, bool withJSON) {
-  if (withJSON)
-    into.Schema["json"] = computedSchema(sdk::schema::TypeString, "JSON representation");
-  into.Schema["output_text"] = computedSchema(sdk::schema::TypeString, "Text representation");
+  if (withJSON) addComputedText(into, "json", "JSON representation");
+  addComputedText(into, "output_text", "Text representation");
 }
 
 base::Result<PolicyKey> splitPolicyKey(std::string_view id, std::string_view form) {
@@ -245,7 +239,7 @@ std::shared_ptr<sdk::schema::Resource> documentResource(const DocumentMember& me
 
 namespace {
 
-base::Result<std::vector<std::string>> configuredActions(const ActionMember& member,
+base::Result<std::vector<std::string>> configuredActions(const PolicyActionMember& member,
                                                          ResourceData* d) {
   std::vector<std::string> actions;
   for (size_t i = 0; i < member.actionCount; ++i) {
@@ -257,7 +251,7 @@ base::Result<std::vector<std::string>> configuredActions(const ActionMember& mem
   return {std::move(actions), nullptr};
 }
 
-Diagnostics actionRead(const ActionMember& member, const base::Context& ctx, ResourceData* d,
+Diagnostics actionRead(const PolicyActionMember& member, const base::Context& ctx, ResourceData* d,
                        const std::any& m) {
   auto op = beginOperation(ctx, m, member.names[kRead], Entry::In);
   if (!op) return op.Diagnostics();
@@ -282,8 +276,8 @@ Diagnostics actionRead(const ActionMember& member, const base::Context& ctx, Res
   return {};
 }
 
-Diagnostics actionCreate(const ActionMember& member, const base::Context& ctx, ResourceData* d,
-                         const std::any& m) {
+Diagnostics actionCreate(const PolicyActionMember& member, const base::Context& ctx,
+                         ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, member.names[kCreate], Entry::In);
   if (!op) return op.Diagnostics();
   PolicyKey key;
@@ -305,8 +299,8 @@ Diagnostics actionCreate(const ActionMember& member, const base::Context& ctx, R
   return actionRead(member, ctx, d, m);
 }
 
-Diagnostics actionUpdate(const ActionMember& member, const base::Context& ctx, ResourceData* d,
-                         const std::any& m) {
+Diagnostics actionUpdate(const PolicyActionMember& member, const base::Context& ctx,
+                         ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, member.names[kUpdate], Entry::In);
   if (!op) return op.Diagnostics();
   auto [key, err] = splitPolicyKey(d->Id(), member.form);
@@ -321,8 +315,8 @@ Diagnostics actionUpdate(const ActionMember& member, const base::Context& ctx, R
   return actionRead(member, ctx, d, m);
 }
 
-Diagnostics actionDelete(const ActionMember& member, const base::Context& ctx, ResourceData* d,
-                         const std::any& m) {
+Diagnostics actionDelete(const PolicyActionMember& member, const base::Context& ctx,
+                         ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, member.names[kDelete], Entry::In);
   if (!op) return op.Diagnostics();
   auto [key, err] = splitPolicyKey(d->Id(), member.form);
@@ -338,17 +332,16 @@ Diagnostics actionDelete(const ActionMember& member, const base::Context& ctx, R
 
 }  // namespace
 
-std::shared_ptr<sdk::schema::Resource> actionResource(const ActionMember& member) {
+std::shared_ptr<sdk::schema::Resource> policyActionResource(const PolicyActionMember& member) {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = configIDSchema();
-  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  addPolicyAttributes(*r);
   r->Schema[std::string(member.objectAttribute)] =
       Schema{.Type = sdk::schema::TypeInt,
              .Required = true,
              .ForceNew = true,
              .Description = std::string(member.objectDescription)};
   for (size_t i = 0; i < member.actionCount; ++i) {
-    const ActionAttribute& a = member.actions[i];
+    const PolicyActionAttribute& a = member.actions[i];
     r->Schema[std::string(a.name)] = Schema{.Type = sdk::schema::TypeString,
                                             .Required = true,
                                             .Description = std::string(a.description),

@@ -140,6 +140,22 @@ std::shared_ptr<sdk::schema::Resource> dataSourceExportConfiguration();
 // Match targets, hostnames, hostname coverage.
 
 // Protection switches, policy protections, rules, attack groups.
+std::shared_ptr<sdk::schema::Resource> resourceAPIConstraintsProtection();
+std::shared_ptr<sdk::schema::Resource> resourceIPGeoProtection();
+std::shared_ptr<sdk::schema::Resource> resourceMalwareProtection();
+std::shared_ptr<sdk::schema::Resource> resourceRateProtection();
+std::shared_ptr<sdk::schema::Resource> resourceReputationProtection();
+std::shared_ptr<sdk::schema::Resource> resourceSlowPostProtection();
+std::shared_ptr<sdk::schema::Resource> resourceWAFProtection();
+std::shared_ptr<sdk::schema::Resource> dataSourcePolicyProtections();
+std::shared_ptr<sdk::schema::Resource> resourceRule();
+std::shared_ptr<sdk::schema::Resource> resourceEvalRule();
+std::shared_ptr<sdk::schema::Resource> dataSourceRules();
+std::shared_ptr<sdk::schema::Resource> dataSourceEvalRules();
+std::shared_ptr<sdk::schema::Resource> resourceAttackGroup();
+std::shared_ptr<sdk::schema::Resource> resourceEvalGroup();
+std::shared_ptr<sdk::schema::Resource> dataSourceAttackGroups();
+std::shared_ptr<sdk::schema::Resource> dataSourceEvalGroups();
 
 // WAF mode, rule upgrade, evaluation, threat intelligence, penalty boxes, API request
 // constraints, tuning recommendations.

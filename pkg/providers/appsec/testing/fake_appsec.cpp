@@ -48,7 +48,7 @@ void Problem(FakeResponse& out, int status, const std::string& title, const std:
            status);
 }
 
-int Number(const std::string& text) {
+int PathNumber(const std::string& text) {
   try {
     size_t used = 0;
     int n = std::stoi(text, &used);
@@ -117,7 +117,7 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
 
   // Finds the configuration of the call, or answers 404.
   auto find = [this](const Call& c, FakeResponse& out) -> Config* {
-    auto it = configs_.find(Number(c.Param("configId")));
+    auto it = configs_.find(PathNumber(c.Param("configId")));
     if (it == configs_.end()) {
       Problem(out, 404, "NOT-FOUND", "Configuration " + c.Param("configId") + " not found");
       return nullptr;
@@ -218,7 +218,7 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
   auto findVersion = [find](const Call& c, FakeResponse& out) -> Version* {
     Config* cfg = find(c, out);
     if (!cfg) return nullptr;
-    auto it = cfg->versions.find(Number(c.Param("version")));
+    auto it = cfg->versions.find(PathNumber(c.Param("version")));
     if (it == cfg->versions.end()) {
       Problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
       return nullptr;

@@ -13,11 +13,11 @@
 
 namespace providers::appsec::testing {
 
-// The platform's problem record as the answer, and a decimal path parameter (-1 when it is
-// none); the security fakes of every family answer with these.
+// A problem-details answer as the security API gives one.
 void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
              const std::string& detail);
-int Number(const std::string& text);
+// A path value as a decimal number; -1 when it is none.
+int PathNumber(const std::string& text);
 
 class FakeAppsec {
  public:

@@ -13,7 +13,7 @@ using session::testing::FakeResponse;
 // The platform's own form of an object's id: custom deny ids are texts, the others numbers.
 json idValue(const std::string& kind, const std::string& id) {
   if (kind == FakeProtectionControls::kCustomDeny) return id;
-  return Number(id);
+  return PathNumber(id);
 }
 
 // The action entries' keys of each kind.
@@ -100,7 +100,7 @@ std::map<int, json> FakeProtectionControls::actions(int configID, const std::str
                                                     const std::string& kind) const {
   std::map<int, json> out;
   if (auto objs = objects_.find({kind, configID}); objs != objects_.end()) {
-    for (const auto& [id, obj] : objs->second) out[Number(id)] = json::object();
+    for (const auto& [id, obj] : objs->second) out[PathNumber(id)] = json::object();
   }
   if (auto written = actions_.find({configID, policy, kind}); written != actions_.end()) {
     for (const auto& [id, action] : written->second) out[id] = action;
@@ -110,14 +110,14 @@ std::map<int, json> FakeProtectionControls::actions(int configID, const std::str
 
 int FakeProtectionControls::placeOf(const Call& c, FakeResponse& out, bool versioned,
                                     bool write) const {
-  const int config = Number(c.Param("configId"));
+  const int config = PathNumber(c.Param("configId"));
   FakeAppsec::Config cfg = configs_.Get(config);
   if (cfg.id == 0) {
     Problem(out, 404, "NOT-FOUND", "Configuration " + c.Param("configId") + " not found");
     return 0;
   }
   if (!versioned) return config;
-  auto v = cfg.versions.find(Number(c.Param("version")));
+  auto v = cfg.versions.find(PathNumber(c.Param("version")));
   if (v == cfg.versions.end()) {
     Problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
     return 0;
@@ -142,8 +142,8 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
   // What the platform answers for an object: its document with the members the platform adds.
   auto answer = [kind, versioned](const Call& c, const json& obj) {
     json out = obj;
-    out["configId"] = Number(c.Param("configId"));
-    if (versioned) out["configVersion"] = Number(c.Param("version"));
+    out["configId"] = PathNumber(c.Param("configId"));
+    if (versioned) out["configVersion"] = PathNumber(c.Param("version"));
     if (kind == kRatePolicies) {
       out["createDate"] = "2026-12-01T10:00:00Z";
       out["used"] = false;
@@ -159,7 +159,7 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
     std::lock_guard lock(mu_);
     const std::string id = nextID(kind);
     body["id"] = idValue(kind, id);
-    objects_[{kind, Number(c.Param("configId"))}][id] = body;
+    objects_[{kind, PathNumber(c.Param("configId"))}][id] = body;
     out.JSON(answer(c, body).dump(), 201);
   });
   api.Handle("GET", collection,
@@ -186,7 +186,7 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
 
   // Finds the object of the call, or answers 404.
   auto find = [this, kind](const Call& c, FakeResponse& out) -> json* {
-    auto it = objects_.find({kind, Number(c.Param("configId"))});
+    auto it = objects_.find({kind, PathNumber(c.Param("configId"))});
     if (it != objects_.end()) {
       auto obj = it->second.find(c.Param("objectId"));
       if (obj != it->second.end()) return &obj->second;
@@ -220,7 +220,7 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
       return Problem(out, 409, "RULE-IN-USE", "Custom rule " + c.Param("objectId") + " is in use");
     }
     json gone = answer(c, *obj);
-    objects_[{kind, Number(c.Param("configId"))}].erase(c.Param("objectId"));
+    objects_[{kind, PathNumber(c.Param("configId"))}].erase(c.Param("objectId"));
     out.JSON(gone.dump());
   });
 }
@@ -245,15 +245,15 @@ void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
       std::lock_guard lock(mu_);
       json entries = json::array();
       for (const auto& [id, action] :
-           actions(Number(c.Param("configId")), c.Param("policyId"), k.word)) {
+           actions(PathNumber(c.Param("configId")), c.Param("policyId"), k.word)) {
         entries.push_back(actionEntry(k.word, id, action));
       }
       out.JSON(k.listKey.empty() ? entries.dump() : json{{k.listKey, entries}}.dump());
     });
     api.Handle("GET", list + "/{objectId}", [this, k](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
-      auto all = actions(Number(c.Param("configId")), c.Param("policyId"), k.word);
-      auto it = all.find(Number(c.Param("objectId")));
+      auto all = actions(PathNumber(c.Param("configId")), c.Param("policyId"), k.word);
+      auto it = all.find(PathNumber(c.Param("objectId")));
       json action = it == all.end() ? json::object() : it->second;
       out.JSON(json{{"action", action.value("action", "none")}}.dump());
     });
@@ -262,32 +262,32 @@ void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
       json body = c.JSON();
       if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
       std::lock_guard lock(mu_);
-      actions_[{Number(c.Param("configId")), c.Param("policyId"), k.word}]
-              [Number(c.Param("objectId"))] = body;
+      actions_[{PathNumber(c.Param("configId")), c.Param("policyId"), k.word}]
+              [PathNumber(c.Param("objectId"))] = body;
       out.JSON(body.dump());
     });
   }
   // The malware policy actions written whole.
-  api.Handle("PUT", policy + "/" + kMalwarePolicies,
-             [this, writable](const Call& c, FakeResponse& out) {
-               if (!writable(c, out)) return;
-               json body = c.JSON();
-               if (!body.is_object() || !body["malwarePolicyActions"].is_array()) {
-                 return Problem(out, 400, "BAD-REQUEST", "malwarePolicyActions missing");
-               }
-               std::lock_guard lock(mu_);
-               auto& written =
-                   actions_[{Number(c.Param("configId")), c.Param("policyId"), kMalwarePolicies}];
-               for (const auto& entry : body["malwarePolicyActions"]) {
-                 if (entry.is_object()) written[entry.value("id", 0)] = entry;
-               }
-               out.JSON(body.dump());
-             });
+  api.Handle(
+      "PUT", policy + "/" + kMalwarePolicies, [this, writable](const Call& c, FakeResponse& out) {
+        if (!writable(c, out)) return;
+        json body = c.JSON();
+        if (!body.is_object() || !body["malwarePolicyActions"].is_array()) {
+          return Problem(out, 400, "BAD-REQUEST", "malwarePolicyActions missing");
+        }
+        std::lock_guard lock(mu_);
+        auto& written =
+            actions_[{PathNumber(c.Param("configId")), c.Param("policyId"), kMalwarePolicies}];
+        for (const auto& entry : body["malwarePolicyActions"]) {
+          if (entry.is_object()) written[entry.value("id", 0)] = entry;
+        }
+        out.JSON(body.dump());
+      });
 
   const std::string analysis = policy + "/reputation-analysis";
   api.Handle("GET", analysis, [this](const Call& c, FakeResponse& out) {
     std::lock_guard lock(mu_);
-    auto it = analysis_.find({Number(c.Param("configId")), c.Param("policyId")});
+    auto it = analysis_.find({PathNumber(c.Param("configId")), c.Param("policyId")});
     json flags = it == analysis_.end() ? json{{"forwardToHTTPHeader", false},
                                               {"forwardSharedIPToHTTPHeaderAndSIEM", false}}
                                        : it->second;
@@ -298,7 +298,7 @@ void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
     json body = c.JSON();
     if (!body.is_object()) return Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
     std::lock_guard lock(mu_);
-    analysis_[{Number(c.Param("configId")), c.Param("policyId")}] = body;
+    analysis_[{PathNumber(c.Param("configId")), c.Param("policyId")}] = body;
     out.JSON(body.dump());
   });
 }

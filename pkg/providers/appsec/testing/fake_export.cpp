@@ -1,0 +1,75 @@
+#include "pkg/providers/appsec/testing/fake_export.h"
+
+#include <nlohmann/json.hpp>
+
+namespace providers::appsec::testing {
+namespace {
+
+using nlohmann::json;
+using session::testing::Call;
+using session::testing::FakeResponse;
+
+void notFound(FakeResponse& out, const std::string& detail) {
+  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/NOT-FOUND"},
+                {"title", "NOT-FOUND"},
+                {"detail", detail},
+                {"status", 404}}
+               .dump(),
+           404);
+}
+
+int number(const std::string& text) {
+  try {
+    size_t used = 0;
+    int n = std::stoi(text, &used);
+    return used == text.size() ? n : -1;
+  } catch (...) {
+    return -1;
+  }
+}
+
+}  // namespace
+
+void FakeExport::SetDocument(int configID, int version, std::string json) {
+  std::lock_guard lock(mu_);
+  documents_[{configID, version}] = std::move(json);
+}
+
+void FakeExport::Reset() {
+  std::lock_guard lock(mu_);
+  documents_.clear();
+}
+
+void FakeExport::Install(session::testing::FakeAPI& api) {
+  api.Handle("GET", "/appsec/v1/export/configs/{configId}/versions/{version}",
+             [this](const Call& c, FakeResponse& out) {
+               const int id = number(c.Param("configId"));
+               const int v = number(c.Param("version"));
+               const FakeAppsec::Config cfg = configs_.Get(id);
+               auto version = cfg.versions.find(v);
+               if (cfg.id == 0 || version == cfg.versions.end()) {
+                 return notFound(out, "Configuration " + c.Param("configId") + " version " +
+                                          c.Param("version") + " not found");
+               }
+               std::string stored;
+               {
+                 std::lock_guard lock(mu_);
+                 if (auto it = documents_.find({id, v}); it != documents_.end())
+                   stored = it->second;
+               }
+               json doc = stored.empty() ? json::object() : json::parse(stored);
+               doc["configId"] = id;
+               doc["version"] = v;
+               if (stored.empty()) {
+                 doc["configName"] = cfg.name;
+                 doc["basedOn"] = version->second.basedOn;
+                 doc["staging"] = {{"status", version->second.staging}};
+                 doc["production"] = {{"status", version->second.production}};
+                 doc["selectedHosts"] = version->second.hostnames;
+                 doc["securityPolicies"] = json::array();
+               }
+               out.JSON(doc.dump());
+             });
+}
+
+}  // namespace providers::appsec::testing
