@@ -17,12 +17,6 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-Schema configIDSchema() {
-  return Schema{.Type = sdk::schema::TypeInt,
-                .Required = true,
-                .Description = "Unique identifier of the security configuration"};
-}
-
 Schema jsonDocumentSchema(std::string_view description,
                           sdk::schema::SchemaDiffSuppressFunc suppress) {
   return Schema{.Type = sdk::schema::TypeString,
@@ -76,15 +70,12 @@ base::Result<int> optionalIntFilter(ResourceData* d, std::string_view key) {
 
 base::Result<PolicyQuery> policyQuery(const base::Context& ctx, ResourceData* d, const std::any& m,
                                       std::string_view filterKey) {
-  PolicyQuery q;
-  if (auto err = korvel::GetValues(d, {{"config_id", q.configID}})) return {{}, err};
-  auto [version, version_err] = getLatestConfigVersion(ctx, q.configID, m);
-  if (version_err) return {{}, version_err};
-  q.version = version;
-  if (auto err = korvel::GetValues(d, {{"security_policy_id", q.policyID}})) return {{}, err};
+  auto [at, err] = policyOfDataSource(ctx, d, m);
+  if (err) return {{}, err};
+  PolicyQuery q{.configID = at.configID, .version = at.version, .policyID = std::move(at.policyID)};
   if (!filterKey.empty()) {
-    auto [filter, err] = optionalIntFilter(d, filterKey);
-    if (err) return {{}, err};
+    auto [filter, filter_err] = optionalIntFilter(d, filterKey);
+    if (filter_err) return {{}, filter_err};
     q.filter = filter;
   }
   return {std::move(q), nullptr};

@@ -15,6 +15,7 @@
 #include "base/json/json.h"
 #include "base/log/log.h"
 #include "pkg/korvel/resource.h"
+#include "pkg/providers/appsec/policy_settings.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
 
@@ -23,9 +24,8 @@ namespace providers::appsec {
 // ---------------------------------------------------------------------------------------------
 // Schema pieces.
 
-// Required `config_id`: "Unique identifier of the security configuration" (with
-// `security_policy_id` too: addPolicyAttributes of waf_tuning.h).
-sdk::schema::Schema configIDSchema();
+// `config_id` alone: configIDSchema of policy_settings.h; with `security_policy_id`:
+// addPolicyAttributes of waf_tuning.h.
 // A required JSON document: the framework's JSON-text validator, the given suppressor.
 sdk::schema::Schema jsonDocumentSchema(std::string_view description,
                                        sdk::schema::SchemaDiffSuppressFunc suppress);

@@ -159,6 +159,21 @@ std::shared_ptr<sdk::schema::Resource> dataSourceEvalGroups();
 
 // WAF mode, rule upgrade, evaluation, threat intelligence, penalty boxes, API request
 // constraints, tuning recommendations.
+std::shared_ptr<sdk::schema::Resource> resourceWAFMode();
+std::shared_ptr<sdk::schema::Resource> dataSourceWAFMode();
+std::shared_ptr<sdk::schema::Resource> resourceRuleUpgrade();
+std::shared_ptr<sdk::schema::Resource> dataSourceRuleUpgradeDetails();
+std::shared_ptr<sdk::schema::Resource> resourceEval();
+std::shared_ptr<sdk::schema::Resource> dataSourceEval();
+std::shared_ptr<sdk::schema::Resource> resourceThreatIntel();
+std::shared_ptr<sdk::schema::Resource> dataSourceThreatIntel();
+std::shared_ptr<sdk::schema::Resource> resourcePenaltyBox();
+std::shared_ptr<sdk::schema::Resource> resourceEvalPenaltyBox();
+std::shared_ptr<sdk::schema::Resource> dataSourcePenaltyBox();
+std::shared_ptr<sdk::schema::Resource> dataSourceEvalPenaltyBox();
+std::shared_ptr<sdk::schema::Resource> resourceAPIRequestConstraints();
+std::shared_ptr<sdk::schema::Resource> dataSourceAPIRequestConstraints();
+std::shared_ptr<sdk::schema::Resource> dataSourceTuningRecommendations();
 
 // Rate policies, reputation profiles, malware policies, custom rules, custom deny, their actions.
 std::shared_ptr<sdk::schema::Resource> resourceRatePolicy();

@@ -7,6 +7,7 @@
 
 #include "base/fmt/fmt.h"
 #include "base/log/log.h"
+#include "base/utf8/utf8.h"
 #include "pkg/providers/appsec/templates_catalogue.h"
 
 namespace providers::appsec {
@@ -148,40 +149,10 @@ const Parsed& parsed() {
 }  // namespace
 
 std::string EscapeHCLString(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '$':
-      case '%':
-        out.push_back(c);
-        if (i + 1 < s.size() && s[i + 1] == '{') out.push_back(c);
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-          out += base::Sprintf("\\u%04x", int(static_cast<unsigned char>(c)));
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  return out;
+  // HCL's quoted-string escapes include JSON's; only the template introducers are HCL's own.
+  std::string quoted;
+  base::utf8::AppendJSONString(quoted, s, {.html = false});
+  return EscapeHCLHeredoc(std::string_view(quoted).substr(1, quoted.size() - 2));
 }
 
 std::string EscapeHCLHeredoc(std::string_view s) {

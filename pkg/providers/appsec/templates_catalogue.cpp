@@ -8,6 +8,28 @@ namespace {
 constexpr std::string_view T = "TABULAR";
 constexpr std::string_view TF = "TERRAFORM";
 
+// Texts that several tables share.
+#define APPSEC_RULE_FLAGS                                                                       \
+  "{{range $index, $element := .Rules}}{{if $index}},{{end}}{{.ID}}|{{.Action}}|{{with "        \
+  ".ConditionException}}{{if .Conditions}}True{{else}}False{{end}}{{else}}False{{end}}|{{with " \
+  ".ConditionException}}{{if .Exception}}True{{else}}False{{end}}{{else}}False{{end}}"
+constexpr std::string_view kRuleRows = APPSEC_RULE_FLAGS "{{end}}";
+constexpr std::string_view kQMVRuleRows = APPSEC_RULE_FLAGS
+    "|{{with .ConditionException}}{{if .AdvancedExceptionsList}}True{{else}}False{{end}}{{else}}"
+    "False{{end}}{{end}}";
+#undef APPSEC_RULE_FLAGS
+constexpr std::string_view kGroupRows =
+    "{{range $index, $element := .AttackGroups}}{{if $index}},{{end}}{{.Group}}|{{.Action}}|"
+    "{{with .ConditionException}}{{if .Exception}}True{{else}}False{{end}}{{else}}False{{end}}|"
+    "{{with .ConditionException}}{{if .AdvancedExceptionsList}}True{{else}}False{{end}}{{else}}"
+    "False{{end}}{{end}}";
+constexpr std::string_view kPenaltyBoxRow = "{{.PenaltyBoxProtection}}|{{.Action}}";
+constexpr std::string_view kCustomDenyRows =
+    "{{range $index, $element := .CustomDenyList}}{{if $index}},{{end}}{{.ID}}|{{.Name}}{{end}}";
+constexpr std::string_view kReputationProfileRows =
+    "{{range $index, $element := .ReputationProfiles}}{{if $index}},{{end}}{{.ID}}|{{.Name}}"
+    "{{end}}";
+
 // clang-format off
 constexpr std::array kCatalogue{
 // ---- Tables.
@@ -47,9 +69,9 @@ CatalogueEntry{"failoverHostnamesDS", "", T, "Hostname",
  "{{range $index, $element := .HostnameList}}{{if $index}},{{end}}{{.Hostname}}{{end}}"},
 CatalogueEntry{"bypassNetworkListsDS", "", T, "Network List|ID",
  "{{range $index, $element := .NetworkLists}}{{if $index}},{{end}}{{.Name}}|{{.ID}}{{end}}"},
-CatalogueEntry{"penaltyBoxDS", "", T, "PenaltyBoxProtection|Action", "{{.PenaltyBoxProtection}}|{{.Action}}"},
+CatalogueEntry{"penaltyBoxDS", "", T, "PenaltyBoxProtection|Action", kPenaltyBoxRow},
 CatalogueEntry{"evalPenaltyBoxDS", "EvaluationPenaltyBoxDS", T, "PenaltyBoxProtection|Action",
- "{{.PenaltyBoxProtection}}|{{.Action}}"},
+ kPenaltyBoxRow},
 CatalogueEntry{"selectableHostsDS", "", T, "Hostname|ConfigIDInProduction|ConfigNameInProduction",
  "{{range .AvailableSet}}{{.Hostname}}|{{ dash .ConfigIDInProduction }}|{{.ConfigNameInProduction}},{{end}}"},
 CatalogueEntry{"selectedHostsDS", "", T, "Hostnames",
@@ -65,11 +87,11 @@ CatalogueEntry{"matchTargetDS", "websiteMatchTarget", T, "ID|PolicyID|Type",
 CatalogueEntry{"reputationAnalysisDS", "", T, "forwardToHTTPHeader|forwardSharedIPToHTTPHeaderAndSIEM",
  "{{.ForwardToHTTPHeader}}|{{.ForwardSharedIPToHTTPHeaderAndSIEM}}"},
 CatalogueEntry{"reputationProfilesDS", "", T, "ID|Name(Title)",
- "{{range $index, $element := .ReputationProfiles}}{{if $index}},{{end}}{{.ID}}|{{.Name}}{{end}}"},
+ kReputationProfileRows},
 CatalogueEntry{"reputationProfilesActions", "", T, "ID|Action",
  "{{range $index, $element := .ReputationProfiles}}{{if $index}},{{end}}{{.ID}}| {{.Action}}{{end}}"},
 CatalogueEntry{"customDenyDS", "", T, "ID|Name",
- "{{range $index, $element := .CustomDenyList}}{{if $index}},{{end}}{{.ID}}|{{.Name}}{{end}}"},
+ kCustomDenyRows},
 // One row per action of every policy: the separator goes before every row but the very first.
 CatalogueEntry{"customRuleActions", "", T, "ID|Action",
  "{{$first := true}}{{range .SecurityPolicies}}{{range .CustomRuleActions}}{{if not $first}},{{end}}{{$first = false}}"
@@ -79,9 +101,9 @@ CatalogueEntry{"customRuleAction", "", T, "ID|Name|Action",
 CatalogueEntry{"ratePolicyActions", "", T, "ID|Ipv4Action|Ipv6Action",
  "{{range $index, $element := .RatePolicyActions}}{{if $index}},{{end}}{{.ID}}| {{.Ipv4Action}}|{{.Ipv6Action}}{{end}}"},
 CatalogueEntry{"RulesWithConditionExceptionDS", "", T, "ID|Action|Conditions|Exceptions",
- "{{range $index, $element := .Rules}}{{if $index}},{{end}}{{.ID}}|{{.Action}}|{{with .ConditionException}}{{if .Conditions}}True{{else}}False{{end}}{{else}}False{{end}}|{{with .ConditionException}}{{if .Exception}}True{{else}}False{{end}}{{else}}False{{end}}{{end}}"},
+ kRuleRows},
 CatalogueEntry{"QMVRulesWithConditionExceptionDS", "", T, "ID|Action|Conditions|Exceptions|Advanced Exceptions",
- "{{range $index, $element := .Rules}}{{if $index}},{{end}}{{.ID}}|{{.Action}}|{{with .ConditionException}}{{if .Conditions}}True{{else}}False{{end}}{{else}}False{{end}}|{{with .ConditionException}}{{if .Exception}}True{{else}}False{{end}}{{else}}False{{end}}|{{with .ConditionException}}{{if .AdvancedExceptionsList}}True{{else}}False{{end}}{{else}}False{{end}}{{end}}"},
+ kQMVRuleRows},
 CatalogueEntry{"securityPoliciesDS", "", T, "ID|Name",
  "{{range $index, $element := .Policies}}{{if $index}},{{end}}{{.PolicyID}}|{{.PolicyName}}{{end}}"},
 CatalogueEntry{"slowPostDS", "slowPost", T,
@@ -94,9 +116,9 @@ CatalogueEntry{"slowPost", "", T,
 CatalogueEntry{"wafModesDS", "wafMode", T, "Current|Mode|Eval", "{{.Current}}|{{.Mode}}|{{.Eval}}"},
 CatalogueEntry{"versionNotesDS", "", T, "Version Notes", "{{.Notes}}"},
 CatalogueEntry{"AttackGroupDS", "AttackGroup", T, "GroupID|Action|Exceptions|Advanced Exceptions",
- "{{range $index, $element := .AttackGroups}}{{if $index}},{{end}}{{.Group}}|{{.Action}}|{{with .ConditionException}}{{if .Exception}}True{{else}}False{{end}}{{else}}False{{end}}|{{with .ConditionException}}{{if .AdvancedExceptionsList}}True{{else}}False{{end}}{{else}}False{{end}}{{end}}"},
+ kGroupRows},
 CatalogueEntry{"EvalGroupDS", "EvalGroup", T, "GroupID|Action|Exceptions|Advanced Exceptions",
- "{{range $index, $element := .AttackGroups}}{{if $index}},{{end}}{{.Group}}|{{.Action}}|{{with .ConditionException}}{{if .Exception}}True{{else}}False{{end}}{{else}}False{{end}}|{{with .ConditionException}}{{if .AdvancedExceptionsList}}True{{else}}False{{end}}{{else}}False{{end}}{{end}}"},
+ kGroupRows},
 CatalogueEntry{"protections", "Security Policy Protections", T,
  "APIConstraints|ApplicationLayerControls|SnarvControls|MalwareControls|NetworkLayerControls|RateControls|ReputationControls|SlowPostControls",
  "{{.ApplyAPIConstraints}}|{{.ApplyApplicationLayerControls}}|{{.ApplySnarvControls}}|{{.ApplyMalwareControls}}|"
@@ -120,7 +142,7 @@ CatalogueEntry{"IPGeoDS", "IP/Geo Firewall", T, "Block", "{{.Block}}"},
 CatalogueEntry{"attackGroups", "", T, "ID|Name|Type|Ruleset Version ID",
  "{{range $index, $element := .Rulesets}}{{$type := .Type}}{{$rulesetVersionID := .RulesetVersionID}}{{with .AttackGroups}}{{if $index}},{{end}}{{range $index, $element := .}}{{if $index}},{{end}}{{.Group}}|{{.GroupName}}|{{$type}}|{{$rulesetVersionID}}{{end}}{{end}}{{end}}"},
 CatalogueEntry{"customDenyList", "", T, "ID|Name",
- "{{range $index, $element := .CustomDenyList}}{{if $index}},{{end}}{{.ID}}|{{.Name}}{{end}}"},
+ kCustomDenyRows},
 CatalogueEntry{"customRules", "", T, "ID|Name",
  "{{range $index, $element := .CustomRules}}{{if $index}},{{end}}{{.ID}}|{{.Name}}{{end}}"},
 CatalogueEntry{"matchTargets", "", T, "ID|PolicyID|Type",
@@ -128,7 +150,7 @@ CatalogueEntry{"matchTargets", "", T, "ID|PolicyID|Type",
 CatalogueEntry{"ratePolicies", "", T, "ID|Policy Name",
  "{{range $index, $element := .RatePolicies}}{{if $index}},{{end}}{{.ID}}|{{.Name}}{{end}}"},
 CatalogueEntry{"reputationProfiles", "", T, "ID|Name (Title)",
- "{{range $index, $element := .ReputationProfiles}}{{if $index}},{{end}}{{.ID}}|{{.Name}}{{end}}"},
+ kReputationProfileRows},
 CatalogueEntry{"rules", "", T, "ID|Name (Title)|Type|Ruleset Version ID",
  "{{range $index, $element := .Rulesets}}{{$type := .Type}}{{$rulesetVersionID := .RulesetVersionID}}{{with .Rules}}{{if $index}},{{end}}{{range $index, $element := .}}{{if $index}},{{end}}{{.ID}}|{{replace \",\" \"\" (replace \"|\" \" \" (substring 0 100 .Title))}}|{{$type}}|{{$rulesetVersionID}}{{end}}{{end}}{{end}}"},
 CatalogueEntry{"securityPolicies", "", T, "ID|Name",
@@ -456,6 +478,8 @@ resource "korvel_appsec_qel_selected_hostnames" "qel_selected_hostnames_{{hcl .I
 
 }  // namespace
 
-std::span<const CatalogueEntry> Catalogue() { return kCatalogue; }
+std::span<const CatalogueEntry> Catalogue() {
+  return kCatalogue;
+}
 
 }  // namespace providers::appsec

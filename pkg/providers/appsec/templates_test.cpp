@@ -616,6 +616,34 @@ TEST(Tables, ExportRows) {
   upgrade.TRSToLatestUpdates->NewRules.emplace(1);
   EXPECT_EQ(rows(render("RuleUpgradeDetails", Value::Of(upgrade))), (Rows{"False|False|True"}));
 
+  // Each flag needs the optional record and the member it names.
+  a::GetRulesResponse rulesResp;
+  rulesResp.Rules.resize(3);
+  rulesResp.Rules[0] = {.ID = 1, .Action = "deny"};
+  rulesResp.Rules[1] = {
+      .ID = 2, .Action = "alert", .ConditionException = a::RuleConditionException{}};
+  rulesResp.Rules[1].ConditionException->Conditions.emplace();
+  rulesResp.Rules[2] = {
+      .ID = 3, .Action = "none", .ConditionException = a::RuleConditionException{}};
+  rulesResp.Rules[2].ConditionException->Exception.emplace();
+  rulesResp.Rules[2].ConditionException->AdvancedExceptionsList.emplace();
+  EXPECT_EQ(rows(render("RulesWithConditionExceptionDS", Value::Of(rulesResp))),
+            (Rows{"1|deny|False|False", "2|alert|True|False", "3|none|False|True"}));
+  EXPECT_EQ(
+      rows(render("QMVRulesWithConditionExceptionDS", Value::Of(rulesResp))),
+      (Rows{"1|deny|False|False|False", "2|alert|True|False|False", "3|none|False|True|True"}));
+  a::GetAttackGroupsResponse groups;
+  groups.AttackGroups.resize(2);
+  groups.AttackGroups[0] = {.Group = "SQL", .Action = "deny"};
+  groups.AttackGroups[1] = {
+      .Group = "XSS", .Action = "alert", .ConditionException = a::AttackGroupConditionException{}};
+  groups.AttackGroups[1].ConditionException->AdvancedExceptionsList.emplace();
+  for (std::string_view key : {"AttackGroupDS", "EvalGroupDS"}) {
+    EXPECT_EQ(rows(render(key, Value::Of(groups))),
+              (Rows{"SQL|deny|False|False", "XSS|alert|False|True"}))
+        << key;
+  }
+
   a::GetSlowPostProtectionSettingsResponse slow;
   slow.Action = "alert";
   EXPECT_EQ(rows(render("slowPostDS", Value::Of(slow))), (Rows{"alert|null|null|null"}));

@@ -3,32 +3,9 @@
 #include <nlohmann/json.hpp>
 
 namespace providers::appsec::testing {
-namespace {
-
 using nlohmann::json;
 using session::testing::Call;
 using session::testing::FakeResponse;
-
-void notFound(FakeResponse& out, const std::string& detail) {
-  out.JSON(json{{"type", "https://problems.korvel.test/appsec/error-types/NOT-FOUND"},
-                {"title", "NOT-FOUND"},
-                {"detail", detail},
-                {"status", 404}}
-               .dump(),
-           404);
-}
-
-int number(const std::string& text) {
-  try {
-    size_t used = 0;
-    int n = std::stoi(text, &used);
-    return used == text.size() ? n : -1;
-  } catch (...) {
-    return -1;
-  }
-}
-
-}  // namespace
 
 void FakeExport::SetDocument(int configID, int version, std::string json) {
   std::lock_guard lock(mu_);
@@ -43,13 +20,14 @@ void FakeExport::Reset() {
 void FakeExport::Install(session::testing::FakeAPI& api) {
   api.Handle("GET", "/appsec/v1/export/configs/{configId}/versions/{version}",
              [this](const Call& c, FakeResponse& out) {
-               const int id = number(c.Param("configId"));
-               const int v = number(c.Param("version"));
+               const int id = PathNumber(c.Param("configId"));
+               const int v = PathNumber(c.Param("version"));
                const FakeAppsec::Config cfg = configs_.Get(id);
                auto version = cfg.versions.find(v);
                if (cfg.id == 0 || version == cfg.versions.end()) {
-                 return notFound(out, "Configuration " + c.Param("configId") + " version " +
-                                          c.Param("version") + " not found");
+                 return Problem(out, 404, "NOT-FOUND",
+                                "Configuration " + c.Param("configId") + " version " +
+                                    c.Param("version") + " not found");
                }
                std::string stored;
                {
