@@ -28,9 +28,26 @@ std::string latestKey(int configID) {
   return base::Sprintf("%s:%d", "getLatestConfigVersion", configID);
 }
 
+// What a dropped entry holds until it expires or is replaced (the cache has no removal through
+// the meta): a record of no configuration (identifier 0), read as a miss.
+const base::error& errDropped() {
+  static const base::error err = base::New("cache entry dropped");
+  return err;
+}
+
 // A miss or a switched-off cache sends the lookup to the platform; anything else fails it.
 bool cacheUnusable(const base::error& err) {
-  return korvel::IsNotFoundError(err) || base::Is(err, korvel::ErrCacheOff);
+  return korvel::IsNotFoundError(err) || base::Is(err, korvel::ErrCacheOff) ||
+         base::Is(err, errDropped());
+}
+
+// The cached record, a dropped entry as a miss.
+base::error cacheGet(const Operation& op, const std::string& key,
+                     ::appsec::GetConfigurationResponse& cfg) {
+  cfg = {};
+  auto err = op.Meta().CacheGet(*Subprovider(), key, cfg);
+  if (!err && cfg.ID == 0) return errDropped();
+  return err;
 }
 
 }  // namespace
@@ -46,8 +63,7 @@ base::Result<int> getModifiableConfigVersion(const base::Context& ctx, int confi
   ::appsec::GetConfigurationResponse cfg;
   // The cached record: its version, or the read's failure.
   auto cached = [&]() -> base::error {
-    cfg = {};
-    auto err = op.Meta().CacheGet(prov, key, cfg);
+    auto err = cacheGet(op, key, cfg);
     if (!err) {
       log.Debugf("Resource %s returning modifiable version %d from cache", resource,
                  cfg.LatestVersion);
@@ -128,8 +144,7 @@ base::Result<int> getLatestConfigVersion(const base::Context& ctx, int configID,
 
   ::appsec::GetConfigurationResponse cfg;
   auto cached = [&]() -> base::error {
-    cfg = {};
-    auto err = op.Meta().CacheGet(prov, key, cfg);
+    auto err = cacheGet(op, key, cfg);
     if (!err) {
       log.Debugf("Found config %d, returning %d as its latest version", cfg.ID, cfg.LatestVersion);
     }
@@ -162,6 +177,24 @@ base::Result<int> getLatestConfigVersion(const base::Context& ctx, int configID,
   log.Debugf("Caching and returning %d as latest version of config %s", got.LatestVersion,
              std::to_string(configID));
   return {got.LatestVersion, nullptr};
+}
+
+void dropConfigVersions(const base::Context& ctx, int configID, const std::any& meta) {
+  auto op = beginOperation(ctx, meta, "dropConfigVersions");
+  if (!op) return;
+  const auto& prov = *Subprovider();
+  auto drop = [&](const std::string& key) {
+    if (auto err = op.Meta().CacheSet(prov, key, ::appsec::GetConfigurationResponse{});
+        err && !base::Is(err, korvel::ErrCacheOff)) {
+      op.Log().Errorf("unable to drop %s from cache: %s", key, err->Text());
+    }
+  };
+  {
+    std::lock_guard lock(modifiableVersionMutex());
+    drop(modifiableKey(configID));
+  }
+  std::lock_guard lock(latestVersionMutex());
+  drop(latestKey(configID));
 }
 
 base::Result<ActiveVersions> getActiveConfigVersions(const base::Context& ctx, int configID,

@@ -24,6 +24,11 @@ base::Result<int> getModifiableConfigVersion(const base::Context& ctx, int confi
 base::Result<int> getLatestConfigVersion(const base::Context& ctx, int configID,
                                          const std::any& meta);
 
+// Forgets both cached lookups of the configuration, under their locks: after an activation or
+// deactivation the cached record names a version whose state has changed, and a write must not
+// land on a version that just became active.
+void dropConfigVersions(const base::Context& ctx, int configID, const std::any& meta);
+
 // The staging and the production version (0 for a network never activated); no cache.
 struct ActiveVersions {
   int staging = 0;

@@ -136,6 +136,16 @@ std::shared_ptr<sdk::schema::Resource> dataSourceConfigurationVersion();
 std::shared_ptr<sdk::schema::Resource> dataSourceExportConfiguration();
 
 // SIEM settings, version notes, activations, security policies.
+std::shared_ptr<sdk::schema::Resource> resourceSiemSettings();
+std::shared_ptr<sdk::schema::Resource> dataSourceSiemSettings();
+std::shared_ptr<sdk::schema::Resource> dataSourceSiemDefinitions();
+std::shared_ptr<sdk::schema::Resource> resourceVersionNotes();
+std::shared_ptr<sdk::schema::Resource> dataSourceVersionNotes();
+std::shared_ptr<sdk::schema::Resource> dataSourceContractsGroups();
+std::shared_ptr<sdk::schema::Resource> resourceActivations();
+std::shared_ptr<sdk::schema::Resource> resourceSecurityPolicy();
+std::shared_ptr<sdk::schema::Resource> resourceSecurityPolicyRename();
+std::shared_ptr<sdk::schema::Resource> dataSourceSecurityPolicy();
 
 // Match targets, hostnames, hostname coverage.
 

@@ -10,15 +10,6 @@ using nlohmann::json;
 using session::testing::Call;
 using session::testing::FakeResponse;
 
-std::vector<std::string> texts(const json& list) {
-  std::vector<std::string> out;
-  if (!list.is_array()) return out;
-  for (const auto& v : list) {
-    if (v.is_string()) out.push_back(v.get<std::string>());
-  }
-  return out;
-}
-
 json configJSON(const FakeAppsec::Config& c) {
   json out{{"id", c.id},          {"name", c.name},         {"description", c.description},
            {"fileType", "table"}, {"targetProduct", "WAP"}, {"latestVersion", c.latest()}};
@@ -56,6 +47,15 @@ int PathNumber(const std::string& text) {
   } catch (...) {
     return -1;
   }
+}
+
+std::vector<std::string> Texts(const json& list) {
+  std::vector<std::string> out;
+  if (!list.is_array()) return out;
+  for (const auto& v : list) {
+    if (v.is_string()) out.push_back(v.get<std::string>());
+  }
+  return out;
 }
 
 void FakeAppsec::Reset() {
@@ -104,6 +104,21 @@ bool FakeAppsec::Exists(int configID) const {
   return configs_.contains(configID);
 }
 
+bool FakeAppsec::HasVersion(int configID, int version) const {
+  std::lock_guard lock(mu_);
+  auto it = configs_.find(configID);
+  return it != configs_.end() && it->second.versions.contains(version);
+}
+
+bool FakeAppsec::Modifiable(int configID, int version) const {
+  std::lock_guard lock(mu_);
+  auto it = configs_.find(configID);
+  if (it == configs_.end()) return false;
+  auto v = it->second.versions.find(version);
+  return v != it->second.versions.end() && v->second.staging == "Inactive" &&
+         v->second.production == "Inactive";
+}
+
 session::testing::FakeAPI::RouteHandler FakeAppsec::locked(
     session::testing::FakeAPI::RouteHandler f) {
   return session::testing::Locked(mu_, std::move(f));
@@ -141,7 +156,7 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
     cfg.description = body.value("description", "");
     cfg.contract = body.value("contractId", "");
     cfg.group = body.value("groupId", 0);
-    Version v{.number = 1, .hostnames = texts(body.value("hostnames", json()))};
+    Version v{.number = 1, .hostnames = Texts(body.value("hostnames", json()))};
     if (body.contains("createFrom")) {
       const json& from = body["createFrom"];
       auto src = configs_.find(from.value("configId", 0));

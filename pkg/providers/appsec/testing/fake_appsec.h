@@ -18,6 +18,8 @@ void Problem(session::testing::FakeResponse& out, int status, const std::string&
              const std::string& detail);
 // A path value as a decimal number; -1 when it is none.
 int PathNumber(const std::string& text);
+// The texts of a JSON list (other members skipped).
+std::vector<std::string> Texts(const nlohmann::json& list);
 
 class FakeAppsec {
  public:
@@ -58,6 +60,10 @@ class FakeAppsec {
   // A copy of the configuration (an empty one, id 0, when there is none).
   Config Get(int configID) const;
   bool Exists(int configID) const;
+  // Whether the configuration has the version, and whether that version takes changes (it is
+  // active on neither network).
+  bool HasVersion(int configID, int version) const;
+  bool Modifiable(int configID, int version) const;
 
   void Install(session::testing::FakeAPI& api);
 

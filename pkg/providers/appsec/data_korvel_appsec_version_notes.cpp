@@ -1,0 +1,54 @@
+// The note of the latest version of a configuration.
+#include "base/fmt/fmt.h"
+#include "base/json/json.h"
+#include "pkg/korvel/resource.h"
+#include "pkg/providers/appsec/config_versions.h"
+#include "pkg/providers/appsec/provider.h"
+#include "pkg/providers/appsec/templates.h"
+#include "pkg/providers/appsec/waf_tuning.h"
+
+namespace providers::appsec {
+namespace {
+
+using sdk::diag::Diagnostics;
+using sdk::schema::ResourceData;
+using sdk::schema::Schema;
+
+Diagnostics dataSourceVersionNotesRead(const base::Context& ctx, ResourceData* d,
+                                       const std::any& m) {
+  auto op = beginOperation(ctx, m, "dataSourceVersionNotesRead");
+  if (!op) return op.Diagnostics();
+
+  int config_id = 0;
+  if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
+  auto [version, version_err] = getLatestConfigVersion(ctx, config_id, m);
+  if (version_err) return sdk::diag::FromErr(version_err);
+  auto [notes, err] = op.API().GetVersionNotes(ctx, {.ConfigID = config_id, .Version = version});
+  if (err) return callFailed(op, "'getVersionNotes'", err);
+
+  auto [encoded, json_err] = base::json::Marshal(notes);
+  if (json_err) return sdk::diag::FromErr(json_err);
+  if (auto set_err = korvel::SetValues(
+          d, {{"output_text", RenderTemplates("versionNotesDS", notes)}, {"json", encoded}})) {
+    return sdk::diag::FromErr(set_err);
+  }
+  d->SetId(base::Sprintf("%d", config_id));
+  return {};
+}
+
+}  // namespace
+
+std::shared_ptr<sdk::schema::Resource> dataSourceVersionNotes() {
+  auto r = std::make_shared<sdk::schema::Resource>();
+  r->Schema["config_id"] = Schema{
+      .Type = sdk::schema::TypeInt,
+      .Required = true,
+      .Description = "Unique identifier of the security configuration",
+  };
+  addComputedText(*r, "json", "JSON List of Notes");
+  addComputedText(*r, "output_text", "Text representation");
+  r->ReadContext = dataSourceVersionNotesRead;
+  return r;
+}
+
+}  // namespace providers::appsec
