@@ -1,6 +1,7 @@
 // The custom rule actions of a security policy as a table.
 #include "base/fmt/fmt.h"
 #include "pkg/providers/appsec/protection_controls.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -23,8 +24,7 @@ sdk::diag::Diagnostics dataSourceCustomRuleActionsRead(const base::Context& ctx,
 
 std::shared_ptr<sdk::schema::Resource> dataSourceCustomRuleActions() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = configIDSchema();
-  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  addPolicyAttributes(*r);
   r->Schema["custom_rule_id"] = optionalSchema(
       sdk::schema::TypeInt, "Unique identifier of the custom rule for which to return information");
   addDataSourceOutputs(*r, false);

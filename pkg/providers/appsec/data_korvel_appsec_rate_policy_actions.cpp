@@ -2,6 +2,7 @@
 // policy's id; an empty list leaves it to the framework.
 #include "base/fmt/fmt.h"
 #include "pkg/providers/appsec/protection_controls.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -29,8 +30,7 @@ sdk::diag::Diagnostics dataSourceRatePolicyActionsRead(const base::Context& ctx,
 
 std::shared_ptr<sdk::schema::Resource> dataSourceRatePolicyActions() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = configIDSchema();
-  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  addPolicyAttributes(*r);
   r->Schema["rate_policy_id"] = optionalSchema(
       sdk::schema::TypeInt,
       "Unique identifier of a specific rate policy for which to retrieve information");

@@ -1,6 +1,7 @@
 // The reputation profile actions of a security policy, and the first one's action.
 #include "base/fmt/fmt.h"
 #include "pkg/providers/appsec/protection_controls.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -35,8 +36,7 @@ sdk::diag::Diagnostics dataSourceReputationProfileActionsRead(const base::Contex
 
 std::shared_ptr<sdk::schema::Resource> dataSourceReputationProfileActions() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = configIDSchema();
-  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  addPolicyAttributes(*r);
   r->Schema["reputation_profile_id"] = optionalSchema(
       sdk::schema::TypeInt,
       "Unique identifier of a specific reputation profile for which to retrieve information");

@@ -1,6 +1,7 @@
 // The two reputation analysis switches of a security policy.
 #include "base/fmt/fmt.h"
 #include "pkg/providers/appsec/protection_controls.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 
 namespace providers::appsec {
 namespace {
@@ -22,8 +23,7 @@ sdk::diag::Diagnostics dataSourceReputationAnalysisRead(const base::Context& ctx
 
 std::shared_ptr<sdk::schema::Resource> dataSourceReputationAnalysis() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = configIDSchema();
-  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  addPolicyAttributes(*r);
   addDataSourceOutputs(*r, true);
   r->ReadContext = dataSourceReputationAnalysisRead;
   return r;

@@ -7,6 +7,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 #include "sdk/customdiff/customdiff.h"
 #include "sdk/validation/validation.h"
 
@@ -15,18 +16,6 @@ namespace providers::appsec {
 using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
-
-Schema configIDSchema() {
-  return Schema{.Type = sdk::schema::TypeInt,
-                .Required = true,
-                .Description = "Unique identifier of the security configuration"};
-}
-
-Schema securityPolicyIDSchema() {
-  return Schema{.Type = sdk::schema::TypeString,
-                .Required = true,
-                .Description = "Unique identifier of the security policy"};
-}
 
 Schema jsonDocumentSchema(std::string_view description,
                           sdk::schema::SchemaDiffSuppressFunc suppress) {
@@ -46,9 +35,8 @@ Schema computedSchema(sdk::schema::ValueType type, std::string_view description)
 }
 
 void addDataSourceOutputs(sdk::schema::Resource& into, bool withJSON) {
-  if (withJSON)
-    into.Schema["json"] = computedSchema(sdk::schema::TypeString, "JSON representation");
-  into.Schema["output_text"] = computedSchema(sdk::schema::TypeString, "Text representation");
+  if (withJSON) addComputedText(into, "json", "JSON representation");
+  addComputedText(into, "output_text", "Text representation");
 }
 
 base::Result<PolicyKey> splitPolicyKey(std::string_view id, std::string_view form) {
@@ -82,15 +70,12 @@ base::Result<int> optionalIntFilter(ResourceData* d, std::string_view key) {
 
 base::Result<PolicyQuery> policyQuery(const base::Context& ctx, ResourceData* d, const std::any& m,
                                       std::string_view filterKey) {
-  PolicyQuery q;
-  if (auto err = korvel::GetValues(d, {{"config_id", q.configID}})) return {{}, err};
-  auto [version, version_err] = getLatestConfigVersion(ctx, q.configID, m);
-  if (version_err) return {{}, version_err};
-  q.version = version;
-  if (auto err = korvel::GetValues(d, {{"security_policy_id", q.policyID}})) return {{}, err};
+  auto [at, err] = policyOfDataSource(ctx, d, m);
+  if (err) return {{}, err};
+  PolicyQuery q{.configID = at.configID, .version = at.version, .policyID = std::move(at.policyID)};
   if (!filterKey.empty()) {
-    auto [filter, err] = optionalIntFilter(d, filterKey);
-    if (err) return {{}, err};
+    auto [filter, filter_err] = optionalIntFilter(d, filterKey);
+    if (filter_err) return {{}, filter_err};
     q.filter = filter;
   }
   return {std::move(q), nullptr};
@@ -245,7 +230,7 @@ std::shared_ptr<sdk::schema::Resource> documentResource(const DocumentMember& me
 
 namespace {
 
-base::Result<std::vector<std::string>> configuredActions(const ActionMember& member,
+base::Result<std::vector<std::string>> configuredActions(const PolicyActionMember& member,
                                                          ResourceData* d) {
   std::vector<std::string> actions;
   for (size_t i = 0; i < member.actionCount; ++i) {
@@ -257,7 +242,7 @@ base::Result<std::vector<std::string>> configuredActions(const ActionMember& mem
   return {std::move(actions), nullptr};
 }
 
-Diagnostics actionRead(const ActionMember& member, const base::Context& ctx, ResourceData* d,
+Diagnostics actionRead(const PolicyActionMember& member, const base::Context& ctx, ResourceData* d,
                        const std::any& m) {
   auto op = beginOperation(ctx, m, member.names[kRead], Entry::In);
   if (!op) return op.Diagnostics();
@@ -282,8 +267,8 @@ Diagnostics actionRead(const ActionMember& member, const base::Context& ctx, Res
   return {};
 }
 
-Diagnostics actionCreate(const ActionMember& member, const base::Context& ctx, ResourceData* d,
-                         const std::any& m) {
+Diagnostics actionCreate(const PolicyActionMember& member, const base::Context& ctx,
+                         ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, member.names[kCreate], Entry::In);
   if (!op) return op.Diagnostics();
   PolicyKey key;
@@ -305,8 +290,8 @@ Diagnostics actionCreate(const ActionMember& member, const base::Context& ctx, R
   return actionRead(member, ctx, d, m);
 }
 
-Diagnostics actionUpdate(const ActionMember& member, const base::Context& ctx, ResourceData* d,
-                         const std::any& m) {
+Diagnostics actionUpdate(const PolicyActionMember& member, const base::Context& ctx,
+                         ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, member.names[kUpdate], Entry::In);
   if (!op) return op.Diagnostics();
   auto [key, err] = splitPolicyKey(d->Id(), member.form);
@@ -321,8 +306,8 @@ Diagnostics actionUpdate(const ActionMember& member, const base::Context& ctx, R
   return actionRead(member, ctx, d, m);
 }
 
-Diagnostics actionDelete(const ActionMember& member, const base::Context& ctx, ResourceData* d,
-                         const std::any& m) {
+Diagnostics actionDelete(const PolicyActionMember& member, const base::Context& ctx,
+                         ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, member.names[kDelete], Entry::In);
   if (!op) return op.Diagnostics();
   auto [key, err] = splitPolicyKey(d->Id(), member.form);
@@ -338,17 +323,16 @@ Diagnostics actionDelete(const ActionMember& member, const base::Context& ctx, R
 
 }  // namespace
 
-std::shared_ptr<sdk::schema::Resource> actionResource(const ActionMember& member) {
+std::shared_ptr<sdk::schema::Resource> policyActionResource(const PolicyActionMember& member) {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = configIDSchema();
-  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  addPolicyAttributes(*r);
   r->Schema[std::string(member.objectAttribute)] =
       Schema{.Type = sdk::schema::TypeInt,
              .Required = true,
              .ForceNew = true,
              .Description = std::string(member.objectDescription)};
   for (size_t i = 0; i < member.actionCount; ++i) {
-    const ActionAttribute& a = member.actions[i];
+    const PolicyActionAttribute& a = member.actions[i];
     r->Schema[std::string(a.name)] = Schema{.Type = sdk::schema::TypeString,
                                             .Required = true,
                                             .Description = std::string(a.description),

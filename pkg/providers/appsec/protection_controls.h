@@ -15,6 +15,7 @@
 #include "base/json/json.h"
 #include "base/log/log.h"
 #include "pkg/korvel/resource.h"
+#include "pkg/providers/appsec/policy_settings.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
 
@@ -23,10 +24,8 @@ namespace providers::appsec {
 // ---------------------------------------------------------------------------------------------
 // Schema pieces.
 
-// Required `config_id`: "Unique identifier of the security configuration".
-sdk::schema::Schema configIDSchema();
-// Required `security_policy_id`: "Unique identifier of the security policy".
-sdk::schema::Schema securityPolicyIDSchema();
+// `config_id` alone: configIDSchema of policy_settings.h; with `security_policy_id`:
+// addPolicyAttributes of waf_tuning.h.
 // A required JSON document: the framework's JSON-text validator, the given suppressor.
 sdk::schema::Schema jsonDocumentSchema(std::string_view description,
                                        sdk::schema::SchemaDiffSuppressFunc suppress);
@@ -145,7 +144,7 @@ std::shared_ptr<sdk::schema::Resource> documentResource(const DocumentMember& me
 // ---------------------------------------------------------------------------------------------
 // Policy actions.
 
-struct ActionOps {
+struct PolicyActionOps {
   base::error (*write)(const Operation&, int version, const PolicyKey&,
                        const std::vector<std::string>& actions);
   // The actions of the object, none when the policy does not list it.
@@ -153,27 +152,27 @@ struct ActionOps {
                                                                 const PolicyKey&);
 };
 
-struct ActionAttribute {
+struct PolicyActionAttribute {
   std::string_view name;
   std::string_view description;
   sdk::diag::Diagnostics (*validate)(const sdk::schema::Any&, const sdk::values::Path&);
 };
 
-struct ActionMember {
+struct PolicyActionMember {
   std::string_view objectAttribute;
   std::string_view objectDescription;
   std::string_view form;
   std::string_view word;
-  std::array<ActionAttribute, 2> actions;
+  std::array<PolicyActionAttribute, 2> actions;
   size_t actionCount;
   bool missingActionIsEmpty;  // on update, a missing action is sent as the empty text
   std::array<std::string_view, 4> names;
   std::array<std::string_view, 4> calls;
-  ActionOps ops;
+  PolicyActionOps ops;
 };
 
 // The object's id forces a new resource: the identifier names the object written, so a change
 // in place would never be applied.
-std::shared_ptr<sdk::schema::Resource> actionResource(const ActionMember& member);
+std::shared_ptr<sdk::schema::Resource> policyActionResource(const PolicyActionMember& member);
 
 }  // namespace providers::appsec

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/fmt/fmt.h"
@@ -120,6 +121,16 @@ class ProtectionControls : public ::testing::Test {
     return base::Sprintf("/appsec/v1/configs/%d/versions/1", config_);
   }
   std::string policyPath() const { return versionPath() + "/security-policies/" + kPolicy; }
+  // A rate policy, a custom rule and a malware policy on the platform; their ids.
+  std::tuple<std::string, std::string, std::string> addListed() const {
+    return {fake().controls.Add(FakeProtectionControls::kRatePolicies, config_,
+                                json{{"name", "Page views"}}),
+            fake().controls.Add(FakeProtectionControls::kCustomRules, config_,
+                                json{{"name", "Block admin"}}),
+            fake().controls.Add(
+                FakeProtectionControls::kMalwarePolicies, config_,
+                json{{"name", "Uploads"}, {"hostnames", json::array()}, {"paths", json::array()}})};
+  }
   // The data source read over this test's configuration.
   sdk::values::Value readData(const std::string& type, json config) const {
     config["config_id"] = config_;
@@ -184,6 +195,15 @@ TEST_F(ProtectionControls, RatePolicyLifeFromADocument) {
   const std::string one = versionPath() + "/rate-policies/" + Str(created.state, "rate_policy_id");
   EXPECT_EQ(json::parse(bodyOf("PUT", one))["averageThreshold"], 7);
   EXPECT_EQ(json::parse(Str(updated.state, "rate_policy"))["averageThreshold"], 7);
+
+  // Another configuration is refused at plan time.
+  auto moved = rp.Change(
+      updated.state,
+      rp.Config(json{{"config_id", config_ + 1}, {"rate_policy", changed.dump()}}.dump()), "move");
+  EXPECT_EQ(Errors(moved.diags),
+            std::vector<std::string>{base::Sprintf(
+                "config_id value %d specified in configuration differs from resource ID's value %d",
+                config_ + 1, config_)});
 
   auto imported = rp.ImportAndRead(id);
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{}) << DiagText(imported.diags);
@@ -320,9 +340,8 @@ TEST_F(ProtectionControls, PolicyActionsAreSetAndReset) {
     const int first = std::stoi(fake().controls.Add(c.kind, config_, json{{"name", "first"}}));
     const int second = std::stoi(fake().controls.Add(c.kind, config_, json{{"name", "second"}}));
     ResourceHarness& r = resource(c.type);
-    auto config = [&](int object, const std::string& action) {
-      json cfg{
-          {"config_id", config_}, {"security_policy_id", kPolicy}, {c.objectAttribute, object}};
+    auto config = [&](int object, const std::string& action, const std::string& policy = kPolicy) {
+      json cfg{{"config_id", config_}, {"security_policy_id", policy}, {c.objectAttribute, object}};
       for (const auto& a : c.actionAttributes) cfg[a] = action;
       return r.Config(cfg.dump());
     };
@@ -345,6 +364,14 @@ TEST_F(ProtectionControls, PolicyActionsAreSetAndReset) {
     auto updated = r.Change(created.state, config(first, "alert"), "update");
     ASSERT_EQ(Errors(updated.diags), std::vector<std::string>{}) << DiagText(updated.diags);
     EXPECT_EQ(platform(first), all("alert"));
+
+    auto repoliced =
+        r.Change(updated.state, config(first, "alert", "other_policy"), "another policy");
+    EXPECT_EQ(Errors(repoliced.diags),
+              std::vector<std::string>{base::Sprintf(
+                  "security_policy_id value other_policy specified in configuration differs from "
+                  "resource ID's value %s",
+                  kPolicy)});
 
     auto moved = r.Change(updated.state, config(second, "alert"), "another object");
     EXPECT_EQ(moved.replace, std::vector<std::string>{c.objectAttribute});
@@ -506,11 +533,7 @@ TEST_F(ProtectionControls, MalwarePolicyActionsDocument) {
 }
 
 TEST_F(ProtectionControls, DataSourcesWithAndWithoutAFilter) {
-  const std::string rp = fake().controls.Add(FakeProtectionControls::kRatePolicies, config_,
-                                             json{{"name", "Page views"}});
-  const std::string mp = fake().controls.Add(
-      FakeProtectionControls::kMalwarePolicies, config_,
-      json{{"name", "Uploads"}, {"hostnames", json::array()}, {"paths", json::array()}});
+  const auto [rp, rule, mp] = addListed();
   struct Case {
     std::string type;
     json config;
@@ -550,13 +573,7 @@ TEST_F(ProtectionControls, DataSourcesWithAndWithoutAFilter) {
 
 // The tables show what the platform answered, one row per entry.
 TEST_F(ProtectionControls, DataSourcesRenderTheirTables) {
-  const std::string rp = fake().controls.Add(FakeProtectionControls::kRatePolicies, config_,
-                                             json{{"name", "Page views"}});
-  const std::string rule = fake().controls.Add(FakeProtectionControls::kCustomRules, config_,
-                                               json{{"name", "Block admin"}});
-  const std::string mp = fake().controls.Add(
-      FakeProtectionControls::kMalwarePolicies, config_,
-      json{{"name", "Uploads"}, {"hostnames", json::array()}, {"paths", json::array()}});
+  const auto [rp, rule, mp] = addListed();
   struct Case {
     std::string type;
     json config;

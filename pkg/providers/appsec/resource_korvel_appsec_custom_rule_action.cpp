@@ -27,7 +27,7 @@ base::Result<std::optional<std::vector<std::string>>> readCustomRuleAction(const
   return {std::vector<std::string>{resp.Action}, nullptr};
 }
 
-constexpr ActionMember kCustomRuleAction{
+constexpr PolicyActionMember kCustomRuleAction{
     .objectAttribute = "custom_rule_id",
     .objectDescription = "Unique identifier of the custom rule whose action is being modified",
     .form = "configID:securityPolicyID:customRuleID",
@@ -46,7 +46,7 @@ constexpr ActionMember kCustomRuleAction{
 }  // namespace
 
 std::shared_ptr<sdk::schema::Resource> resourceCustomRuleAction() {
-  return actionResource(kCustomRuleAction);
+  return policyActionResource(kCustomRuleAction);
 }
 
 }  // namespace providers::appsec

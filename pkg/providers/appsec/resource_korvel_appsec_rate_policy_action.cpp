@@ -33,7 +33,7 @@ base::Result<std::optional<std::vector<std::string>>> readRatePolicyAction(const
   return {std::nullopt, nullptr};
 }
 
-constexpr ActionMember kRatePolicyAction{
+constexpr PolicyActionMember kRatePolicyAction{
     .objectAttribute = "rate_policy_id",
     .objectDescription = "Unique identifier of the rate policy",
     .form = "configID:securityPolicyID:ratePolicyID",
@@ -54,7 +54,7 @@ constexpr ActionMember kRatePolicyAction{
 }  // namespace
 
 std::shared_ptr<sdk::schema::Resource> resourceRatePolicyAction() {
-  return actionResource(kRatePolicyAction);
+  return policyActionResource(kRatePolicyAction);
 }
 
 }  // namespace providers::appsec

@@ -27,7 +27,7 @@ base::Result<std::optional<std::vector<std::string>>> readReputationProfileActio
   return {std::vector<std::string>{resp.Action}, nullptr};
 }
 
-constexpr ActionMember kReputationProfileAction{
+constexpr PolicyActionMember kReputationProfileAction{
     .objectAttribute = "reputation_profile_id",
     .objectDescription = "Unique identifier of the reputation profile",
     .form = "configID:securityPolicyID:reputationProfileID",
@@ -46,7 +46,7 @@ constexpr ActionMember kReputationProfileAction{
 }  // namespace
 
 std::shared_ptr<sdk::schema::Resource> resourceReputationProfileAction() {
-  return actionResource(kReputationProfileAction);
+  return policyActionResource(kReputationProfileAction);
 }
 
 }  // namespace providers::appsec

@@ -5,6 +5,7 @@
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
 #include "pkg/providers/appsec/protection_controls.h"
+#include "pkg/providers/appsec/waf_tuning.h"
 #include "sdk/customdiff/customdiff.h"
 
 namespace providers::appsec {
@@ -117,8 +118,7 @@ Diagnostics resourceReputationAnalysisDelete(const base::Context& ctx, ResourceD
 
 std::shared_ptr<sdk::schema::Resource> resourceReputationAnalysis() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["config_id"] = configIDSchema();
-  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  addPolicyAttributes(*r);
   r->Schema["forward_to_http_header"] = Schema{
       .Type = sdk::schema::TypeBool,
       .Required = true,

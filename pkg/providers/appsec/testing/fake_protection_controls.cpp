@@ -268,21 +268,21 @@ void FakeProtectionControls::installActions(session::testing::FakeAPI& api) {
     });
   }
   // The malware policy actions written whole.
-  api.Handle("PUT", policy + "/" + kMalwarePolicies,
-             [this, writable](const Call& c, FakeResponse& out) {
-               if (!writable(c, out)) return;
-               json body = c.JSON();
-               if (!body.is_object() || !body["malwarePolicyActions"].is_array()) {
-                 return Problem(out, 400, "BAD-REQUEST", "malwarePolicyActions missing");
-               }
-               std::lock_guard lock(mu_);
-               auto& written =
-                   actions_[{PathNumber(c.Param("configId")), c.Param("policyId"), kMalwarePolicies}];
-               for (const auto& entry : body["malwarePolicyActions"]) {
-                 if (entry.is_object()) written[entry.value("id", 0)] = entry;
-               }
-               out.JSON(body.dump());
-             });
+  api.Handle(
+      "PUT", policy + "/" + kMalwarePolicies, [this, writable](const Call& c, FakeResponse& out) {
+        if (!writable(c, out)) return;
+        json body = c.JSON();
+        if (!body.is_object() || !body["malwarePolicyActions"].is_array()) {
+          return Problem(out, 400, "BAD-REQUEST", "malwarePolicyActions missing");
+        }
+        std::lock_guard lock(mu_);
+        auto& written =
+            actions_[{PathNumber(c.Param("configId")), c.Param("policyId"), kMalwarePolicies}];
+        for (const auto& entry : body["malwarePolicyActions"]) {
+          if (entry.is_object()) written[entry.value("id", 0)] = entry;
+        }
+        out.JSON(body.dump());
+      });
 
   const std::string analysis = policy + "/reputation-analysis";
   api.Handle("GET", analysis, [this](const Call& c, FakeResponse& out) {
