@@ -54,11 +54,11 @@ std::shared_ptr<sdk::schema::Resource> dataSourceAPIEndpoints() {
   r->Schema["security_policy_id"] =
       optionalSchema(sdk::schema::TypeString, "Unique identifier of the security policy");
   r->Schema["api_name"] = optionalSchema(sdk::schema::TypeString, "Name of the API endpoint");
-  auto ids = computedSchema("List of endpoint IDs", sdk::schema::TypeList);
+  auto ids = computedSchema(sdk::schema::TypeList, "List of endpoint IDs");
   ids.Elem = sdk::schema::Elem(sdk::schema::TypeInt);
   r->Schema["id_list"] = ids;
-  r->Schema["json"] = computedSchema("JSON representation");
-  r->Schema["output_text"] = computedSchema("Text representation");
+  r->Schema["json"] = computedText("JSON representation");
+  r->Schema["output_text"] = computedText("Text representation");
   r->ReadContext = dataSourceAPIEndpointsRead;
   return r;
 }

@@ -6,7 +6,7 @@
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
-#include "pkg/providers/appsec/waf_tuning.h"
+#include "pkg/providers/appsec/attributes.h"
 
 namespace providers::appsec {
 namespace {

@@ -43,9 +43,9 @@ Diagnostics dataSourceFailoverHostnamesRead(const base::Context& ctx, ResourceDa
 std::shared_ptr<sdk::schema::Resource> dataSourceFailoverHostnames() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema["config_id"] = configIDSchema();
-  r->Schema["hostnames"] = computedSchema("List of hostnames", sdk::schema::TypeList);
-  r->Schema["json"] = computedSchema("JSON representation");
-  r->Schema["output_text"] = computedSchema("Text representation");
+  r->Schema["hostnames"] = computedSchema(sdk::schema::TypeList, "List of hostnames");
+  r->Schema["json"] = computedText("JSON representation");
+  r->Schema["output_text"] = computedText("Text representation");
   r->ReadContext = dataSourceFailoverHostnamesRead;
   return r;
 }

@@ -41,8 +41,8 @@ Diagnostics dataSourceAPIHostnameCoverageRead(const base::Context& ctx, Resource
 
 std::shared_ptr<sdk::schema::Resource> dataSourceAPIHostnameCoverage() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["json"] = computedSchema("JSON representation");
-  r->Schema["output_text"] = computedSchema("Text representation");
+  r->Schema["json"] = computedText("JSON representation");
+  r->Schema["output_text"] = computedText("Text representation");
   r->ReadContext = dataSourceAPIHostnameCoverageRead;
   return r;
 }

@@ -47,8 +47,8 @@ std::shared_ptr<sdk::schema::Resource> dataSourceMatchTargets() {
   r->Schema["match_target_id"] = optionalSchema(
       sdk::schema::TypeInt,
       "Unique identifier of a specific match target for which to retrieve information");
-  r->Schema["json"] = computedSchema("JSON Export representation");
-  r->Schema["output_text"] = computedSchema("Text representation");
+  r->Schema["json"] = computedText("JSON Export representation");
+  r->Schema["output_text"] = computedText("Text representation");
   r->ReadContext = dataSourceMatchTargetsRead;
   return r;
 }

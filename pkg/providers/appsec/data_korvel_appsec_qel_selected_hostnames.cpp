@@ -99,14 +99,14 @@ std::shared_ptr<sdk::schema::Resource> dataSourceQELSelectedHostnames() {
   r->Schema["security_policy_id"] =
       requiredSchema(sdk::schema::TypeString, "Unique identifier of the security policy");
   r->Schema["protected_hosts"] =
-      computedSchema("JSON List of protected hostnames", sdk::schema::TypeSet);
+      computedSchema(sdk::schema::TypeSet, "JSON List of protected hostnames");
   r->Schema["evaluated_hosts"] =
-      computedSchema("JSON List of evaluated hostnames", sdk::schema::TypeSet);
+      computedSchema(sdk::schema::TypeSet, "JSON List of evaluated hostnames");
   r->Schema["selected_hosts"] = computedSchema(
-      "JSON List of selected hostnames (for non-QEL accounts)", sdk::schema::TypeSet);
-  r->Schema["match_targets"] = computedSchema("Match target information (for non-QEL accounts)");
-  r->Schema["json"] = computedSchema("JSON representation");
-  r->Schema["output_text"] = computedSchema("Text representation");
+      sdk::schema::TypeSet, "JSON List of selected hostnames (for non-QEL accounts)");
+  r->Schema["match_targets"] = computedText("Match target information (for non-QEL accounts)");
+  r->Schema["json"] = computedText("JSON representation");
+  r->Schema["output_text"] = computedText("Text representation");
   r->ReadContext = dataSourceQELSelectedHostnamesRead;
   return r;
 }

@@ -2,7 +2,7 @@
 // policy's id; an empty list leaves it to the framework.
 #include "base/fmt/fmt.h"
 #include "pkg/providers/appsec/protection_controls.h"
-#include "pkg/providers/appsec/waf_tuning.h"
+#include "pkg/providers/appsec/attributes.h"
 
 namespace providers::appsec {
 namespace {

@@ -1,7 +1,7 @@
 // The two reputation analysis switches of a security policy.
 #include "base/fmt/fmt.h"
 #include "pkg/providers/appsec/protection_controls.h"
-#include "pkg/providers/appsec/waf_tuning.h"
+#include "pkg/providers/appsec/attributes.h"
 
 namespace providers::appsec {
 namespace {

@@ -98,9 +98,9 @@ std::shared_ptr<sdk::schema::Resource> dataSourceSelectableHostnames() {
       optionalSchema(sdk::schema::TypeBool, "Whether to return names of hosts selected in staging");
   r->Schema["active_in_production"] = optionalSchema(
       sdk::schema::TypeBool, "Whether to return names of hosts selected in production");
-  r->Schema["hostnames"] = computedSchema("List of hostnames", sdk::schema::TypeList);
-  r->Schema["hostnames_json"] = computedSchema("JSON representation of hostnames");
-  r->Schema["output_text"] = computedSchema("Text representation of hostnames");
+  r->Schema["hostnames"] = computedSchema(sdk::schema::TypeList, "List of hostnames");
+  r->Schema["hostnames_json"] = computedText("JSON representation of hostnames");
+  r->Schema["output_text"] = computedText("Text representation of hostnames");
   r->ReadContext = dataSourceSelectableHostnamesRead;
   return r;
 }

@@ -47,9 +47,9 @@ Diagnostics dataSourceSelectedHostnamesRead(const base::Context& ctx, ResourceDa
 std::shared_ptr<sdk::schema::Resource> dataSourceSelectedHostnames() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema["config_id"] = configIDSchema();
-  r->Schema["hostnames"] = computedSchema("List of hostnames", sdk::schema::TypeList);
-  r->Schema["hostnames_json"] = computedSchema("JSON List of hostnames");
-  r->Schema["output_text"] = computedSchema("Text representation");
+  r->Schema["hostnames"] = computedSchema(sdk::schema::TypeList, "List of hostnames");
+  r->Schema["hostnames_json"] = computedText("JSON List of hostnames");
+  r->Schema["output_text"] = computedText("Text representation");
   r->ReadContext = dataSourceSelectedHostnamesRead;
   return r;
 }

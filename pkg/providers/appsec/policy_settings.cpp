@@ -52,26 +52,6 @@ base::Result<PolicyAt> policyOfDataSource(const base::Context& ctx, sdk::schema:
   return {PolicyAt{config_id, version, std::move(policy)}, nullptr};
 }
 
-Schema configIDSchema(std::string_view description) {
-  return Schema{
-      .Type = sdk::schema::TypeInt, .Required = true, .Description = std::string(description)};
-}
-
-Schema policyIDSchema(std::string_view description) {
-  return Schema{
-      .Type = sdk::schema::TypeString, .Required = true, .Description = std::string(description)};
-}
-
-Schema computedText(std::string_view description) {
-  return Schema{
-      .Type = sdk::schema::TypeString, .Computed = true, .Description = std::string(description)};
-}
-
-Schema computedBool(std::string_view description) {
-  return Schema{
-      .Type = sdk::schema::TypeBool, .Computed = true, .Description = std::string(description)};
-}
-
 Schema oneOfText(std::string_view description, std::vector<std::string> values, bool required) {
   return Schema{.Type = sdk::schema::TypeString,
                 .Required = required,

@@ -14,6 +14,7 @@
 #include "base/json/json.h"
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/config_versions.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
 #include "sdk/diag/diag.h"
@@ -60,13 +61,6 @@ base::Result<int> configIDOf(sdk::schema::ResourceData* d);
 base::Result<PolicyAt> policyOfDataSource(const base::Context& ctx, sdk::schema::ResourceData* d,
                                           const std::any& meta);
 
-// The attributes every type of the family declares.
-sdk::schema::Schema configIDSchema(
-    std::string_view description = "Unique identifier of the security configuration");
-sdk::schema::Schema policyIDSchema(
-    std::string_view description = "Unique identifier of the security policy");
-sdk::schema::Schema computedText(std::string_view description);
-sdk::schema::Schema computedBool(std::string_view description);
 // A text that takes one of the values (exact case), checked at plan time.
 sdk::schema::Schema oneOfText(std::string_view description, std::vector<std::string> values,
                               bool required);

@@ -7,7 +7,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
-#include "pkg/providers/appsec/waf_tuning.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "sdk/customdiff/customdiff.h"
 #include "sdk/validation/validation.h"
 
@@ -24,14 +24,6 @@ Schema jsonDocumentSchema(std::string_view description,
                 .DiffSuppressFunc = std::move(suppress),
                 .Description = std::string(description),
                 .ValidateDiagFunc = sdk::validation::ToDiagFunc(sdk::validation::StringIsJSON())};
-}
-
-Schema optionalSchema(sdk::schema::ValueType type, std::string_view description) {
-  return Schema{.Type = type, .Optional = true, .Description = std::string(description)};
-}
-
-Schema computedSchema(sdk::schema::ValueType type, std::string_view description) {
-  return Schema{.Type = type, .Computed = true, .Description = std::string(description)};
 }
 
 void addDataSourceOutputs(sdk::schema::Resource& into, bool withJSON) {

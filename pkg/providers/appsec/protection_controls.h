@@ -16,6 +16,7 @@
 #include "base/log/log.h"
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/policy_settings.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
 
@@ -24,14 +25,11 @@ namespace providers::appsec {
 // ---------------------------------------------------------------------------------------------
 // Schema pieces.
 
-// `config_id` alone: configIDSchema of policy_settings.h; with `security_policy_id`:
-// addPolicyAttributes of waf_tuning.h.
+// `config_id` alone: configIDSchema of attributes.h; with `security_policy_id`:
+// addPolicyAttributes there.
 // A required JSON document: the framework's JSON-text validator, the given suppressor.
 sdk::schema::Schema jsonDocumentSchema(std::string_view description,
                                        sdk::schema::SchemaDiffSuppressFunc suppress);
-// Optional and computed attributes of the data sources.
-sdk::schema::Schema optionalSchema(sdk::schema::ValueType type, std::string_view description);
-sdk::schema::Schema computedSchema(sdk::schema::ValueType type, std::string_view description);
 // `json` ("JSON representation") and `output_text` ("Text representation").
 void addDataSourceOutputs(sdk::schema::Resource& into, bool withJSON);
 

@@ -183,7 +183,7 @@ FirewallLists firewallLists(const ::appsec::GetIPGeoResponse& got) {
 std::shared_ptr<sdk::schema::Resource> resourceIPGeo() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema["config_id"] = configIDSchema();
-  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  r->Schema["security_policy_id"] = policyIDSchema();
   r->Schema["mode"] = Schema{
       .Type = sdk::schema::TypeString,
       .Required = true,

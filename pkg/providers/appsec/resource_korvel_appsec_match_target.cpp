@@ -130,7 +130,7 @@ std::shared_ptr<sdk::schema::Resource> resourceMatchTarget() {
   document.DiffSuppressFunc = suppressEquivalentMatchTargetDiffs;
   r->Schema["match_target"] = document;
   r->Schema["match_target_id"] =
-      computedSchema("Unique identifier of the match target", sdk::schema::TypeInt);
+      computedSchema(sdk::schema::TypeInt, "Unique identifier of the match target");
   r->CreateContext = resourceMatchTargetCreate;
   r->ReadContext = resourceMatchTargetRead;
   r->UpdateContext = resourceMatchTargetUpdate;

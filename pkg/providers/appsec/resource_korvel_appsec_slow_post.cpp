@@ -121,7 +121,7 @@ Diagnostics resourceSlowPostProtectionSettingDelete(const base::Context& ctx, Re
 std::shared_ptr<sdk::schema::Resource> resourceSlowPostProtectionSetting() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema["config_id"] = configIDSchema();
-  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  r->Schema["security_policy_id"] = policyIDSchema();
   r->Schema["slow_rate_action"] = Schema{
       .Type = sdk::schema::TypeString,
       .Required = true,

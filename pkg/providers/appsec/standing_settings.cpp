@@ -220,7 +220,7 @@ base::Result<PolicyVersionKey> existingPolicyVersion(const base::Context& ctx, R
 std::shared_ptr<sdk::schema::Resource> policyDataSource(bool withJSON) {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema["config_id"] = configIDSchema();
-  r->Schema["security_policy_id"] = securityPolicyIDSchema();
+  r->Schema["security_policy_id"] = policyIDSchema();
   addDataSourceOutputs(*r, withJSON);
   return r;
 }

@@ -11,6 +11,7 @@
 #include "base/json/json.h"
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/config_versions.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
 #include "sdk/schema/resource_diff.h"
@@ -33,14 +34,6 @@ std::vector<MatchTargetOutputText> matchTargetRows(const ::appsec::GetMatchTarge
 // The table of those rows (template "matchTargetDS").
 std::string renderMatchTargets(const ::appsec::GetMatchTargetsResponse& resp);
 
-// `config_id`, required.
-sdk::schema::Schema configIDSchema();
-// A required or optional attribute of the type with the description.
-sdk::schema::Schema requiredSchema(sdk::schema::ValueType type, std::string_view description);
-sdk::schema::Schema optionalSchema(sdk::schema::ValueType type, std::string_view description);
-// A computed attribute; texts unless said otherwise, collections of texts.
-sdk::schema::Schema computedSchema(std::string_view description,
-                                   sdk::schema::ValueType type = sdk::schema::TypeString);
 
 // Refuses a plan with neither protected nor evaluated hostnames, or a hostname in both.
 base::error verifyHostNotInBothLists(const base::Context& ctx, sdk::schema::ResourceDiff* d,

@@ -8,7 +8,7 @@
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
 #include "pkg/providers/appsec/templates.h"
-#include "pkg/providers/appsec/waf_tuning.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "sdk/customdiff/customdiff.h"
 #include "sdk/validation/validation.h"
 
