@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "pkg/providers/appsec/testing/fake_appsec.h"
 
 namespace providers::snarv::testing {
+
+// A kind of object the platform numbers, lists and removes (defined with the routes).
+struct Collection;
 
 class FakeSnarv {
  public:
@@ -43,6 +47,11 @@ class FakeSnarv {
 
  private:
   void serve(const session::testing::Call& c, session::testing::FakeResponse& out);
+  // The objects of the collections below `scope` ("<c>/<v>/" or a policy's): whether one took
+  // the request.
+  bool serveCollections(std::span<const Collection> cols, const std::string& scope,
+                        const std::string& rest, const session::testing::Call& c,
+                        session::testing::FakeResponse& out);
 
   appsec::testing::FakeAppsec appsec_;
   mutable std::mutex mu_;
