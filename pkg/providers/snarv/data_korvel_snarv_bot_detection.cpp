@@ -3,8 +3,9 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceBotDetection, GetBotDetectionList, DetectionName, Detections, .call = "GetBotDetectionList", .listKey = "detections",
-                       .filter = "detection_name", .scope = ListScope::Catalogue, .id = ListID::Hash,
-                       .entry = false)
+SNARV_LIST_DATA_SOURCE(dataSourceBotDetection, GetBotDetectionList, DetectionName, Detections,
+                       .call = "GetBotDetectionList", .listKey = "detections",
+                       .filter = "detection_name", .scope = ListScope::Catalogue,
+                       .id = ListID::Hash, .entry = false)
 
 }  // namespace providers::snarv

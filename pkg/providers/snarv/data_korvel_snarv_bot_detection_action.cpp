@@ -3,8 +3,9 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceBotDetectionAction, GetBotDetectionActionList, DetectionID, Actions, .call = "GetBotDetectionActionList", .listKey = "actions",
-                       .filter = "detection_id", .scope = ListScope::Policy, .id = ListID::ConfigPolicy,
-                       .entry = true)
+SNARV_LIST_DATA_SOURCE(dataSourceBotDetectionAction, GetBotDetectionActionList, DetectionID,
+                       Actions, .call = "GetBotDetectionActionList", .listKey = "actions",
+                       .filter = "detection_id", .scope = ListScope::Policy,
+                       .id = ListID::ConfigPolicy, .entry = true)
 
 }  // namespace providers::snarv

@@ -3,8 +3,9 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceBotEndpointCoverageReport, GetBotEndpointCoverageReport, OperationID, Operations, .call = "GetBotEndpointCoverageReport", .listKey = "operations",
-                       .filter = "operation_id", .scope = ListScope::Coverage, .id = ListID::ConfigOrHash,
-                       .entry = true)
+SNARV_LIST_DATA_SOURCE(dataSourceBotEndpointCoverageReport, GetBotEndpointCoverageReport,
+                       OperationID, Operations, .call = "GetBotEndpointCoverageReport",
+                       .listKey = "operations", .filter = "operation_id",
+                       .scope = ListScope::Coverage, .id = ListID::ConfigOrHash, .entry = true)
 
 }  // namespace providers::snarv

@@ -3,8 +3,10 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceChallengeAction, GetChallengeActionList, ActionID, ChallengeActions, .call = "GetChallengeActionList", .listKey = "challengeActions",
-                       .filter = "action_id", .scope = ListScope::Configuration, .id = ListID::ConfigAction,
+SNARV_LIST_DATA_SOURCE(dataSourceChallengeAction, GetChallengeActionList, ActionID,
+                       ChallengeActions, .call = "GetChallengeActionList",
+                       .listKey = "challengeActions", .filter = "action_id",
+                       .scope = ListScope::Configuration, .id = ListID::ConfigAction,
                        .entry = false)
 
 }  // namespace providers::snarv

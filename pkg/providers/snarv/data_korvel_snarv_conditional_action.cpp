@@ -3,8 +3,10 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceConditionalAction, GetConditionalActionList, ActionID, ConditionalActions, .call = "GetConditionalActionList", .listKey = "conditionalActions",
-                       .filter = "action_id", .scope = ListScope::Configuration, .id = ListID::ConfigAction,
+SNARV_LIST_DATA_SOURCE(dataSourceConditionalAction, GetConditionalActionList, ActionID,
+                       ConditionalActions, .call = "GetConditionalActionList",
+                       .listKey = "conditionalActions", .filter = "action_id",
+                       .scope = ListScope::Configuration, .id = ListID::ConfigAction,
                        .entry = false)
 
 }  // namespace providers::snarv

@@ -3,8 +3,9 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceCustomBotCategory, GetCustomBotCategoryList, CategoryID, Categories, .call = "GetCustomBotCategoryList", .listKey = "categories",
-                       .filter = "category_id", .scope = ListScope::Configuration, .id = ListID::Config,
-                       .entry = false)
+SNARV_LIST_DATA_SOURCE(dataSourceCustomBotCategory, GetCustomBotCategoryList, CategoryID,
+                       Categories, .call = "GetCustomBotCategoryList", .listKey = "categories",
+                       .filter = "category_id", .scope = ListScope::Configuration,
+                       .id = ListID::Config, .entry = false)
 
 }  // namespace providers::snarv

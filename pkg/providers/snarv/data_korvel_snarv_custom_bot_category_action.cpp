@@ -3,8 +3,9 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceCustomBotCategoryActions, GetCustomBotCategoryActionList, CategoryID, Actions, .call = "GetCustomBotCategoryActionList", .listKey = "actions",
-                       .filter = "category_id", .scope = ListScope::Policy, .id = ListID::Config,
-                       .entry = false)
+SNARV_LIST_DATA_SOURCE(dataSourceCustomBotCategoryActions, GetCustomBotCategoryActionList,
+                       CategoryID, Actions, .call = "GetCustomBotCategoryActionList",
+                       .listKey = "actions", .filter = "category_id", .scope = ListScope::Policy,
+                       .id = ListID::Config, .entry = false)
 
 }  // namespace providers::snarv

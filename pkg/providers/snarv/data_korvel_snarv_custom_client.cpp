@@ -3,8 +3,9 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceCustomClient, GetCustomClientList, CustomClientID, CustomClients, .call = "GetCustomClientList", .listKey = "customClients",
-                       .filter = "custom_client_id", .scope = ListScope::Configuration, .id = ListID::Config,
-                       .entry = true)
+SNARV_LIST_DATA_SOURCE(dataSourceCustomClient, GetCustomClientList, CustomClientID, CustomClients,
+                       .call = "GetCustomClientList", .listKey = "customClients",
+                       .filter = "custom_client_id", .scope = ListScope::Configuration,
+                       .id = ListID::Config, .entry = true)
 
 }  // namespace providers::snarv

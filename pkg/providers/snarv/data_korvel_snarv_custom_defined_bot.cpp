@@ -4,8 +4,8 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceCustomDefinedBot, GetCustomDefinedBotList, BotID, Bots, .call = "getCustomDefinedBotList", .listKey = "bots",
-                       .filter = "bot_id", .scope = ListScope::Configuration, .id = ListID::Config,
-                       .entry = false)
+SNARV_LIST_DATA_SOURCE(dataSourceCustomDefinedBot, GetCustomDefinedBotList, BotID, Bots,
+                       .call = "getCustomDefinedBotList", .listKey = "bots", .filter = "bot_id",
+                       .scope = ListScope::Configuration, .id = ListID::Config, .entry = false)
 
 }  // namespace providers::snarv

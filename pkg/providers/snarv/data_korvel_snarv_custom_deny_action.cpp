@@ -3,8 +3,10 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceCustomDenyAction, GetCustomDenyActionList, ActionID, CustomDenyActions, .call = "GetCustomDenyActionList", .listKey = "customDenyActions",
-                       .filter = "action_id", .scope = ListScope::Configuration, .id = ListID::ConfigAction,
+SNARV_LIST_DATA_SOURCE(dataSourceCustomDenyAction, GetCustomDenyActionList, ActionID,
+                       CustomDenyActions, .call = "GetCustomDenyActionList",
+                       .listKey = "customDenyActions", .filter = "action_id",
+                       .scope = ListScope::Configuration, .id = ListID::ConfigAction,
                        .entry = false)
 
 }  // namespace providers::snarv

@@ -3,7 +3,8 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceKorvelBotCategory, GetKorvelBotCategoryList, CategoryName, Categories, .call = "GetKorvelBotCategoryList", .listKey = "categories",
+SNARV_LIST_DATA_SOURCE(dataSourceKorvelBotCategory, GetKorvelBotCategoryList, CategoryName,
+                       Categories, .call = "GetKorvelBotCategoryList", .listKey = "categories",
                        .filter = "category_name", .scope = ListScope::Catalogue, .id = ListID::Hash,
                        .entry = false)
 

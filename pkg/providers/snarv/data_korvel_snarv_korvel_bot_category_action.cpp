@@ -3,8 +3,9 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceKorvelBotCategoryAction, GetKorvelBotCategoryActionList, CategoryID, Actions, .call = "GetKorvelBotCategoryActionList", .listKey = "actions",
-                       .filter = "category_id", .scope = ListScope::Policy, .id = ListID::ConfigPolicy,
-                       .entry = false)
+SNARV_LIST_DATA_SOURCE(dataSourceKorvelBotCategoryAction, GetKorvelBotCategoryActionList,
+                       CategoryID, Actions, .call = "GetKorvelBotCategoryActionList",
+                       .listKey = "actions", .filter = "category_id", .scope = ListScope::Policy,
+                       .id = ListID::ConfigPolicy, .entry = false)
 
 }  // namespace providers::snarv

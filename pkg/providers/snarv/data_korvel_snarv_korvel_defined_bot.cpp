@@ -3,8 +3,8 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceKorvelDefinedBot, GetKorvelDefinedBotList, BotName, Bots, .call = "GetKorvelDefinedBotList", .listKey = "bots",
-                       .filter = "bot_name", .scope = ListScope::Catalogue, .id = ListID::Hash,
-                       .entry = false)
+SNARV_LIST_DATA_SOURCE(dataSourceKorvelDefinedBot, GetKorvelDefinedBotList, BotName, Bots,
+                       .call = "GetKorvelDefinedBotList", .listKey = "bots", .filter = "bot_name",
+                       .scope = ListScope::Catalogue, .id = ListID::Hash, .entry = false)
 
 }  // namespace providers::snarv

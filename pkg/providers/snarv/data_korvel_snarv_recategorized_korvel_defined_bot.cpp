@@ -3,8 +3,10 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceRecategorizedKorvelDefinedBot, GetRecategorizedKorvelDefinedBotList, BotID, Bots, .call = "GetRecategorizedKorvelDefinedBotList", .listKey = "recategorizedBots",
-                       .filter = "bot_id", .scope = ListScope::Configuration, .id = ListID::Config,
-                       .entry = true)
+SNARV_LIST_DATA_SOURCE(dataSourceRecategorizedKorvelDefinedBot,
+                       GetRecategorizedKorvelDefinedBotList, BotID, Bots,
+                       .call = "GetRecategorizedKorvelDefinedBotList",
+                       .listKey = "recategorizedBots", .filter = "bot_id",
+                       .scope = ListScope::Configuration, .id = ListID::Config, .entry = true)
 
 }  // namespace providers::snarv

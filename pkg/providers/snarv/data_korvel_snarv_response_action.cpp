@@ -3,8 +3,9 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceResponseAction, GetResponseActionList, ActionID, ResponseActions, .call = "GetResponseActionList", .listKey = "responseActions",
-                       .filter = "action_id", .scope = ListScope::Configuration, .id = ListID::Config,
-                       .entry = true)
+SNARV_LIST_DATA_SOURCE(dataSourceResponseAction, GetResponseActionList, ActionID, ResponseActions,
+                       .call = "GetResponseActionList", .listKey = "responseActions",
+                       .filter = "action_id", .scope = ListScope::Configuration,
+                       .id = ListID::Config, .entry = true)
 
 }  // namespace providers::snarv

@@ -3,8 +3,9 @@
 
 namespace providers::snarv {
 
-SNARV_LIST_DATA_SOURCE(dataSourceTransactionalEndpoint, GetTransactionalEndpointList, OperationID, Operations, .call = "GetTransactionalEndpointList", .listKey = "operations",
-                       .filter = "operation_id", .scope = ListScope::PolicyFirst, .id = ListID::ConfigPolicy,
-                       .entry = true)
+SNARV_LIST_DATA_SOURCE(dataSourceTransactionalEndpoint, GetTransactionalEndpointList, OperationID,
+                       Operations, .call = "GetTransactionalEndpointList", .listKey = "operations",
+                       .filter = "operation_id", .scope = ListScope::PolicyFirst,
+                       .id = ListID::ConfigPolicy, .entry = true)
 
 }  // namespace providers::snarv

@@ -25,24 +25,18 @@ namespace {
 using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 
-// An absent or empty text is no value: the empty text.
-base::Result<std::string> optionalText(std::string_view key, ResourceData* d) {
-  auto [text, err] = tf::GetStringValue(key, d);
-  if (err && base::Is(err, tf::ErrValueMissing)) return {std::string(), nullptr};
-  return {std::move(text), err};
-}
-
 Diagnostics readList(const ListDataMember& m, const base::Context& ctx, ResourceData* d,
                      const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.name, m.entry);
   if (!op) return op.Diagnostics();
   ListKey k;
   if (m.scope != ListScope::Catalogue) {
-    auto [config, cerr] = tf::GetIntValue("config_id", d);
-    if (cerr && !(m.scope == ListScope::Coverage && base::Is(cerr, tf::ErrValueMissing))) {
-      return sdk::diag::FromErr(cerr);
-    }
-    k.ConfigID = cerr ? 0 : config;
+    // The report is of no configuration when none is named.
+    auto [config, cerr] = m.scope == ListScope::Coverage
+                              ? korvel::OrZero(tf::GetIntValue("config_id", d))
+                              : tf::GetIntValue("config_id", d);
+    if (cerr) return sdk::diag::FromErr(cerr);
+    k.ConfigID = config;
   }
   auto policy = [&]() -> base::error {
     auto [id, err] = tf::GetStringValue("security_policy_id", d);
@@ -60,7 +54,8 @@ Diagnostics readList(const ListDataMember& m, const base::Context& ctx, Resource
   if (m.scope == ListScope::Policy) {
     if (auto err = policy()) return sdk::diag::FromErr(err);
   }
-  auto [filter, ferr] = optionalText(m.filter, d);
+  // An absent or empty filter lists everything.
+  auto [filter, ferr] = korvel::OrZero(tf::GetStringValue(m.filter, d));
   if (ferr) return sdk::diag::FromErr(ferr);
   k.Filter = std::move(filter);
 

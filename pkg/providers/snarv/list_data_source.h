@@ -80,13 +80,13 @@ base::Result<base::json::Value> listOf(::snarv::Snarv& c, const base::Context& c
 }
 
 struct ListDataMember {
-  std::string_view name;       // the read function's name
-  std::string_view call;       // the failure line's operation label
-  std::string_view listKey;    // the list's member in `json`
-  std::string_view filter;     // the filter attribute
+  std::string_view name;     // the read function's name
+  std::string_view call;     // the failure line's operation label
+  std::string_view listKey;  // the list's member in `json`
+  std::string_view filter;   // the filter attribute
   ListScope scope;
   ListID id;
-  bool entry;                  // writes "in <name>" at debug level
+  bool entry;  // writes "in <name>" at debug level
   ListFunc list;
 };
 
@@ -95,15 +95,15 @@ std::shared_ptr<sdk::schema::Resource> listDataSource(const ListDataMember& memb
 // One data source over the operation Op (records Op##Request and Op##Response), whose filter is
 // the request field Filter and whose list is the answer field Field; the member's other fields
 // follow, from `call` on.
-#define SNARV_LIST_DATA_SOURCE(Function, Op, Filter, Field, ...)                             \
-  std::shared_ptr<sdk::schema::Resource> Function() {                                       \
-    static constexpr ListDataMember member{                                                 \
-        .name = #Function "Read",                                                           \
-        __VA_ARGS__,                                                                        \
-        .list = listOf<::snarv::Op##Request, &::snarv::Op##Request::Filter,                 \
-                       &::snarv::Snarv::Op, &::snarv::Op##Response::Field>,                 \
-    };                                                                                      \
-    return listDataSource(member);                                                          \
+#define SNARV_LIST_DATA_SOURCE(Function, Op, Filter, Field, ...)                                 \
+  std::shared_ptr<sdk::schema::Resource> Function() {                                            \
+    static constexpr ListDataMember member{                                                      \
+        .name = #Function "Read",                                                                \
+        __VA_ARGS__,                                                                             \
+        .list = listOf<::snarv::Op##Request, &::snarv::Op##Request::Filter, &::snarv::Snarv::Op, \
+                       &::snarv::Op##Response::Field>,                                           \
+    };                                                                                           \
+    return listDataSource(member);                                                               \
   }
 
 }  // namespace providers::snarv

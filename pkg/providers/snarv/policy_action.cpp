@@ -43,9 +43,10 @@ Diagnostics innerRead(const PolicyActionMember& m, bool cached, const base::Cont
   }
   if (answer) answer->erase(std::string(m.idKey));
   if (m.keysFirst) {
-    const std::pair<std::string_view, Any> keys[] = {{"config_id", Any(k.ConfigID)},
-                                                     {"security_policy_id", Any(k.SecurityPolicyID)},
-                                                     {m.idAttribute, Any(k.ObjectID)}};
+    const std::pair<std::string_view, Any> keys[] = {
+        {"config_id", Any(k.ConfigID)},
+        {"security_policy_id", Any(k.SecurityPolicyID)},
+        {m.idAttribute, Any(k.ObjectID)}};
     for (const auto& [name, value] : keys) {
       if (auto serr = d->Set(name, value)) {
         return sdk::diag::FromErr(korvel::SetFailed(serr, korvel::SetFailure::Plain));

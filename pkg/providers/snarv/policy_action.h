@@ -55,8 +55,8 @@ struct PolicyActionOps {
                                               const ActionKey&);
   // A kind the platform creates and removes (the key's object identifier is not sent on
   // create: it travels in the body); null for the actions, which are only replaced.
-  base::Result<::snarv::Document> (*create)(::snarv::Snarv&, const base::Context&,
-                                            const ActionKey&, std::string) = nullptr;
+  base::Result<::snarv::Document> (*create)(::snarv::Snarv&, const base::Context&, const ActionKey&,
+                                            std::string) = nullptr;
   base::error (*remove)(::snarv::Snarv&, const base::Context&, const ActionKey&) = nullptr;
 };
 

@@ -105,8 +105,7 @@ std::shared_ptr<sdk::schema::Resource> resourceRecategorizedKorvelDefinedBot() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema["config_id"] = sdk::schema::Schema{.Type = sdk::schema::TypeInt, .Required = true};
   r->Schema["bot_id"] = sdk::schema::Schema{.Type = sdk::schema::TypeString, .Required = true};
-  r->Schema["category_id"] =
-      sdk::schema::Schema{.Type = sdk::schema::TypeString, .Required = true};
+  r->Schema["category_id"] = sdk::schema::Schema{.Type = sdk::schema::TypeString, .Required = true};
   r->CreateContext = create;
   r->ReadContext = read;
   r->UpdateContext = update;

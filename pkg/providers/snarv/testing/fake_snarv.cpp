@@ -120,6 +120,15 @@ void FakeSnarv::Put(int configID, int version, const std::string& rest, json doc
   docs_[key(configID, version, rest)] = std::move(doc);
 }
 
+void FakeSnarv::Add(int configID, int version, const std::string& collection, const std::string& id,
+                    json doc) {
+  std::lock_guard lock(mu_);
+  const std::string k = key(configID, version, collection);
+  auto& ids = order_[k];
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  docs_[k + "/" + id] = std::move(doc);
+}
+
 std::vector<json> FakeSnarv::List(int configID, int version, const std::string& collection) const {
   std::lock_guard lock(mu_);
   std::vector<json> out;
@@ -145,7 +154,8 @@ bool FakeSnarv::serveCollections(std::span<const Collection> cols, const std::st
     }
     if (rest == path && method == "POST") {
       json body = c.JSON();
-      if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object"), true;
+      if (!body.is_object())
+        return problem(out, 400, "BAD-REQUEST", "body is no JSON object"), true;
       std::string id;
       if (col.namedByBody) {
         if (!body.contains(col.idKey) || !body[col.idKey].is_string()) {
@@ -177,7 +187,8 @@ bool FakeSnarv::serveCollections(std::span<const Collection> cols, const std::st
       if (method == "GET") return out.JSON(it->second.dump()), true;
       if (method == "PUT") {
         json body = c.JSON();
-        if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object"), true;
+        if (!body.is_object())
+          return problem(out, 400, "BAD-REQUEST", "body is no JSON object"), true;
         for (const char* kept : {"metadata", "ruleId"}) {
           if (it->second.contains(kept) && !body.contains(kept)) body[kept] = it->second[kept];
         }

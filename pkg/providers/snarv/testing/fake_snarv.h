@@ -37,6 +37,10 @@ class FakeSnarv {
   nlohmann::json Get(int configID, int version, const std::string& rest) const;
   // Sets it, as the platform would hold it.
   void Put(int configID, int version, const std::string& rest, nlohmann::json doc);
+  // Adds an object to a collection (a policy's as "security-policies/<p>/<kind>") as the platform
+  // would list it, after those already there.
+  void Add(int configID, int version, const std::string& collection, const std::string& id,
+           nlohmann::json doc);
   // The objects of a collection in the order of creation.
   std::vector<nlohmann::json> List(int configID, int version, const std::string& collection) const;
 
