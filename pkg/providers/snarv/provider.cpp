@@ -3,15 +3,12 @@
 #include <array>
 #include <utility>
 
-#include "pkg/common/tf/tf.h"
 #include "pkg/korvel/provider.h"
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/registry/registry.h"
 
 namespace providers::snarv {
 namespace {
-
-using sdk::schema::Any;
 
 // clang-format off
 constexpr std::array resourceTypes{
@@ -70,14 +67,6 @@ constexpr std::array dataSourceTypes{
 static_assert(resourceTypes.size() == 20);
 static_assert(dataSourceTypes.size() == 26);
 
-std::vector<korvel::ProductEntry> served(std::span<const TypeEntry> types) {
-  std::vector<korvel::ProductEntry> out;
-  for (const auto& t : types) {
-    if (t.make) out.push_back({t.name, t.make});
-  }
-  return out;
-}
-
 // Declared so that the section lookup can find it; no other product declares it.
 korvel::SchemaMap legacySettings() {
   korvel::SchemaMap s;
@@ -85,35 +74,25 @@ korvel::SchemaMap legacySettings() {
   return s;
 }
 
-sdk::diag::Diagnostics configure(const korvel::Logger& log, sdk::schema::ResourceData* d) {
-  log.Debug("START Configure");
-  // Storing a declared text setting does not fail; were it to, the frame's own read of the
-  // section would still see the value it had.
-  if (auto err = getSnarvService(d)) log.Errorf("%s", err->Text());
-  return {};
-}
-
 korvel::ProductTable productTable() {
   return {
       .name = SubproviderName,
       .version = SubproviderVersion,
       .settings = legacySettings,
-      .resources = served(resourceTypes),
-      .dataSources = served(dataSourceTypes),
+      .resources = korvel::ServedEntries<TypeEntry>(resourceTypes),
+      .dataSources = korvel::ServedEntries<TypeEntry>(dataSourceTypes),
       .clients =
           {
               korvel::ClientFactory::Of<::snarv::Snarv>([](const korvel::OperationMeta& meta) {
                 return ::snarv::Client(meta.Session());
               }),
           },
-      .configure = configure,
+      .configure = korvel::LegacyConfigureLogged<getSnarvService>,
   };
 }
 
 // Main links the package whole; registration stores the function only.
-const registry::Registrar registrar(+[]() -> std::shared_ptr<korvel::Subprovider> {
-  return Subprovider();
-});
+const registry::Registrar registrar(korvel::RegisteredSubprovider<provider>);
 
 }  // namespace
 
@@ -125,7 +104,7 @@ std::span<const TypeEntry> DataSourceTypes() {
 }
 
 Option WithClient(std::shared_ptr<::snarv::Snarv> client) {
-  return [client = std::move(client)](provider& p) { p.Inject(client); };
+  return korvel::InjectClient<provider>(std::move(client));
 }
 
 provider::provider() : korvel::TableSubprovider(productTable) {}
@@ -143,16 +122,7 @@ std::shared_ptr<::snarv::Snarv> Client(const korvel::OperationMeta& meta) {
 }
 
 base::error getSnarvService(sdk::schema::ResourceData* d) {
-  auto sections = tf::FindStringValues(
-      d, {std::string(SettingSnarvSection), std::string(korvel::SettingConfigSection)});
-  for (const auto& section : sections) {
-    if (section == "default") continue;
-    if (auto err = d->Set(korvel::SettingConfigSection, Any(section))) {
-      return korvel::SetFailed(err, korvel::SetFailure::Plain);
-    }
-    break;
-  }
-  return nullptr;
+  return korvel::MapLegacySection(d, SettingSnarvSection);
 }
 
 }  // namespace providers::snarv
