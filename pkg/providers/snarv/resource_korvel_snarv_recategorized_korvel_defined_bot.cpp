@@ -15,6 +15,21 @@ using sdk::schema::ResourceData;
 constexpr std::string_view kForm = "configID:botID";
 constexpr std::string_view kLabel = "RecategorizedKorvelDefinedBot";
 
+// A write's request for the identifier's configuration and bot, in the version a write may
+// change.
+template <class Req>
+base::Result<Req> target(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  Req r;
+  auto [id, iderr] = parseID(d->Id(), 2, kForm);
+  if (iderr) return {r, iderr};
+  auto [version, verr] = modifiableVersionLookup(ctx, id.configID, kLabel, meta);
+  if (verr) return {r, verr};
+  r.ConfigID = id.configID;
+  r.Version = version;
+  r.BotID = std::move(id.rest[0]);
+  return {std::move(r), nullptr};
+}
+
 Diagnostics read(const base::Context& ctx, ResourceData* d, const std::any& meta) {
   auto op = beginOperation(ctx, meta, "resourceRecategorizedKorvelDefinedBotReadAction");
   if (!op) return op.Diagnostics();
@@ -66,35 +81,23 @@ Diagnostics create(const base::Context& ctx, ResourceData* d, const std::any& me
 Diagnostics update(const base::Context& ctx, ResourceData* d, const std::any& meta) {
   auto op = beginOperation(ctx, meta, "resourceRecategorizedKorvelDefinedBotUpdateAction");
   if (!op) return op.Diagnostics();
-  auto [id, iderr] = parseID(d->Id(), 2, kForm);
-  if (iderr) return sdk::diag::FromErr(iderr);
-  auto [version, verr] = modifiableVersionLookup(ctx, id.configID, kLabel, meta);
-  if (verr) return sdk::diag::FromErr(verr);
+  auto [r, err] = target<::snarv::UpdateRecategorizedKorvelDefinedBotRequest>(ctx, d, meta);
+  if (err) return sdk::diag::FromErr(err);
   auto [category, caterr] = tf::GetStringValue("category_id", d);
   if (caterr) return sdk::diag::FromErr(caterr);
-  ::snarv::UpdateRecategorizedKorvelDefinedBotRequest r;
-  r.ConfigID = id.configID;
-  r.Version = version;
-  r.BotID = id.rest[0];
   r.CategoryID = std::move(category);
-  auto [answer, err] = op.API().UpdateRecategorizedKorvelDefinedBot(ctx, r);
-  if (err) return callFailed(op, "UpdateRecategorizedKorvelDefinedBot", err);
+  auto [answer, uerr] = op.API().UpdateRecategorizedKorvelDefinedBot(ctx, r);
+  if (uerr) return callFailed(op, "UpdateRecategorizedKorvelDefinedBot", uerr);
   return read(ctx, d, meta);
 }
 
 Diagnostics remove(const base::Context& ctx, ResourceData* d, const std::any& meta) {
   auto op = beginOperation(ctx, meta, "resourceRecategorizedKorvelDefinedBotDeleteAction");
   if (!op) return op.Diagnostics();
-  auto [id, iderr] = parseID(d->Id(), 2, kForm);
-  if (iderr) return sdk::diag::FromErr(iderr);
-  auto [version, verr] = modifiableVersionLookup(ctx, id.configID, kLabel, meta);
-  if (verr) return sdk::diag::FromErr(verr);
-  ::snarv::RemoveRecategorizedKorvelDefinedBotRequest r;
-  r.ConfigID = id.configID;
-  r.Version = version;
-  r.BotID = id.rest[0];
-  if (auto err = op.API().RemoveRecategorizedKorvelDefinedBot(ctx, r)) {
-    return callFailed(op, "RemoveRecategorizedKorvelDefinedBot", err);
+  auto [r, err] = target<::snarv::RemoveRecategorizedKorvelDefinedBotRequest>(ctx, d, meta);
+  if (err) return sdk::diag::FromErr(err);
+  if (auto rerr = op.API().RemoveRecategorizedKorvelDefinedBot(ctx, r)) {
+    return callFailed(op, "RemoveRecategorizedKorvelDefinedBot", rerr);
   }
   return {};
 }
