@@ -1,6 +1,23 @@
 #include "pkg/korvel/product.h"
 
+#include "pkg/common/tf/tf.h"
+#include "pkg/korvel/provider.h"
+#include "pkg/korvel/resource.h"
+
 namespace korvel {
+
+base::error MapLegacySection(sdk::schema::ResourceData* d, std::string_view legacySection) {
+  auto sections =
+      tf::FindStringValues(d, {std::string(legacySection), std::string(SettingConfigSection)});
+  for (const auto& section : sections) {
+    if (section == "default") continue;
+    if (auto err = d->Set(SettingConfigSection, sdk::schema::Any(section))) {
+      return SetFailed(err, SetFailure::Plain);
+    }
+    break;
+  }
+  return nullptr;
+}
 
 const ProductTable& TableSubprovider::table() const {
   std::call_once(tableOnce_, [this] {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -115,21 +116,68 @@ sdk::diag::Diagnostics LegacyConfigure(const Logger& log, sdk::schema::ResourceD
   return {};
 }
 
+// Where the one record of P is kept, whatever the type of the options that made it.
+template <class P>
+struct OneRecord {
+  static inline std::once_flag once;
+  static inline std::shared_ptr<P> inst;
+};
+
 // The one sub-provider record of a product's type P in the process: made on the first call
 // with the options (callables taking P&, null ones skipped) applied in order; later calls
 // return it and ignore their options.
 template <class P, class Option>
 std::shared_ptr<P> OneSubprovider(std::initializer_list<Option> options) {
-  static std::once_flag once;
-  static std::shared_ptr<P> inst;
-  std::call_once(once, [&options] {
+  std::call_once(OneRecord<P>::once, [&options] {
     auto p = std::make_shared<P>();
     for (const auto& o : options) {
       if (o) o(*p);
     }
-    inst = std::move(p);
+    OneRecord<P>::inst = std::move(p);
   });
-  return inst;
+  return OneRecord<P>::inst;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The legacy product: a registry table of every type it will have (a row without its declaring
+// function is listed, not served), a legacy section setting mapped onto `config_section` at
+// configure time, and its one record registered without options.
+
+// The served rows of the table (those with a declaring function) as the product table takes
+// them; a row's `defaultTimeout`, when the table's rows have one, is kept.
+template <class Entry>
+std::vector<ProductEntry> ServedEntries(std::span<const Entry> types) {
+  std::vector<ProductEntry> out;
+  out.reserve(types.size());
+  for (const auto& t : types) {
+    if (!t.make) continue;
+    ProductEntry e{t.name, t.make};
+    if constexpr (requires { t.defaultTimeout; }) e.defaultTimeout = t.defaultTimeout;
+    out.push_back(e);
+  }
+  return out;
+}
+
+// Writes the first of the legacy section and `config_section` that is set and is not "default"
+// into `config_section`; a failed store is "setting property value: <cause>".
+base::error MapLegacySection(sdk::schema::ResourceData* d, std::string_view legacySection);
+
+// LegacyConfigure, except that a failed mapping is logged at error level and the configuration
+// goes on without a diagnostic.
+template <base::error (*Map)(sdk::schema::ResourceData* d)>
+sdk::diag::Diagnostics LegacyConfigureLogged(const Logger& log, sdk::schema::ResourceData* d) {
+  log.Debug("START Configure");
+  // Storing a declared text setting does not fail; were it to, the frame's own read of the
+  // section would still see the value it had.
+  if (auto err = Map(d)) log.Errorf("%s", err->Text());
+  return {};
+}
+
+// For registry::Registrar: the product's one record, made without options on the first read of
+// the registry unless the product made it earlier.
+template <class P>
+std::shared_ptr<Subprovider> RegisteredSubprovider() {
+  return OneSubprovider<P>(std::initializer_list<std::function<void(P&)>>{});
 }
 
 // An option that injects the client into the record.

@@ -127,14 +127,6 @@ constexpr std::array dataSourceTypes{
 static_assert(resourceTypes.size() == 49);
 static_assert(dataSourceTypes.size() == 50);
 
-std::vector<korvel::ProductEntry> served(std::span<const TypeEntry> types) {
-  std::vector<korvel::ProductEntry> out;
-  for (const auto& t : types) {
-    if (t.make) out.push_back({t.name, t.make, t.defaultTimeout});
-  }
-  return out;
-}
-
 korvel::SchemaMap legacySettings() {
   korvel::SchemaMap s;
   s[std::string(SettingAppsecSection)] = korvel::LegacySectionSetting(SettingAppsecSection);
@@ -142,35 +134,25 @@ korvel::SchemaMap legacySettings() {
   return s;
 }
 
-sdk::diag::Diagnostics configure(const korvel::Logger& log, sdk::schema::ResourceData* d) {
-  log.Debug("START Configure");
-  // Storing a declared text setting does not fail; were it to, the frame's own read of the
-  // section would still see the value it had.
-  if (auto err = getAPPSECV1Service(d)) log.Errorf("%s", err->Text());
-  return {};
-}
-
 korvel::ProductTable productTable() {
   return {
       .name = SubproviderName,
       .version = SubproviderVersion,
       .settings = legacySettings,
-      .resources = served(resourceTypes),
-      .dataSources = served(dataSourceTypes),
+      .resources = korvel::ServedEntries<TypeEntry>(resourceTypes),
+      .dataSources = korvel::ServedEntries<TypeEntry>(dataSourceTypes),
       .clients =
           {
               korvel::ClientFactory::Of<::appsec::APPSEC>([](const korvel::OperationMeta& meta) {
                 return ::appsec::Client(meta.Session());
               }),
           },
-      .configure = configure,
+      .configure = korvel::LegacyConfigureLogged<getAPPSECV1Service>,
   };
 }
 
 // Main links the package whole; registration stores the function only.
-const registry::Registrar registrar(+[]() -> std::shared_ptr<korvel::Subprovider> {
-  return Subprovider();
-});
+const registry::Registrar registrar(korvel::RegisteredSubprovider<provider>);
 
 }  // namespace
 
@@ -182,7 +164,7 @@ std::span<const TypeEntry> DataSourceTypes() {
 }
 
 Option WithClient(std::shared_ptr<::appsec::APPSEC> client) {
-  return [client = std::move(client)](provider& p) { p.Inject(client); };
+  return korvel::InjectClient<provider>(std::move(client));
 }
 
 provider::provider() : korvel::TableSubprovider(productTable) {}
@@ -200,16 +182,7 @@ std::shared_ptr<::appsec::APPSEC> Client(const korvel::OperationMeta& meta) {
 }
 
 base::error getAPPSECV1Service(sdk::schema::ResourceData* d) {
-  auto sections = tf::FindStringValues(
-      d, {std::string(SettingAppsecSection), std::string(korvel::SettingConfigSection)});
-  for (const auto& section : sections) {
-    if (section == "default") continue;
-    if (auto err = d->Set(korvel::SettingConfigSection, Any(section))) {
-      return korvel::SetFailed(err, korvel::SetFailure::Plain);
-    }
-    break;
-  }
-  return nullptr;
+  return korvel::MapLegacySection(d, SettingAppsecSection);
 }
 
 Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function,

@@ -6,11 +6,15 @@
 namespace providers::snarv {
 namespace {
 
-// The cache entry: a policy's whole list of one kind.
-struct CachedList {
-  ::snarv::DocumentList Actions;
+// The cache entry: a policy's whole list of one kind, under the key its list answer uses.
+struct CachedActions {
+  ::snarv::DocumentList List;
 };
-KORVEL_JSON_RECORD(CachedList, (Actions, "actions"))
+KORVEL_JSON_RECORD(CachedActions, (List, "actions"))
+struct CachedOperations {
+  ::snarv::DocumentList List;
+};
+KORVEL_JSON_RECORD(CachedOperations, (List, "operations"))
 
 base::Result<::snarv::Document> pick(const CachedRead& read, const ::snarv::DocumentList& list,
                                      const ActionKey& k, const korvel::Logger& log) {
@@ -30,20 +34,19 @@ base::Result<::snarv::Document> pick(const CachedRead& read, const ::snarv::Docu
           base::Errorf("%s with id: %s does not exist", read.missingName, k.ObjectID)};
 }
 
-}  // namespace
-
-base::Result<::snarv::Document> cachedActionRead(const CachedRead& read, const PolicyActionOps& ops,
-                                                 const base::Context& ctx, const ActionKey& k,
-                                                 const std::any& meta) {
+template <class Cached>
+base::Result<::snarv::Document> cachedRead(const CachedRead& read, const PolicyActionOps& ops,
+                                           const base::Context& ctx, const ActionKey& k,
+                                           const std::any& meta) {
   Operation op(ctx, meta, *Subprovider(), CachedReadLogTag, read.name, korvel::LogPlacement::None);
   if (!op) return {std::nullopt, op.Err()};
   const auto& product = *Subprovider();
   const std::string key =
       base::Sprintf("%s:%d:%d:%s", read.name, k.ConfigID, k.Version, k.SecurityPolicyID);
-  CachedList cached;
+  Cached cached;
   auto err = op.Meta().CacheGet(product, key, cached);
   if (base::Is(err, korvel::ErrCacheOff)) return ops.read(op.API(), ctx, k);
-  if (!err) return pick(read, cached.Actions, k, op.Log());
+  if (!err) return pick(read, cached.List, k, op.Log());
 
   std::lock_guard lock(*read.lock);
   struct Unlocking {
@@ -52,7 +55,7 @@ base::Result<::snarv::Document> cachedActionRead(const CachedRead& read, const P
   } unlocking{op.Log()};
   // Another read may have stored the list while this one waited.
   err = op.Meta().CacheGet(product, key, cached);
-  if (!err) return pick(read, cached.Actions, k, op.Log());
+  if (!err) return pick(read, cached.List, k, op.Log());
   if (!korvel::IsNotFoundError(err) && !base::Is(err, korvel::ErrCacheOff)) {
     op.Log().Errorf("error reading from cache: %s", base::Text(err));
     return {std::nullopt, err};
@@ -62,13 +65,24 @@ base::Result<::snarv::Document> cachedActionRead(const CachedRead& read, const P
     op.Log().Errorf("calling '%s': %s", read.listCall, base::Text(lerr));
     return {std::nullopt, lerr};
   }
-  cached.Actions = std::move(list);
+  cached.List = std::move(list);
   if (auto serr = op.Meta().CacheSet(product, key, cached);
       serr && !base::Is(serr, korvel::ErrCacheOff)) {
     op.Log().Errorf("error caching %s into cache: %s", read.cachedName, base::Text(serr));
     return {std::nullopt, serr};
   }
-  return pick(read, cached.Actions, k, op.Log());
+  return pick(read, cached.List, k, op.Log());
+}
+
+}  // namespace
+
+base::Result<::snarv::Document> cachedActionRead(const CachedRead& read, const PolicyActionOps& ops,
+                                                 const base::Context& ctx, const ActionKey& k,
+                                                 const std::any& meta) {
+  if (read.listKey == CachedListKey::Operations) {
+    return cachedRead<CachedOperations>(read, ops, ctx, k, meta);
+  }
+  return cachedRead<CachedActions>(read, ops, ctx, k, meta);
 }
 
 }  // namespace providers::snarv

@@ -42,6 +42,17 @@ Diagnostics innerRead(const PolicyActionMember& m, bool cached, const base::Cont
     answer = std::move(object);
   }
   if (answer) answer->erase(std::string(m.idKey));
+  if (m.keysFirst) {
+    const std::pair<std::string_view, Any> keys[] = {
+        {"config_id", Any(k.ConfigID)},
+        {"security_policy_id", Any(k.SecurityPolicyID)},
+        {m.idAttribute, Any(k.ObjectID)}};
+    for (const auto& [name, value] : keys) {
+      if (auto serr = d->Set(name, value)) {
+        return sdk::diag::FromErr(korvel::SetFailed(serr, korvel::SetFailure::Plain));
+      }
+    }
+  }
   auto [doc, derr] = storedDocument(std::move(answer));
   if (derr) return sdk::diag::FromErr(derr);
   if (auto serr = tf::SetAttrs(d, {{"config_id", Any(k.ConfigID)},
@@ -71,8 +82,17 @@ Diagnostics createStep(const PolicyActionMember& m, const base::Context& ctx, Re
       .ConfigID = config, .Version = version, .SecurityPolicyID = policy, .ObjectID = object};
   auto [body, berr] = getJSONPayload(d, m.attribute, m.idKey, k.ObjectID);
   if (berr) return sdk::diag::FromErr(berr);
-  auto [answer, err] = m.ops.update(op.API(), ctx, k, std::move(body));
-  if (err) return callFailed(op, m.writeCall, err);
+  if (m.ops.create) {
+    // The platform's answer names the object, whatever the configuration said.
+    auto [answer, err] = m.ops.create(op.API(), ctx, k, std::move(body));
+    if (err) return callFailed(op, m.createCall, err);
+    auto [id, iderr] = createdID(answer, m.idKey, false);
+    if (iderr) return sdk::diag::FromErr(iderr);
+    k.ObjectID = std::move(id);
+  } else {
+    auto [answer, err] = m.ops.update(op.API(), ctx, k, std::move(body));
+    if (err) return callFailed(op, m.writeCall, err);
+  }
   d->SetId(base::Sprintf("%d:%s:%s", k.ConfigID, k.SecurityPolicyID, k.ObjectID));
   return innerRead(m, false, ctx, d, meta);
 }
@@ -91,6 +111,23 @@ Diagnostics updateStep(const PolicyActionMember& m, const base::Context& ctx, Re
   auto [answer, err] = m.ops.update(op.API(), ctx, k, std::move(body));
   if (err) return callFailed(op, m.writeCall, err);
   return innerRead(m, false, ctx, d, meta);
+}
+
+Diagnostics deleteStep(const PolicyActionMember& m, const base::Context& ctx, ResourceData* d,
+                       const std::any& meta) {
+  auto op = beginOperation(ctx, meta, m.deleteName);
+  if (!op) return op.Diagnostics();
+  if (!m.ops.remove) {
+    op.Log().Info(std::string(m.deleteNotice));
+    return {};
+  }
+  auto [k, kerr] = keyOf(m, d->Id());
+  if (kerr) return sdk::diag::FromErr(kerr);
+  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(k.ConfigID), m.label, meta);
+  if (verr) return sdk::diag::FromErr(verr);
+  k.Version = version;
+  if (auto err = m.ops.remove(op.API(), ctx, k)) return callFailed(op, m.deleteCall, err);
+  return {};
 }
 
 }  // namespace
@@ -113,11 +150,8 @@ std::shared_ptr<sdk::schema::Resource> policyActionResource(const PolicyActionMe
   r->UpdateContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
     return updateStep(*m, ctx, d, meta);
   };
-  r->DeleteContext = [m](const base::Context& ctx, ResourceData*, const std::any& meta) {
-    auto op = beginOperation(ctx, meta, m->deleteName);
-    if (!op) return op.Diagnostics();
-    op.Log().Info(std::string(m->deleteNotice));
-    return Diagnostics{};
+  r->DeleteContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
+    return deleteStep(*m, ctx, d, meta);
   };
   r->CustomizeDiff =
       sdk::customdiff::All({verifyConfigIDUnchanged, verifySecurityPolicyIDUnchanged, m->verifyID});

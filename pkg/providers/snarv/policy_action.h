@@ -19,6 +19,9 @@ struct ActionKey {
   std::string ObjectID;
 };
 
+// The key under which the kind's list answer holds its objects, and the cache entry keeps them.
+enum class CachedListKey { Actions, Operations };
+
 // One kind's cached read: the whole list of a policy's objects of the kind is kept in the meta's
 // cache and the object picked from it; with the cache off, the object is read alone.
 struct CachedRead {
@@ -30,6 +33,7 @@ struct CachedRead {
   std::string_view foundObject;
   std::string_view missingName;  // "<missingName> with id: %s does not exist"
   std::mutex* lock;              // the kind's, held while the list is fetched and stored
+  CachedListKey listKey = CachedListKey::Actions;
 };
 
 // Fills a policy request of the client from the key.
@@ -49,6 +53,11 @@ struct PolicyActionOps {
                                             std::string);
   base::Result<::snarv::DocumentList> (*list)(::snarv::Snarv&, const base::Context&,
                                               const ActionKey&);
+  // A kind the platform creates and removes (the key's object identifier is not sent on
+  // create: it travels in the body); null for the actions, which are only replaced.
+  base::Result<::snarv::Document> (*create)(::snarv::Snarv&, const base::Context&, const ActionKey&,
+                                            std::string) = nullptr;
+  base::error (*remove)(::snarv::Snarv&, const base::Context&, const ActionKey&) = nullptr;
 };
 
 template <class Get, class List, class Update, auto GetOp, auto ListOp, auto UpdateOp, auto GetID,
@@ -101,6 +110,10 @@ struct PolicyActionMember {
   bool emptyIDAllowed;
   PolicyActionOps ops;
   CachedRead cached;
+  // With ops.create and ops.remove: the failure labels of the create and the remove.
+  std::string_view createCall = {}, deleteCall = {};
+  // The read stores the three identifier attributes one at a time before the document.
+  bool keysFirst = false;
 };
 
 std::shared_ptr<sdk::schema::Resource> policyActionResource(const PolicyActionMember& member);

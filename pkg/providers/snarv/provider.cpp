@@ -3,15 +3,12 @@
 #include <array>
 #include <utility>
 
-#include "pkg/common/tf/tf.h"
 #include "pkg/korvel/provider.h"
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/registry/registry.h"
 
 namespace providers::snarv {
 namespace {
-
-using sdk::schema::Any;
 
 // clang-format off
 constexpr std::array resourceTypes{
@@ -25,58 +22,50 @@ constexpr std::array resourceTypes{
     TypeEntry{"korvel_snarv_conditional_action", resourceConditionalAction},
     TypeEntry{"korvel_snarv_custom_bot_category", resourceCustomBotCategory},
     TypeEntry{"korvel_snarv_custom_bot_category_action", resourceCustomBotCategoryAction},
-    TypeEntry{"korvel_snarv_custom_bot_category_sequence"},
+    TypeEntry{"korvel_snarv_custom_bot_category_sequence", resourceCustomBotCategorySequence},
     TypeEntry{"korvel_snarv_custom_client", resourceCustomClient},
     TypeEntry{"korvel_snarv_custom_defined_bot", resourceCustomDefinedBot},
     TypeEntry{"korvel_snarv_custom_deny_action", resourceCustomDenyAction},
     TypeEntry{"korvel_snarv_javascript_injection", resourceJavascriptInjection},
     TypeEntry{"korvel_snarv_korvel_bot_category_action", resourceKorvelBotCategoryAction},
-    TypeEntry{"korvel_snarv_recategorized_korvel_defined_bot"},
+    TypeEntry{"korvel_snarv_recategorized_korvel_defined_bot", resourceRecategorizedKorvelDefinedBot},
     TypeEntry{"korvel_snarv_serve_alternate_action", resourceServeAlternateAction},
-    TypeEntry{"korvel_snarv_transactional_endpoint"},
+    TypeEntry{"korvel_snarv_transactional_endpoint", resourceTransactionalEndpoint},
     TypeEntry{"korvel_snarv_transactional_endpoint_protection", resourceTransactionalEndpointProtection},
 };
 
 constexpr std::array dataSourceTypes{
     TypeEntry{"korvel_snarv_bot_analytics_cookie", dataSourceBotAnalyticsCookie},
-    TypeEntry{"korvel_snarv_bot_analytics_cookie_values"},
+    TypeEntry{"korvel_snarv_bot_analytics_cookie_values", dataSourceBotAnalyticsCookieValues},
     TypeEntry{"korvel_snarv_bot_category_exception", dataSourceBotCategoryException},
-    TypeEntry{"korvel_snarv_bot_detection"},
-    TypeEntry{"korvel_snarv_bot_detection_action"},
-    TypeEntry{"korvel_snarv_bot_endpoint_coverage_report"},
+    TypeEntry{"korvel_snarv_bot_detection", dataSourceBotDetection},
+    TypeEntry{"korvel_snarv_bot_detection_action", dataSourceBotDetectionAction},
+    TypeEntry{"korvel_snarv_bot_endpoint_coverage_report", dataSourceBotEndpointCoverageReport},
     TypeEntry{"korvel_snarv_bot_management_settings", dataSourceBotManagementSettings},
-    TypeEntry{"korvel_snarv_challenge_action"},
+    TypeEntry{"korvel_snarv_challenge_action", dataSourceChallengeAction},
     TypeEntry{"korvel_snarv_challenge_interception_rules", dataSourceChallengeInterceptionRules},
     TypeEntry{"korvel_snarv_client_side_security", dataSourceClientSideSecurity},
-    TypeEntry{"korvel_snarv_conditional_action"},
-    TypeEntry{"korvel_snarv_custom_bot_category"},
-    TypeEntry{"korvel_snarv_custom_bot_category_action"},
-    TypeEntry{"korvel_snarv_custom_bot_category_sequence"},
-    TypeEntry{"korvel_snarv_custom_client"},
-    TypeEntry{"korvel_snarv_custom_defined_bot"},
-    TypeEntry{"korvel_snarv_custom_deny_action"},
+    TypeEntry{"korvel_snarv_conditional_action", dataSourceConditionalAction},
+    TypeEntry{"korvel_snarv_custom_bot_category", dataSourceCustomBotCategory},
+    TypeEntry{"korvel_snarv_custom_bot_category_action", dataSourceCustomBotCategoryActions},
+    TypeEntry{"korvel_snarv_custom_bot_category_sequence", dataSourceCustomBotCategorySequence},
+    TypeEntry{"korvel_snarv_custom_client", dataSourceCustomClient},
+    TypeEntry{"korvel_snarv_custom_defined_bot", dataSourceCustomDefinedBot},
+    TypeEntry{"korvel_snarv_custom_deny_action", dataSourceCustomDenyAction},
     TypeEntry{"korvel_snarv_javascript_injection", dataSourceJavascriptInjection},
-    TypeEntry{"korvel_snarv_korvel_bot_category"},
-    TypeEntry{"korvel_snarv_korvel_bot_category_action"},
-    TypeEntry{"korvel_snarv_korvel_defined_bot"},
-    TypeEntry{"korvel_snarv_recategorized_korvel_defined_bot"},
-    TypeEntry{"korvel_snarv_response_action"},
-    TypeEntry{"korvel_snarv_serve_alternate_action"},
-    TypeEntry{"korvel_snarv_transactional_endpoint"},
+    TypeEntry{"korvel_snarv_korvel_bot_category", dataSourceKorvelBotCategory},
+    TypeEntry{"korvel_snarv_korvel_bot_category_action", dataSourceKorvelBotCategoryAction},
+    TypeEntry{"korvel_snarv_korvel_defined_bot", dataSourceKorvelDefinedBot},
+    TypeEntry{"korvel_snarv_recategorized_korvel_defined_bot", dataSourceRecategorizedKorvelDefinedBot},
+    TypeEntry{"korvel_snarv_response_action", dataSourceResponseAction},
+    TypeEntry{"korvel_snarv_serve_alternate_action", dataSourceServeAlternateAction},
+    TypeEntry{"korvel_snarv_transactional_endpoint", dataSourceTransactionalEndpoint},
     TypeEntry{"korvel_snarv_transactional_endpoint_protection", dataSourceTransactionalEndpointProtection},
 };
 // clang-format on
 
 static_assert(resourceTypes.size() == 20);
 static_assert(dataSourceTypes.size() == 26);
-
-std::vector<korvel::ProductEntry> served(std::span<const TypeEntry> types) {
-  std::vector<korvel::ProductEntry> out;
-  for (const auto& t : types) {
-    if (t.make) out.push_back({t.name, t.make});
-  }
-  return out;
-}
 
 // Declared so that the section lookup can find it; no other product declares it.
 korvel::SchemaMap legacySettings() {
@@ -85,35 +74,25 @@ korvel::SchemaMap legacySettings() {
   return s;
 }
 
-sdk::diag::Diagnostics configure(const korvel::Logger& log, sdk::schema::ResourceData* d) {
-  log.Debug("START Configure");
-  // Storing a declared text setting does not fail; were it to, the frame's own read of the
-  // section would still see the value it had.
-  if (auto err = getSnarvService(d)) log.Errorf("%s", err->Text());
-  return {};
-}
-
 korvel::ProductTable productTable() {
   return {
       .name = SubproviderName,
       .version = SubproviderVersion,
       .settings = legacySettings,
-      .resources = served(resourceTypes),
-      .dataSources = served(dataSourceTypes),
+      .resources = korvel::ServedEntries<TypeEntry>(resourceTypes),
+      .dataSources = korvel::ServedEntries<TypeEntry>(dataSourceTypes),
       .clients =
           {
               korvel::ClientFactory::Of<::snarv::Snarv>([](const korvel::OperationMeta& meta) {
                 return ::snarv::Client(meta.Session());
               }),
           },
-      .configure = configure,
+      .configure = korvel::LegacyConfigureLogged<getSnarvService>,
   };
 }
 
 // Main links the package whole; registration stores the function only.
-const registry::Registrar registrar(+[]() -> std::shared_ptr<korvel::Subprovider> {
-  return Subprovider();
-});
+const registry::Registrar registrar(korvel::RegisteredSubprovider<provider>);
 
 }  // namespace
 
@@ -125,7 +104,7 @@ std::span<const TypeEntry> DataSourceTypes() {
 }
 
 Option WithClient(std::shared_ptr<::snarv::Snarv> client) {
-  return [client = std::move(client)](provider& p) { p.Inject(client); };
+  return korvel::InjectClient<provider>(std::move(client));
 }
 
 provider::provider() : korvel::TableSubprovider(productTable) {}
@@ -143,16 +122,7 @@ std::shared_ptr<::snarv::Snarv> Client(const korvel::OperationMeta& meta) {
 }
 
 base::error getSnarvService(sdk::schema::ResourceData* d) {
-  auto sections = tf::FindStringValues(
-      d, {std::string(SettingSnarvSection), std::string(korvel::SettingConfigSection)});
-  for (const auto& section : sections) {
-    if (section == "default") continue;
-    if (auto err = d->Set(korvel::SettingConfigSection, Any(section))) {
-      return korvel::SetFailed(err, korvel::SetFailure::Plain);
-    }
-    break;
-  }
-  return nullptr;
+  return korvel::MapLegacySection(d, SettingSnarvSection);
 }
 
 }  // namespace providers::snarv

@@ -180,6 +180,10 @@ std::shared_ptr<sdk::schema::Resource> resourceServeAlternateAction();
 std::shared_ptr<sdk::schema::Resource> resourceBotDetectionAction();
 std::shared_ptr<sdk::schema::Resource> resourceCustomBotCategoryAction();
 std::shared_ptr<sdk::schema::Resource> resourceKorvelBotCategoryAction();
+std::shared_ptr<sdk::schema::Resource> resourceTransactionalEndpoint();
+
+std::shared_ptr<sdk::schema::Resource> resourceCustomBotCategorySequence();
+std::shared_ptr<sdk::schema::Resource> resourceRecategorizedKorvelDefinedBot();
 
 std::shared_ptr<sdk::schema::Resource> dataSourceBotAnalyticsCookie();
 std::shared_ptr<sdk::schema::Resource> dataSourceBotCategoryException();
@@ -188,5 +192,25 @@ std::shared_ptr<sdk::schema::Resource> dataSourceChallengeInterceptionRules();
 std::shared_ptr<sdk::schema::Resource> dataSourceClientSideSecurity();
 std::shared_ptr<sdk::schema::Resource> dataSourceJavascriptInjection();
 std::shared_ptr<sdk::schema::Resource> dataSourceTransactionalEndpointProtection();
+std::shared_ptr<sdk::schema::Resource> dataSourceBotAnalyticsCookieValues();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomBotCategorySequence();
+
+std::shared_ptr<sdk::schema::Resource> dataSourceBotDetection();
+std::shared_ptr<sdk::schema::Resource> dataSourceBotDetectionAction();
+std::shared_ptr<sdk::schema::Resource> dataSourceBotEndpointCoverageReport();
+std::shared_ptr<sdk::schema::Resource> dataSourceChallengeAction();
+std::shared_ptr<sdk::schema::Resource> dataSourceConditionalAction();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomBotCategory();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomBotCategoryActions();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomClient();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomDefinedBot();
+std::shared_ptr<sdk::schema::Resource> dataSourceCustomDenyAction();
+std::shared_ptr<sdk::schema::Resource> dataSourceKorvelBotCategory();
+std::shared_ptr<sdk::schema::Resource> dataSourceKorvelBotCategoryAction();
+std::shared_ptr<sdk::schema::Resource> dataSourceKorvelDefinedBot();
+std::shared_ptr<sdk::schema::Resource> dataSourceRecategorizedKorvelDefinedBot();
+std::shared_ptr<sdk::schema::Resource> dataSourceResponseAction();
+std::shared_ptr<sdk::schema::Resource> dataSourceServeAlternateAction();
+std::shared_ptr<sdk::schema::Resource> dataSourceTransactionalEndpoint();
 
 }  // namespace providers::snarv

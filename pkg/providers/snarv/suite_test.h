@@ -29,13 +29,24 @@ struct Shared : korvel::testing::SuiteProvider<FakeSnarv> {
 
 class SnarvSuite : public ::testing::Test {
  protected:
+  // With `cache` off the provider is configured with the meta's cache switched off.
   static void StartSuite(const std::vector<std::string>& resources,
-                         const std::vector<std::string>& dataSources = {}) {
+                         const std::vector<std::string>& dataSources = {}, bool cache = true) {
     shared_ = new Shared;
     Shared& s = *shared_;
-    s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}},
+    s.Start({.serving = korvel::testing::Serving::TestHost,
+             .env = {{"TF_LOG", "DEBUG"}},
+             .configure = cache},
             resources, dataSources);
     if (!s.ready()) return;
+    if (!cache) {
+      auto diags = s.provider->Configure(R"({"cache_enabled":false,"config":)" +
+                                         s.provider->CredentialsBlock() + "}");
+      if (!Errors(diags).empty()) {
+        s.failure = korvel::testing::DiagText(diags);
+        return;
+      }
+    }
     for (const auto& r : resources) {
       // The document is stored in canonical form, which may differ from the text applied.
       std::string document = r.substr(std::string("korvel_snarv_").size());

@@ -1,8 +1,19 @@
 #include "pkg/providers/snarv/testing/fake_snarv.h"
 
 #include <algorithm>
+#include <span>
 
 namespace providers::snarv::testing {
+
+struct Collection {
+  const char* path;
+  const char* idKey;
+  const char* listKey;
+  bool textID;
+  // The body names the object (a recategorization by its bot, an endpoint by its operation).
+  bool namedByBody = false;
+};
+
 namespace {
 
 using json = nlohmann::json;
@@ -18,13 +29,6 @@ void problem(FakeResponse& out, int status, const std::string& title, const std:
            status);
 }
 
-struct Collection {
-  const char* path;
-  const char* idKey;
-  const char* listKey;
-  bool textID;
-};
-
 constexpr Collection collections[] = {
     {"response-actions/challenge-actions", "actionId", "challengeActions", false},
     {"response-actions/conditional-actions", "actionId", "conditionalActions", false},
@@ -33,6 +37,20 @@ constexpr Collection collections[] = {
     {"custom-bot-categories", "categoryId", "categories", true},
     {"custom-clients", "customClientId", "customClients", true},
     {"custom-defined-bots", "botId", "bots", true},
+    {"recategorized-korvel-defined-bots", "botId", "recategorizedBots", true, true},
+};
+
+// A security policy's collections, below "security-policies/<policy>/".
+constexpr Collection policyCollections[] = {
+    {"transactional-endpoints/bot-protection", "operationId", "operations", true, true},
+};
+
+// What "response-actions" lists: every kind of response action.
+constexpr const char* responseActionKinds[] = {
+    "response-actions/challenge-actions",
+    "response-actions/conditional-actions",
+    "response-actions/custom-deny-actions",
+    "response-actions/serve-alternate-actions",
 };
 
 // The settings documents, a policy's segment as "*".
@@ -44,6 +62,9 @@ const char* const settings[] = {
     "security-policies/*/transactional-endpoints/bot-protection-exceptions",
     "security-policies/*/bot-management-settings",
     "security-policies/*/javascript-injection",
+    // Read (and, for the order, replaced) whole like the settings.
+    "custom-bot-category-sequence",
+    "bot-endpoint-coverage-report",
 };
 
 bool isSettings(const std::string& rest) {
@@ -99,6 +120,15 @@ void FakeSnarv::Put(int configID, int version, const std::string& rest, json doc
   docs_[key(configID, version, rest)] = std::move(doc);
 }
 
+void FakeSnarv::Add(int configID, int version, const std::string& collection, const std::string& id,
+                    json doc) {
+  std::lock_guard lock(mu_);
+  const std::string k = key(configID, version, collection);
+  auto& ids = order_[k];
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  docs_[k + "/" + id] = std::move(doc);
+}
+
 std::vector<json> FakeSnarv::List(int configID, int version, const std::string& collection) const {
   std::lock_guard lock(mu_);
   std::vector<json> out;
@@ -109,6 +139,72 @@ std::vector<json> FakeSnarv::List(int configID, int version, const std::string& 
     if (d != docs_.end()) out.push_back(d->second);
   }
   return out;
+}
+
+bool FakeSnarv::serveCollections(std::span<const Collection> cols, const std::string& scope,
+                                 const std::string& rest, const Call& c, FakeResponse& out) {
+  const std::string method = c.Request.Method;
+  for (const auto& col : cols) {
+    const std::string path = col.path;
+    const std::string k = scope + path;
+    if (rest == path && method == "GET") {
+      json list = json::array();
+      for (const auto& id : order_[k]) list.push_back(docs_[k + "/" + id]);
+      return out.JSON(json{{col.listKey, list}}.dump()), true;
+    }
+    if (rest == path && method == "POST") {
+      json body = c.JSON();
+      if (!body.is_object())
+        return problem(out, 400, "BAD-REQUEST", "body is no JSON object"), true;
+      std::string id;
+      if (col.namedByBody) {
+        if (!body.contains(col.idKey) || !body[col.idKey].is_string()) {
+          return problem(out, 400, "BAD-REQUEST", "no identifier"), true;
+        }
+        id = body[col.idKey].get<std::string>();
+        if (docs_.count(k + "/" + id)) return problem(out, 409, "CONFLICT", "exists " + id), true;
+      } else if (col.textID) {
+        id = "cc" + std::to_string(++textIDs_) + "-5a3e-4f0b";
+        body[col.idKey] = id;
+      } else {
+        int64_t n = nextID_++;
+        id = std::to_string(n);
+        body[col.idKey] = n;
+      }
+      if (path == "custom-bot-categories") {
+        body["metadata"] = {{"createdBy", "fake"}};
+        body["ruleId"] = "r-" + id;
+      }
+      order_[k].push_back(id);
+      docs_[k + "/" + id] = body;
+      if (dropIDs_) body.erase(col.idKey);
+      return out.JSON(body.dump(), 201), true;
+    }
+    if (rest.starts_with(path + "/")) {
+      std::string id = rest.substr(path.size() + 1);
+      auto it = docs_.find(k + "/" + id);
+      if (it == docs_.end()) return problem(out, 404, "NOT-FOUND", "no object " + id), true;
+      if (method == "GET") return out.JSON(it->second.dump()), true;
+      if (method == "PUT") {
+        json body = c.JSON();
+        if (!body.is_object())
+          return problem(out, 400, "BAD-REQUEST", "body is no JSON object"), true;
+        for (const char* kept : {"metadata", "ruleId"}) {
+          if (it->second.contains(kept) && !body.contains(kept)) body[kept] = it->second[kept];
+        }
+        it->second = body;
+        return out.JSON(body.dump()), true;
+      }
+      if (method == "DELETE") {
+        docs_.erase(it);
+        auto& ids = order_[k];
+        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+        out.Status = 204;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void FakeSnarv::serve(const Call& c, FakeResponse& out) {
@@ -140,6 +236,11 @@ void FakeSnarv::serve(const Call& c, FakeResponse& out) {
     auto slash = tail.find('/');
     std::string policy = tail.substr(0, slash);
     std::string after = slash == std::string::npos ? "" : tail.substr(slash + 1);
+    if (serveCollections(policyCollections,
+                         key(config, version, "security-policies/" + policy + "/"), after, c,
+                         out)) {
+      return;
+    }
     for (const auto& pa : policyActions) {
       const std::string kind = pa.kind;
       const std::string k = key(config, version, "security-policies/" + policy + "/" + kind);
@@ -165,58 +266,15 @@ void FakeSnarv::serve(const Call& c, FakeResponse& out) {
       }
     }
   }
-  for (const auto& col : collections) {
-    const std::string path = col.path;
-    const std::string k = key(config, version, path);
-    if (rest == path && method == "GET") {
-      json list = json::array();
+  if (rest == "response-actions" && method == "GET") {
+    json list = json::array();
+    for (const char* kind : responseActionKinds) {
+      const std::string k = key(config, version, kind);
       for (const auto& id : order_[k]) list.push_back(docs_[k + "/" + id]);
-      return out.JSON(json{{col.listKey, list}}.dump());
     }
-    if (rest == path && method == "POST") {
-      json body = c.JSON();
-      if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object");
-      std::string id;
-      if (col.textID) {
-        id = "cc" + std::to_string(++textIDs_) + "-5a3e-4f0b";
-        body[col.idKey] = id;
-      } else {
-        int64_t n = nextID_++;
-        id = std::to_string(n);
-        body[col.idKey] = n;
-      }
-      if (path == "custom-bot-categories") {
-        body["metadata"] = {{"createdBy", "fake"}};
-        body["ruleId"] = "r-" + id;
-      }
-      order_[k].push_back(id);
-      docs_[k + "/" + id] = body;
-      if (dropIDs_) body.erase(col.idKey);
-      return out.JSON(body.dump(), 201);
-    }
-    if (rest.starts_with(path + "/")) {
-      std::string id = rest.substr(path.size() + 1);
-      auto it = docs_.find(k + "/" + id);
-      if (it == docs_.end()) return problem(out, 404, "NOT-FOUND", "no object " + id);
-      if (method == "GET") return out.JSON(it->second.dump());
-      if (method == "PUT") {
-        json body = c.JSON();
-        if (!body.is_object()) return problem(out, 400, "BAD-REQUEST", "body is no JSON object");
-        for (const char* kept : {"metadata", "ruleId"}) {
-          if (it->second.contains(kept) && !body.contains(kept)) body[kept] = it->second[kept];
-        }
-        it->second = body;
-        return out.JSON(body.dump());
-      }
-      if (method == "DELETE") {
-        docs_.erase(it);
-        auto& ids = order_[k];
-        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-        out.Status = 204;
-        return;
-      }
-    }
+    return out.JSON(json{{"responseActions", list}}.dump());
   }
+  if (serveCollections(collections, key(config, version, ""), rest, c, out)) return;
   problem(out, 404, "NOT-FOUND", "no route " + method + " " + rest);
 }
 

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "pkg/providers/appsec/testing/fake_appsec.h"
 
 namespace providers::snarv::testing {
+
+// A kind of object the platform numbers, lists and removes (defined with the routes).
+struct Collection;
 
 class FakeSnarv {
  public:
@@ -33,6 +37,10 @@ class FakeSnarv {
   nlohmann::json Get(int configID, int version, const std::string& rest) const;
   // Sets it, as the platform would hold it.
   void Put(int configID, int version, const std::string& rest, nlohmann::json doc);
+  // Adds an object to a collection (a policy's as "security-policies/<p>/<kind>") as the platform
+  // would list it, after those already there.
+  void Add(int configID, int version, const std::string& collection, const std::string& id,
+           nlohmann::json doc);
   // The objects of a collection in the order of creation.
   std::vector<nlohmann::json> List(int configID, int version, const std::string& collection) const;
 
@@ -43,6 +51,11 @@ class FakeSnarv {
 
  private:
   void serve(const session::testing::Call& c, session::testing::FakeResponse& out);
+  // The objects of the collections below `scope` ("<c>/<v>/" or a policy's): whether one took
+  // the request.
+  bool serveCollections(std::span<const Collection> cols, const std::string& scope,
+                        const std::string& rest, const session::testing::Call& c,
+                        session::testing::FakeResponse& out);
 
   appsec::testing::FakeAppsec appsec_;
   mutable std::mutex mu_;

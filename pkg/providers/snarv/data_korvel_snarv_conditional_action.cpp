@@ -1,0 +1,12 @@
+// The conditional actions of a configuration's latest version.
+#include "pkg/providers/snarv/list_data_source.h"
+
+namespace providers::snarv {
+
+SNARV_LIST_DATA_SOURCE(dataSourceConditionalAction, GetConditionalActionList, ActionID,
+                       ConditionalActions, .call = "GetConditionalActionList",
+                       .listKey = "conditionalActions", .filter = "action_id",
+                       .scope = ListScope::Configuration, .id = ListID::ConfigAction,
+                       .entry = false)
+
+}  // namespace providers::snarv

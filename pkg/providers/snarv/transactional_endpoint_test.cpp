@@ -1,0 +1,170 @@
+// Transactional endpoints end to end, and the cached reads of the policy actions with the cache
+// switched off.
+#include "pkg/providers/snarv/suite_test.h"
+
+namespace providers::snarv {
+namespace {
+
+constexpr char kEndpoint[] = "korvel_snarv_transactional_endpoint";
+constexpr char kDetection[] = "korvel_snarv_bot_detection_action";
+
+class TransactionalEndpoints : public SnarvSuite {
+ protected:
+  static void SetUpTestSuite() { StartSuite({kEndpoint}); }
+
+  Value config(const std::string& operation, const std::string& doc) const {
+    return resource(kEndpoint).Config(base::Sprintf(
+        R"({"config_id":%d,"security_policy_id":"gms1","operation_id":%q,"transactional_endpoint":%q})",
+        configID_, operation, doc));
+  }
+  std::string endpoints() const {
+    return versionPath(1, "security-policies/gms1/transactional-endpoints/bot-protection");
+  }
+};
+
+TEST_F(TransactionalEndpoints, CreatedReadThroughTheListAndRemoved) {
+  ResourceHarness& r = resource(kEndpoint);
+  auto first =
+      r.Change(r.Null(), config("op-1", R"({"traffic":{"standard":"monitor"}})"), "create");
+  ASSERT_EQ(Errors(first.diags), std::vector<std::string>{});
+  // The configured operation travels in the body; the record has no field for it.
+  EXPECT_EQ(bodyOf("POST", endpoints()),
+            R"({"operationId":"op-1","traffic":{"standard":"monitor"}})");
+  EXPECT_EQ(Str(first.state, "id"), base::Sprintf("%d:gms1:op-1", configID_));
+  EXPECT_EQ(Str(first.state, "operation_id"), "op-1");
+  EXPECT_EQ(Str(first.state, "transactional_endpoint"), R"({"traffic":{"standard":"monitor"}})");
+  EXPECT_EQ(api().RequestsTo("GET", endpoints() + "/op-1").size(), 1u);
+  auto second = r.Change(r.Null(), config("op-2", R"({"traffic":{}})"), "create second");
+  ASSERT_EQ(Errors(second.diags), std::vector<std::string>{});
+
+  // An update replaces the endpoint under the identifier's operation.
+  auto changed =
+      r.Change(first.state, config("op-1", R"({"traffic":{"standard":"deny"}})"), "update");
+  ASSERT_EQ(Errors(changed.diags), std::vector<std::string>{});
+  EXPECT_EQ(bodyOf("PUT", endpoints() + "/op-1"),
+            R"({"operationId":"op-1","traffic":{"standard":"deny"}})");
+
+  // Refreshes of both make one list request, whose answer holds them under "operations".
+  api().Reset();
+  auto a = r.Refresh(changed.state);
+  ASSERT_EQ(Errors(a.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(a.state, "transactional_endpoint"), R"({"traffic":{"standard":"deny"}})");
+  auto b = r.Refresh(second.state);
+  ASSERT_EQ(Errors(b.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(b.state, "operation_id"), "op-2");
+  EXPECT_EQ(api().RequestsTo("GET", endpoints()).size(), 1u)
+      << korvel::testing::JoinLines(api().Sent());
+  EXPECT_EQ(api().Count(), 1u) << korvel::testing::JoinLines(api().Sent());
+  EXPECT_NE(shared_->provider->StderrWith("Unlocking mutex").find("Unlocking mutex"),
+            std::string::npos);
+  auto missing = r.Refresh(r.State(base::Sprintf(
+      R"({"id":"%d:gms1:op-9","config_id":%d,"security_policy_id":"gms1","operation_id":"op-9","transactional_endpoint":"{}"})",
+      configID_, configID_)));
+  EXPECT_EQ(Errors(missing.diags),
+            std::vector<std::string>{"TransactionalEndpoint with id: op-9 does not exist"});
+
+  // Destroy removes it from the modifiable version.
+  api().Reset();
+  auto removed = r.Remove(changed.state, "destroy");
+  EXPECT_EQ(Errors(removed.diags), std::vector<std::string>{});
+  EXPECT_EQ(api().RequestsTo("DELETE", endpoints() + "/op-1").size(), 1u);
+  EXPECT_EQ(fake()
+                .List(configID_, 1, "security-policies/gms1/transactional-endpoints/bot-protection")
+                .size(),
+            1u);
+}
+
+TEST_F(TransactionalEndpoints, IdentifierOfTheAnswerAndFailedRemoval) {
+  ResourceHarness& r = resource(kEndpoint);
+  // The platform answers with the operation as a number: the identifier holds its digits.
+  fake().Add(configID_, 1, "security-policies/gms1/transactional-endpoints/bot-protection",
+             "4000000123", nlohmann::json{{"operationId", "4000000123"}, {"traffic", {}}});
+  api().Fail("POST", endpoints(), 201, R"({"operationId":4000000123,"traffic":{}})", 1);
+  auto created = r.Change(r.Null(), config("4000000123", R"({"traffic":{}})"), "create");
+  ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:gms1:4000000123", configID_));
+
+  // A failed removal keeps the resource.
+  api().Fail("DELETE", endpoints() + "/4000000123", 500,
+             R"({"type":"internal","title":"Internal Server Error","status":500})", 1);
+  auto removed = r.Remove(created.state, "destroy");
+  ASSERT_EQ(Errors(removed.diags).size(), 1u);
+  EXPECT_NE(Errors(removed.diags)[0].find("Internal Server Error"), std::string::npos)
+      << Errors(removed.diags)[0];
+  EXPECT_EQ(Str(removed.state, "id"), base::Sprintf("%d:gms1:4000000123", configID_));
+  EXPECT_NE(shared_->provider->StderrWith("calling 'RemoveTransactionalEndpoint': ")
+                .find("calling 'RemoveTransactionalEndpoint': "),
+            std::string::npos);
+
+  // Malformed identifiers fail before any request, naming the endpoint's form.
+  api().Reset();
+  auto bad = r.Remove(
+      r.State(
+          R"({"id":"1:gms1","config_id":1,"security_policy_id":"gms1","operation_id":"x","transactional_endpoint":"{}"})"),
+      "destroy malformed");
+  EXPECT_EQ(Errors(bad.diags),
+            std::vector<std::string>{"ID '1:gms1' incorrectly formatted: should be of form "
+                                     "'configID:securityPolicyID:operationID'"});
+  EXPECT_EQ(api().Count(), 0u);
+}
+
+class CacheOff : public SnarvSuite {
+ protected:
+  static void SetUpTestSuite() { StartSuite({kDetection, kEndpoint}, {}, /*cache=*/false); }
+};
+
+TEST_F(CacheOff, EveryRefreshReadsTheObjectAlone) {
+  ResourceHarness& r = resource(kDetection);
+  const std::string actions = versionPath(1, "security-policies/gms1/bot-detection-actions");
+  std::vector<Value> states;
+  for (const char* id : {"det-a", "det-b"}) {
+    auto out = r.Change(
+        r.Null(),
+        r.Config(base::Sprintf(
+            R"({"config_id":%d,"security_policy_id":"gms1","detection_id":%q,"bot_detection_action":"{\"action\":\"monitor\"}"})",
+            configID_, id)),
+        std::string("create ") + id);
+    ASSERT_EQ(Errors(out.diags), std::vector<std::string>{});
+    states.push_back(out.state);
+  }
+  api().Reset();
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& s : states) {
+      auto out = r.Refresh(s);
+      ASSERT_EQ(Errors(out.diags), std::vector<std::string>{});
+      EXPECT_EQ(Str(out.state, "bot_detection_action"), R"({"action":"monitor"})");
+    }
+  }
+  EXPECT_TRUE(api().RequestsTo("GET", actions).empty()) << korvel::testing::JoinLines(api().Sent());
+  EXPECT_EQ(api().RequestsTo("GET", actions + "/det-a").size(), 2u);
+  EXPECT_EQ(api().RequestsTo("GET", actions + "/det-b").size(), 2u);
+
+  // An object the platform does not have: the single read's own error, no list lookup.
+  auto gone = r.Refresh(r.State(base::Sprintf(
+      R"({"id":"%d:gms1:det-z","config_id":%d,"security_policy_id":"gms1","detection_id":"det-z","bot_detection_action":"{}"})",
+      configID_, configID_)));
+  ASSERT_EQ(Errors(gone.diags).size(), 1u);
+  EXPECT_EQ(Errors(gone.diags)[0].find("does not exist"), std::string::npos)
+      << Errors(gone.diags)[0];
+  EXPECT_EQ(stderrText().find("Unlocking mutex"), std::string::npos);
+
+  // The endpoints alike.
+  ResourceHarness& e = resource(kEndpoint);
+  auto endpoint = e.Change(
+      e.Null(),
+      e.Config(base::Sprintf(
+          R"({"config_id":%d,"security_policy_id":"gms1","operation_id":"op-1","transactional_endpoint":"{}"})",
+          configID_)),
+      "create endpoint");
+  ASSERT_EQ(Errors(endpoint.diags), std::vector<std::string>{});
+  api().Reset();
+  auto refreshed = e.Refresh(endpoint.state);
+  ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
+  const std::string endpoints =
+      versionPath(1, "security-policies/gms1/transactional-endpoints/bot-protection");
+  EXPECT_TRUE(api().RequestsTo("GET", endpoints).empty());
+  EXPECT_EQ(api().RequestsTo("GET", endpoints + "/op-1").size(), 1u);
+}
+
+}  // namespace
+}  // namespace providers::snarv
