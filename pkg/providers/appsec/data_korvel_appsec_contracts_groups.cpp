@@ -4,9 +4,9 @@
 
 #include "base/json/json.h"
 #include "pkg/korvel/resource.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
-#include "pkg/providers/appsec/attributes.h"
 
 namespace providers::appsec {
 namespace {

@@ -1,7 +1,7 @@
 // The custom rule actions of a security policy as a table.
 #include "base/fmt/fmt.h"
-#include "pkg/providers/appsec/protection_controls.h"
 #include "pkg/providers/appsec/attributes.h"
+#include "pkg/providers/appsec/protection_controls.h"
 
 namespace providers::appsec {
 namespace {

@@ -1,8 +1,8 @@
 // The rate policy actions of a security policy. The identifier is the last listed rate
 // policy's id; an empty list leaves it to the framework.
 #include "base/fmt/fmt.h"
-#include "pkg/providers/appsec/protection_controls.h"
 #include "pkg/providers/appsec/attributes.h"
+#include "pkg/providers/appsec/protection_controls.h"
 
 namespace providers::appsec {
 namespace {

@@ -1,7 +1,7 @@
 // The reputation profile actions of a security policy, and the first one's action.
 #include "base/fmt/fmt.h"
-#include "pkg/providers/appsec/protection_controls.h"
 #include "pkg/providers/appsec/attributes.h"
+#include "pkg/providers/appsec/protection_controls.h"
 
 namespace providers::appsec {
 namespace {

@@ -1,7 +1,7 @@
 // The two reputation analysis switches of a security policy.
 #include "base/fmt/fmt.h"
-#include "pkg/providers/appsec/protection_controls.h"
 #include "pkg/providers/appsec/attributes.h"
+#include "pkg/providers/appsec/protection_controls.h"
 
 namespace providers::appsec {
 namespace {

@@ -5,10 +5,10 @@
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/korvel/resource.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
-#include "pkg/providers/appsec/attributes.h"
 
 namespace providers::appsec {
 namespace {

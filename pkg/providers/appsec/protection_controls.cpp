@@ -5,9 +5,9 @@
 
 #include "base/fmt/fmt.h"
 #include "pkg/common/tf/tf.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
-#include "pkg/providers/appsec/attributes.h"
 #include "sdk/customdiff/customdiff.h"
 #include "sdk/validation/validation.h"
 

@@ -15,8 +15,8 @@
 #include "base/json/json.h"
 #include "base/log/log.h"
 #include "pkg/korvel/resource.h"
-#include "pkg/providers/appsec/policy_settings.h"
 #include "pkg/providers/appsec/attributes.h"
+#include "pkg/providers/appsec/policy_settings.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
 

@@ -2,10 +2,10 @@
 // delete switches both off.
 #include "base/fmt/fmt.h"
 #include "pkg/common/tf/tf.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
 #include "pkg/providers/appsec/protection_controls.h"
-#include "pkg/providers/appsec/attributes.h"
 #include "sdk/customdiff/customdiff.h"
 
 namespace providers::appsec {

@@ -4,11 +4,11 @@
 
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/resource.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
-#include "pkg/providers/appsec/attributes.h"
 
 namespace providers::appsec {
 namespace {

@@ -10,8 +10,8 @@
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/korvel/resource.h"
-#include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/attributes.h"
+#include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/templates.h"
 #include "sdk/schema/resource_diff.h"
@@ -33,7 +33,6 @@ std::vector<MatchTargetOutputText> matchTargetRows(const ::appsec::GetMatchTarge
 
 // The table of those rows (template "matchTargetDS").
 std::string renderMatchTargets(const ::appsec::GetMatchTargetsResponse& resp);
-
 
 // Refuses a plan with neither protected nor evaluated hostnames, or a hostname in both.
 base::error verifyHostNotInBothLists(const base::Context& ctx, sdk::schema::ResourceDiff* d,

@@ -5,10 +5,10 @@
 #include "base/fmt/fmt.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/resource.h"
+#include "pkg/providers/appsec/attributes.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
 #include "pkg/providers/appsec/templates.h"
-#include "pkg/providers/appsec/attributes.h"
 #include "sdk/customdiff/customdiff.h"
 #include "sdk/validation/validation.h"
 

@@ -150,9 +150,9 @@ TEST_F(TypedResources, RecategorizedBotLife) {
   // An answer that names no bot leaves nothing in the state to read back.
   api().Fail("POST", collection, 201, R"({"customBotCategoryId":"cat-a"})", 1);
   auto unnamed = r.Change(r.Null(), recategorized("bot-3", "cat-a"), "create unnamed");
-  EXPECT_EQ(Errors(unnamed.diags),
-            std::vector<std::string>{
-                "the create answer holds no usable identifier under \"botId\""});
+  EXPECT_EQ(
+      Errors(unnamed.diags),
+      std::vector<std::string>{"the create answer holds no usable identifier under \"botId\""});
   EXPECT_TRUE(unnamed.state.IsNull()) << korvel::testing::JSONOf(unnamed.state);
 }
 

@@ -275,8 +275,8 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                    !body["evalHostnames"].is_array()) {
                  return Problem(out, 400, "BAD-REQUEST", "both lists are required");
                }
-               version(cid, v).policies[c.Param("policyId")] = {
-                   Texts(body["protectedHostnames"]), Texts(body["evalHostnames"])};
+               version(cid, v).policies[c.Param("policyId")] = {Texts(body["protectedHostnames"]),
+                                                                Texts(body["evalHostnames"])};
                out.JSON(body.dump());
              }));
 
