@@ -25,14 +25,9 @@ Diagnostics resourceSecurityPolicyRead(const base::Context& ctx, ResourceData* d
   auto op = beginOperation(ctx, m, "resourceSecurityPolicyRead", Entry::In);
   if (!op) return op.Diagnostics();
 
-  auto [id, id_err] = splitPolicyID(d->Id());
-  if (id_err) return sdk::diag::FromErr(id_err);
-  auto [version, version_err] = getLatestConfigVersion(ctx, id.configID, m);
-  if (version_err) return sdk::diag::FromErr(version_err);
-
-  auto [policy, err] = op.API().GetSecurityPolicy(
-      ctx, {.ConfigID = id.configID, .Version = version, .PolicyID = id.policyID});
-  if (err) return callFailed(op, "'getSecurityPolicy'", err);
+  PolicyID id;
+  ::appsec::GetSecurityPolicyResponse policy;
+  if (auto diags = readPolicy(op, d, m, id, policy); !diags.empty()) return diags;
 
   // The platform does not say how a policy was made; the value configured at creation stays.
   if (auto set_err =

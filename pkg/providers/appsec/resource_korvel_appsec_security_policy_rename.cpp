@@ -22,13 +22,9 @@ Diagnostics resourceSecurityPolicyRenameRead(const base::Context& ctx, ResourceD
   auto op = beginOperation(ctx, m, "resourceSecurityPolicyRenameRead", Entry::In);
   if (!op) return op.Diagnostics();
 
-  auto [id, id_err] = splitPolicyID(d->Id());
-  if (id_err) return sdk::diag::FromErr(id_err);
-  auto [version, version_err] = getLatestConfigVersion(ctx, id.configID, m);
-  if (version_err) return sdk::diag::FromErr(version_err);
-  auto [policy, err] = op.API().GetSecurityPolicy(
-      ctx, {.ConfigID = id.configID, .Version = version, .PolicyID = id.policyID});
-  if (err) return callFailed(op, "'getSecurityPolicy'", err);
+  PolicyID id;
+  ::appsec::GetSecurityPolicyResponse policy;
+  if (auto diags = readPolicy(op, d, m, id, policy); !diags.empty()) return diags;
   if (auto set_err = korvel::SetValues(d, {{"config_id", id.configID},
                                            {"security_policy_id", id.policyID},
                                            {"security_policy_name", policy.PolicyName}})) {

@@ -23,6 +23,12 @@ base::Result<PolicyID> splitPolicyID(std::string_view id);
 // The part of a policy identifier before its first "_"; the whole identifier without one.
 std::string policyPrefix(std::string_view policyID);
 
+// The policy the resource's identifier names, from the configuration's latest version; on a
+// failure the diagnostics ("calling 'getSecurityPolicy': ..." for the call).
+sdk::diag::Diagnostics readPolicy(const Operation& op, sdk::schema::ResourceData* d,
+                                  const std::any& m, PolicyID& id,
+                                  ::appsec::GetSecurityPolicyResponse& policy);
+
 // Gives the policy the configured `security_policy_name` in the version; no diagnostics on
 // success ("calling 'updateSecurityPolicy': ..." on failure).
 sdk::diag::Diagnostics renamePolicy(const Operation& op, sdk::schema::ResourceData* d,
