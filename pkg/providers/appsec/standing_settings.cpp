@@ -225,6 +225,10 @@ std::shared_ptr<sdk::schema::Resource> policyDataSource(bool withJSON) {
   return r;
 }
 
+void addAttributeValue(FetchedSetting& out, std::string_view attribute) {
+  out.values.emplace_back(std::string(attribute), out.json);
+}
+
 base::Result<SettingScope> scopeFromIdentifier(std::string_view id) {
   SettingScope scope;
   if (id.find(':') == std::string_view::npos) {

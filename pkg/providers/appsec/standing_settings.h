@@ -131,6 +131,9 @@ base::Result<SettingScope> scopeFromIdentifier(std::string_view id);
 
 // The answer as compact JSON and, when asked, its output text; with an attribute, the JSON is
 // also that attribute's value.
+// The answer's JSON as the attribute's value too.
+void addAttributeValue(FetchedSetting& out, std::string_view attribute);
+
 template <class Answer>
 FetchedSetting fetchedAnswer(const base::Result<Answer>& got, std::string_view templateKey,
                              bool render, std::string_view attribute = {}) {
@@ -146,7 +149,7 @@ FetchedSetting fetchedAnswer(const base::Result<Answer>& got, std::string_view t
   }
   out.json = std::move(text);
   if (render) out.text = RenderTemplates(templateKey, got.value);
-  if (!attribute.empty()) out.values.emplace_back(std::string(attribute), out.json);
+  if (!attribute.empty()) addAttributeValue(out, attribute);
   return out;
 }
 
