@@ -135,6 +135,7 @@ function(korvel_frame_pch_targets)
   string(REPLACE "${PROJECT_SOURCE_DIR}/" "" listed "${listed}")
   file(CONFIGURE OUTPUT "${stamp}" CONTENT "// The products' precompiled headers:\n// ${listed}\n")
   list(APPEND headers "${stamp}")
+  set_property(GLOBAL PROPERTY KORVEL_FRAME_PCH_HEADERS "${headers}")
   add_library(korvel_frame_pch OBJECT "${stub}")
   target_include_directories(korvel_frame_pch PRIVATE
     ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
@@ -157,7 +158,9 @@ endfunction()
 #     [PUBLIC_HEADERS <file>...]   its headers other products may include (USES them)
 #     [DEPS <target>...]           further libraries its sources use
 #     [TEST_DEPS <target>...]      further libraries its tests use
-#     [TEST_PROVIDER <source|target>])  the provider binary of its end-to-end tests
+#     [TEST_PROVIDER <source|target>]  the provider binary of its end-to-end tests
+#     [PRECOMPILE <header>...])    headers nearly every source includes (a large client's):
+#                                  precompiled with the frame's into a header of its own
 #   The product's library pkg_providers_<name> from every *.cpp of its folder, joined whole
 #   into the provider binary (its registration is a static initialiser); its tests, every
 #   *_test.cpp, in one binary registered per test case, with KORVEL_<NAME>_TESTDATA naming its
@@ -168,7 +171,7 @@ endfunction()
 #   PUBLIC_HEADERS of the products it uses.
 function(korvel_product name)
   cmake_parse_arguments(ARG "" "TEST_PROVIDER"
-    "CLIENTS;SUBPACKAGES;USES;PUBLIC_HEADERS;DEPS;TEST_DEPS" ${ARGN})
+    "CLIENTS;SUBPACKAGES;USES;PUBLIC_HEADERS;DEPS;TEST_DEPS;PRECOMPILE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "korvel_product(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -212,7 +215,21 @@ function(korvel_product name)
   korvel_frame_pch_targets()
   korvel_library(${target} SOURCES ${sources}
     PUBLIC_DEPS ${KORVEL_FRAME_LIBRARIES} DEPS ${product_deps})
-  target_precompile_headers(${target} REUSE_FROM korvel_frame_pch)
+  # A product whose sources all parse one large header has it precompiled with the frame's:
+  # parsing it took more time than compiling most of its sources.
+  set(own_pch)
+  foreach(header IN LISTS ARG_PRECOMPILE)
+    if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${header}")
+      message(FATAL_ERROR "korvel_product(${name}): no header ${header} to precompile")
+    endif()
+    list(APPEND own_pch "${PROJECT_SOURCE_DIR}/${header}")
+  endforeach()
+  get_property(frame_pch GLOBAL PROPERTY KORVEL_FRAME_PCH_HEADERS)
+  if(own_pch)
+    target_precompile_headers(${target} PRIVATE ${frame_pch} ${own_pch})
+  else()
+    target_precompile_headers(${target} REUSE_FROM korvel_frame_pch)
+  endif()
   set_property(GLOBAL APPEND PROPERTY KORVEL_PRODUCT_LIBRARIES ${target})
 
   string(JSON entry SET "{}" name "\"${name}\"")
@@ -247,7 +264,12 @@ function(korvel_product name)
   if(tests)
     korvel_test(${target}_test SOURCES ${tests} PER_CASE
       DEPS ${target} ${product_deps} ${used_deps} ${KORVEL_PRODUCT_TEST_LIBRARIES} ${ARG_TEST_DEPS})
-    target_precompile_headers(${target}_test REUSE_FROM korvel_frame_test_pch)
+    if(own_pch)
+      target_precompile_headers(${target}_test PRIVATE
+        ${frame_pch} ${KORVEL_FRAME_TEST_HEADERS} ${own_pch})
+    else()
+      target_precompile_headers(${target}_test REUSE_FROM korvel_frame_test_pch)
+    endif()
     target_compile_definitions(${target}_test PRIVATE
       KORVEL_${upper}_TESTDATA="${dir}/testdata")
     if(test_provider)

@@ -16,7 +16,10 @@ class TypedResources : public SnarvSuite {
 
   Value sequence(const std::vector<std::string>& ids) const {
     std::string list;
-    for (const auto& id : ids) list += (list.empty() ? "" : ",") + base::Sprintf("%q", id);
+    for (const auto& id : ids) {
+      if (!list.empty()) list += ',';
+      list += base::Sprintf("%q", id);
+    }
     return resource(kSequence).Config(
         base::Sprintf(R"({"config_id":%d,"category_ids":[%s]})", configID_, list));
   }
