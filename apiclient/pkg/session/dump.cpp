@@ -93,14 +93,30 @@ size_t stringEnd(std::string_view in, size_t i) {
   return in.size();
 }
 
-// Valid JSON, compacted, with the text values of secret members masked. Everything else is
-// copied as it stands: numbers keep their digits and members their order.
+// The masked form of one JSON text or literal (a number or boolean becomes a masked text).
+std::string maskedScalar(std::string_view token) {
+  std::string value;
+  if (token.starts_with('"')) {
+    (void)base::json::Unmarshal(token, value);  // valid JSON: a text always decodes
+  } else {
+    value = token;
+  }
+  auto [masked, err] = base::json::Marshal(base::log::Mask(value));
+  return err ? std::string("\"****\"") : masked;
+}
+
+// Valid JSON, compacted, with every value under a secret member masked: texts, numbers and
+// booleans, at any depth inside a list or object the member holds (names and null stay, they
+// carry nothing). Everything else is copied as it stands: numbers keep their digits and members
+// their order.
 std::string maskJSON(std::string_view in, const std::vector<std::string>& extra) {
   std::string out;
   out.reserve(in.size());
   std::vector<bool> inObject;  // per open bracket: an object (else an array)
   bool atKey = false;          // the next text is a member name
   bool maskValue = false;      // the value after this member name is masked
+  size_t maskedDepth = 0;      // while masking a container: the depth it opened at, plus one
+  auto masking = [&] { return maskValue || maskedDepth != 0; };
   for (size_t i = 0; i < in.size();) {
     char c = in[i];
     switch (c) {
@@ -112,6 +128,7 @@ std::string maskJSON(std::string_view in, const std::vector<std::string>& extra)
         continue;
       case '{':
       case '[':
+        if (maskValue && maskedDepth == 0) maskedDepth = inObject.size() + 1;
         inObject.push_back(c == '{');
         atKey = c == '{';
         maskValue = false;
@@ -119,6 +136,7 @@ std::string maskJSON(std::string_view in, const std::vector<std::string>& extra)
       case '}':
       case ']':
         if (!inObject.empty()) inObject.pop_back();
+        if (maskedDepth != 0 && inObject.size() < maskedDepth) maskedDepth = 0;
         atKey = false;
         break;
       case ',':
@@ -135,14 +153,9 @@ std::string maskJSON(std::string_view in, const std::vector<std::string>& extra)
           maskValue = !base::json::Unmarshal(token, name) && maskedMember(name, extra);
           atKey = false;
           out.append(token);
-        } else if (maskValue) {
-          std::string value;
-          (void)base::json::Unmarshal(token, value);  // valid JSON: a text always decodes
-          auto [masked, err] = base::json::Marshal(base::log::Mask(value));
-          out.append(err ? std::string("\"****\"") : masked);
-          maskValue = false;
         } else {
-          out.append(token);
+          out.append(masking() ? maskedScalar(token) : std::string(token));
+          maskValue = false;
         }
         continue;
       }
@@ -150,7 +163,8 @@ std::string maskJSON(std::string_view in, const std::vector<std::string>& extra)
         // A number, true, false or null: up to the next separator.
         size_t end = in.find_first_of(",}] \t\n\r", i);
         if (end == std::string_view::npos) end = in.size();
-        out.append(in.substr(i, end - i));
+        std::string_view token = in.substr(i, end - i);
+        out.append(masking() && token != "null" ? maskedScalar(token) : std::string(token));
         i = end;
         maskValue = false;
         continue;

@@ -172,10 +172,30 @@ TEST(Dump, RegisteredMembersAreMaskedAndTheRestShownAsSent) {
   EXPECT_EQ(MaskBody("application/json", body),
             R"({"zeta":9007199254740993,"action":{"siteKey":"public-site-key-0123456789",)"
             R"("recaptchaKey":"6Lc-****","n":[1.50,-0,1e400]}})");
-  // A member of that name holding an object is looked into, not dropped.
-  EXPECT_EQ(
-      MaskBody("", R"({"recaptchaKey":{"x":"y"},"l":[{"RECAPTCHAKEY":"abcdefghijklmnopq"}]})"),
-      R"({"recaptchaKey":{"x":"y"},"l":[{"RECAPTCHAKEY":"abcd****"}]})");
+  // Whatever the member holds is masked, at any depth; a secret member's name inside stays.
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string want;
+  } cases[] = {
+      {"a list of texts", R"({"recaptchaKey":["6Lc-private-value-abcdefghijkl","short"]})",
+       R"({"recaptchaKey":["6Lc-****","****"]})"},
+      {"an object", R"({"recaptchaKey":{"x":"6Lc-private-value-abcdefghijkl","n":12}})",
+       R"({"recaptchaKey":{"x":"6Lc-****","n":"****"}})"},
+      {"a number", R"({"recaptchaKey":12345678901234567890,"after":1})",
+       R"({"recaptchaKey":"1234****","after":1})"},
+      {"a boolean and null", R"({"recaptchaKey":[true,null],"after":true})",
+       R"({"recaptchaKey":["****",null],"after":true})"},
+      {"nested lists, then the rest shown", R"({"recaptchaKey":[[["abc"]],{"k":[1]}],"v":"abc"})",
+       R"({"recaptchaKey":[[["****"]],{"k":["****"]}],"v":"abc"})"},
+      {"deeper in a list", R"({"l":[{"RECAPTCHAKEY":"abcdefghijklmnopq"},{"x":"y"}]})",
+       R"({"l":[{"RECAPTCHAKEY":"abcd****"},{"x":"y"}]})"},
+      {"a credential word holding a list", R"({"password":["hunter2"],"p":["hunter2"]})",
+       R"({"password":["****"],"p":["hunter2"]})"},
+  };
+  for (const auto& tc : cases) {
+    EXPECT_EQ(MaskBody("application/json", tc.body), tc.want) << tc.name;
+  }
 }
 
 TEST(Dump, RequestAndResponseForms) {
