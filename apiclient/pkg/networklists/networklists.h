@@ -79,7 +79,8 @@ namespace networklists {
   OP(RemoveNetworkListSubscription, RemoveNetworkListSubscriptionResponse,                         \
      RemoveNetworkListSubscriptionRequest,                                                         \
     (.method = "POST", .path = "/network-list/v2/notifications/unsubscribe",                       \
-     .statuses = {200, 201, 204}, .lenientAnswer = true, .body = WholeBody<>,                      \
+     .statuses = {200, 201, 204}, .lenientAnswer = true,                                           \
+     .debugEntry = "UpdateNetworkListSubscription", .body = WholeBody<>,                           \
      .decode = DecodeBy<&ignoreAnswer<Out>>,                                                       \
      .buildFailed = "failed to create create NetworkListSubscriptionrequest: %s",                  \
      .exchangeFailed = "remove NetworkListSubscription request failed: %s"))                       \

@@ -16,6 +16,7 @@
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
+#include "base/log/log.h"
 
 namespace networklists {
 namespace {
@@ -390,6 +391,43 @@ TEST_F(NetworkLists, EveryOperationsRequestAndTexts) {
       EXPECT_EQ(record->StatusCode, c.answers.back().status) << c.name;
       EXPECT_EQ(record->Instance, "i-1") << c.name;
     }
+  }
+}
+
+// The first entry each operation logs is its name, but for the unsubscribe operation, which
+// logs the subscribe operation's.
+TEST_F(NetworkLists, EachOperationLogsItsDebugEntry) {
+  const auto ctx = base::Background();
+  using Call = std::function<base::error(NTWRKLISTS&)>;
+  const std::pair<std::string, Call> cases[] = {
+      {"CreateActivations", [&](NTWRKLISTS& c) { return errOf(c.CreateActivations(ctx, {})); }},
+      {"CreateNetworkList", [&](NTWRKLISTS& c) { return errOf(c.CreateNetworkList(ctx, {})); }},
+      {"GetActivation", [&](NTWRKLISTS& c) { return errOf(c.GetActivation(ctx, {})); }},
+      {"GetActivations", [&](NTWRKLISTS& c) { return errOf(c.GetActivations(ctx, {})); }},
+      {"GetNetworkList", [&](NTWRKLISTS& c) { return errOf(c.GetNetworkList(ctx, {})); }},
+      {"GetNetworkListDescription",
+       [&](NTWRKLISTS& c) { return errOf(c.GetNetworkListDescription(ctx, {})); }},
+      {"GetNetworkListSubscription",
+       [&](NTWRKLISTS& c) { return errOf(c.GetNetworkListSubscription(ctx, {})); }},
+      {"GetNetworkLists", [&](NTWRKLISTS& c) { return errOf(c.GetNetworkLists(ctx, {})); }},
+      {"RemoveActivations", [&](NTWRKLISTS& c) { return errOf(c.RemoveActivations(ctx, {})); }},
+      {"RemoveNetworkList", [&](NTWRKLISTS& c) { return errOf(c.RemoveNetworkList(ctx, {})); }},
+      {"UpdateNetworkListSubscription",
+       [&](NTWRKLISTS& c) { return errOf(c.RemoveNetworkListSubscription(ctx, {})); }},
+      {"UpdateNetworkList", [&](NTWRKLISTS& c) { return errOf(c.UpdateNetworkList(ctx, {})); }},
+      {"UpdateNetworkListDescription",
+       [&](NTWRKLISTS& c) { return errOf(c.UpdateNetworkListDescription(ctx, {})); }},
+      {"UpdateNetworkListSubscription",
+       [&](NTWRKLISTS& c) { return errOf(c.UpdateNetworkListSubscription(ctx, {})); }},
+  };
+  for (const auto& [entry, call] : cases) {
+    auto capture = base::log::NewCapture(base::log::Level::Debug);
+    auto client =
+        Client(session::testing::NewSession(api_->server(), {session::WithLog(capture.logger)}));
+    (void)call(*client);  // only the entry matters here; failures are the table's
+    auto logged = capture.capture->Messages();
+    ASSERT_FALSE(logged.empty()) << entry;
+    EXPECT_EQ(logged.front(), entry);
   }
 }
 
