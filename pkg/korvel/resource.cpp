@@ -1,5 +1,6 @@
 #include "pkg/korvel/resource.h"
 
+#include "apiclient/pkg/operation/operation.h"
 #include "base/fmt/fmt.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/provider.h"
@@ -116,6 +117,16 @@ std::string IdentifierPairValue(sdk::schema::ResourceData* d, std::string_view c
   std::string v = StringAt(d, current);
   if (v.empty()) v = StringAt(d, legacy);
   return tools::AddPrefix(v, prefix);
+}
+
+sdk::schema::SchemaValidateFunc PathSegmentValue() {
+  return [](const sdk::schema::Any& v, const std::string&) {
+    sdk::schema::ValidateResult out;
+    if (const std::string* text = v.AsString()) {
+      if (auto err = operation::CheckPathSegment(*text)) out.errors.push_back(std::move(err));
+    }
+    return out;
+  };
 }
 
 }  // namespace korvel

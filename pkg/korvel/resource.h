@@ -95,6 +95,11 @@ sdk::schema::Schema IdentifierSchema(std::string_view prefix, std::vector<std::s
 void AddIdentifierPair(SchemaMap& into, std::string_view legacy, std::string_view current,
                        std::string_view prefix);
 
+// A validator for an identifier that a create sends in its body and later requests put in their
+// paths: a value no path can hold is refused before the platform creates an object that no
+// read or delete could then reach, with the path check's own text.
+sdk::schema::SchemaValidateFunc PathSegmentValue();
+
 // The text at key ("" when unset or not a text).
 std::string StringAt(sdk::schema::ResourceData* d, std::string_view key);
 

@@ -49,6 +49,14 @@ base::error buildError(const Style& style, const Row& row, std::string_view what
 
 }  // namespace
 
+base::error CheckPathSegment(std::string_view segment) {
+  // Any of these would name another endpoint than the template's.
+  if (segment.empty() || segment == "." || segment == "..") {
+    return base::Errorf("invalid path segment %q", segment);
+  }
+  return nullptr;
+}
+
 base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::string> segments) {
   std::string out;
   out.reserve(tmpl.size() + 32);
@@ -58,10 +66,7 @@ base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::
       if (seg == segments.end()) {
         return {{}, base::New("path template has more places than values")};
       }
-      // Any of these would name another endpoint than the template's.
-      if (seg->empty() || *seg == "." || *seg == "..") {
-        return {{}, base::Errorf("invalid path segment %q", *seg)};
-      }
+      if (auto err = CheckPathSegment(*seg)) return {{}, err};
       out += tavrix::PathEscape(*seg);
       ++seg;
       ++i;

@@ -616,6 +616,9 @@ class Executor {
 // structValidation and the field errors as tavrixerr formats them; null when nothing failed.
 base::error CheckError(const Style& style, const Row& row, const base::error& fieldErrors);
 
+// Whether a text can be one path segment: "", "." and ".." cannot ("invalid path segment %q").
+base::error CheckPathSegment(std::string_view segment);
+
 // A path from a template whose every "%s" takes one text, escaped as one path segment; "", "."
 // and ".." are refused ("invalid path segment %q").
 base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::string> segments);

@@ -1,10 +1,12 @@
 #include "pkg/providers/appsec/templates.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <span>
 #include <utility>
 
+#include "base/crypto/crypto.h"
 #include "base/fmt/fmt.h"
 #include "base/log/log.h"
 #include "base/utf8/utf8.h"
@@ -108,6 +110,25 @@ base::Result<Value> textFunc(std::span<const Value> args, std::string (*escape)(
   return {Value(std::move(out)), nullptr};
 }
 
+bool labelCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+base::Result<Value> labelFunc(std::span<const Value> args) {
+  if (auto err = WantArgs(args, 1)) return {{}, err};
+  auto [s, err] = args[0].Indirect().ToText();
+  if (err) return {{}, err};
+  return {Value(TerraformLabel(s)), nullptr};
+}
+
+base::Result<Value> importIDFunc(std::span<const Value> args) {
+  if (auto err = WantArgs(args, 1)) return {{}, err};
+  auto [s, err] = args[0].Indirect().ToText();
+  if (err) return {{}, err};
+  return {Value(ImportIdentifier(s)), nullptr};
+}
+
 base::Result<Value> collectQEL(std::span<const Value> args) {
   if (auto err = WantArgs(args, 1)) return {{}, err};
   Value v = args[0].Indirect();
@@ -198,11 +219,37 @@ const base::tmpl::FuncMap& TemplateFuncs() {
     f.emplace("hcl", [](std::span<const Value> a) { return textFunc(a, EscapeHCLString, false); });
     f.emplace("hclquote",
               [](std::span<const Value> a) { return textFunc(a, EscapeHCLString, true); });
+    f.emplace("tflabel", labelFunc);
+    f.emplace("importid", importIDFunc);
     f.emplace("heredoc",
               [](std::span<const Value> a) { return textFunc(a, EscapeHCLHeredoc, false); });
     return f;
   }();
   return all;
+}
+
+std::string TerraformLabel(std::string_view id) {
+  if (std::all_of(id.begin(), id.end(), labelCharacter)) return std::string(id);
+  std::string out(id);
+  for (char& c : out) {
+    if (!labelCharacter(c)) c = '_';
+  }
+  // Identifiers that differ only in the replaced characters keep labels of their own.
+  return base::Sprintf("%s_%08x", out, base::crypto::Crc32(id));
+}
+
+std::string ImportIdentifier(std::string_view id) {
+  std::string out;
+  out.reserve(id.size());
+  for (char c : id) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      out += base::Sprintf("\\x%02x", u);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
 }
 
 void InitTemplates(TemplateMap& templates) {

@@ -56,6 +56,16 @@ std::vector<qelHostnames> collectQELHostnameInfo(const ::appsec::GetExportConfig
 std::string EscapeHCLString(std::string_view s);
 std::string EscapeHCLHeredoc(std::string_view s);
 
+// A resource label's part made from a platform identifier: an identifier that is already a valid
+// part of a Terraform name stays as it is; any other has each character outside letters, digits,
+// "_" and "-" replaced by "_" and its CRC-32 appended, so that two identifiers never share a label.
+// Every label of the catalogue starts with a fixed prefix, so a part may start with anything.
+std::string TerraformLabel(std::string_view id);
+
+// An identifier as the import comments show it: literal, but for control characters (written
+// as \xHH), which would end the comment's line.
+std::string ImportIdentifier(std::string_view id);
+
 // The template functions of the security catalogue (the shared ones and the security's own).
 const base::tmpl::FuncMap& TemplateFuncs();
 

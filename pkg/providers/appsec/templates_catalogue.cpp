@@ -170,7 +170,7 @@ resource "korvel_appsec_advanced_settings_attack_payload_logging" "korvel_appsec
   EOF
 }
 {{range $index, $element := .SecurityPolicies}}{{with .AttackPayloadLoggingOverrides}}
-// terraform import korvel_appsec_advanced_settings_attack_payload_logging.korvel_appsec_advanced_settings_attack_payload_logging_override{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $element.ID}}
+// terraform import korvel_appsec_advanced_settings_attack_payload_logging.korvel_appsec_advanced_settings_attack_payload_logging_override{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $element.ID}}
 resource "korvel_appsec_advanced_settings_attack_payload_logging" "korvel_appsec_advanced_settings_attack_payload_logging_override{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $element.ID}}"
@@ -188,7 +188,7 @@ resource "korvel_appsec_advanced_settings_logging" "korvel_appsec_advanced_setti
   EOF
 }
 {{range $index, $element := .SecurityPolicies}}{{with .LoggingOverrides}}
-// terraform import korvel_appsec_advanced_settings_logging.korvel_appsec_advanced_settings_logging_override{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $element.ID}}
+// terraform import korvel_appsec_advanced_settings_logging.korvel_appsec_advanced_settings_logging_override{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $element.ID}}
 resource "korvel_appsec_advanced_settings_logging" "korvel_appsec_advanced_settings_logging_override{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $element.ID}}"
@@ -198,7 +198,7 @@ resource "korvel_appsec_advanced_settings_logging" "korvel_appsec_advanced_setti
 }
 {{end}}{{end}})T"},
 CatalogueEntry{"AdvancedSettingsEvasivePathMatch.tf", "", TF, "AdvancedSettings", R"T({{$config := .ConfigID}}{{range $index, $element := .SecurityPolicies}}{{with .EvasivePathMatch}}
-// terraform import korvel_appsec_advanced_settings_evasive_path_match.korvel_appsec_advanced_settings_evasive_path_match_policy{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $element.ID}}
+// terraform import korvel_appsec_advanced_settings_evasive_path_match.korvel_appsec_advanced_settings_evasive_path_match_policy{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $element.ID}}
 resource "korvel_appsec_advanced_settings_evasive_path_match" "korvel_appsec_advanced_settings_evasive_path_match_policy{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $element.ID}}"
@@ -214,7 +214,7 @@ resource "korvel_appsec_advanced_settings_pragma_header" "korvel_appsec_advanced
   EOF
 }
 {{range $index, $element := .SecurityPolicies}}{{with .PragmaHeader}}
-// terraform import korvel_appsec_advanced_settings_pragma_header.pragma_header_policy{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $element.ID}}
+// terraform import korvel_appsec_advanced_settings_pragma_header.pragma_header_policy{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $element.ID}}
 resource "korvel_appsec_advanced_settings_pragma_header" "pragma_header_policy{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $element.ID}}"
@@ -234,7 +234,7 @@ resource "korvel_appsec_advanced_settings_prefetch" "korvel_appsec_advanced_sett
 }
 )T"},
 CatalogueEntry{"AdvancedSettingsRequestBody.tf", "", TF, "AdvancedSettings", R"T({{$config := .ConfigID}}{{range $index, $element := .SecurityPolicies}}{{with .RequestBody}}
-// terraform import korvel_appsec_advanced_settings_request_body.korvel_appsec_advanced_settings_request_body_policy{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $element.ID}}
+// terraform import korvel_appsec_advanced_settings_request_body.korvel_appsec_advanced_settings_request_body_policy{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $element.ID}}
 resource "korvel_appsec_advanced_settings_request_body" "korvel_appsec_advanced_settings_request_body_policy{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $element.ID}}"
@@ -242,14 +242,14 @@ resource "korvel_appsec_advanced_settings_request_body" "korvel_appsec_advanced_
 }
 {{end}}{{end}})T"},
 CatalogueEntry{"ApiRequestConstraints.tf", "", TF, "ApiRequestConstraints", R"T({{$config := .ConfigID}}{{range $index, $element := .SecurityPolicies}}{{with .APIRequestConstraints}}{{if .Action}}
-// terraform import korvel_appsec_api_request_constraints.api_request_constraints_{{hcl $element.ID}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $element.ID}}
-resource "korvel_appsec_api_request_constraints" "api_request_constraints_{{hcl $element.ID}}{{if $index}}_{{$index}}{{end}}" {
+// terraform import korvel_appsec_api_request_constraints.api_request_constraints_{{tflabel $element.ID}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $element.ID}}
+resource "korvel_appsec_api_request_constraints" "api_request_constraints_{{tflabel $element.ID}}{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $element.ID}}"
   action = "{{hcl .Action}}"
 }
 {{end}}{{end}}{{end}}{{range .SecurityPolicies}}{{$policy := .ID}}{{with .APIRequestConstraints}}{{range $index, $element := .APIEndpoints}}
-// terraform import korvel_appsec_api_request_constraints.api_request_constraints_override_{{.ID}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $policy}}:{{.ID}}
+// terraform import korvel_appsec_api_request_constraints.api_request_constraints_override_{{.ID}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $policy}}:{{.ID}}
 resource "korvel_appsec_api_request_constraints" "api_request_constraints_override_{{.ID}}{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $policy}}"
@@ -258,7 +258,7 @@ resource "korvel_appsec_api_request_constraints" "api_request_constraints_overri
 }
 {{end}}{{end}}{{end}})T"},
 CatalogueEntry{"CustomDeny.tf", "", TF, "CustomDeny", R"T({{$config := .ConfigID}}{{range $index, $element := .CustomDenyList}}
-// terraform import korvel_appsec_custom_deny.korvel_appsec_custom_deny{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl .ID}}
+// terraform import korvel_appsec_custom_deny.korvel_appsec_custom_deny{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid .ID}}
 resource "korvel_appsec_custom_deny" "korvel_appsec_custom_deny{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   custom_deny = <<-EOF
@@ -276,8 +276,8 @@ resource "korvel_appsec_custom_rule" "korvel_appsec_custom_rule{{if $index}}_{{$
 }
 {{end}})T"},
 CatalogueEntry{"CustomRuleAction.tf", "", TF, "CustomRuleAction", R"T({{$config := .ConfigID}}{{range .SecurityPolicies}}{{$policy := .ID}}{{range $index, $element := .CustomRuleActions}}
-// terraform import korvel_appsec_custom_rule_action.korvel_appsec_custom_rule_action_{{hcl $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $policy}}:{{.ID}}
-resource "korvel_appsec_custom_rule_action" "korvel_appsec_custom_rule_action_{{hcl $policy}}{{if $index}}_{{$index}}{{end}}" {
+// terraform import korvel_appsec_custom_rule_action.korvel_appsec_custom_rule_action_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $policy}}:{{.ID}}
+resource "korvel_appsec_custom_rule_action" "korvel_appsec_custom_rule_action_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $policy}}"
   custom_rule_id = {{.ID}}
@@ -302,8 +302,8 @@ resource "korvel_appsec_match_target" "korvel_appsec_match_target_{{.ID}}{{if $i
 }
 {{end}})T"},
 CatalogueEntry{"PenaltyBox.tf", "", TF, "PenaltyBox", R"T({{$config := .ConfigID}}{{range $index, $element := .SecurityPolicies}}{{with .PenaltyBox}}
-// terraform import korvel_appsec_penalty_box.korvel_appsec_penalty_box_{{hcl $element.ID}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $element.ID}}
-resource "korvel_appsec_penalty_box" "korvel_appsec_penalty_box_{{hcl $element.ID}}{{if $index}}_{{$index}}{{end}}" {
+// terraform import korvel_appsec_penalty_box.korvel_appsec_penalty_box_{{tflabel $element.ID}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $element.ID}}
+resource "korvel_appsec_penalty_box" "korvel_appsec_penalty_box_{{tflabel $element.ID}}{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $element.ID}}"
   penalty_box_protection = "{{.PenaltyBoxProtection}}"
@@ -320,8 +320,8 @@ resource "korvel_appsec_rate_policy" "korvel_appsec_rate_policy{{if $index}}_{{$
 }
 {{end}})T"},
 CatalogueEntry{"RatePolicyAction.tf", "", TF, "RatePolicyAction", R"T({{$config := .ConfigID}}{{range .SecurityPolicies}}{{$policy := .ID}}{{with .RatePolicyActions}}{{range $index, $element := .}}
-// terraform import korvel_appsec_rate_policy_action.korvel_appsec_rate_policy_action_{{hcl $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $policy}}:{{.ID}}
-resource "korvel_appsec_rate_policy_action" "korvel_appsec_rate_policy_action_{{hcl $policy}}{{if $index}}_{{$index}}{{end}}" {
+// terraform import korvel_appsec_rate_policy_action.korvel_appsec_rate_policy_action_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $policy}}:{{.ID}}
+resource "korvel_appsec_rate_policy_action" "korvel_appsec_rate_policy_action_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $policy}}"
   rate_policy_id = {{.ID}}
@@ -339,8 +339,8 @@ resource "korvel_appsec_reputation_profile" "korvel_appsec_reputation_profile{{i
 }
 {{end}})T"},
 CatalogueEntry{"ReputationProfileAction.tf", "", TF, "ReputationProfileAction", R"T({{$config := .ConfigID}}{{range .SecurityPolicies}}{{$policy := .ID}}{{with .ClientReputation.ReputationProfileActions}}{{range $index, $element := .}}
-// terraform import korvel_appsec_reputation_profile_action.korvel_appsec_reputation_profile_action_{{hcl $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $policy}}:{{.ID}}
-resource "korvel_appsec_reputation_profile_action" "korvel_appsec_reputation_profile_action_{{hcl $policy}}{{if $index}}_{{$index}}{{end}}" {
+// terraform import korvel_appsec_reputation_profile_action.korvel_appsec_reputation_profile_action_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $policy}}:{{.ID}}
+resource "korvel_appsec_reputation_profile_action" "korvel_appsec_reputation_profile_action_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $policy}}"
   reputation_profile_id = {{.ID}}
@@ -348,8 +348,8 @@ resource "korvel_appsec_reputation_profile_action" "korvel_appsec_reputation_pro
 }
 {{end}}{{end}}{{end}})T"},
 CatalogueEntry{"Rule.tf", "", TF, "Rule", R"T({{ $config := .ConfigID }}{{ $prev_secpolicy := "" }}{{range .SecurityPolicies}}{{$prev_secpolicy := .ID}} {{with .WebApplicationFirewall}}{{with .RuleActions}}{{range $index, $element := .}}
-// terraform import korvel_appsec_rule.korvel_appsec_rule_{{hcl $prev_secpolicy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $prev_secpolicy}}:{{.ID}}
-resource "korvel_appsec_rule" "korvel_appsec_rule_{{hcl $prev_secpolicy}}{{if $index}}_{{$index}}{{end}}" { 
+// terraform import korvel_appsec_rule.korvel_appsec_rule_{{tflabel $prev_secpolicy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $prev_secpolicy}}:{{.ID}}
+resource "korvel_appsec_rule" "korvel_appsec_rule_{{tflabel $prev_secpolicy}}{{if $index}}_{{$index}}{{end}}" { 
   config_id = {{$config}}
   security_policy_id = "{{hcl $prev_secpolicy}}" 
   rule_id = {{.ID}} 
@@ -362,8 +362,8 @@ resource "korvel_appsec_rule" "korvel_appsec_rule_{{hcl $prev_secpolicy}}{{if $i
 {{end}}}
 {{end}}{{end}}{{end}}{{end}})T"},
 CatalogueEntry{"EvalRule.tf", "", TF, "EvalRule", R"T({{$config := .ConfigID}}{{range .SecurityPolicies}}{{$policy := .ID}}{{with .WebApplicationFirewall.Evaluation}}{{range $index, $element := .RuleActions}}
-// terraform import korvel_appsec_eval_rule.korvel_appsec_eval_rule_{{hcl $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $policy}}:{{.ID}}
-resource "korvel_appsec_eval_rule" "korvel_appsec_eval_rule_{{hcl $policy}}{{if $index}}_{{$index}}{{end}}" {
+// terraform import korvel_appsec_eval_rule.korvel_appsec_eval_rule_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $policy}}:{{.ID}}
+resource "korvel_appsec_eval_rule" "korvel_appsec_eval_rule_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $policy}}"
   rule_id = {{.ID}}
@@ -374,8 +374,8 @@ resource "korvel_appsec_eval_rule" "korvel_appsec_eval_rule_{{hcl $policy}}{{if 
 {{end}}}
 {{end}}{{end}}{{end}})T"},
 CatalogueEntry{"AttackGroup.tf", "", TF, "AttackGroup", R"T({{$config := .ConfigID}}{{range .SecurityPolicies}}{{$policy := .ID}}{{range $index, $element := .WebApplicationFirewall.AttackGroupActions}}
-// terraform import korvel_appsec_attack_group.korvel_appsec_attack_group_{{hcl $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $policy}}:{{hcl .Group}}
-resource "korvel_appsec_attack_group" "korvel_appsec_attack_group_{{hcl $policy}}{{if $index}}_{{$index}}{{end}}" {
+// terraform import korvel_appsec_attack_group.korvel_appsec_attack_group_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $policy}}:{{importid .Group}}
+resource "korvel_appsec_attack_group" "korvel_appsec_attack_group_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $policy}}"
   attack_group = "{{hcl .Group}}"
@@ -386,8 +386,8 @@ resource "korvel_appsec_attack_group" "korvel_appsec_attack_group_{{hcl $policy}
 {{end}}}
 {{end}}{{end}})T"},
 CatalogueEntry{"EvalGroup.tf", "", TF, "EvalGroup", R"T({{$config := .ConfigID}}{{range .SecurityPolicies}}{{$policy := .ID}}{{with .WebApplicationFirewall.Evaluation}}{{range $index, $element := .AttackGroupActions}}
-// terraform import korvel_appsec_eval_group.korvel_appsec_eval_group_{{hcl $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $policy}}:{{hcl .Group}}
-resource "korvel_appsec_eval_group" "korvel_appsec_eval_group_{{hcl $policy}}{{if $index}}_{{$index}}{{end}}" {
+// terraform import korvel_appsec_eval_group.korvel_appsec_eval_group_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $policy}}:{{importid .Group}}
+resource "korvel_appsec_eval_group" "korvel_appsec_eval_group_{{tflabel $policy}}{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $policy}}"
   attack_group = "{{hcl .Group}}"
@@ -398,8 +398,8 @@ resource "korvel_appsec_eval_group" "korvel_appsec_eval_group_{{hcl $policy}}{{i
 {{end}}}
 {{end}}{{end}}{{end}})T"},
 CatalogueEntry{"EvalPenaltyBox.tf", "", TF, "EvalPenaltyBox", R"T({{$config := .ConfigID}}{{range $index, $element := .SecurityPolicies}}{{with .EvaluationPenaltyBox}}
-// terraform import korvel_appsec_eval_penalty_box.korvel_appsec_eval_penalty_box_{{hcl $element.ID}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl $element.ID}}
-resource "korvel_appsec_eval_penalty_box" "korvel_appsec_eval_penalty_box_{{hcl $element.ID}}{{if $index}}_{{$index}}{{end}}" {
+// terraform import korvel_appsec_eval_penalty_box.korvel_appsec_eval_penalty_box_{{tflabel $element.ID}}{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid $element.ID}}
+resource "korvel_appsec_eval_penalty_box" "korvel_appsec_eval_penalty_box_{{tflabel $element.ID}}{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $element.ID}}"
   penalty_box_protection = {{.PenaltyBoxProtection}}
@@ -407,7 +407,7 @@ resource "korvel_appsec_eval_penalty_box" "korvel_appsec_eval_penalty_box_{{hcl 
 }
 {{end}}{{end}})T"},
 CatalogueEntry{"ThreatIntel.tf", "", TF, "ThreatIntel", R"T({{$config := .ConfigID}}{{range $index, $element := .SecurityPolicies}}
-// terraform import korvel_appsec_threat_intel.threat_intel{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl .ID}}
+// terraform import korvel_appsec_threat_intel.threat_intel{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid .ID}}
 resource "korvel_appsec_threat_intel" "threat_intel{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl .ID}}"
@@ -415,7 +415,7 @@ resource "korvel_appsec_threat_intel" "threat_intel{{if $index}}_{{$index}}{{end
 }
 {{end}})T"},
 CatalogueEntry{"SecurityPolicy.tf", "", TF, "SecurityPolicy", R"T({{$config := .ConfigID}}{{range $index, $element := .SecurityPolicies}}{{$prefix := splitprefix "_" .ID}}
-// terraform import korvel_appsec_security_policy.korvel_appsec_security_policy{{if $index}}_{{$index}}{{end}} {{$config}}:{{hcl .ID}}
+// terraform import korvel_appsec_security_policy.korvel_appsec_security_policy{{if $index}}_{{$index}}{{end}} {{$config}}:{{importid .ID}}
 resource "korvel_appsec_security_policy" "korvel_appsec_security_policy{{if $index}}_{{$index}}{{end}}" {
   config_id = {{$config}}
   security_policy_name = "{{hcl .Name}}"
@@ -443,8 +443,8 @@ resource "korvel_appsec_siem_settings" "siem_settings" {
 }
 )T"},
 CatalogueEntry{"SlowPost.tf", "", TF, "SlowPost", R"T({{$config := .ConfigID}}{{range .SecurityPolicies}}{{$policy := .ID}}{{with .SlowPost}}
-// terraform import korvel_appsec_slow_post.korvel_appsec_slow_post_{{hcl $policy}} {{$config}}:{{hcl $policy}}
-resource "korvel_appsec_slow_post" "korvel_appsec_slow_post_{{hcl $policy}}" {
+// terraform import korvel_appsec_slow_post.korvel_appsec_slow_post_{{tflabel $policy}} {{$config}}:{{importid $policy}}
+resource "korvel_appsec_slow_post" "korvel_appsec_slow_post_{{tflabel $policy}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl $policy}}"
   slow_rate_action = "{{hcl .Action}}"
@@ -454,8 +454,8 @@ resource "korvel_appsec_slow_post" "korvel_appsec_slow_post_{{hcl $policy}}" {
 {{end}}}
 {{end}}{{end}})T"},
 CatalogueEntry{"IPGeoFirewall.tf", "", TF, "IPGeoFirewall", R"T({{$config := .ConfigID}}{{range .SecurityPolicies}}{{$geo := .IPGeoFirewall}}
-// terraform import korvel_appsec_ip_geo.korvel_appsec_ip_geo_{{hcl .ID}} {{$config}}:{{hcl .ID}}
-resource "korvel_appsec_ip_geo" "korvel_appsec_ip_geo_{{hcl .ID}}" {
+// terraform import korvel_appsec_ip_geo.korvel_appsec_ip_geo_{{tflabel .ID}} {{$config}}:{{importid .ID}}
+resource "korvel_appsec_ip_geo" "korvel_appsec_ip_geo_{{tflabel .ID}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl .ID}}"
   mode = {{if eq $geo.Block "blockSpecificIPGeo"}}"block"{{else}}"allow"{{end}}
@@ -465,8 +465,8 @@ resource "korvel_appsec_ip_geo" "korvel_appsec_ip_geo_{{hcl .ID}}" {
 }
 {{end}})T"},
 CatalogueEntry{"QELSelectedHostnames.tf", "", TF, "QELSelectedHostnames", R"T({{$config := .ConfigID}}{{range collectQELHostnameInfo .}}
-// terraform import korvel_appsec_qel_selected_hostnames.qel_selected_hostnames_{{hcl .ID}} {{$config}}:{{hcl .ID}}
-resource "korvel_appsec_qel_selected_hostnames" "qel_selected_hostnames_{{hcl .ID}}" {
+// terraform import korvel_appsec_qel_selected_hostnames.qel_selected_hostnames_{{tflabel .ID}} {{$config}}:{{importid .ID}}
+resource "korvel_appsec_qel_selected_hostnames" "qel_selected_hostnames_{{tflabel .ID}}" {
   config_id = {{$config}}
   security_policy_id = "{{hcl .ID}}"
   protected_hosts = [{{range $i, $e := .ProtectedHosts}}{{if $i}},{{end}}{{hclquote .}}{{end}}]

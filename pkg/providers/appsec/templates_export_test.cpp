@@ -2,6 +2,7 @@
 // to be well-formed HCL in which no platform value can end a string or start an interpolation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -211,6 +212,60 @@ TEST(ExportText, BlocksAndFailures) {
        {"AdvancedSettingsAttackPayloadLogging.tf", "AdvancedSettingsLogging.tf",
         "AdvancedSettingsPragmaHeader.tf", "AdvancedSettingsPrefetch.tf"}) {
     EXPECT_EQ(renderEdited(key, [](R& r) { r.AdvancedOptions.reset(); }), "") << key;
+  }
+}
+
+// Every resource label of `text` ("resource \"type\" \"label\""), with its type.
+std::vector<std::pair<std::string, std::string>> resourceLabels(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (size_t at = text.find("\nresource \""); at != std::string_view::npos;
+       at = text.find("\nresource \"", at + 1)) {
+    size_t typeStart = at + 11, typeEnd = text.find('"', typeStart);
+    size_t labelStart = typeEnd + 3, labelEnd = text.find('"', labelStart);
+    out.emplace_back(std::string(text.substr(typeStart, typeEnd - typeStart)),
+                     std::string(text.substr(labelStart, labelEnd - labelStart)));
+  }
+  return out;
+}
+
+bool terraformName(std::string_view s) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (s.empty() || !letter(s[0])) return false;
+  return std::all_of(s.begin(), s.end(),
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-'; });
+}
+
+TEST(ExportText, LabelsFromHostileIdentifiersAreTerraformNames) {
+  EXPECT_EQ(TerraformLabel("qa2"), "qa2");
+  EXPECT_EQ(TerraformLabel("pol_1-x"), "pol_1-x");
+  EXPECT_EQ(TerraformLabel("1234"), "1234");
+  EXPECT_NE(TerraformLabel("a.b"), TerraformLabel("a b"));
+  EXPECT_EQ(TerraformLabel("a.b"), TerraformLabel("a.b"));
+  EXPECT_EQ(ImportIdentifier("a\"b ${c}"), "a\"b ${c}");
+  EXPECT_EQ(ImportIdentifier("a\nb"), "a\\x0ab");
+
+  const std::vector<std::string> hostile = {
+      "a.b",   "a b", "9lives", "ünï", "x\"y", "${var.x}", "a\nresource \"x\" \"y\" {}",
+      "a/b:c", "",    "-dash",  "a_b", "pol_1"};
+  for (size_t first = 0; first + 1 < hostile.size(); ++first) {
+    auto r = fixture();
+    r.SecurityPolicies[0].ID = hostile[first];
+    r.SecurityPolicies[1].ID = hostile[first + 1];
+    const std::string text = exportText(r);
+    SCOPED_TRACE(hostile[first] + " / " + hostile[first + 1]);
+    EXPECT_EQ(hclShapeFault(text), "");
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const auto& [type, label] : resourceLabels(text)) {
+      EXPECT_TRUE(terraformName(label)) << type << " " << label;
+      EXPECT_TRUE(seen.insert({type, label}).second) << "two " << type << " " << label;
+    }
+    // The import comments name the resource by its label and the policy literally.
+    for (const std::string& id : {hostile[first], hostile[first + 1]}) {
+      if (id.find('\n') != std::string::npos) continue;
+      EXPECT_NE(text.find("korvel_appsec_slow_post_" + TerraformLabel(id) + " 43253:" + id + "\n"),
+                std::string::npos)
+          << id;
+    }
   }
 }
 

@@ -140,6 +140,10 @@ std::shared_ptr<sdk::schema::Resource> policyActionResource(const PolicyActionMe
       sdk::schema::Schema{.Type = sdk::schema::TypeString, .Required = true};
   r->Schema[std::string(m->idAttribute)] =
       sdk::schema::Schema{.Type = sdk::schema::TypeString, .Required = true};
+  // The platform creates such an object under the configured identifier, which every later
+  // request then puts in its path.
+  if (m->ops.create)
+    r->Schema[std::string(m->idAttribute)].ValidateFunc = korvel::PathSegmentValue();
   r->Schema[std::string(m->attribute)] = documentSchema();
   r->CreateContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
     return createStep(*m, ctx, d, meta);

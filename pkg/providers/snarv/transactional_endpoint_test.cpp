@@ -108,6 +108,21 @@ TEST_F(TransactionalEndpoints, IdentifierOfTheAnswerAndFailedRemoval) {
   EXPECT_EQ(api().Count(), 0u);
 }
 
+// The configured operation is created on the platform and then named in every path: one that
+// no path can hold is refused at validation, before anything reaches the platform.
+TEST_F(TransactionalEndpoints, AnOperationNoPathCanHoldIsRefusedBeforeTheCreate) {
+  ResourceHarness& r = resource(kEndpoint);
+  api().Reset();
+  for (const char* operation : {".", "..", ""}) {
+    const std::string want = base::Sprintf("invalid path segment %q", operation);
+    auto v = r.Validate(config(operation, "{}"));
+    EXPECT_EQ(Errors(v.diagnostics), std::vector<std::string>{want}) << operation;
+    auto out = r.Change(r.Null(), config(operation, "{}"), std::string("create ") + operation);
+    EXPECT_EQ(Errors(out.diags), std::vector<std::string>{want}) << operation;
+  }
+  EXPECT_EQ(api().Count(), 0u) << korvel::testing::JoinLines(api().Sent());
+}
+
 class CacheOff : public SnarvSuite {
  protected:
   static void SetUpTestSuite() { StartSuite({kDetection, kEndpoint}, {}, /*cache=*/false); }
