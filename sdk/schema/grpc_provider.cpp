@@ -288,6 +288,9 @@ class Server final : public tf::ProviderServer {
         resp.data_source_schemas.emplace(name, std::move(s));
       }
       resp.server_capabilities.plan_destroy = true;
+      // Every call is served without a GetProviderSchema first, so Terraform 1.6 and later may
+      // ask for the schema once per command rather than once per plugin start.
+      resp.server_capabilities.get_provider_schema_optional = true;
     });
     return resp;
   }
@@ -296,6 +299,7 @@ class Server final : public tf::ProviderServer {
                                       const tf::GetMetadataRequest&) override {
     tf::GetMetadataResponse resp;
     resp.server_capabilities.plan_destroy = true;
+    resp.server_capabilities.get_provider_schema_optional = true;
     for (const auto& [name, r] : provider_->ResourcesMap) resp.resources.push_back(name);
     for (const auto& [name, r] : provider_->DataSourcesMap) resp.data_sources.push_back(name);
     return resp;

@@ -158,9 +158,16 @@ base::Result<std::unique_ptr<ProviderHarness>> ProviderHarness::Start(Options op
   auto [plugin, err] = sdk::testhost::Plugin::Start(std::move(po));
   if (err) return {nullptr, err};
   h->plugin_ = std::move(plugin);
-  auto [schema, serr] = h->plugin_->GetProviderSchema();
-  if (serr) return {nullptr, serr};
-  h->schema_ = std::move(schema);
+  if (h->options_.schema_from_plugin) {
+    auto [schema, serr] = h->plugin_->GetProviderSchema();
+    if (serr) return {nullptr, serr};
+    h->schema_ = std::move(schema);
+  } else {
+    auto [provider, perr] = NewProvider(registry::AllProviders());
+    if (perr) return {nullptr, perr};
+    h->schema_ = sdk::schema::NewGRPCProviderServer(provider, {.logger = base::log::Discard()})
+                     ->GetProviderSchema(base::Background(), {});
+  }
   if (h->options_.configure) {
     auto diags = h->Configure("");
     if (!Errors(diags).empty()) return {nullptr, base::New("configure: " + DiagText(diags))};

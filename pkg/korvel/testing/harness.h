@@ -78,6 +78,11 @@ class ProviderHarness {
     // Through the test host: whether Start configures the provider with an empty block (the
     // credentials then come from the environment). Off: the test calls Configure itself.
     bool configure = true;
+    // Through the test host: whether the harness asks the plugin for its schema. Off: the
+    // harness takes the schema from the products linked in process, and the plugin serves every
+    // call without having been asked for it, as Terraform 1.6 and later do with a provider that
+    // says the call is optional.
+    bool schema_from_plugin = true;
   };
 
   // Starts the provider. Fails with the reason (the plugin's stderr included).
