@@ -19,6 +19,11 @@ error appendCanonical(std::string& out, const Value& v) {
       return nullptr;
     case Value::Type::Number: {
       double n = v.AsNumber();
+      // An integer keeps its digits where ECMAScript writes them plain (below 1e21).
+      if (std::string_view digits = v.IntegerText(); !digits.empty() && std::fabs(n) < 1e21) {
+        out += digits == "-0" ? "0" : digits;
+        return nullptr;
+      }
       // ECMAScript writes negative zero as "0"; every other finite number as Go does.
       if (n == 0) n = 0;
       if (!detail::appendFloat(out, n, 64)) {

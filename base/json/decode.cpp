@@ -667,7 +667,8 @@ class Decoder {
           std::string_view tok = numberToken();
           double d = 0;
           if (storeNumber(kFloat64, &d, tok)) {
-            *cur = Value(d);
+            *cur = tok.find_first_of(".eE") == std::string_view::npos ? Value::Integer(d, tok)
+                                                                      : Value(d);
           } else {
             *cur = Value();
             typeError("number " + std::string(tok), kFloat64, at);

@@ -203,6 +203,15 @@ class Encoder {
     out_ += '}';
   }
 
+  // Out of line: any() recurses as deep as the document nests, so its frame stays small.
+  __attribute__((noinline)) void number(const Value& v) {
+    if (std::string_view digits = v.IntegerText(); !digits.empty()) {
+      out_ += digits;
+    } else if (!appendFloat(out_, v.AsNumber(), 64)) {
+      unsupportedFloat(v.AsNumber());
+    }
+  }
+
   void any(const Value& v) {
     switch (v.type()) {
       case Value::Type::Null:
@@ -212,7 +221,7 @@ class Encoder {
         out_ += v.AsBool() ? "true" : "false";
         return;
       case Value::Type::Number:
-        if (!appendFloat(out_, v.AsNumber(), 64)) unsupportedFloat(v.AsNumber());
+        number(v);
         return;
       case Value::Type::String:
         appendString(out_, v.AsString(), html_);

@@ -123,7 +123,9 @@ class RawMessage {
 };
 
 // Any JSON value (Go's interface{} as encoding/json fills it): null, boolean, number (a double),
-// text, array, or object (a map from key to value, so keys encode sorted).
+// text, array, or object (a map from key to value, so keys encode sorted). An integer keeps its
+// digits as well: decoded from an integer literal or made from an integer type, it encodes as
+// that text, so identifiers beyond 2^53 pass through unchanged; other numbers are doubles.
 class Value {
  public:
   enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
@@ -134,8 +136,14 @@ class Value {
   Value(std::nullptr_t) {}                               // NOLINT(google-explicit-constructor)
   Value(bool b) : type_(Type::Bool), num_(b ? 1 : 0) {}  // NOLINT(google-explicit-constructor)
   template <class T>
-  requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) Value(T n)
-      : type_(Type::Number), num_(static_cast<double>(n)) {}         // NOLINT
+  requires(std::is_floating_point_v<T>) Value(T n)
+      : type_(Type::Number), num_(static_cast<double>(n)) {}  // NOLINT
+  template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Value(T n)  // NOLINT
+      : type_(Type::Number), num_(static_cast<double>(n)), str_(std::to_string(n)) {}
+  // A number with the integer literal it was read from ("-12", "9007199254740993"); the text
+  // is the caller's to check.
+  static Value Integer(double n, std::string_view literal);
   Value(const char* s) : type_(Type::String), str_(s ? s : "") {}    // NOLINT
   Value(std::string_view s) : type_(Type::String), str_(s) {}        // NOLINT
   Value(std::string s) : type_(Type::String), str_(std::move(s)) {}  // NOLINT
@@ -159,6 +167,10 @@ class Value {
   // Readers return the zero value (false, 0, "", empty) for a value of another type.
   bool AsBool() const { return type_ == Type::Bool && num_ != 0; }
   double AsNumber() const { return type_ == Type::Number ? num_ : 0; }
+  // The integer's digits ("" for a number held only as a double, or no number).
+  std::string_view IntegerText() const {
+    return type_ == Type::Number ? std::string_view(str_) : std::string_view();
+  }
   const std::string& AsString() const;
   const Array& AsArray() const;
   const Object& AsObject() const;
@@ -173,7 +185,8 @@ class Value {
   // Number of array elements or object members; 0 otherwise.
   size_t size() const;
 
-  // Deep equality (numbers as doubles; object members regardless of order).
+  // Deep equality (numbers as doubles, and two integers by their digits; object members
+  // regardless of order).
   friend bool operator==(const Value& a, const Value& b);
 
  private:

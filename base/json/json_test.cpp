@@ -713,13 +713,53 @@ TEST(JsonDecode, AnyValue) {
   EXPECT_EQ(v.Find("z")->AsArray()[2].AsNumber(), -125);
   EXPECT_EQ(v.Find("missing"), nullptr);
   EXPECT_EQ(enc(v, true),
-            R"({"a":{"m":12345678901234567000,"n":1e+21},"z":[true,null,-125,"\u003ct\u003e"]})");
+            R"({"a":{"m":12345678901234567890,"n":1e+21},"z":[true,null,-125,"\u003ct\u003e"]})");
   Value w;
   ASSERT_EQ(Unmarshal(R"({"a":{"n":1e21,"m":12345678901234567890},"z":[true,null,-125,"<t>"]})", w),
             nullptr);
   EXPECT_EQ(v, w);
   w["z"].MutableArray().push_back(1);
   EXPECT_FALSE(v == w);
+}
+
+// Integers keep their digits through a generic value (identifiers pass 2^53); other numbers are
+// doubles as before.
+TEST(JsonDecode, AnyValueIntegersKeepTheirDigits) {
+  struct Case {
+    std::string in, marshalled, canonical;
+  } cases[] = {
+      {"9007199254740993", "9007199254740993", "9007199254740993"},
+      {"-9223372036854775809", "-9223372036854775809", "-9223372036854775809"},
+      {"123456789012345678901234", "123456789012345678901234", "1.2345678901234569e+23"},
+      {"-0", "-0", "0"},
+      {"3000000000", "3000000000", "3000000000"},
+      {"9007199254740993.0", "9007199254740992", "9007199254740992"},
+      {"1.50", "1.5", "1.5"},
+      {"2E3", "2000", "2000"},
+  };
+  for (const auto& c : cases) {
+    Value v;
+    ASSERT_EQ(Unmarshal(c.in, v), nullptr) << c.in;
+    EXPECT_EQ(enc(v), c.marshalled) << c.in;
+    EXPECT_EQ(base::json::Canonical(v).value, c.canonical) << c.in;
+    Value again;
+    ASSERT_EQ(Unmarshal(enc(v), again), nullptr) << c.in;
+    EXPECT_EQ(v, again) << c.in;
+  }
+  Value a, b, c;
+  ASSERT_EQ(Unmarshal(R"({"id":9007199254740993,"zero":0})", a), nullptr);
+  ASSERT_EQ(Unmarshal(R"({"id":9007199254740992,"zero":-0})", b), nullptr);
+  EXPECT_FALSE(a == b) << "integers that one double holds differ by their digits";
+  ASSERT_EQ(Unmarshal(R"({"id":9007199254740993,"zero":0.0})", c), nullptr);
+  EXPECT_EQ(a, c);
+  EXPECT_EQ(enc(Value(int64_t{9007199254740993})), "9007199254740993");
+  EXPECT_EQ(Value(int64_t{9007199254740993}), a["id"]);
+  EXPECT_EQ(Value(2.5).IntegerText(), "");
+  EXPECT_EQ(Value("12").IntegerText(), "");
+  EXPECT_EQ(Value(Value::Object{}).IntegerText(), "");
+  // A copy keeps the digits.
+  Value copy = a;
+  EXPECT_EQ(enc(copy), R"({"id":9007199254740993,"zero":0})");
 }
 
 TEST(JsonDecode, HooksAndCodecs) {

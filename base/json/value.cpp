@@ -17,7 +17,23 @@ const Value::Object& emptyObject() {
   return o;
 }
 
+// Out of line: equality recurses as deep as the documents nest, so its frame stays small.
+// Integer literals have no leading zeros: equal digits are equal numbers, "-0" aside.
+__attribute__((noinline)) bool sameIntegerDigits(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return true;
+  auto digits = [](const std::string& s) {
+    return s == "-0" ? std::string_view("0") : std::string_view(s);
+  };
+  return digits(a) == digits(b);
+}
+
 }  // namespace
+
+Value Value::Integer(double n, std::string_view literal) {
+  Value v(n);
+  v.str_ = literal;
+  return v;
+}
 
 Value::Value(Array a) : type_(Type::Array), arr_(std::make_unique<Array>(std::move(a))) {}
 Value::Value(Object o) : type_(Type::Object), obj_(std::make_unique<Object>(std::move(o))) {}
@@ -112,8 +128,9 @@ bool operator==(const Value& a, const Value& b) {
     case Value::Type::Null:
       return true;
     case Value::Type::Bool:
-    case Value::Type::Number:
       return a.num_ == b.num_;
+    case Value::Type::Number:
+      return a.num_ == b.num_ && sameIntegerDigits(a.str_, b.str_);
     case Value::Type::String:
       return a.str_ == b.str_;
     case Value::Type::Array:

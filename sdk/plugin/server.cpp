@@ -7,7 +7,6 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
-#include <grpcpp/resource_quota.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -50,9 +49,14 @@ constinit std::string_view g_prebuilt_schema;
 
 // In-flight calls get this long to finish once the server stops; then they are cancelled.
 constexpr auto kShutdownGrace = std::chrono::milliseconds(500);
-// Threads of the sync server: one per operation Terraform runs at once (10 by default), the
-// poller and a spare.
-constexpr int kMaxServerThreads = 12;
+// The sync server's threads: one per call in flight, and at rest one poller. A call that takes
+// the poller starts another; a thread whose call ends goes back to polling only when none polls,
+// else it ends. There is no thread quota: gRPC refuses a call ("Server Threadpool Exhausted")
+// once the quota is spent, and Terraform holds the stdio stream open for the whole run and sends
+// as many calls at once as -parallelism says. A thread costs its creation (tens of microseconds)
+// per call, next to the milliseconds of any call.
+constexpr int kMinIdlePollers = 1;
+constexpr int kMaxIdlePollers = 1;
 // The AutoMTLS certificate lives only as long as one plugin process; a month covers the
 // longest apply with room to spare.
 constexpr auto kCertificateValidity = std::chrono::hours(24 * 30);
@@ -813,14 +817,11 @@ int Run(ProviderFactory factory, const Mode& mode) {
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
   // Without this a busy port of the range would be shared instead of refused.
   builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
-  // Terraform runs at most 10 operations at once: one thread of the sync server each, a poller
-  // and a spare, however many cores the machine has.
+  // One thread per call in flight, however many Terraform sends, and at rest only the pollers,
+  // however many cores the machine has. No thread quota (see kMaxIdlePollers).
   builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::NUM_CQS, 1);
-  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MIN_POLLERS, 1);
-  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, 2);
-  grpc::ResourceQuota quota("terraform-provider-korvel");
-  quota.SetMaxThreads(kMaxServerThreads);
-  builder.SetResourceQuota(quota);
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MIN_POLLERS, kMinIdlePollers);
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, kMaxIdlePollers);
   int bound_port = 0;
   builder.AddListeningPort(listen.grpc_address, creds, tcp ? &bound_port : nullptr);
   builder.RegisterService(&provider_service);

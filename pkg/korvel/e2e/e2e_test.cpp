@@ -1,18 +1,26 @@
 // The frame through the real protocol: the test provider binary started as Terraform starts
 // it, configured from the environment, a credentials file or the inline block, and its data
 // source's signed requests arriving at a loopback fake API.
+#include <dirent.h>
+#include <grpcpp/grpcpp.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "apiclient/pkg/tavrix/tavrix.h"
+#include "sdk/proto/plugin.grpc.pb.h"
 #include "sdk/schema/test_support.h"
 #include "sdk/testing/testhost.h"
 #include "sdk/values/codec.h"
@@ -418,6 +426,149 @@ TEST_F(Frame, RequestLimitFromTheEnvironment) {
   auto r = ping("/frametest/v1/limited", 6);
   ASSERT_EQ(summaries(r.diags), std::vector<std::string>{});
   EXPECT_GE(r.elapsed_ms, 110);
+}
+
+// The threads of a process as /proc lists them (0 once it is gone).
+int threadsOf(int pid) {
+  int n = 0;
+  if (DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+    while (dirent* e = ::readdir(dir)) n += e->d_name[0] != '.';
+    ::closedir(dir);
+  }
+  return n;
+}
+
+// The names of a process's threads, for a failure message.
+std::string threadNamesOf(int pid) {
+  std::map<std::string, int> counts;
+  std::string task = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* dir = ::opendir(task.c_str())) {
+    while (dirent* e = ::readdir(dir)) {
+      if (e->d_name[0] == '.') continue;
+      std::string name;
+      std::getline(std::ifstream(task + "/" + e->d_name + "/comm"), name);
+      ++counts[name];
+    }
+    ::closedir(dir);
+  }
+  std::string out;
+  for (const auto& [name, n] : counts) out += " " + name + " x" + std::to_string(n);
+  return out;
+}
+
+// Terraform holds the stdio stream and the controller open for the whole run and sends as many
+// calls at once as -parallelism says: none may be refused for want of a thread, and the threads
+// the load needed go once it ends.
+TEST_F(Frame, EveryCallAtOnceIsServedAndTheThreadsComeBackDown) {
+  constexpr int kInFlight = 64;
+  constexpr int kLoadCalls = 1000;
+  constexpr auto kStall = std::chrono::milliseconds(200);
+  constexpr int kThreadBudget = 14;
+  server_ = FakeAPI::Start(false, kInFlight + 16);
+  ASSERT_NE(server_, nullptr);
+  server_->Handle("GET", "/frametest/v1/stall",
+                  [&](const session::testing::Call&, session::testing::FakeResponse& out) {
+                    std::this_thread::sleep_for(kStall);
+                    out.JSON(R"({"stalled":true})");
+                  });
+  start(credentialEnv());
+  ASSERT_EQ(summaries(configure({})), std::vector<std::string>{});
+  const int pid = plugin_->process().pid();
+
+  auto stdio = ::plugin::GRPCStdio::NewStub(plugin_->Dial());
+  grpc::ClientContext stdio_ctx;
+  auto stream = stdio->StreamStdio(&stdio_ctx, google::protobuf::Empty());
+  std::thread stdio_reader([&] {
+    ::plugin::StdioData data;
+    while (stream->Read(&data)) {
+    }
+    (void)stream->Finish();
+  });
+  auto controller = plugin_->Dial();
+  ASSERT_TRUE(
+      controller->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(10)));
+
+  const int at_rest = threadsOf(pid);
+  const std::string at_rest_names = threadNamesOf(pid);
+  std::atomic<bool> sampling{true};
+  std::atomic<int> peak{0};
+  std::thread sampler([&] {
+    while (sampling) {
+      int n = threadsOf(pid);
+      int seen = peak.load();
+      while (n > seen && !peak.compare_exchange_weak(seen, n)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+
+  tf::ReadDataSourceRequest req;
+  req.type_name = "korvel_frametest_ping";
+  req.config = encode(object(ping_type_, {{"path", text("/frametest/v1/stall")}}), ping_type_);
+  std::mutex failures_mu;
+  std::vector<std::string> failures;
+  std::atomic<int> served{0};
+  auto call = [&] {
+    auto [resp, err] = plugin_->ReadDataSource(req);
+    std::string why = err                                   ? base::Text(err)
+                      : summaries(resp.diagnostics).empty() ? ""
+                                                            : summaries(resp.diagnostics)[0];
+    if (why.empty() && resp.state.Empty()) why = "no state";
+    if (why.empty()) {
+      ++served;
+      return;
+    }
+    std::lock_guard lock(failures_mu);
+    failures.push_back(why);
+  };
+  auto run = [&](int calls) {
+    std::atomic<int> next{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kInFlight; ++i) {
+      clients.emplace_back([&] {
+        while (next++ < calls) call();
+      });
+    }
+    for (auto& c : clients) c.join();
+  };
+
+  auto began = std::chrono::steady_clock::now();
+  run(kInFlight);
+  auto burst = std::chrono::steady_clock::now() - began;
+  EXPECT_EQ(served.load(), kInFlight);
+  began = std::chrono::steady_clock::now();
+  run(kLoadCalls);
+  auto load = std::chrono::steady_clock::now() - began;
+  sampling = false;
+  sampler.join();
+  EXPECT_EQ(served.load(), kInFlight + kLoadCalls);
+  if (!failures.empty()) {
+    ADD_FAILURE() << failures.size() << " calls failed, the first with: " << failures.front();
+  }
+  EXPECT_EQ(server_->Count(), size_t(kInFlight + kLoadCalls));
+
+  // Threads beyond the idle pollers end with their calls.
+  int after = threadsOf(pid);
+  for (int i = 0; i < 250 && after > at_rest; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    after = threadsOf(pid);
+  }
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  std::printf(
+      "threads: at rest %d, at peak %d, after the load %d; %d calls at once in %lld ms, "
+      "%d calls at %d in flight in %lld ms\n",
+      at_rest, peak.load(), after, kInFlight,
+      static_cast<long long>(duration_cast<milliseconds>(burst).count()), kLoadCalls, kInFlight,
+      static_cast<long long>(duration_cast<milliseconds>(load).count()));
+  EXPECT_LE(at_rest, kThreadBudget);
+  EXPECT_GE(peak.load(), kInFlight) << "the calls did not run at once";
+  EXPECT_LE(after, kThreadBudget) << "at rest:" << at_rest_names
+                                  << "\nafter:" << threadNamesOf(pid);
+
+  EXPECT_EQ(plugin_->Shutdown(), nullptr);
+  plugin_.reset();
+  stdio_reader.join();
 }
 
 }  // namespace
