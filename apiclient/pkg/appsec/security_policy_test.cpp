@@ -4,12 +4,12 @@
 namespace appsec::testing {
 namespace {
 
-constexpr char kBlank2[] =
+constexpr char kPolicyBlank2[] =
     "struct validation: ConfigID: cannot be blank; Version: cannot be blank.";
-constexpr char kBlank3[] =
+constexpr char kPolicyBlank3[] =
     "struct validation: ConfigID: cannot be blank; PolicyID: cannot be blank; Version: cannot be "
     "blank.";
-constexpr char kPolicy[] = R"({"configId":7,"policyId":"p_1","policyName":"one","version":3,)"
+constexpr char kSecPolicy[] = R"({"configId":7,"policyId":"p_1","policyName":"one","version":3,)"
                            R"("policySecurityControls":{"applyRateControls":true}})";
 constexpr char kOddID[] = "a/b?c#d%e";
 constexpr char kOddPath[] = "/appsec/v1/configs/7/versions/3/security-policies/a%2Fb%3Fc%23d%25e";
@@ -23,7 +23,7 @@ Req policy(std::string id) {
   return r;
 }
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> securityPolicyCases() {
   std::vector<OpCase> c;
   c.push_back(
       {"GetSecurityPolicies",
@@ -37,7 +37,7 @@ std::vector<OpCase> cases() {
               })),
        {"GET", "/appsec/v1/configs/7/versions/3/security-policies"},
        {200},
-       R"({"configId":7,"version":3,"policies":[)" + std::string(kPolicy) + "]}",
+       R"({"configId":7,"version":3,"policies":[)" + std::string(kSecPolicy) + "]}",
        "get security policies"});
   c.push_back(
       {"GetSecurityPolicy",
@@ -46,7 +46,7 @@ std::vector<OpCase> cases() {
               [](const GetSecurityPolicyResponse& out) { EXPECT_EQ(out.PolicyName, "one"); })),
        {"GET", "/appsec/v1/configs/7/versions/3/security-policies/p_1"},
        {200},
-       kPolicy,
+       kSecPolicy,
        "get security policy",
        nullptr,
        "",
@@ -64,10 +64,10 @@ std::vector<OpCase> cases() {
                 {},
                 R"({"policyName":"one","policyPrefix":"P1","defaultSettings":false})"},
                {200},
-               kPolicy,
+               kSecPolicy,
                "create security policy",
                Do(&APPSEC::CreateSecurityPolicy, CreateSecurityPolicyRequest{}),
-               kBlank2});
+               kPolicyBlank2});
   c.push_back({"UpdateSecurityPolicy",
                Do(&APPSEC::UpdateSecurityPolicy,
                   [] {
@@ -80,10 +80,10 @@ std::vector<OpCase> cases() {
                 {},
                 R"({"policyName":"renamed"})"},
                {200},
-               kPolicy,
+               kSecPolicy,
                "update security policy",
                Do(&APPSEC::UpdateSecurityPolicy, UpdateSecurityPolicyRequest{}),
-               kBlank3,
+               kPolicyBlank3,
                Do(&APPSEC::UpdateSecurityPolicy, policy<UpdateSecurityPolicyRequest>(kOddID)),
                kOddPath,
                Do(&APPSEC::UpdateSecurityPolicy, policy<UpdateSecurityPolicyRequest>(".."))});
@@ -91,10 +91,10 @@ std::vector<OpCase> cases() {
                Do(&APPSEC::RemoveSecurityPolicy, policy<RemoveSecurityPolicyRequest>("p_1")),
                {"DELETE", "/appsec/v1/configs/7/versions/3/security-policies/p_1"},
                {200, 204},
-               kPolicy,
+               kSecPolicy,
                "remove security policy",
                Do(&APPSEC::RemoveSecurityPolicy, RemoveSecurityPolicyRequest{}),
-               kBlank3,
+               kPolicyBlank3,
                Do(&APPSEC::RemoveSecurityPolicy, policy<RemoveSecurityPolicyRequest>(kOddID)),
                kOddPath,
                Do(&APPSEC::RemoveSecurityPolicy, policy<RemoveSecurityPolicyRequest>(".."))});
@@ -102,10 +102,10 @@ std::vector<OpCase> cases() {
                Do(&APPSEC::GetSecurityPolicyClone, policy<GetSecurityPolicyCloneRequest>("p_1")),
                {"GET", "/appsec/v1/configs/7/versions/3/security-policies/p_1"},
                {200},
-               kPolicy,
+               kSecPolicy,
                "get security policy clone",
                Do(&APPSEC::GetSecurityPolicyClone, GetSecurityPolicyCloneRequest{.PolicyID = "p"}),
-               kBlank2,
+               kPolicyBlank2,
                Do(&APPSEC::GetSecurityPolicyClone, policy<GetSecurityPolicyCloneRequest>(kOddID)),
                kOddPath,
                Do(&APPSEC::GetSecurityPolicyClone, policy<GetSecurityPolicyCloneRequest>(".."))});
@@ -119,7 +119,7 @@ std::vector<OpCase> cases() {
                R"({"configId":7,"version":3,"policies":[]})",
                "get security policy clones",
                Do(&APPSEC::GetSecurityPolicyClones, GetSecurityPolicyClonesRequest{}),
-               kBlank2,
+               kPolicyBlank2,
                nullptr,
                "",
                nullptr,
@@ -136,11 +136,11 @@ std::vector<OpCase> cases() {
                R"({"policyId":"p_2","policySecurityControls":{"applyRateControls":true}})",
                "create security policy clone",
                Do(&APPSEC::CreateSecurityPolicyClone, CreateSecurityPolicyCloneRequest{}),
-               kBlank2});
+               kPolicyBlank2});
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(SecurityPolicy, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(SecurityPolicy, OperationTest, ::testing::ValuesIn(securityPolicyCases()), CaseName);
 
 TEST(SecurityPolicy, NameFilterKeepsExactMatchesInOrder) {
   Fake fake(R"({"configId":7,"version":3,"policies":[{"policyId":"a","policyName":"one"},)"
@@ -159,7 +159,7 @@ TEST(SecurityPolicy, NameFilterKeepsExactMatchesInOrder) {
 }
 
 TEST(SecurityPolicy, ReadsSendWithoutACheck) {
-  Fake fake(kPolicy);
+  Fake fake(kSecPolicy);
   EXPECT_EQ(fake.Client().GetSecurityPolicies(base::Background(), {}).err, nullptr);
   EXPECT_EQ(fake.Client().GetSecurityPolicy(base::Background(), {.PolicyID = "p_1"}).err, nullptr);
   EXPECT_EQ(fake.API().Sent(), (std::vector<std::string>{
