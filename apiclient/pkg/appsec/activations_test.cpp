@@ -76,7 +76,8 @@ std::vector<OpCase> activationsCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Activations, OperationTest, ::testing::ValuesIn(activationsCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Activations, OperationTest, ::testing::ValuesIn(activationsCases()),
+                         CaseName);
 
 // The create answer, then the read of the activation it names.
 struct Activate {

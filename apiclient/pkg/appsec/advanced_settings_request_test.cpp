@@ -120,8 +120,8 @@ std::vector<OpCase> advancedSettingsRequestCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(AdvancedSettingsRequest, OperationTest, ::testing::ValuesIn(advancedSettingsRequestCases()),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(AdvancedSettingsRequest, OperationTest,
+                         ::testing::ValuesIn(advancedSettingsRequestCases()), CaseName);
 
 class EvasivePathMatchRemoval : public ::testing::Test {
  protected:
@@ -142,8 +142,8 @@ TEST_F(EvasivePathMatchRemoval, SendsFalseAndAnswersFromTheRequest) {
   auto [out, err] = client_->RemoveAdvancedSettingsEvasivePathMatch(
       base::Background(), {.ConfigID = 7, .Version = 3, .PolicyID = "p1", .EnablePathMatch = true});
   ASSERT_EQ(err, nullptr) << base::Text(err);
-  EXPECT_EQ(api_->Sent(),
-            std::vector<std::string>{"PUT " + std::string(kRequestPolicyPath) + "evasive-path-match"});
+  EXPECT_EQ(api_->Sent(), std::vector<std::string>{"PUT " + std::string(kRequestPolicyPath) +
+                                                   "evasive-path-match"});
   EXPECT_EQ(api_->Requests()[0].Body, R"({"enablePathMatch":false})");
   EXPECT_EQ(out.ConfigID, 7);
   EXPECT_EQ(out.Version, 3);

@@ -130,7 +130,8 @@ std::vector<OpCase> advancedSettingsCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(AdvancedSettings, OperationTest, ::testing::ValuesIn(advancedSettingsCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(AdvancedSettings, OperationTest,
+                         ::testing::ValuesIn(advancedSettingsCases()), CaseName);
 
 class Settings : public ::testing::Test {
  protected:

@@ -184,7 +184,8 @@ std::vector<OpCase> configurationCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Configuration, OperationTest, ::testing::ValuesIn(configurationCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Configuration, OperationTest, ::testing::ValuesIn(configurationCases()),
+                         CaseName);
 
 TEST(Configuration, ContractsGroupsFilterNeedsAGroup) {
   Fake fake(R"({"contract_groups":[{"contractId":"C-1","displayName":"a","groupId":5},)"

@@ -83,7 +83,8 @@ std::vector<OpCase> customDenyCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(CustomDeny, OperationTest, ::testing::ValuesIn(customDenyCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(CustomDeny, OperationTest, ::testing::ValuesIn(customDenyCases()),
+                         CaseName);
 
 TEST(Records, CustomDenyIdentifierTakesATextOrANumber) {
   struct Case {

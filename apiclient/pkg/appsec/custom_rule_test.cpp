@@ -134,7 +134,8 @@ std::vector<OpCase> customRuleCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(CustomRule, OperationTest, ::testing::ValuesIn(customRuleCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(CustomRule, OperationTest, ::testing::ValuesIn(customRuleCases()),
+                         CaseName);
 
 // A rule the policy does not list gives an empty action and no error; a 204 to the update an
 // empty record.

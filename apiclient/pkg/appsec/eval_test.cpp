@@ -17,7 +17,8 @@ constexpr char kEvalRuleBlank[] =
 constexpr char kActionBlank[] =
     "struct validation: Action: cannot be blank; ConfigID: cannot be blank; PolicyID: cannot be "
     "blank; Version: cannot be blank.";
-const std::map<std::string, std::string> kEvalWithConditions = {{"includeConditionException", "true"}};
+const std::map<std::string, std::string> kEvalWithConditions = {
+    {"includeConditionException", "true"}};
 
 constexpr char kEvalMode[] =
     R"({"current":"KRS 1.0","mode":"KRS","eval":"enabled","evaluating":"KRS 2.0",)"

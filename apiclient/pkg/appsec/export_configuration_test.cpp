@@ -39,8 +39,8 @@ std::vector<OpCase> exportConfigurationCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(ExportConfiguration, OperationTest, ::testing::ValuesIn(exportConfigurationCases()),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(ExportConfiguration, OperationTest,
+                         ::testing::ValuesIn(exportConfigurationCases()), CaseName);
 
 class Export : public ::testing::Test {
  protected:

@@ -126,7 +126,8 @@ std::vector<OpCase> matchTargetCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(MatchTarget, OperationTest, ::testing::ValuesIn(matchTargetCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(MatchTarget, OperationTest, ::testing::ValuesIn(matchTargetCases()),
+                         CaseName);
 
 constexpr char kTargets[] =
     R"({"matchTargets":{"apiTargets":[{"targetId":11,"sequence":5,"apis":[]},)"

@@ -136,7 +136,8 @@ std::vector<OpCase> ratePolicyCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(RatePolicy, OperationTest, ::testing::ValuesIn(ratePolicyCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(RatePolicy, OperationTest, ::testing::ValuesIn(ratePolicyCases()),
+                         CaseName);
 
 // Members the reads never fill, omission rules and check keys across the protection controls.
 TEST(Records, FieldsTheReadsNeverFill) {

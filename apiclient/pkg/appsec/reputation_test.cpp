@@ -185,7 +185,8 @@ std::vector<OpCase> reputationCases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Reputation, OperationTest, ::testing::ValuesIn(reputationCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Reputation, OperationTest, ::testing::ValuesIn(reputationCases()),
+                         CaseName);
 
 TEST(Reputation, RemovedAnalysisCheckStillExistsForCallers) {
   EXPECT_EQ(base::Text(RemoveReputationAnalysisRequest{}.Validate()),

@@ -16,7 +16,8 @@ namespace {
 constexpr char kRuleBlank[] =
     "struct validation: ConfigID: cannot be blank; PolicyID: cannot be blank; RuleID: cannot be "
     "blank; Version: cannot be blank.";
-const std::map<std::string, std::string> kRulesWithConditions = {{"includeConditionException", "true"}};
+const std::map<std::string, std::string> kRulesWithConditions = {
+    {"includeConditionException", "true"}};
 
 constexpr char kRules[] =
     R"({"ruleActions":[{"id":7,"action":"deny"},)"

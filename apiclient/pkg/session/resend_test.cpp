@@ -197,7 +197,7 @@ TEST(Resend, WritesReachTheServerOnceWhenKeptConnectionsDie) {
       auto got_read = sess->Exec(read);
       ASSERT_EQ(got_read.err, nullptr) << base::Text(got_read.err);
       Request write = resendRequest(method, "/cprg/v1/cpcodes/" + std::to_string(round),
-                                  std::string(method) == "DELETE" ? "" : "{\"name\":\"x\"}");
+                                    std::string(method) == "DELETE" ? "" : "{\"name\":\"x\"}");
       auto [resp, err] = sess->Exec(write);
       ASSERT_EQ(err, nullptr) << method << ": " << base::Text(err);
       EXPECT_EQ(resp->StatusCode, 200) << method;
