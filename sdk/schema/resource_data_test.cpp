@@ -12,7 +12,7 @@ namespace {
 using testing::FromJSON;
 using values::Value;
 
-std::shared_ptr<Resource> Fixture() {
+std::shared_ptr<Resource> ResourceFixture() {
   return std::make_shared<Resource>(Resource{
       .Schema =
           {
@@ -45,7 +45,7 @@ std::shared_ptr<ResourceData> Over(const Resource& r, std::string_view json) {
 }
 
 TEST(ResourceDataTest, GetReadsNestedKeysAndZeroValues) {
-  auto r = Fixture();
+  auto r = ResourceFixture();
   auto d = Over(*r, R"({"id":"i-1","name":"web","count":3,"tags":{"env":"prod"},
       "names":["b","a"],"list":["x","y"],"block":[{"a":"one","n":null}],
       "hosts":[{"host":"h2"},{"host":"h1"}]})");
@@ -77,7 +77,7 @@ TEST(ResourceDataTest, GetReadsNestedKeysAndZeroValues) {
 }
 
 TEST(ResourceDataTest, GetOkCountsZeroValuesAsAbsent) {
-  auto r = Fixture();
+  auto r = ResourceFixture();
   auto d = Over(*r, R"({"id":"x","name":"","count":0,"enabled":false,"tags":{},"list":[],
       "block":[{"a":"","n":0}]})");
   struct Case {
@@ -98,7 +98,7 @@ TEST(ResourceDataTest, GetOkCountsZeroValuesAsAbsent) {
 }
 
 TEST(ResourceDataTest, SetChecksTypes) {
-  auto r = Fixture();
+  auto r = ResourceFixture();
   auto d = Over(*r, R"({"id":"x","name":"web"})");
   struct Case {
     const char* key;
@@ -139,7 +139,7 @@ TEST(ResourceDataTest, SetChecksTypes) {
 }
 
 TEST(ResourceDataTest, StateCarriesWritesAndPartialModeKeepsThePrior) {
-  auto r = Fixture();
+  auto r = ResourceFixture();
   auto d = Over(*r, R"({"id":"x","name":"web","count":1})");
   ASSERT_EQ(d->Set("count", Any(2)), nullptr);
   ASSERT_EQ(d->Set("tags", Any(AnyMap{{"a", "b"}})), nullptr);
@@ -162,7 +162,7 @@ TEST(ResourceDataTest, StateCarriesWritesAndPartialModeKeepsThePrior) {
 }
 
 TEST(ResourceDataTest, ChangesCompareStateWithPlanNotWithWrites) {
-  auto r = Fixture();
+  auto r = ResourceFixture();
   auto d = r->Data();
   Value prior = FromJSON(*r, R"({"id":"x","name":"web","count":1,"list":["a"]})");
   Value planned = FromJSON(*r, R"({"id":"x","name":"db","count":1,"list":["a"],"computed":null})");
@@ -186,7 +186,7 @@ TEST(ResourceDataTest, ChangesCompareStateWithPlanNotWithWrites) {
 }
 
 TEST(ResourceDataTest, StateFuncAttributesReadAsConfigured) {
-  auto r = Fixture();
+  auto r = ResourceFixture();
   auto d = r->Data();
   Value prior = FromJSON(*r, R"({"id":"x","name":"grp_1"})");
   Value planned = FromJSON(*r, R"({"id":"x","name":"grp_2"})");
@@ -196,7 +196,7 @@ TEST(ResourceDataTest, StateFuncAttributesReadAsConfigured) {
 }
 
 TEST(ResourceDataTest, TimeoutsFallBackToDefaultAndTwentyMinutes) {
-  auto r = Fixture();
+  auto r = ResourceFixture();
   auto d = r->Data();
   EXPECT_EQ(d->Timeout("create"), base::time::Minute * 5);
   EXPECT_EQ(d->Timeout("CREATE"), base::time::Minute * 5);
@@ -208,7 +208,7 @@ TEST(ResourceDataTest, TimeoutsFallBackToDefaultAndTwentyMinutes) {
 }
 
 TEST(ResourceDataTest, NewResourceFlag) {
-  auto r = Fixture();
+  auto r = ResourceFixture();
   auto d = r->Data();
   EXPECT_FALSE(d->IsNewResource());
   d->MarkNewResource();
@@ -216,7 +216,7 @@ TEST(ResourceDataTest, NewResourceFlag) {
 }
 
 TEST(TestHelpersTest, RawDataAndDiffsAsTheFrameworkBuildsThem) {
-  auto r = Fixture();
+  auto r = ResourceFixture();
   auto [d, err] =
       TestResourceDataRaw(*r, {{"name", "web"}, {"block", AnyList{AnyMap{{"a", "x"}}}}});
   ASSERT_EQ(err, nullptr) << base::Text(err);

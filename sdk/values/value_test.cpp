@@ -204,11 +204,11 @@ TEST(ValueTest, DiagnosticQuoting) {
       {"", R"("")"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Path().Key(c.in).String(), "[" + c.want + "]") << testing::PrintToString(c.in);
-    EXPECT_EQ(Value::String(c.in).String(), c.want) << testing::PrintToString(c.in);
+    EXPECT_EQ(Path().Key(c.in).String(), "[" + c.want + "]") << ::testing::PrintToString(c.in);
+    EXPECT_EQ(Value::String(c.in).String(), c.want) << ::testing::PrintToString(c.in);
     EXPECT_EQ(Value::Map(Type::Bool(), {{c.in, Value::Bool(true)}}).String(),
               "map{" + c.want + " = true}")
-        << testing::PrintToString(c.in);
+        << ::testing::PrintToString(c.in);
   }
 }
 

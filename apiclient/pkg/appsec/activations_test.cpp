@@ -25,7 +25,7 @@ constexpr char kActivateBody[] =
     R"({"action":"ACTIVATE","network":"STAGING","note":"n","notificationEmails":["a@example.com"],)"
     R"("activationConfigs":[{"configId":7,"configVersion":3}]})";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> activationsCases() {
   std::vector<OpCase> c;
   RemoveActivationsRequest remove{.ActivationID = 99,
                                   .Action = "DEACTIVATE",
@@ -76,7 +76,8 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Activations, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Activations, OperationTest, ::testing::ValuesIn(activationsCases()),
+                         CaseName);
 
 // The create answer, then the read of the activation it names.
 struct Activate {

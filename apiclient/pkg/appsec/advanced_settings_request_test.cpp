@@ -6,10 +6,10 @@ namespace appsec::testing {
 namespace {
 
 constexpr char kVersionPath[] = "/appsec/v1/configs/7/versions/3/advanced-settings/";
-constexpr char kPolicyPath[] =
+constexpr char kRequestPolicyPath[] =
     "/appsec/v1/configs/7/versions/3/security-policies/p1/advanced-settings/";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> advancedSettingsRequestCases() {
   std::vector<OpCase> c;
   c.push_back({"GetAdvancedSettingsEvasivePathMatch",
                DoCheck(&APPSEC::GetAdvancedSettingsEvasivePathMatch,
@@ -18,7 +18,7 @@ std::vector<OpCase> cases() {
                        [](const GetAdvancedSettingsEvasivePathMatchResponse& out) {
                          EXPECT_TRUE(out.EnablePathMatch);
                        }),
-               {"GET", std::string(kPolicyPath) + "evasive-path-match"},
+               {"GET", std::string(kRequestPolicyPath) + "evasive-path-match"},
                {200},
                R"({"enablePathMatch":true})",
                "get advanced settings evasive path match",
@@ -80,7 +80,7 @@ std::vector<OpCase> cases() {
                [](const GetAdvancedSettingsRequestBodyResponse& out) {
                  EXPECT_EQ(out.RequestBodyInspectionLimitInKB.value, "default");
                }),
-       {"GET", std::string(kPolicyPath) + "request-body"},
+       {"GET", std::string(kRequestPolicyPath) + "request-body"},
        {200},
        R"({"requestBodyInspectionLimitInKB":"default"})",
        "get advanced settings request body",
@@ -108,7 +108,7 @@ std::vector<OpCase> cases() {
                                                    .PolicyID = "p1",
                                                    .RequestBodyInspectionLimitInKB = "default"}),
        {"PUT",
-        std::string(kPolicyPath) + "request-body",
+        std::string(kRequestPolicyPath) + "request-body",
         {},
         R"({"ConfigID":7,"Version":3,"PolicyID":"p1",)"
         R"("requestBodyInspectionLimitInKB":"default"})"},
@@ -120,8 +120,8 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(AdvancedSettingsRequest, OperationTest, ::testing::ValuesIn(cases()),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(AdvancedSettingsRequest, OperationTest,
+                         ::testing::ValuesIn(advancedSettingsRequestCases()), CaseName);
 
 class EvasivePathMatchRemoval : public ::testing::Test {
  protected:
@@ -142,8 +142,8 @@ TEST_F(EvasivePathMatchRemoval, SendsFalseAndAnswersFromTheRequest) {
   auto [out, err] = client_->RemoveAdvancedSettingsEvasivePathMatch(
       base::Background(), {.ConfigID = 7, .Version = 3, .PolicyID = "p1", .EnablePathMatch = true});
   ASSERT_EQ(err, nullptr) << base::Text(err);
-  EXPECT_EQ(api_->Sent(),
-            std::vector<std::string>{"PUT " + std::string(kPolicyPath) + "evasive-path-match"});
+  EXPECT_EQ(api_->Sent(), std::vector<std::string>{"PUT " + std::string(kRequestPolicyPath) +
+                                                   "evasive-path-match"});
   EXPECT_EQ(api_->Requests()[0].Body, R"({"enablePathMatch":false})");
   EXPECT_EQ(out.ConfigID, 7);
   EXPECT_EQ(out.Version, 3);

@@ -21,7 +21,7 @@ std::string at(const char* tail) {
   return std::string(kPolicyPath) + tail;
 }
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> advancedSettingsCases() {
   std::vector<OpCase> c;
   c.push_back(
       {"GetAdvancedSettingsLogging",
@@ -130,7 +130,8 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(AdvancedSettings, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(AdvancedSettings, OperationTest,
+                         ::testing::ValuesIn(advancedSettingsCases()), CaseName);
 
 class Settings : public ::testing::Test {
  protected:

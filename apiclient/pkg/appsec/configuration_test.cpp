@@ -8,7 +8,7 @@
 namespace appsec::testing {
 namespace {
 
-constexpr char kBlank2[] =
+constexpr char kConfigBlank2[] =
     "struct validation: ConfigID: cannot be blank; Version: cannot be blank.";
 constexpr char kBlank1[] = "struct validation: ConfigID: cannot be blank.";
 
@@ -17,7 +17,7 @@ constexpr char kVersion[] = R"({"configId":7,"configName":"site","version":3,"ve
                             R"("production":{"status":"Active","time":"2024-01-03T00:00:00Z"},)"
                             R"("staging":{"status":"Inactive"}})";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> configurationCases() {
   std::vector<OpCase> c;
   c.push_back({"GetConfigurations",
                Do(&APPSEC::GetConfigurations, GetConfigurationsRequest{},
@@ -93,7 +93,7 @@ std::vector<OpCase> cases() {
        kVersion,
        "get configuration clone",
        Do(&APPSEC::GetConfigurationClone, GetConfigurationCloneRequest{}),
-       kBlank2});
+       kConfigBlank2});
   c.push_back({"CreateConfigurationClone",
                Do(&APPSEC::CreateConfigurationClone,
                   CreateConfigurationCloneRequest{.Name = "copy",
@@ -130,7 +130,7 @@ std::vector<OpCase> cases() {
                kVersion,
                "get configuration version clone",
                Do(&APPSEC::GetConfigurationVersionClone, GetConfigurationVersionCloneRequest{}),
-               kBlank2});
+               kConfigBlank2});
   c.push_back({"CreateConfigurationVersionClone",
                Do(&APPSEC::CreateConfigurationVersionClone,
                   CreateConfigurationVersionCloneRequest{
@@ -154,7 +154,7 @@ std::vector<OpCase> cases() {
        "{}",
        "remove configuration version clone",
        Do(&APPSEC::RemoveConfigurationVersionClone, RemoveConfigurationVersionCloneRequest{}),
-       kBlank2});
+       kConfigBlank2});
   c.push_back({"GetContractsGroups",
                Do(&APPSEC::GetContractsGroups, GetContractsGroupsRequest{}),
                {"GET", "/appsec/v1/contracts-groups"},
@@ -170,7 +170,7 @@ std::vector<OpCase> cases() {
                R"({"notes":"n"})",
                "get version notes",
                Do(&APPSEC::GetVersionNotes, GetVersionNotesRequest{}),
-               kBlank2});
+               kConfigBlank2});
   c.push_back(
       {"UpdateVersionNotes",
        Do(&APPSEC::UpdateVersionNotes,
@@ -184,7 +184,8 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Configuration, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Configuration, OperationTest, ::testing::ValuesIn(configurationCases()),
+                         CaseName);
 
 TEST(Configuration, ContractsGroupsFilterNeedsAGroup) {
   Fake fake(R"({"contract_groups":[{"contractId":"C-1","displayName":"a","groupId":5},)"

@@ -9,7 +9,7 @@ constexpr char kBlankDeny[] =
 constexpr char kDeny[] =
     R"({"id":"deny_custom_1","name":"n","parameters":[{"displayName":"x","name":"k","value":"v"}]})";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> customDenyCases() {
   std::vector<OpCase> c;
   c.push_back({"GetCustomDenyList",
                DoCheck(&APPSEC::GetCustomDenyList,
@@ -83,7 +83,8 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(CustomDeny, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(CustomDeny, OperationTest, ::testing::ValuesIn(customDenyCases()),
+                         CaseName);
 
 TEST(Records, CustomDenyIdentifierTakesATextOrANumber) {
   struct Case {

@@ -13,7 +13,7 @@ constexpr char kRule[] =
     R"({"id":11,"name":"r","tag":["t"],"conditions":[{"type":"pathMatch","positiveMatch":true,)"
     R"("value":["/a"],"valueCase":false}],"loggingOptions":{"x":1}})";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> customRuleCases() {
   std::vector<OpCase> c;
   c.push_back(
       {"GetCustomRules",
@@ -134,7 +134,8 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(CustomRule, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(CustomRule, OperationTest, ::testing::ValuesIn(customRuleCases()),
+                         CaseName);
 
 // A rule the policy does not list gives an empty action and no error; a 204 to the update an
 // empty record.

@@ -11,15 +11,16 @@
 namespace appsec::testing {
 namespace {
 
-constexpr char kRuleBlank[] =
+constexpr char kEvalRuleBlank[] =
     "struct validation: ConfigID: cannot be blank; PolicyID: cannot be blank; RuleID: cannot be "
     "blank; Version: cannot be blank.";
 constexpr char kActionBlank[] =
     "struct validation: Action: cannot be blank; ConfigID: cannot be blank; PolicyID: cannot be "
     "blank; Version: cannot be blank.";
-const std::map<std::string, std::string> kWithConditions = {{"includeConditionException", "true"}};
+const std::map<std::string, std::string> kEvalWithConditions = {
+    {"includeConditionException", "true"}};
 
-constexpr char kMode[] =
+constexpr char kEvalMode[] =
     R"({"current":"KRS 1.0","mode":"KRS","eval":"enabled","evaluating":"KRS 2.0",)"
     R"("expires":"2026-12-31T00:00:00Z"})";
 constexpr char kEvalRules[] =
@@ -41,10 +42,10 @@ std::vector<OpCase> evalCases() {
   withMode.Mode = "y";
   withMode.Eval = "z";
   c.push_back(OnPolicyCase<GetEvalRequest, GetEvalResponse>(
-      {.name = "GetEval", .want = {"GET", "/mode"}, .answer = kMode, .words = "get eval"},
+      {.name = "GetEval", .want = {"GET", "/mode"}, .answer = kEvalMode, .words = "get eval"},
       &APPSEC::GetEval, withMode, &expectMode));
   c.push_back(OnPolicyCase<GetEvalsRequest, GetEvalsResponse>(
-      {.name = "GetEvals", .want = {"GET", "/mode"}, .answer = kMode, .words = "get evals"},
+      {.name = "GetEvals", .want = {"GET", "/mode"}, .answer = kEvalMode, .words = "get evals"},
       &APPSEC::GetEvals, {}, [](const GetEvalsResponse& out) { expectMode(out); }));
   {
     UpdateEvalRequest req;
@@ -73,11 +74,11 @@ std::vector<OpCase> evalCases() {
   }
   c.push_back(OnPolicyCase<GetEvalRuleRequest, GetEvalRuleResponse>(
       {.name = "GetEvalRule",
-       .want = {"GET", "/eval-rules/950002", kWithConditions},
+       .want = {"GET", "/eval-rules/950002", kEvalWithConditions},
        .answer = R"({"action":"alert","conditionException":{"exception":)"
                  R"({"headerCookieOrParamValues":["x"]}}})",
        .words = "get eval rule",
-       .blankText = kRuleBlank},
+       .blankText = kEvalRuleBlank},
       &APPSEC::GetEvalRule, {{.RuleID = 950002}}, [](const GetEvalRuleResponse& out) {
         ASSERT_TRUE(out.ConditionException && out.ConditionException->Exception);
         EXPECT_EQ(out.ConditionException->Exception->HeaderCookieOrParamValues,
@@ -85,7 +86,7 @@ std::vector<OpCase> evalCases() {
       }));
   c.push_back(OnPolicyCase<GetEvalRulesRequest, GetEvalRulesResponse>(
       {.name = "GetEvalRules",
-       .want = {"GET", "/eval-rules", kWithConditions},
+       .want = {"GET", "/eval-rules", kEvalWithConditions},
        .answer = kEvalRules,
        .words = "get eval rules"},
       &APPSEC::GetEvalRules, {},
@@ -96,12 +97,12 @@ std::vector<OpCase> evalCases() {
        .statuses = {200, 201},
        .answer = R"({"action":"deny"})",
        .words = "update eval rule",
-       .blankText = kRuleBlank},
+       .blankText = kEvalRuleBlank},
       &APPSEC::UpdateEvalRule, {{.RuleID = 950002, .Action = "deny"}},
       [](const UpdateEvalRuleResponse& out) { EXPECT_EQ(out.Action, "deny"); }));
   c.push_back(OnPolicyCase<GetAttackGroupRequest, GetAttackGroupResponse>(
       {.name = "GetEvalGroup",
-       .want = {"GET", "/eval-groups/XSS", kWithConditions},
+       .want = {"GET", "/eval-groups/XSS", kEvalWithConditions},
        .answer = R"({"action":"deny"})",
        .words = "get eval group"},
       &APPSEC::GetEvalGroup, {.Group = "XSS"}, [](const GetAttackGroupResponse& out) {
@@ -110,7 +111,7 @@ std::vector<OpCase> evalCases() {
       }));
   c.push_back(OnPolicyCase<GetAttackGroupsRequest, GetAttackGroupsResponse>(
       {.name = "GetEvalGroups",
-       .want = {"GET", "/eval-groups", kWithConditions},
+       .want = {"GET", "/eval-groups", kEvalWithConditions},
        .answer = kEvalGroups,
        .words = "get eval groups"},
       &APPSEC::GetEvalGroups, {},
@@ -181,7 +182,7 @@ TEST(EvalFilters, RulesByIdentifierAndGroupsByExactName) {
 
 // The pairs differ only in their names: the same request and the same answer.
 TEST(Eval, PairsSendTheSameRequest) {
-  Fake l(kMode);
+  Fake l(kEvalMode);
   ASSERT_TRUE(l.ok());
   auto [eval, err] = l.Client().GetEval(base::Background(), OnPolicy(GetEvalRequest{}));
   auto [evals, serr] = l.Client().GetEvals(base::Background(), OnPolicy(GetEvalsRequest{}));

@@ -9,7 +9,7 @@ namespace {
 
 constexpr char kPath[] = "/appsec/v1/export/configs/43253/versions/15";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> exportConfigurationCases() {
   std::vector<OpCase> c;
   c.push_back({"GetExportConfiguration",
                DoCheck(&APPSEC::GetExportConfiguration,
@@ -39,8 +39,8 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(ExportConfiguration, OperationTest, ::testing::ValuesIn(cases()),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(ExportConfiguration, OperationTest,
+                         ::testing::ValuesIn(exportConfigurationCases()), CaseName);
 
 class Export : public ::testing::Test {
  protected:

@@ -30,7 +30,7 @@ Req qel(std::string policy) {
   return r;
 }
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> hostnamesCases() {
   std::vector<OpCase> c;
   c.push_back(
       {"GetSelectableHostnames",
@@ -185,7 +185,7 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Hostnames, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Hostnames, OperationTest, ::testing::ValuesIn(hostnamesCases()), CaseName);
 
 TEST(Hostnames, SelectableHostnamesChooseTheirPathByConfiguration) {
   Fake fake("{}");

@@ -4,9 +4,9 @@
 namespace appsec::testing {
 namespace {
 
-constexpr char kBlank2[] =
+constexpr char kTargetBlank2[] =
     "struct validation: ConfigID: cannot be blank; ConfigVersion: cannot be blank.";
-constexpr char kBlank3[] =
+constexpr char kTargetBlank3[] =
     "struct validation: ConfigID: cannot be blank; ConfigVersion: cannot be blank; TargetID: "
     "cannot be blank.";
 constexpr char kBlankType[] =
@@ -20,7 +20,7 @@ constexpr char kCompact[] = R"({"type":"website","hostnames":["a.example"]})";
 constexpr char kSequence[] =
     R"({"type":"website","targetSequence":[{"sequence":1,"targetId":11}]})";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> matchTargetCases() {
   std::vector<OpCase> c;
   c.push_back(
       {"GetMatchTarget",
@@ -38,7 +38,7 @@ std::vector<OpCase> cases() {
        kTarget,
        "get match target",
        Do(&APPSEC::GetMatchTarget, GetMatchTargetRequest{}),
-       kBlank3});
+       kTargetBlank3});
   c.push_back(
       {"GetMatchTargets",
        Do(&APPSEC::GetMatchTargets, GetMatchTargetsRequest{.ConfigID = 7, .ConfigVersion = 3}),
@@ -47,7 +47,7 @@ std::vector<OpCase> cases() {
        R"({"matchTargets":{"websiteTargets":[)" + std::string(kTarget) + "]}}",
        "get match targets",
        Do(&APPSEC::GetMatchTargets, GetMatchTargetsRequest{.TargetID = 3}),
-       kBlank2});
+       kTargetBlank2});
   c.push_back(
       {"CreateMatchTarget",
        Do(&APPSEC::CreateMatchTarget,
@@ -63,7 +63,7 @@ std::vector<OpCase> cases() {
        "create match target",
        Do(&APPSEC::CreateMatchTarget,
           CreateMatchTargetRequest{.JsonPayloadRaw = base::json::RawMessage(kDocument)}),
-       kBlank2});
+       kTargetBlank2});
   c.push_back({"UpdateMatchTarget",
                Do(&APPSEC::UpdateMatchTarget,
                   UpdateMatchTargetRequest{.ConfigID = 7,
@@ -88,7 +88,7 @@ std::vector<OpCase> cases() {
                kTarget,
                "",
                Do(&APPSEC::RemoveMatchTarget, RemoveMatchTargetRequest{}),
-               kBlank3});
+               kTargetBlank3});
   c.push_back(
       {"GetMatchTargetSequence",
        Do(&APPSEC::GetMatchTargetSequence,
@@ -126,7 +126,8 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(MatchTarget, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(MatchTarget, OperationTest, ::testing::ValuesIn(matchTargetCases()),
+                         CaseName);
 
 constexpr char kTargets[] =
     R"({"matchTargets":{"apiTargets":[{"targetId":11,"sequence":5,"apis":[]},)"

@@ -10,14 +10,14 @@ constexpr char kBlankRatePolicy[] =
 constexpr char kBlankRatePolicies[] =
     "struct validation: ConfigID: cannot be blank; ConfigVersion: cannot be blank.";
 
-constexpr char kList[] =
+constexpr char kRateList[] =
     R"({"ratePolicies":[{"id":5,"name":"a","used":{"by":[1]},"sameActionOnIpv":true},)"
     R"({"id":6,"name":"b"},{"id":5,"name":"c"}]})";
-constexpr char kActions[] =
+constexpr char kRateActions[] =
     R"({"ratePolicyActions":[{"id":5,"ipv4Action":"deny","ipv6Action":"alert"},)"
     R"({"id":6,"ipv4Action":"none"},{"id":5,"ipv4Action":"alert"}]})";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> ratePolicyCases() {
   std::vector<OpCase> c;
   c.push_back({"CreateRatePolicy",
                DoCheck(&APPSEC::CreateRatePolicy,
@@ -70,7 +70,7 @@ std::vector<OpCase> cases() {
                        }),
                {"GET", "/appsec/v1/configs/7/versions/3/rate-policies"},
                {200},
-               kList,
+               kRateList,
                "get rate policies",
                Do(&APPSEC::GetRatePolicies, GetRatePoliciesRequest{.RatePolicyID = 5}),
                kBlankRatePolicies});
@@ -92,7 +92,7 @@ std::vector<OpCase> cases() {
                }),
        {"GET", "/appsec/v1/configs/7/versions/3/security-policies/p1/rate-policies"},
        {200},
-       kActions,
+       kRateActions,
        "get rate policy action",
        Do(&APPSEC::GetRatePolicyAction, GetRatePolicyActionRequest{}),
        kBlankPolicy,
@@ -113,7 +113,7 @@ std::vector<OpCase> cases() {
                        }),
                {"GET", "/appsec/v1/configs/7/versions/3/security-policies/p1/rate-policies"},
                {200},
-               kActions,
+               kRateActions,
                "get rate policy actions",
                Do(&APPSEC::GetRatePolicyActions, GetRatePolicyActionsRequest{}),
                kBlankPolicy});
@@ -136,7 +136,8 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(RatePolicy, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(RatePolicy, OperationTest, ::testing::ValuesIn(ratePolicyCases()),
+                         CaseName);
 
 // Members the reads never fill, omission rules and check keys across the protection controls.
 TEST(Records, FieldsTheReadsNeverFill) {

@@ -14,7 +14,7 @@ constexpr char kProfiles[] =
 constexpr char kAnalysis[] =
     R"({"forwardToHTTPHeader":false,"forwardSharedIPToHTTPHeaderAndSIEM":false})";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> reputationCases() {
   std::vector<OpCase> c;
   c.push_back(
       {"CreateReputationProfile",
@@ -185,7 +185,8 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Reputation, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Reputation, OperationTest, ::testing::ValuesIn(reputationCases()),
+                         CaseName);
 
 TEST(Reputation, RemovedAnalysisCheckStillExistsForCallers) {
   EXPECT_EQ(base::Text(RemoveReputationAnalysisRequest{}.Validate()),

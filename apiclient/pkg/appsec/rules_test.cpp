@@ -16,7 +16,8 @@ namespace {
 constexpr char kRuleBlank[] =
     "struct validation: ConfigID: cannot be blank; PolicyID: cannot be blank; RuleID: cannot be "
     "blank; Version: cannot be blank.";
-const std::map<std::string, std::string> kWithConditions = {{"includeConditionException", "true"}};
+const std::map<std::string, std::string> kRulesWithConditions = {
+    {"includeConditionException", "true"}};
 
 constexpr char kRules[] =
     R"({"ruleActions":[{"id":7,"action":"deny"},)"
@@ -28,7 +29,7 @@ std::vector<OpCase> ruleCases() {
   std::vector<OpCase> c;
   c.push_back(OnPolicyCase<GetRuleRequest, GetRuleResponse>(
       {.name = "GetRule",
-       .want = {"GET", "/rules/7", kWithConditions},
+       .want = {"GET", "/rules/7", kRulesWithConditions},
        .answer = R"({"action":"deny","conditionException":{"conditions":[{"type":"ipMatch",)"
                  R"("ips":["192.0.2.1"],"positiveMatch":false}]}})",
        .words = "get rule",
@@ -42,7 +43,7 @@ std::vector<OpCase> ruleCases() {
       }));
   c.push_back(OnPolicyCase<GetRulesRequest, GetRulesResponse>(
       {.name = "GetRules",
-       .want = {"GET", "/rules", kWithConditions},
+       .want = {"GET", "/rules", kRulesWithConditions},
        .answer = kRules,
        .words = "get rules"},
       &APPSEC::GetRules, {}, [](const GetRulesResponse& out) {

@@ -4,18 +4,18 @@
 namespace appsec::testing {
 namespace {
 
-constexpr char kBlank2[] =
+constexpr char kPolicyBlank2[] =
     "struct validation: ConfigID: cannot be blank; Version: cannot be blank.";
-constexpr char kBlank3[] =
+constexpr char kPolicyBlank3[] =
     "struct validation: ConfigID: cannot be blank; PolicyID: cannot be blank; Version: cannot be "
     "blank.";
-constexpr char kPolicy[] = R"({"configId":7,"policyId":"p_1","policyName":"one","version":3,)"
-                           R"("policySecurityControls":{"applyRateControls":true}})";
+constexpr char kSecPolicy[] = R"({"configId":7,"policyId":"p_1","policyName":"one","version":3,)"
+                              R"("policySecurityControls":{"applyRateControls":true}})";
 constexpr char kOddID[] = "a/b?c#d%e";
 constexpr char kOddPath[] = "/appsec/v1/configs/7/versions/3/security-policies/a%2Fb%3Fc%23d%25e";
 
 template <class Req>
-Req policy(std::string id) {
+Req securityPolicyBody(std::string id) {
   Req r{};
   r.ConfigID = 7;
   r.Version = 3;
@@ -23,7 +23,7 @@ Req policy(std::string id) {
   return r;
 }
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> securityPolicyCases() {
   std::vector<OpCase> c;
   c.push_back(
       {"GetSecurityPolicies",
@@ -37,22 +37,22 @@ std::vector<OpCase> cases() {
               })),
        {"GET", "/appsec/v1/configs/7/versions/3/security-policies"},
        {200},
-       R"({"configId":7,"version":3,"policies":[)" + std::string(kPolicy) + "]}",
+       R"({"configId":7,"version":3,"policies":[)" + std::string(kSecPolicy) + "]}",
        "get security policies"});
   c.push_back(
       {"GetSecurityPolicy",
-       Do(&APPSEC::GetSecurityPolicy, policy<GetSecurityPolicyRequest>("p_1"),
+       Do(&APPSEC::GetSecurityPolicy, securityPolicyBody<GetSecurityPolicyRequest>("p_1"),
           std::function<void(const GetSecurityPolicyResponse&)>(
               [](const GetSecurityPolicyResponse& out) { EXPECT_EQ(out.PolicyName, "one"); })),
        {"GET", "/appsec/v1/configs/7/versions/3/security-policies/p_1"},
        {200},
-       kPolicy,
+       kSecPolicy,
        "get security policy",
        nullptr,
        "",
-       Do(&APPSEC::GetSecurityPolicy, policy<GetSecurityPolicyRequest>(kOddID)),
+       Do(&APPSEC::GetSecurityPolicy, securityPolicyBody<GetSecurityPolicyRequest>(kOddID)),
        kOddPath,
-       Do(&APPSEC::GetSecurityPolicy, policy<GetSecurityPolicyRequest>(".."))});
+       Do(&APPSEC::GetSecurityPolicy, securityPolicyBody<GetSecurityPolicyRequest>(".."))});
   c.push_back({"CreateSecurityPolicy",
                Do(&APPSEC::CreateSecurityPolicy, CreateSecurityPolicyRequest{.ConfigID = 7,
                                                                              .Version = 3,
@@ -64,51 +64,56 @@ std::vector<OpCase> cases() {
                 {},
                 R"({"policyName":"one","policyPrefix":"P1","defaultSettings":false})"},
                {200},
-               kPolicy,
+               kSecPolicy,
                "create security policy",
                Do(&APPSEC::CreateSecurityPolicy, CreateSecurityPolicyRequest{}),
-               kBlank2});
-  c.push_back({"UpdateSecurityPolicy",
-               Do(&APPSEC::UpdateSecurityPolicy,
-                  [] {
-                    auto r = policy<UpdateSecurityPolicyRequest>("p_1");
-                    r.PolicyName = "renamed";
-                    return r;
-                  }()),
-               {"PUT",
-                "/appsec/v1/configs/7/versions/3/security-policies/p_1",
-                {},
-                R"({"policyName":"renamed"})"},
-               {200},
-               kPolicy,
-               "update security policy",
-               Do(&APPSEC::UpdateSecurityPolicy, UpdateSecurityPolicyRequest{}),
-               kBlank3,
-               Do(&APPSEC::UpdateSecurityPolicy, policy<UpdateSecurityPolicyRequest>(kOddID)),
-               kOddPath,
-               Do(&APPSEC::UpdateSecurityPolicy, policy<UpdateSecurityPolicyRequest>(".."))});
-  c.push_back({"RemoveSecurityPolicy",
-               Do(&APPSEC::RemoveSecurityPolicy, policy<RemoveSecurityPolicyRequest>("p_1")),
-               {"DELETE", "/appsec/v1/configs/7/versions/3/security-policies/p_1"},
-               {200, 204},
-               kPolicy,
-               "remove security policy",
-               Do(&APPSEC::RemoveSecurityPolicy, RemoveSecurityPolicyRequest{}),
-               kBlank3,
-               Do(&APPSEC::RemoveSecurityPolicy, policy<RemoveSecurityPolicyRequest>(kOddID)),
-               kOddPath,
-               Do(&APPSEC::RemoveSecurityPolicy, policy<RemoveSecurityPolicyRequest>(".."))});
+               kPolicyBlank2});
+  c.push_back(
+      {"UpdateSecurityPolicy",
+       Do(&APPSEC::UpdateSecurityPolicy,
+          [] {
+            auto r = securityPolicyBody<UpdateSecurityPolicyRequest>("p_1");
+            r.PolicyName = "renamed";
+            return r;
+          }()),
+       {"PUT",
+        "/appsec/v1/configs/7/versions/3/security-policies/p_1",
+        {},
+        R"({"policyName":"renamed"})"},
+       {200},
+       kSecPolicy,
+       "update security policy",
+       Do(&APPSEC::UpdateSecurityPolicy, UpdateSecurityPolicyRequest{}),
+       kPolicyBlank3,
+       Do(&APPSEC::UpdateSecurityPolicy, securityPolicyBody<UpdateSecurityPolicyRequest>(kOddID)),
+       kOddPath,
+       Do(&APPSEC::UpdateSecurityPolicy, securityPolicyBody<UpdateSecurityPolicyRequest>(".."))});
+  c.push_back(
+      {"RemoveSecurityPolicy",
+       Do(&APPSEC::RemoveSecurityPolicy, securityPolicyBody<RemoveSecurityPolicyRequest>("p_1")),
+       {"DELETE", "/appsec/v1/configs/7/versions/3/security-policies/p_1"},
+       {200, 204},
+       kSecPolicy,
+       "remove security policy",
+       Do(&APPSEC::RemoveSecurityPolicy, RemoveSecurityPolicyRequest{}),
+       kPolicyBlank3,
+       Do(&APPSEC::RemoveSecurityPolicy, securityPolicyBody<RemoveSecurityPolicyRequest>(kOddID)),
+       kOddPath,
+       Do(&APPSEC::RemoveSecurityPolicy, securityPolicyBody<RemoveSecurityPolicyRequest>(".."))});
   c.push_back({"GetSecurityPolicyClone",
-               Do(&APPSEC::GetSecurityPolicyClone, policy<GetSecurityPolicyCloneRequest>("p_1")),
+               Do(&APPSEC::GetSecurityPolicyClone,
+                  securityPolicyBody<GetSecurityPolicyCloneRequest>("p_1")),
                {"GET", "/appsec/v1/configs/7/versions/3/security-policies/p_1"},
                {200},
-               kPolicy,
+               kSecPolicy,
                "get security policy clone",
                Do(&APPSEC::GetSecurityPolicyClone, GetSecurityPolicyCloneRequest{.PolicyID = "p"}),
-               kBlank2,
-               Do(&APPSEC::GetSecurityPolicyClone, policy<GetSecurityPolicyCloneRequest>(kOddID)),
+               kPolicyBlank2,
+               Do(&APPSEC::GetSecurityPolicyClone,
+                  securityPolicyBody<GetSecurityPolicyCloneRequest>(kOddID)),
                kOddPath,
-               Do(&APPSEC::GetSecurityPolicyClone, policy<GetSecurityPolicyCloneRequest>(".."))});
+               Do(&APPSEC::GetSecurityPolicyClone,
+                  securityPolicyBody<GetSecurityPolicyCloneRequest>(".."))});
   c.push_back({"GetSecurityPolicyClones",
                Do(&APPSEC::GetSecurityPolicyClones,
                   GetSecurityPolicyClonesRequest{.ConfigID = 7, .Version = 3}),
@@ -119,7 +124,7 @@ std::vector<OpCase> cases() {
                R"({"configId":7,"version":3,"policies":[]})",
                "get security policy clones",
                Do(&APPSEC::GetSecurityPolicyClones, GetSecurityPolicyClonesRequest{}),
-               kBlank2,
+               kPolicyBlank2,
                nullptr,
                "",
                nullptr,
@@ -136,11 +141,12 @@ std::vector<OpCase> cases() {
                R"({"policyId":"p_2","policySecurityControls":{"applyRateControls":true}})",
                "create security policy clone",
                Do(&APPSEC::CreateSecurityPolicyClone, CreateSecurityPolicyCloneRequest{}),
-               kBlank2});
+               kPolicyBlank2});
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(SecurityPolicy, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(SecurityPolicy, OperationTest, ::testing::ValuesIn(securityPolicyCases()),
+                         CaseName);
 
 TEST(SecurityPolicy, NameFilterKeepsExactMatchesInOrder) {
   Fake fake(R"({"configId":7,"version":3,"policies":[{"policyId":"a","policyName":"one"},)"
@@ -159,7 +165,7 @@ TEST(SecurityPolicy, NameFilterKeepsExactMatchesInOrder) {
 }
 
 TEST(SecurityPolicy, ReadsSendWithoutACheck) {
-  Fake fake(kPolicy);
+  Fake fake(kSecPolicy);
   EXPECT_EQ(fake.Client().GetSecurityPolicies(base::Background(), {}).err, nullptr);
   EXPECT_EQ(fake.Client().GetSecurityPolicy(base::Background(), {.PolicyID = "p_1"}).err, nullptr);
   EXPECT_EQ(fake.API().Sent(), (std::vector<std::string>{
@@ -171,8 +177,8 @@ TEST(SecurityPolicy, ReadsSendWithoutACheck) {
 
 TEST(SecurityPolicy, ARemovalAnswered204IsEmpty) {
   Fake fake("", 204);
-  auto [out, err] = fake.Client().RemoveSecurityPolicy(base::Background(),
-                                                       policy<RemoveSecurityPolicyRequest>("p_1"));
+  auto [out, err] = fake.Client().RemoveSecurityPolicy(
+      base::Background(), securityPolicyBody<RemoveSecurityPolicyRequest>("p_1"));
   ASSERT_EQ(err, nullptr) << base::Text(err);
   EXPECT_EQ(out.PolicyID, "");
   EXPECT_FALSE(out.PolicySecurityControls.has_value());

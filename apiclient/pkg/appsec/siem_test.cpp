@@ -9,7 +9,7 @@ constexpr char kSettings[] =
     R"({"enableForAllPolicies":false,"enableSiem":true,"enabledSnarvSiemEvents":true,)"
     R"("siemDefinitionId":1,"firewallPolicyIds":["p_1"]})";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> siemCases() {
   std::vector<OpCase> c;
   c.push_back({"GetSiemDefinitions",
                Do(&APPSEC::GetSiemDefinitions, GetSiemDefinitionsRequest{.ID = 3}),
@@ -65,7 +65,7 @@ std::vector<OpCase> cases() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Siem, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Siem, OperationTest, ::testing::ValuesIn(siemCases()), CaseName);
 
 TEST(Siem, DefinitionsFilterByExactName) {
   Fake fake(R"({"siemDefinitions":[{"id":1,"name":"SIEM"},{"id":2,"name":"siem"},)"

@@ -4,11 +4,11 @@
 namespace appsec::testing {
 namespace {
 
-constexpr char kPath[] = "/appsec/v1/configs/7/versions/3/security-policies/p1/slow-post";
-constexpr char kSettings[] =
+constexpr char kSlowPostPath[] = "/appsec/v1/configs/7/versions/3/security-policies/p1/slow-post";
+constexpr char kSlowPostSettings[] =
     R"({"action":"abort","slowRateThreshold":{"rate":10,"period":30},"durationThreshold":{"timeout":5}})";
 
-std::vector<OpCase> cases() {
+std::vector<OpCase> slowPostCases() {
   std::vector<OpCase> c;
   c.push_back(
       {"GetSlowPostProtectionSetting",
@@ -18,9 +18,9 @@ std::vector<OpCase> cases() {
                  EXPECT_EQ(out.SlowRateThreshold->Period, 30);
                  EXPECT_EQ(out.DurationThreshold->Timeout, 5);
                }),
-       {"GET", kPath},
+       {"GET", kSlowPostPath},
        {200},
-       kSettings,
+       kSlowPostSettings,
        "get slow post protection setting",
        Do(&APPSEC::GetSlowPostProtectionSetting, GetSlowPostProtectionSettingRequest{}),
        kBlankPolicy,
@@ -37,7 +37,7 @@ std::vector<OpCase> cases() {
                [](const GetSlowPostProtectionSettingsResponse& out) {
                  EXPECT_FALSE(out.SlowRateThreshold.has_value());
                }),
-       {"GET", kPath},
+       {"GET", kSlowPostPath},
        {200},
        R"({"action":"alert"})",
        "get slow post protection settings",
@@ -49,19 +49,19 @@ std::vector<OpCase> cases() {
        Do(&APPSEC::UpdateSlowPostProtectionSetting,
           UpdateSlowPostProtectionSettingRequest{.ConfigID = 7, .Version = 3, .PolicyID = "p1"}),
        {"PUT",
-        kPath,
+        kSlowPostPath,
         {},
         R"({"configId":7,"version":3,"policyId":"p1","action":"",)"
         R"("slowRateThreshold":{"rate":0,"period":0},"durationThreshold":{"timeout":0}})"},
        {200, 201},
-       kSettings,
+       kSlowPostSettings,
        "update slow post protection setting",
        Do(&APPSEC::UpdateSlowPostProtectionSetting, UpdateSlowPostProtectionSettingRequest{}),
        kBlankPolicy});
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(SlowPost, OperationTest, ::testing::ValuesIn(cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(SlowPost, OperationTest, ::testing::ValuesIn(slowPostCases()), CaseName);
 
 // The update's build failure names it in words of its own.
 TEST(SlowPost, UpdateBuildFailureText) {

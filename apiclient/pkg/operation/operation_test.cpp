@@ -434,7 +434,7 @@ constexpr operation::Style style{
 };
 
 // clang-format off
-#define NAMED_OPERATIONS(OP)                                                                       \
+#define EXECUTOR_NAMED_OPERATIONS(OP)                                                                       \
   OP(GetVersions, kit::GetThingsResponse, kit::GetThingsRequest, "get versions",                   \
     (.method = "GET", .path = "/kit/v1/configs/%s/versions?page=-1&detail=false",                  \
      .segments = {Segment<&R::ConfigID>}, .query = {QueryIfSet<&R::Search>("search")}))            \
@@ -448,7 +448,7 @@ namespace ops {
     static constexpr ::operation::Row row{                        \
         .name = #Name, OPERATION_UNPAREN Fields, .words = Words}; \
   };
-NAMED_OPERATIONS(NAMED_ROW)
+EXECUTOR_NAMED_OPERATIONS(NAMED_ROW)
 #undef NAMED_ROW
 }  // namespace ops
 

@@ -14,7 +14,7 @@ using testing::FakeResponse;
 using testing::FakeServer;
 using testing::RecordedRequest;
 
-Request mustRequest(std::string_view method, std::string_view url, std::string body = {}) {
+Request clientRequest(std::string_view method, std::string_view url, std::string body = {}) {
   auto [req, err] = tavrix::NewRequest(base::Background(), method, url, std::move(body));
   EXPECT_EQ(err, nullptr) << url;
   return req;
@@ -41,7 +41,7 @@ TEST(HTTPClient, MethodsBodiesAndAnswerHeaders) {
                {"POST", std::string(1 << 20, 'x')}};
   for (const auto& tc : cases) {
     server->Reset();
-    Request req = mustRequest(tc.method, server->BaseURL() + "/m?q=1", tc.body);
+    Request req = clientRequest(tc.method, server->BaseURL() + "/m?q=1", tc.body);
     req.Header.Set("Content-Type", "application/json");
     auto [resp, err] = DefaultClient().Do(req);
     ASSERT_EQ(err, nullptr) << tc.method << ": " << base::Text(err);
@@ -74,12 +74,12 @@ TEST(HTTPClient, BadRequestsAreRefusedBeforeSending) {
     Request req;
     std::string want;
   };
-  Request bad_value = mustRequest("GET", base + "/x");
+  Request bad_value = clientRequest("GET", base + "/x");
   bad_value.Header.Set("X-Bad", "a\r\nX-Injected: 1");
-  Request bad_name = mustRequest("GET", base + "/x");
+  Request bad_name = clientRequest("GET", base + "/x");
   bad_name.Header.Set("X Bad", "a");
-  Request ftp = mustRequest("GET", "ftp://" + server->Host() + "/x");
-  Request no_host = mustRequest("GET", "/x");
+  Request ftp = clientRequest("GET", "ftp://" + server->Host() + "/x");
+  Request no_host = clientRequest("GET", "/x");
   no_host.URL.Scheme = "http";
   std::vector<Case> cases = {
       {"header value with a line break", bad_value,
@@ -105,7 +105,7 @@ TEST(HTTPClient, ConnectionsAreReusedAndCanBeClosed) {
   DefaultClient().CloseIdleConnections();
   for (int i = 0; i < 6; ++i) {
     if (i == 3) DefaultClient().CloseIdleConnections();
-    Request req = mustRequest("GET", server->BaseURL() + "/r");
+    Request req = clientRequest("GET", server->BaseURL() + "/r");
     ASSERT_EQ(DefaultClient().Do(req).err, nullptr);
   }
   auto got = server->Requests();
@@ -199,7 +199,7 @@ TEST(Dump, RegisteredMembersAreMaskedAndTheRestShownAsSent) {
 }
 
 TEST(Dump, RequestAndResponseForms) {
-  Request req = mustRequest("POST", "https://h.example/p?a=1", "{\"x\":1}");
+  Request req = clientRequest("POST", "https://h.example/p?a=1", "{\"x\":1}");
   req.Header.Set("Content-Type", "application/json");
   EXPECT_EQ(DumpRequest(req),
             "POST /p?a=1 HTTP/1.1\nHost: h.example\nContent-Type: application/json\n"

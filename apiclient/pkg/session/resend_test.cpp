@@ -155,7 +155,7 @@ class DroppingServer {
   std::vector<Seen> seen_;
 };
 
-Request mustRequest(std::string_view method, std::string_view url, std::string body = {}) {
+Request resendRequest(std::string_view method, std::string_view url, std::string body = {}) {
   auto [req, err] = tavrix::NewRequest(base::Background(), method, url, std::move(body));
   EXPECT_EQ(err, nullptr) << url;
   return req;
@@ -174,7 +174,7 @@ std::shared_ptr<Session> sessionFor(const DroppingServer& server) {
   return sess;
 }
 
-std::string nonceOf(std::string_view auth) {
+std::string resendNonceOf(std::string_view auth) {
   size_t n = auth.find(";nonce=");
   if (n == std::string_view::npos) return {};
   size_t end = auth.find(';', n + 1);
@@ -193,11 +193,11 @@ TEST(Resend, WritesReachTheServerOnceWhenKeptConnectionsDie) {
   constexpr int kRounds = 5;
   for (int round = 0; round < kRounds; ++round) {
     for (const char* method : methods) {
-      Request read = mustRequest("GET", "/cprg/v1/cpcodes");
+      Request read = resendRequest("GET", "/cprg/v1/cpcodes");
       auto got_read = sess->Exec(read);
       ASSERT_EQ(got_read.err, nullptr) << base::Text(got_read.err);
-      Request write = mustRequest(method, "/cprg/v1/cpcodes/" + std::to_string(round),
-                                  std::string(method) == "DELETE" ? "" : "{\"name\":\"x\"}");
+      Request write = resendRequest(method, "/cprg/v1/cpcodes/" + std::to_string(round),
+                                    std::string(method) == "DELETE" ? "" : "{\"name\":\"x\"}");
       auto [resp, err] = sess->Exec(write);
       ASSERT_EQ(err, nullptr) << method << ": " << base::Text(err);
       EXPECT_EQ(resp->StatusCode, 200) << method;
@@ -220,7 +220,7 @@ TEST(Resend, AFailedWriteIsReportedUnchangedAndNotRetried) {
     const char* op;
   } cases[] = {{"POST", "Post"}, {"PUT", "Put"}, {"PATCH", "Patch"}, {"DELETE", "Delete"}};
   for (const auto& tc : cases) {
-    Request write = mustRequest(tc.method, "/w", "{}");
+    Request write = resendRequest(tc.method, "/w", "{}");
     auto [resp, err] = sess->Exec(write);
     EXPECT_EQ(resp, nullptr) << tc.method;
     EXPECT_EQ(base::Text(err),
@@ -240,9 +240,9 @@ TEST(Resend, AReadOnADeadConnectionIsSignedAnewOrRefused) {
   ASSERT_NE(sess, nullptr);
   DefaultClient().CloseIdleConnections();
 
-  Request first = mustRequest("GET", "/r");
+  Request first = resendRequest("GET", "/r");
   ASSERT_EQ(sess->Exec(first).err, nullptr);
-  Request second = mustRequest("GET", "/r");
+  Request second = resendRequest("GET", "/r");
   auto [resp, err] = sess->Exec(second);
   ASSERT_EQ(err, nullptr) << base::Text(err);
   EXPECT_EQ(resp->StatusCode, 200);
@@ -250,12 +250,12 @@ TEST(Resend, AReadOnADeadConnectionIsSignedAnewOrRefused) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1].connection, seen[0].connection) << "the read tried the kept connection";
   EXPECT_NE(seen[2].connection, seen[1].connection) << "and went again on a new one";
-  EXPECT_FALSE(nonceOf(seen[1].authorization).empty());
-  EXPECT_NE(nonceOf(seen[2].authorization), nonceOf(seen[1].authorization));
+  EXPECT_FALSE(resendNonceOf(seen[1].authorization).empty());
+  EXPECT_NE(resendNonceOf(seen[2].authorization), resendNonceOf(seen[1].authorization));
 
   // RoundTrip sends once, whatever the method.
   DefaultClient().CloseIdleConnections();
-  Request plain = mustRequest("GET", server.BaseURL() + "/plain");
+  Request plain = resendRequest("GET", server.BaseURL() + "/plain");
   ASSERT_EQ(DefaultClient().RoundTrip(plain).err, nullptr);
   auto again = DefaultClient().RoundTrip(plain);
   EXPECT_TRUE(base::Is(again.err, ErrNotSentAgain)) << base::Text(again.err);

@@ -16,7 +16,7 @@ const base::error ErrDecodeOutput = base::New("unmarshaling output");
 
 namespace {
 
-std::string lower(std::string s) {
+std::string sessionLower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
@@ -74,7 +74,7 @@ class sessionImpl final : public Session {
     options.transport = s_.transport;
     options.check_redirect = [this](Request& next, const Request& previous) -> base::error {
       // Only a hop to the same host over TLS (or the same scheme) carries the credentials.
-      bool same_host = lower(next.URL.Host) == lower(previous.URL.Host);
+      bool same_host = sessionLower(next.URL.Host) == sessionLower(previous.URL.Host);
       bool downgrade = previous.URL.Scheme == "https" && next.URL.Scheme != "https";
       if (!same_host || downgrade) {
         next.Header.Del("Authorization");

@@ -32,7 +32,7 @@ TEST(Trace, TheReCaptchaSecretKeyIsInNoLogLine) {
   auto logs = base::log::NewCapture();
   auto sess = session::testing::NewSession(
       api->server(), {session::WithLog(logs.logger), session::WithHTTPTracing(true)});
-  auto client = Client(sess);
+  auto client = snarv::Client(sess);
 
   ASSERT_EQ(
       client->UpdateGoogleReCaptchaSecretKey(

@@ -21,7 +21,7 @@ using testing::FakeExport;
 
 constexpr char kExport[] = "korvel_appsec_export_configuration";
 
-struct Shared : korvel::testing::SuiteProvider<FakeAppsec> {
+struct ExportConfigurationShared : korvel::testing::SuiteProvider<FakeAppsec> {
   std::unique_ptr<FakeExport> exports;
   std::unique_ptr<DataSourceHarness> data;
 };
@@ -29,8 +29,8 @@ struct Shared : korvel::testing::SuiteProvider<FakeAppsec> {
 class Export : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    shared_ = new Shared;
-    Shared& s = *shared_;
+    shared_ = new ExportConfigurationShared;
+    ExportConfigurationShared& s = *shared_;
     s.Start({.serving = korvel::testing::Serving::TestHost}, {}, {kExport});
     if (!s.ready()) return;
     s.exports = std::make_unique<FakeExport>(s.fake);
@@ -69,10 +69,10 @@ class Export : public ::testing::Test {
     return out + "}";
   }
 
-  static Shared* shared_;
+  static ExportConfigurationShared* shared_;
 };
 
-Shared* Export::shared_ = nullptr;
+ExportConfigurationShared* Export::shared_ = nullptr;
 
 TEST_F(Export, JSONAlwaysTextOnlyForNamedTemplates) {
   const int id = addWithFixture();

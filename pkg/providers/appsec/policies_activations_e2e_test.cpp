@@ -29,7 +29,7 @@ using testing::FakeAppsec;
 using testing::FakePoliciesActivations;
 
 constexpr char kPolicy[] = "korvel_appsec_security_policy";
-constexpr char kRename[] = "korvel_appsec_security_policy_rename";
+constexpr char kPoliciesActivationsRename[] = "korvel_appsec_security_policy_rename";
 constexpr char kSiem[] = "korvel_appsec_siem_settings";
 constexpr char kNotes[] = "korvel_appsec_version_notes";
 constexpr char kActivations[] = "korvel_appsec_activations";
@@ -46,19 +46,20 @@ struct Fakes {
   }
 };
 
-struct Shared : korvel::testing::SuiteProvider<Fakes> {
+struct PoliciesActivationsShared : korvel::testing::SuiteProvider<Fakes> {
   std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
   std::map<std::string, std::unique_ptr<DataSourceHarness>> dataSources;
 };
 
-const std::vector<std::string> kResources = {kPolicy, kRename, kSiem, kNotes, kActivations};
+const std::vector<std::string> kResources = {kPolicy, kPoliciesActivationsRename, kSiem, kNotes,
+                                             kActivations};
 const std::vector<std::string> kDataSources = {kPolicy, kSiem, kDefinitions, kNotes, kContracts};
 
 class PoliciesActivations : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    shared_ = new Shared;
-    Shared& s = *shared_;
+    shared_ = new PoliciesActivationsShared;
+    PoliciesActivationsShared& s = *shared_;
     s.Start({.serving = korvel::testing::Serving::TestHost}, kResources, kDataSources);
     if (!s.ready()) return;
     // By design: the policy read stores true for the switch and the identifier's prefix,
@@ -114,10 +115,10 @@ class PoliciesActivations : public ::testing::Test {
     return out;
   }
 
-  static Shared* shared_;
+  static PoliciesActivationsShared* shared_;
 };
 
-Shared* PoliciesActivations::shared_ = nullptr;
+PoliciesActivationsShared* PoliciesActivations::shared_ = nullptr;
 
 std::string policyConfig(int config, const std::string& name, const std::string& extra = "") {
   return base::Sprintf(
@@ -250,7 +251,7 @@ TEST_F(PoliciesActivations, RenameAndPolicyDataSource) {
                     {.policies = {{.id = "aaaa_1", .name = "Twin"},
                                   {.id = "bbbb_2", .name = "Other"},
                                   {.id = "cccc_3", .name = "Twin"}}});
-  ResourceHarness& rename = resource(kRename);
+  ResourceHarness& rename = resource(kPoliciesActivationsRename);
   auto renamed = rename.Change(
       rename.Null(),
       rename.Config(base::Sprintf(

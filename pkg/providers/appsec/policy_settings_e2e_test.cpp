@@ -24,9 +24,9 @@ using sdk::values::Value;
 using testing::FakeAppsec;
 using testing::FakePolicySettings;
 
-constexpr char kPolicy[] = "AAAA_81230";
+constexpr char kPolicySettingsPolicy[] = "AAAA_81230";
 
-struct Fakes {
+struct PolicySettingsFakes {
   FakeAppsec appsec;
   FakePolicySettings settings{appsec};
   void Install(session::testing::FakeAPI& api) {
@@ -35,23 +35,24 @@ struct Fakes {
   }
 };
 
-const std::vector<std::string> kResources = {"korvel_appsec_waf_mode",
-                                             "korvel_appsec_rule_upgrade",
-                                             "korvel_appsec_eval",
-                                             "korvel_appsec_threat_intel",
-                                             "korvel_appsec_penalty_box",
-                                             "korvel_appsec_eval_penalty_box",
-                                             "korvel_appsec_api_request_constraints"};
-const std::vector<std::string> kDataSources = {"korvel_appsec_waf_mode",
-                                               "korvel_appsec_rule_upgrade_details",
-                                               "korvel_appsec_eval",
-                                               "korvel_appsec_threat_intel",
-                                               "korvel_appsec_penalty_box",
-                                               "korvel_appsec_eval_penalty_box",
-                                               "korvel_appsec_api_request_constraints",
-                                               "korvel_appsec_tuning_recommendations"};
+const std::vector<std::string> kPolicySettingsResources = {"korvel_appsec_waf_mode",
+                                                           "korvel_appsec_rule_upgrade",
+                                                           "korvel_appsec_eval",
+                                                           "korvel_appsec_threat_intel",
+                                                           "korvel_appsec_penalty_box",
+                                                           "korvel_appsec_eval_penalty_box",
+                                                           "korvel_appsec_api_request_constraints"};
+const std::vector<std::string> kPolicySettingsDataSources = {
+    "korvel_appsec_waf_mode",
+    "korvel_appsec_rule_upgrade_details",
+    "korvel_appsec_eval",
+    "korvel_appsec_threat_intel",
+    "korvel_appsec_penalty_box",
+    "korvel_appsec_eval_penalty_box",
+    "korvel_appsec_api_request_constraints",
+    "korvel_appsec_tuning_recommendations"};
 
-struct Shared : korvel::testing::SuiteProvider<Fakes> {
+struct PolicySettingsShared : korvel::testing::SuiteProvider<PolicySettingsFakes> {
   std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
   std::map<std::string, std::unique_ptr<DataSourceHarness>> dataSources;
 };
@@ -59,15 +60,15 @@ struct Shared : korvel::testing::SuiteProvider<Fakes> {
 class PolicySettings : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    shared_ = new Shared;
-    Shared& s = *shared_;
+    shared_ = new PolicySettingsShared;
+    PolicySettingsShared& s = *shared_;
     s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}},
-            kResources, kDataSources);
+            kPolicySettingsResources, kPolicySettingsDataSources);
     if (!s.ready()) return;
-    for (const auto& t : kResources) {
+    for (const auto& t : kPolicySettingsResources) {
       s.resources[t] = std::make_unique<ResourceHarness>(*s.provider, t);
     }
-    for (const auto& t : kDataSources) {
+    for (const auto& t : kPolicySettingsDataSources) {
       s.dataSources[t] = std::make_unique<DataSourceHarness>(*s.provider, t);
     }
   }
@@ -97,13 +98,13 @@ class PolicySettings : public ::testing::Test {
   // A configuration with one version and the policy on it; its identifier.
   static int addPolicy(FakePolicySettings::Policy policy = FakePolicySettings::Policy{}) {
     int id = appsec().Add({.name = "waf", .versions = {{1, {.number = 1}}}});
-    settings().AddPolicy(id, kPolicy, std::move(policy));
+    settings().AddPolicy(id, kPolicySettingsPolicy, std::move(policy));
     return id;
   }
 
   static std::string policyPath(int config, int version, const std::string& rest) {
     return base::Sprintf("/appsec/v1/configs/%d/versions/%d/security-policies/%s%s", config,
-                         version, kPolicy, rest);
+                         version, kPolicySettingsPolicy, rest);
   }
   // The bodies sent with the method to the path, in order.
   static std::vector<std::string> bodies(const std::string& method, const std::string& path) {
@@ -121,18 +122,19 @@ class PolicySettings : public ::testing::Test {
   }
   // The configuration with the configuration and policy in front.
   static std::string config(int id, const std::string& rest = "") {
-    return base::Sprintf(R"({"config_id":%d,"security_policy_id":"%s"%s})", id, kPolicy, rest);
+    return base::Sprintf(R"({"config_id":%d,"security_policy_id":"%s"%s})", id,
+                         kPolicySettingsPolicy, rest);
   }
 
-  static Shared* shared_;
+  static PolicySettingsShared* shared_;
 };
 
-Shared* PolicySettings::shared_ = nullptr;
+PolicySettingsShared* PolicySettings::shared_ = nullptr;
 
 TEST_F(PolicySettings, WAFModeIsSetChangedAndLeftOnDestroy) {
   ResourceHarness& r = resource("waf_mode");
   int id = addPolicy();
-  const std::string id_text = base::Sprintf("%d:%s", id, kPolicy);
+  const std::string id_text = base::Sprintf("%d:%s", id, kPolicySettingsPolicy);
 
   auto created = r.Change(r.Null(), r.Config(config(id, R"(,"mode":"AAG")")), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
@@ -151,20 +153,20 @@ TEST_F(PolicySettings, WAFModeIsSetChangedAndLeftOnDestroy) {
   ASSERT_EQ(Errors(changed.diags), std::vector<std::string>{});
   EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/mode")),
             std::vector<std::string>{R"({"mode":"QMV_AUTO"})"});
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).mode, "QMV_AUTO");
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).mode, "QMV_AUTO");
   EXPECT_EQ(Str(changed.state, "mode"), "QMV_AUTO");
 
   auto imported = r.ImportAndRead(id_text);
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(imported.state, "config_id"), std::to_string(id));
-  EXPECT_EQ(Str(imported.state, "security_policy_id"), kPolicy);
+  EXPECT_EQ(Str(imported.state, "security_policy_id"), kPolicySettingsPolicy);
   EXPECT_EQ(Str(imported.state, "mode"), "QMV_AUTO");
 
   api().Reset();
   auto removed = r.Remove(changed.state, "destroy");
   EXPECT_EQ(Errors(removed.diags), std::vector<std::string>{});
   EXPECT_EQ(writes(), std::vector<std::string>{});
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).mode, "QMV_AUTO");
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).mode, "QMV_AUTO");
 }
 
 TEST_F(PolicySettings, ModeValuesAreCheckedAtPlanTime) {
@@ -222,7 +224,7 @@ TEST_F(PolicySettings, RuleUpgradeSendsTheUpgradeTypeOnlyWhenSet) {
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/rules")),
             std::vector<std::string>{R"({"upgrade":true})"});
-  EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s", id, kPolicy));
+  EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s", id, kPolicySettingsPolicy));
   EXPECT_EQ(Str(created.state, "current_ruleset"), FakePolicySettings::kLatestRuleset);
   EXPECT_EQ(Str(created.state, "mode"), "QMV_MANUAL");
   r.ExpectNoChange(created.state, r.Config(config(id)), "after create");
@@ -239,7 +241,7 @@ TEST_F(PolicySettings, RuleUpgradeSendsTheUpgradeTypeOnlyWhenSet) {
   r.ExpectNoChange(typed.state, r.Config(config(id, R"(,"upgrade_mode":"QMV_AUTO")")),
                    "after the type");
 
-  auto imported = r.ImportAndRead(base::Sprintf("%d:%s", id, kPolicy));
+  auto imported = r.ImportAndRead(base::Sprintf("%d:%s", id, kPolicySettingsPolicy));
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(imported.state, "upgrade_mode"), "<null>");
   EXPECT_EQ(Str(imported.state, "mode"), "QMV_AUTO");
@@ -276,7 +278,7 @@ TEST_F(PolicySettings, EvaluationStartsReadsBackAndStopsOnDestroy) {
             std::vector<std::string>{R"({"eval":"START"})"});
   EXPECT_EQ(Str(moded.state, "eval_mode"), "QMV_AUTO");
 
-  auto imported = r.ImportAndRead(base::Sprintf("%d:%s", id, kPolicy));
+  auto imported = r.ImportAndRead(base::Sprintf("%d:%s", id, kPolicySettingsPolicy));
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(imported.state, "eval_operation"), "<null>");
   EXPECT_EQ(Str(imported.state, "eval_status"), "enabled");
@@ -288,13 +290,13 @@ TEST_F(PolicySettings, EvaluationStartsReadsBackAndStopsOnDestroy) {
   auto refused = r.Remove(moded.state, "destroy refused");
   EXPECT_EQ(Errors(refused.diags),
             std::vector<std::string>{"Title: Internal; Type: internal; Detail: try later"});
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).eval, "enabled");
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).eval, "enabled");
   auto stopped = r.Remove(moded.state, "destroy");
   EXPECT_EQ(Errors(stopped.diags), std::vector<std::string>{});
   EXPECT_EQ(bodies("POST", policyPath(id, 1, "/eval")),
             (std::vector<std::string>{R"({"eval":"STOP"})", R"({"eval":"STOP"})"}));
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).eval, "disabled");
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).evaluating, "");
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).eval, "disabled");
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).evaluating, "");
 }
 
 TEST_F(PolicySettings, EvaluationOperationsMoveThePlatformsState) {
@@ -339,7 +341,7 @@ TEST_F(PolicySettings, PenaltyBoxTwinsAreSetSideBySideAndResetOnDestroy) {
             std::vector<std::string>{R"({"action":"alert","penaltyBoxProtection":true})"});
   for (const auto& [state, action] :
        {std::pair{active.state, "deny"}, std::pair{evaluated.state, "alert"}}) {
-    EXPECT_EQ(Str(state, "id"), base::Sprintf("%d:%s", id, kPolicy));
+    EXPECT_EQ(Str(state, "id"), base::Sprintf("%d:%s", id, kPolicySettingsPolicy));
     EXPECT_EQ(Str(state, "penalty_box_protection"), "true");
     EXPECT_EQ(Str(state, "penalty_box_action"), action);
   }
@@ -359,17 +361,18 @@ TEST_F(PolicySettings, PenaltyBoxTwinsAreSetSideBySideAndResetOnDestroy) {
   EXPECT_EQ(Errors(removed.diags), std::vector<std::string>{});
   EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/penalty-box")).back(),
             R"({"action":"none","penaltyBoxProtection":false})");
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).penaltyBox.action, "none");
-  EXPECT_FALSE(settings().Get(id, 1, kPolicy).penaltyBox.protection);
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).evalPenaltyBox.action, "alert") << "its twin stays";
-  EXPECT_TRUE(settings().Get(id, 1, kPolicy).evalPenaltyBox.protection);
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).penaltyBox.action, "none");
+  EXPECT_FALSE(settings().Get(id, 1, kPolicySettingsPolicy).penaltyBox.protection);
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).evalPenaltyBox.action, "alert")
+      << "its twin stays";
+  EXPECT_TRUE(settings().Get(id, 1, kPolicySettingsPolicy).evalPenaltyBox.protection);
 
   auto eval_removed = eval_box.Remove(evaluated.state, "destroy eval box");
   EXPECT_EQ(Errors(eval_removed.diags), std::vector<std::string>{});
   EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/eval-penalty-box")).back(),
             R"({"action":"none","penaltyBoxProtection":false})");
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).evalPenaltyBox.action, "none");
-  EXPECT_FALSE(settings().Get(id, 1, kPolicy).evalPenaltyBox.protection);
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).evalPenaltyBox.action, "none");
+  EXPECT_FALSE(settings().Get(id, 1, kPolicySettingsPolicy).evalPenaltyBox.protection);
 }
 
 TEST_F(PolicySettings, AResetOfAnActiveVersionLandsOnAClone) {
@@ -382,7 +385,7 @@ TEST_F(PolicySettings, AResetOfAnActiveVersionLandsOnAClone) {
     ResourceHarness& r = resource(name);
     Value state = r.State(base::Sprintf(
         R"({"id":"%d:%s","config_id":%d,"security_policy_id":"%s","penalty_box_protection":true,"penalty_box_action":"deny"})",
-        id, kPolicy, id, kPolicy));
+        id, kPolicySettingsPolicy, id, kPolicySettingsPolicy));
     auto removed = r.Remove(state, "destroy " + name);
     EXPECT_EQ(Errors(removed.diags), std::vector<std::string>{}) << name;
   }
@@ -393,9 +396,10 @@ TEST_F(PolicySettings, AResetOfAnActiveVersionLandsOnAClone) {
             (std::vector<std::string>{base::Sprintf("POST /appsec/v1/configs/%d/versions", id),
                                       "PUT " + policyPath(id, 2, "/penalty-box"),
                                       "PUT " + policyPath(id, 2, "/eval-penalty-box")}));
-  EXPECT_EQ(settings().Get(id, 2, kPolicy).penaltyBox.action, "none");
-  EXPECT_EQ(settings().Get(id, 2, kPolicy).evalPenaltyBox.action, "none");
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).penaltyBox.action, "deny") << "the active version";
+  EXPECT_EQ(settings().Get(id, 2, kPolicySettingsPolicy).penaltyBox.action, "none");
+  EXPECT_EQ(settings().Get(id, 2, kPolicySettingsPolicy).evalPenaltyBox.action, "none");
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).penaltyBox.action, "deny")
+      << "the active version";
 }
 
 TEST_F(PolicySettings, PolicyIdentifiersAreCheckedOnImport) {
@@ -407,14 +411,15 @@ TEST_F(PolicySettings, PolicyIdentifiersAreCheckedOnImport) {
        base::Sprintf("ID '%d' incorrectly formatted: should be of form "
                      "'configID:securityPolicyID'",
                      id)},
-      {"waf_mode", base::Sprintf("%d:%s:1", id, kPolicy),
+      {"waf_mode", base::Sprintf("%d:%s:1", id, kPolicySettingsPolicy),
        base::Sprintf("ID '%d:%s:1' incorrectly formatted: should be of form "
                      "'configID:securityPolicyID'",
-                     id, kPolicy)},
+                     id, kPolicySettingsPolicy)},
       {"rule_upgrade", std::to_string(id),
        base::Sprintf("ID '%d' incorrectly formatted: should be of form 'configID:policyID'", id)},
-      {"threat_intel", std::string("x:") + kPolicy, R"(strconv.Atoi: parsing "x": invalid syntax)"},
-      {"api_request_constraints", base::Sprintf("%d:%s:x", id, kPolicy),
+      {"threat_intel", std::string("x:") + kPolicySettingsPolicy,
+       R"(strconv.Atoi: parsing "x": invalid syntax)"},
+      {"api_request_constraints", base::Sprintf("%d:%s:x", id, kPolicySettingsPolicy),
        R"(strconv.Atoi: parsing "x": invalid syntax)"},
   };
   for (const auto& c : cases) {
@@ -443,7 +448,7 @@ TEST_F(PolicySettings, ThePolicyOfAnExistingSettingCannotChange) {
             std::vector<std::string>{base::Sprintf(
                 "security_policy_id value BBBB_1 specified in configuration differs from "
                 "resource ID's value %s",
-                kPolicy)});
+                kPolicySettingsPolicy)});
 }
 
 TEST_F(PolicySettings, ThreatIntelligenceOnAndOff) {
@@ -452,7 +457,7 @@ TEST_F(PolicySettings, ThreatIntelligenceOnAndOff) {
   auto on = r.Change(r.Null(), r.Config(config(id, R"(,"threat_intel":"on")")), "on");
   ASSERT_EQ(Errors(on.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(on.state, "threat_intel"), "on");
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).threatIntel, "on");
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).threatIntel, "on");
   r.ExpectNoChange(on.state, r.Config(config(id, R"(,"threat_intel":"on")")), "steady");
 
   auto off = r.Change(on.state, r.Config(config(id, R"(,"threat_intel":"off")")), "off");
@@ -477,7 +482,7 @@ TEST_F(PolicySettings, ThreatIntelligenceOnAndOff) {
   auto removed = r.Remove(off.state, "destroy");
   EXPECT_EQ(Errors(removed.diags), std::vector<std::string>{});
   EXPECT_EQ(writes(), std::vector<std::string>{});
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).threatIntel, "off");
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).threatIntel, "off");
 }
 
 TEST_F(PolicySettings, APIRequestConstraintsPerEndpointAndPolicyWide) {
@@ -487,14 +492,15 @@ TEST_F(PolicySettings, APIRequestConstraintsPerEndpointAndPolicyWide) {
   const std::string endpoint = config(id, R"(,"api_endpoint_id":5678,"action":"deny")");
   auto one = r.Change(r.Null(), r.Config(endpoint), "endpoint");
   ASSERT_EQ(Errors(one.diags), std::vector<std::string>{});
-  EXPECT_EQ(Str(one.state, "id"), base::Sprintf("%d:%s:5678", id, kPolicy));
+  EXPECT_EQ(Str(one.state, "id"), base::Sprintf("%d:%s:5678", id, kPolicySettingsPolicy));
   EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/api-request-constraints/5678")),
             std::vector<std::string>{R"({"action":"deny"})"});
-  EXPECT_EQ(settings().Get(id, 1, kPolicy).endpointActions.at(9012), "none");
+  EXPECT_EQ(settings().Get(id, 1, kPolicySettingsPolicy).endpointActions.at(9012), "none");
   r.ExpectNoChange(one.state, r.Config(endpoint), "endpoint steady");
 
   // The platform's action is read back for an endpoint.
-  settings().AddPolicy(id, kPolicy, {.endpointActions = {{5678, "alert"}, {9012, "none"}}}, 1);
+  settings().AddPolicy(id, kPolicySettingsPolicy,
+                       {.endpointActions = {{5678, "alert"}, {9012, "none"}}}, 1);
   auto refreshed = r.Refresh(one.state);
   ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(refreshed.state, "action"), "alert");
@@ -502,7 +508,7 @@ TEST_F(PolicySettings, APIRequestConstraintsPerEndpointAndPolicyWide) {
   const std::string whole = config(id, R"(,"action":"alert")");
   auto policy_wide = r.Change(r.Null(), r.Config(whole), "policy-wide");
   ASSERT_EQ(Errors(policy_wide.diags), std::vector<std::string>{});
-  EXPECT_EQ(Str(policy_wide.state, "id"), base::Sprintf("%d:%s", id, kPolicy));
+  EXPECT_EQ(Str(policy_wide.state, "id"), base::Sprintf("%d:%s", id, kPolicySettingsPolicy));
   EXPECT_EQ(Str(policy_wide.state, "api_endpoint_id"), "0");
   EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/api-request-constraints")),
             std::vector<std::string>{R"({"action":"alert"})"});
@@ -533,21 +539,22 @@ TEST_F(PolicySettings, APIRequestConstraintsPerEndpointAndPolicyWide) {
             std::vector<std::string>{"PUT " + policyPath(id, 1, "/api-request-constraints/5678")});
   EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/api-request-constraints/5678")),
             std::vector<std::string>{R"({"action":"none"})"});
-  EXPECT_TRUE(settings().Get(id, 1, kPolicy).applyApiConstraints);
+  EXPECT_TRUE(settings().Get(id, 1, kPolicySettingsPolicy).applyApiConstraints);
 
   api().Reset();
   auto removed_whole = r.Remove(policy_wide.state, "destroy policy-wide");
   EXPECT_EQ(Errors(removed_whole.diags), std::vector<std::string>{});
   EXPECT_EQ(bodies("PUT", policyPath(id, 1, "/protections")),
             std::vector<std::string>{R"({"applyApiConstraints":false})"});
-  EXPECT_FALSE(settings().Get(id, 1, kPolicy).applyApiConstraints);
+  EXPECT_FALSE(settings().Get(id, 1, kPolicySettingsPolicy).applyApiConstraints);
 }
 
 TEST_F(PolicySettings, AConstraintIdentifierWithoutAPolicyIsRefused) {
   ResourceHarness& r = resource("api_request_constraints");
   int id = addPolicy();
-  Value state = r.State(base::Sprintf(
-      R"({"id":"%d","config_id":%d,"security_policy_id":"%s","action":"deny"})", id, id, kPolicy));
+  Value state = r.State(
+      base::Sprintf(R"({"id":"%d","config_id":%d,"security_policy_id":"%s","action":"deny"})", id,
+                    id, kPolicySettingsPolicy));
   auto read = r.Refresh(state);
   ASSERT_EQ(Errors(read.diags).size(), 1u);
   auto removed = r.Remove(state, "destroy");
@@ -555,10 +562,10 @@ TEST_F(PolicySettings, AConstraintIdentifierWithoutAPolicyIsRefused) {
   EXPECT_EQ(writes(), std::vector<std::string>{});
 
   // Parts after the endpoint are ignored.
-  settings().AddPolicy(id, kPolicy, {.endpointActions = {{5678, "deny"}}});
+  settings().AddPolicy(id, kPolicySettingsPolicy, {.endpointActions = {{5678, "deny"}}});
   Value longer = r.State(base::Sprintf(
       R"({"id":"%d:%s:5678:9","config_id":%d,"security_policy_id":"%s","action":"none"})", id,
-      kPolicy, id, kPolicy));
+      kPolicySettingsPolicy, id, kPolicySettingsPolicy));
   auto longer_read = r.Refresh(longer);
   ASSERT_EQ(Errors(longer_read.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(longer_read.state, "api_endpoint_id"), "5678");
@@ -744,7 +751,7 @@ TEST_F(PolicySettings, EachTwinLogsItsOwnNames) {
     ResourceHarness& r = resource(c.type);
     Value state = r.State(base::Sprintf(
         R"({"id":"%d:%s","config_id":%d,"security_policy_id":"%s","penalty_box_protection":false,"penalty_box_action":"none"})",
-        id, kPolicy, id, kPolicy));
+        id, kPolicySettingsPolicy, id, kPolicySettingsPolicy));
     std::vector<std::string> errors;
     if (c.step == "create") {
       errors = Errors(r.Change(r.Null(), r.Config(config(id, box)), name).diags);
@@ -782,7 +789,7 @@ TEST_F(PolicySettings, EntryAndFailureLines) {
   ResourceHarness& box = resource("eval_penalty_box");
   EXPECT_EQ(Errors(box.Remove(box.State(base::Sprintf(
                                   R"({"id":"%d:%s","config_id":%d,"security_policy_id":"%s"})", id,
-                                  kPolicy, id, kPolicy)),
+                                  kPolicySettingsPolicy, id, kPolicySettingsPolicy)),
                               "eval box destroy")
                        .diags),
             std::vector<std::string>{});

@@ -24,7 +24,7 @@ using nlohmann::json;
 using testing::FakeAppsec;
 using testing::FakeProtectionControls;
 
-constexpr char kPolicy[] = "1234_56789";
+constexpr char kProtectionControlsPolicy[] = "1234_56789";
 
 struct ControlsFake {
   FakeAppsec configs;
@@ -72,7 +72,7 @@ std::vector<std::string> departuresOf(const std::string& type) {
   return {attr};
 }
 
-struct Shared : korvel::testing::SuiteProvider<ControlsFake> {
+struct ProtectionControlsShared : korvel::testing::SuiteProvider<ControlsFake> {
   std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
   std::map<std::string, std::unique_ptr<DataSourceHarness>> dataSources;
 };
@@ -80,8 +80,8 @@ struct Shared : korvel::testing::SuiteProvider<ControlsFake> {
 class ProtectionControls : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    shared_ = new Shared;
-    Shared& s = *shared_;
+    shared_ = new ProtectionControlsShared;
+    ProtectionControlsShared& s = *shared_;
     s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}},
             resourceTypes(), dataSourceTypes());
     if (!s.ready()) return;
@@ -120,7 +120,9 @@ class ProtectionControls : public ::testing::Test {
   std::string versionPath() const {
     return base::Sprintf("/appsec/v1/configs/%d/versions/1", config_);
   }
-  std::string policyPath() const { return versionPath() + "/security-policies/" + kPolicy; }
+  std::string policyPath() const {
+    return versionPath() + "/security-policies/" + kProtectionControlsPolicy;
+  }
   // A rate policy, a custom rule and a malware policy on the platform; their ids.
   std::tuple<std::string, std::string, std::string> addListed() const {
     return {fake().controls.Add(FakeProtectionControls::kRatePolicies, config_,
@@ -137,11 +139,11 @@ class ProtectionControls : public ::testing::Test {
     return dataSource(type).ReadOK(config.dump(), type + " " + config.dump());
   }
 
-  static Shared* shared_;
+  static ProtectionControlsShared* shared_;
   int config_ = 0;
 };
 
-Shared* ProtectionControls::shared_ = nullptr;
+ProtectionControlsShared* ProtectionControls::shared_ = nullptr;
 
 constexpr char kRatePolicyDoc[] = R"({
   "name": "Page views",
@@ -340,13 +342,14 @@ TEST_F(ProtectionControls, PolicyActionsAreSetAndReset) {
     const int first = std::stoi(fake().controls.Add(c.kind, config_, json{{"name", "first"}}));
     const int second = std::stoi(fake().controls.Add(c.kind, config_, json{{"name", "second"}}));
     ResourceHarness& r = resource(c.type);
-    auto config = [&](int object, const std::string& action, const std::string& policy = kPolicy) {
+    auto config = [&](int object, const std::string& action,
+                      const std::string& policy = kProtectionControlsPolicy) {
       json cfg{{"config_id", config_}, {"security_policy_id", policy}, {c.objectAttribute, object}};
       for (const auto& a : c.actionAttributes) cfg[a] = action;
       return r.Config(cfg.dump());
     };
     auto platform = [&](int object) {
-      json a = fake().controls.Action(config_, kPolicy, c.kind, object);
+      json a = fake().controls.Action(config_, kProtectionControlsPolicy, c.kind, object);
       std::vector<std::string> out;
       for (const auto& k : c.actionKeys) out.push_back(a.is_object() ? a.value(k, "") : "<unset>");
       return out;
@@ -357,7 +360,8 @@ TEST_F(ProtectionControls, PolicyActionsAreSetAndReset) {
 
     auto created = r.Change(r.Null(), config(first, "deny"), "create");
     ASSERT_EQ(Errors(created.diags), std::vector<std::string>{}) << DiagText(created.diags);
-    EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s:%d", config_, kPolicy, first));
+    EXPECT_EQ(Str(created.state, "id"),
+              base::Sprintf("%d:%s:%d", config_, kProtectionControlsPolicy, first));
     EXPECT_EQ(platform(first), all("deny"));
     for (const auto& a : c.actionAttributes) EXPECT_EQ(Str(created.state, a), "deny");
 
@@ -371,7 +375,7 @@ TEST_F(ProtectionControls, PolicyActionsAreSetAndReset) {
               std::vector<std::string>{base::Sprintf(
                   "security_policy_id value other_policy specified in configuration differs from "
                   "resource ID's value %s",
-                  kPolicy)});
+                  kProtectionControlsPolicy)});
 
     auto moved = r.Change(updated.state, config(second, "alert"), "another object");
     EXPECT_EQ(moved.replace, std::vector<std::string>{c.objectAttribute});
@@ -418,7 +422,8 @@ TEST_F(ProtectionControls, ActionValuesAreChecked) {
   };
   for (const auto& c : cases) {
     const auto& [object, actions] = shapes.at(c.type);
-    json cfg{{"config_id", config_}, {"security_policy_id", kPolicy}, {object, 1}};
+    json cfg{
+        {"config_id", config_}, {"security_policy_id", kProtectionControlsPolicy}, {object, 1}};
     for (const auto& a : actions) cfg[a] = a == c.attribute ? c.value : "none";
     ResourceHarness& r = resource(c.type);
     auto errors = Errors(r.Validate(r.Config(cfg.dump())).diagnostics);
@@ -447,17 +452,20 @@ TEST_F(ProtectionControls, CustomRuleUsedByACustomRuleAction) {
   auto acted = action.Change(action.Null(),
                              action.Config(json{
                                  {"config_id", config_},
-                                 {"security_policy_id", kPolicy},
+                                 {"security_policy_id", kProtectionControlsPolicy},
                                  {"custom_rule_id", std::stoi(rule_id)},
                                  {"custom_rule_action",
                                   "deny"}}.dump()),
                              "action");
   ASSERT_EQ(Errors(acted.diags), std::vector<std::string>{}) << DiagText(acted.diags);
-  EXPECT_EQ(fake().controls.Action(config_, kPolicy, FakeProtectionControls::kCustomRules,
-                                   std::stoi(rule_id))["action"],
-            "deny");
-  auto listed = dataSource("custom_rule_actions")
-                    .ReadOK(json{{"config_id", config_}, {"security_policy_id", kPolicy}}.dump());
+  EXPECT_EQ(
+      fake().controls.Action(config_, kProtectionControlsPolicy,
+                             FakeProtectionControls::kCustomRules, std::stoi(rule_id))["action"],
+      "deny");
+  auto listed =
+      dataSource("custom_rule_actions")
+          .ReadOK(json{{"config_id", config_}, {"security_policy_id", kProtectionControlsPolicy}}
+                      .dump());
   EXPECT_EQ(Str(listed, "id"), std::to_string(config_));
 
   // An active rule stays; an unused one goes.
@@ -489,24 +497,26 @@ TEST_F(ProtectionControls, ReputationAnalysisSwitchesOffOnDestroy) {
   auto created = ra.Change(ra.Null(),
                            ra.Config(json{
                                {"config_id", config_},
-                               {"security_policy_id", kPolicy},
+                               {"security_policy_id", kProtectionControlsPolicy},
                                {"forward_to_http_header", true},
                                {"forward_shared_ip_to_http_header_siem",
                                 false}}.dump()),
                            "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{}) << DiagText(created.diags);
-  EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s", config_, kPolicy));
-  EXPECT_EQ(fake().controls.Analysis(config_, kPolicy),
+  EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s", config_, kProtectionControlsPolicy));
+  EXPECT_EQ(fake().controls.Analysis(config_, kProtectionControlsPolicy),
             (json{{"forwardToHTTPHeader", true}, {"forwardSharedIPToHTTPHeaderAndSIEM", false}}));
 
-  auto read = dataSource("reputation_profile_analysis")
-                  .ReadOK(json{{"config_id", config_}, {"security_policy_id", kPolicy}}.dump());
+  auto read =
+      dataSource("reputation_profile_analysis")
+          .ReadOK(json{{"config_id", config_}, {"security_policy_id", kProtectionControlsPolicy}}
+                      .dump());
   EXPECT_EQ(Str(read, "json"),
             R"({"forwardToHTTPHeader":true,"forwardSharedIPToHTTPHeaderAndSIEM":false})");
 
   auto removed = ra.Remove(created.state, "destroy");
   ASSERT_EQ(Errors(removed.diags), std::vector<std::string>{}) << DiagText(removed.diags);
-  EXPECT_EQ(fake().controls.Analysis(config_, kPolicy),
+  EXPECT_EQ(fake().controls.Analysis(config_, kProtectionControlsPolicy),
             (json{{"forwardToHTTPHeader", false}, {"forwardSharedIPToHTTPHeaderAndSIEM", false}}));
 }
 
@@ -515,9 +525,11 @@ TEST_F(ProtectionControls, MalwarePolicyActionsDocument) {
   const std::string doc =
       R"({"malwarePolicyActions":[{"id":77,"action":"deny","unscannedAction":"alert"}]})";
   auto cfg = [&](const std::string& d) {
-    return mpa.Config(
-        json{{"config_id", config_}, {"security_policy_id", kPolicy}, {"malware_policy_actions", d}}
-            .dump());
+    return mpa.Config(json{
+        {"config_id", config_},
+        {"security_policy_id", kProtectionControlsPolicy},
+        {"malware_policy_actions",
+         d}}.dump());
   };
   auto created = mpa.Change(mpa.Null(), cfg(doc), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{}) << DiagText(created.diags);
@@ -550,10 +562,13 @@ TEST_F(ProtectionControls, DataSourcesWithAndWithoutAFilter) {
        cfg,
        R"({"malwareContentTypes":["application/pdf","application/zip"]})"},
       {"rate_policy_actions",
-       {{"security_policy_id", kPolicy}, {"rate_policy_id", std::stoi(rp)}},
+       {{"security_policy_id", kProtectionControlsPolicy}, {"rate_policy_id", std::stoi(rp)}},
        rp,
        ""},
-      {"reputation_profile_actions", {{"security_policy_id", kPolicy}}, cfg, "{}"},
+      {"reputation_profile_actions",
+       {{"security_policy_id", kProtectionControlsPolicy}},
+       cfg,
+       "{}"},
       {"reputation_profiles", {}, cfg, "{}"},
       {"custom_rules", {}, cfg, ""},
   };
@@ -566,8 +581,10 @@ TEST_F(ProtectionControls, DataSourcesWithAndWithoutAFilter) {
   }
   // No rate policy actions at all: no identifier of its own, and no failure.
   fake().controls.Reset();
-  auto empty = dataSource("rate_policy_actions")
-                   .Read(json{{"config_id", config_}, {"security_policy_id", kPolicy}}.dump());
+  auto empty =
+      dataSource("rate_policy_actions")
+          .Read(json{{"config_id", config_}, {"security_policy_id", kProtectionControlsPolicy}}
+                    .dump());
   EXPECT_EQ(empty.errors(), std::vector<std::string>{});
 }
 
@@ -588,9 +605,11 @@ TEST_F(ProtectionControls, DataSourcesRenderTheirTables) {
        {{"malware_policy_id", std::stoi(mp)}},
        {"| malwarePolicy", "ALLOWLISTID", "Uploads"}},
       {"malware_content_types", json::object(), {"application/pdf", "application/zip"}},
-      {"rate_policy_actions", {{"security_policy_id", kPolicy}}, {rp, "none"}},
-      {"malware_policy_actions", {{"security_policy_id", kPolicy}}, {mp, "none"}},
-      {"reputation_profile_analysis", {{"security_policy_id", kPolicy}}, {"false"}},
+      {"rate_policy_actions", {{"security_policy_id", kProtectionControlsPolicy}}, {rp, "none"}},
+      {"malware_policy_actions", {{"security_policy_id", kProtectionControlsPolicy}}, {mp, "none"}},
+      {"reputation_profile_analysis",
+       {{"security_policy_id", kProtectionControlsPolicy}},
+       {"false"}},
   };
   for (const auto& c : cases) {
     auto state = readData(c.type, c.config);

@@ -14,7 +14,7 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-constexpr char kWord[] = "bypassnetworklists";
+constexpr char kBypassNetworkListsWord[] = "bypassnetworklists";
 
 Diagnostics resourceBypassNetworkListsRead(const base::Context& ctx, ResourceData* d,
                                            const std::any& m);
@@ -34,7 +34,8 @@ Diagnostics writeBypassNetworkLists(const base::Context& ctx, ResourceData* d, c
                                        {"bypass_network_list", lists}})) {
     return sdk::diag::FromErr(err);
   }
-  auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
+  auto [version, version_err] =
+      getModifiableConfigVersion(ctx, scope.configID, kBypassNetworkListsWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   auto err = op.API()
                  .UpdateQELBypassNetworkLists(ctx, {.ConfigID = scope.configID,
@@ -94,7 +95,8 @@ Diagnostics resourceBypassNetworkListsDelete(const base::Context& ctx, ResourceD
   if (!op) return op.Diagnostics();
   auto [scope, scope_err] = bypassScope(d);
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
+  auto [version, version_err] =
+      getModifiableConfigVersion(ctx, scope.configID, kBypassNetworkListsWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   ::appsec::RemoveQELBypassNetworkListsRequest req;
   req.ConfigID = scope.configID;

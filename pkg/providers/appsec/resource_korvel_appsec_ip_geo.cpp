@@ -16,7 +16,7 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-constexpr char kWord[] = "ipgeo";
+constexpr char kIpGeoWord[] = "ipgeo";
 
 Diagnostics resourceIPGeoRead(const base::Context& ctx, ResourceData* d, const std::any& m);
 
@@ -85,7 +85,7 @@ Diagnostics resourceIPGeoCreate(const base::Context& ctx, ResourceData* d, const
   if (auto err = korvel::GetValues(d, {{"config_id", scope.configID}})) {
     return sdk::diag::FromErr(err);
   }
-  auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
+  auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kIpGeoWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   std::string mode;
   if (auto err = korvel::GetValues(d, {{"security_policy_id", scope.policyID}, {"mode", mode}})) {
@@ -126,7 +126,7 @@ Diagnostics resourceIPGeoRead(const base::Context& ctx, ResourceData* d, const s
 Diagnostics resourceIPGeoUpdate(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceIPGeoUpdate", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kWord);
+  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kIpGeoWord);
   if (scope_err) return sdk::diag::FromErr(scope_err);
   const int version = scope.version;
   std::string mode;
@@ -140,7 +140,7 @@ Diagnostics resourceIPGeoUpdate(const base::Context& ctx, ResourceData* d, const
 }
 
 Diagnostics resourceIPGeoDelete(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  return switchProtectionOff(ctx, d, m, "resourceIPGeoDelete", kWord,
+  return switchProtectionOff(ctx, d, m, "resourceIPGeoDelete", kIpGeoWord,
                              &::appsec::UpdateIPGeoProtectionRequest::ApplyNetworkLayerControls,
                              &::appsec::APPSEC::UpdateIPGeoProtection, "UpdateIPGeoProtection");
 }

@@ -18,7 +18,7 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-constexpr std::string_view kIDForm = "configID:matchTargetType";
+constexpr std::string_view kMatchTargetSequenceIDForm = "configID:matchTargetType";
 
 struct SequenceID {
   int config = 0;
@@ -26,7 +26,7 @@ struct SequenceID {
 };
 
 base::Result<SequenceID> parseSequenceID(ResourceData* d) {
-  auto [parts, split_err] = splitID(d->Id(), 2, kIDForm);
+  auto [parts, split_err] = splitID(d->Id(), 2, kMatchTargetSequenceIDForm);
   if (split_err) return {{}, split_err};
   auto [config, config_err] = parseIDPart(parts[0]);
   if (config_err) return {{}, config_err};

@@ -15,14 +15,14 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-constexpr std::string_view kForm = "configID:securityPolicyID";
-constexpr std::string_view kWord = "reputationProfileAnalysis";
+constexpr std::string_view kReputationProfileAnalysisForm = "configID:securityPolicyID";
+constexpr std::string_view kReputationProfileAnalysisWord = "reputationProfileAnalysis";
 
 Diagnostics resourceReputationAnalysisRead(const base::Context& ctx, ResourceData* d,
                                            const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceReputationAnalysisRead", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [key, err] = splitPolicyKey(d->Id(), kForm);
+  auto [key, err] = splitPolicyKey(d->Id(), kReputationProfileAnalysisForm);
   if (err) return sdk::diag::FromErr(err);
   auto [version, version_err] = getLatestConfigVersion(ctx, key.configID, m);
   if (version_err) return sdk::diag::FromErr(version_err);
@@ -66,7 +66,8 @@ Diagnostics resourceReputationAnalysisCreate(const base::Context& ctx, ResourceD
   if (!op) return op.Diagnostics();
   int config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kWord, m);
+  auto [version, version_err] =
+      getModifiableConfigVersion(ctx, config_id, kReputationProfileAnalysisWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   std::string policy;
   if (auto err = korvel::GetValues(d, {{"security_policy_id", policy}})) {
@@ -85,9 +86,10 @@ Diagnostics resourceReputationAnalysisUpdate(const base::Context& ctx, ResourceD
                                              const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceReputationAnalysisUpdate", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [key, err] = splitPolicyKey(d->Id(), kForm);
+  auto [key, err] = splitPolicyKey(d->Id(), kReputationProfileAnalysisForm);
   if (err) return sdk::diag::FromErr(err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, key.configID, kWord, m);
+  auto [version, version_err] =
+      getModifiableConfigVersion(ctx, key.configID, kReputationProfileAnalysisWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   if (auto diags = writeReputationAnalysis(op, key.configID, version, key.policyID, d,
                                            "'updateReputationAnalysis'");
@@ -101,9 +103,10 @@ Diagnostics resourceReputationAnalysisDelete(const base::Context& ctx, ResourceD
                                              const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceReputationAnalysisDelete", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [key, err] = splitPolicyKey(d->Id(), kForm);
+  auto [key, err] = splitPolicyKey(d->Id(), kReputationProfileAnalysisForm);
   if (err) return sdk::diag::FromErr(err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, key.configID, kWord, m);
+  auto [version, version_err] =
+      getModifiableConfigVersion(ctx, key.configID, kReputationProfileAnalysisWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   auto remove_err =
       op.API()

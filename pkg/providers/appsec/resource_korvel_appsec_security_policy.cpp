@@ -18,7 +18,7 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-constexpr std::string_view kWord = "securityPolicy";
+constexpr std::string_view kSecurityPolicyWord = "securityPolicy";
 
 Diagnostics resourceSecurityPolicyRead(const base::Context& ctx, ResourceData* d,
                                        const std::any& m) {
@@ -48,7 +48,7 @@ Diagnostics resourceSecurityPolicyCreate(const base::Context& ctx, ResourceData*
 
   int config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kWord, m);
+  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kSecurityPolicyWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
 
   std::string name, prefix, from;
@@ -92,7 +92,8 @@ Diagnostics resourceSecurityPolicyUpdate(const base::Context& ctx, ResourceData*
 
   auto [id, id_err] = splitPolicyID(d->Id());
   if (id_err) return sdk::diag::FromErr(id_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, id.configID, kWord, m);
+  auto [version, version_err] =
+      getModifiableConfigVersion(ctx, id.configID, kSecurityPolicyWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
 
   // Only the name can change on the platform; the read puts the prefix back.
@@ -108,7 +109,8 @@ Diagnostics resourceSecurityPolicyDelete(const base::Context& ctx, ResourceData*
 
   auto [id, id_err] = splitPolicyID(d->Id());
   if (id_err) return sdk::diag::FromErr(id_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, id.configID, kWord, m);
+  auto [version, version_err] =
+      getModifiableConfigVersion(ctx, id.configID, kSecurityPolicyWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   auto [latest, latest_err] = getLatestConfigVersion(ctx, id.configID, m);
   if (latest_err) return sdk::diag::FromErr(latest_err);

@@ -15,7 +15,7 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-constexpr std::string_view kWord = "securityPolicyRename";
+constexpr std::string_view kSecurityPolicyRenameWord = "securityPolicyRename";
 
 Diagnostics resourceSecurityPolicyRenameRead(const base::Context& ctx, ResourceData* d,
                                              const std::any& m) {
@@ -42,7 +42,8 @@ Diagnostics resourceSecurityPolicyRenameCreate(const base::Context& ctx, Resourc
   if (auto err = korvel::GetValues(d, {{"config_id", id.configID}})) {
     return sdk::diag::FromErr(err);
   }
-  auto [version, version_err] = getModifiableConfigVersion(ctx, id.configID, kWord, m);
+  auto [version, version_err] =
+      getModifiableConfigVersion(ctx, id.configID, kSecurityPolicyRenameWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   std::string name;
   if (auto err = korvel::GetValues(
@@ -61,7 +62,8 @@ Diagnostics resourceSecurityPolicyRenameUpdate(const base::Context& ctx, Resourc
 
   auto [id, id_err] = splitPolicyID(d->Id());
   if (id_err) return sdk::diag::FromErr(id_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, id.configID, kWord, m);
+  auto [version, version_err] =
+      getModifiableConfigVersion(ctx, id.configID, kSecurityPolicyRenameWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   if (auto diags = renamePolicy(op, d, id, version); !diags.empty()) return diags;
   return resourceSecurityPolicyRenameRead(ctx, d, m);

@@ -16,7 +16,7 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-constexpr std::string_view kWord = "siemSetting";
+constexpr std::string_view kSiemSettingsWord = "siemSetting";
 
 // The settings as configured; `optional` reads a missing value of any of them as its zero value.
 base::Result<::appsec::UpdateSiemSettingsRequest> siemSettings(ResourceData* d, bool optional) {
@@ -69,7 +69,7 @@ Diagnostics resourceSiemSettingsCreate(const base::Context& ctx, ResourceData* d
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   // Asked before the settings are read, as the platform's tooling does: a bad setting may
   // leave a fresh clone behind.
-  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kWord, m);
+  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kSiemSettingsWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   auto [req, req_err] = siemSettings(d, /*optional=*/false);
   if (req_err) return sdk::diag::FromErr(req_err);
@@ -89,7 +89,7 @@ Diagnostics resourceSiemSettingsUpdate(const base::Context& ctx, ResourceData* d
 
   auto [config_id, id_err] = parseIDPart(d->Id());
   if (id_err) return sdk::diag::FromErr(id_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kWord, m);
+  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kSiemSettingsWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   auto [req, req_err] = siemSettings(d, /*optional=*/true);
   if (req_err) return sdk::diag::FromErr(req_err);
@@ -108,7 +108,7 @@ Diagnostics resourceSiemSettingsDelete(const base::Context& ctx, ResourceData* d
 
   auto [config_id, id_err] = parseIDPart(d->Id());
   if (id_err) return sdk::diag::FromErr(id_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kWord, m);
+  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kSiemSettingsWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   if (auto err =
           op.API().RemoveSiemSettings(ctx, {.ConfigID = config_id, .Version = version}).err) {

@@ -15,7 +15,7 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-constexpr char kWord[] = "slowpostSettings";
+constexpr char kSlowPostWord[] = "slowpostSettings";
 
 Diagnostics resourceSlowPostProtectionSettingRead(const base::Context& ctx, ResourceData* d,
                                                   const std::any& m);
@@ -55,7 +55,7 @@ Diagnostics resourceSlowPostProtectionSettingCreate(const base::Context& ctx, Re
   if (auto err = korvel::GetValues(d, {{"config_id", scope.configID}})) {
     return sdk::diag::FromErr(err);
   }
-  auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kWord, m);
+  auto [version, version_err] = getModifiableConfigVersion(ctx, scope.configID, kSlowPostWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   if (auto err = korvel::GetValues(d, {{"security_policy_id", scope.policyID}})) {
     return sdk::diag::FromErr(err);
@@ -101,7 +101,7 @@ Diagnostics resourceSlowPostProtectionSettingUpdate(const base::Context& ctx, Re
                                                     const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceSlowPostProtectionSettingUpdate", Entry::In);
   if (!op) return op.Diagnostics();
-  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kWord);
+  auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kSlowPostWord);
   if (scope_err) return sdk::diag::FromErr(scope_err);
   const int version = scope.version;
   if (auto diags = writeSlowPost(op, scope, version, d, false); !diags.empty()) return diags;
@@ -110,7 +110,7 @@ Diagnostics resourceSlowPostProtectionSettingUpdate(const base::Context& ctx, Re
 
 Diagnostics resourceSlowPostProtectionSettingDelete(const base::Context& ctx, ResourceData* d,
                                                     const std::any& m) {
-  return switchProtectionOff(ctx, d, m, "resourceSlowPostProtectionSettingDelete", kWord,
+  return switchProtectionOff(ctx, d, m, "resourceSlowPostProtectionSettingDelete", kSlowPostWord,
                              &::appsec::UpdateSlowPostProtectionRequest::ApplySlowPostControls,
                              &::appsec::APPSEC::UpdateSlowPostProtection,
                              "UpdateSlowPostProtection");

@@ -9,8 +9,8 @@ namespace {
 using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 
-PolicySettingType::Outcome writeSwitch(const Operation& op, const PolicyAt& at, ResourceData* d,
-                                       bool) {
+PolicySettingType::Outcome threatIntelWriteSwitch(const Operation& op, const PolicyAt& at,
+                                                  ResourceData* d, bool) {
   std::string value;
   if (auto err = korvel::GetValues(d, {{"threat_intel", value}})) return {.input = err};
   return {.call = op.API()
@@ -21,7 +21,7 @@ PolicySettingType::Outcome writeSwitch(const Operation& op, const PolicyAt& at, 
                       .err};
 }
 
-Diagnostics readSwitch(const Operation& op, const PolicyAt& at, ResourceData* d) {
+Diagnostics threatIntelReadSwitch(const Operation& op, const PolicyAt& at, ResourceData* d) {
   auto [intel, err] = op.API().GetThreatIntel(
       op.Ctx(), {.ConfigID = at.configID, .Version = at.version, .PolicyID = at.policyID});
   if (err) {
@@ -46,8 +46,8 @@ constexpr PolicySettingType kThreatIntel{
     .readEntry = Entry::InSpaced,
     .createCall = "'createThreatIntel'",
     .updateCall = "'updateThreatIntel'",
-    .write = writeSwitch,
-    .read = readSwitch,
+    .write = threatIntelWriteSwitch,
+    .read = threatIntelReadSwitch,
 };
 
 }  // namespace

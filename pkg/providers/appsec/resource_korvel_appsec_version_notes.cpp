@@ -17,7 +17,7 @@ using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-constexpr std::string_view kWord = "editVersionNotes";
+constexpr std::string_view kVersionNotesWord = "editVersionNotes";
 
 Diagnostics resourceVersionNotesRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceVersionNotesRead", Entry::In);
@@ -62,7 +62,7 @@ Diagnostics resourceVersionNotesCreate(const base::Context& ctx, ResourceData* d
 
   int config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kWord, m);
+  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kVersionNotesWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   if (auto diags = writeNotes(op, d, config_id, version, false, "'createVersionNotes'");
       !diags.empty()) {
@@ -79,7 +79,7 @@ Diagnostics resourceVersionNotesUpdate(const base::Context& ctx, ResourceData* d
 
   auto [config_id, id_err] = parseIDPart(d->Id());
   if (id_err) return sdk::diag::FromErr(id_err);
-  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kWord, m);
+  auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kVersionNotesWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   if (auto diags = writeNotes(op, d, config_id, version, true, "'updateVersionNotes'");
       !diags.empty()) {

@@ -36,9 +36,9 @@ const std::vector<std::string> kAdvanced = {
 constexpr char kSlowPost[] = "korvel_appsec_slow_post";
 constexpr char kIPGeo[] = "korvel_appsec_ip_geo";
 constexpr char kBypass[] = "korvel_appsec_bypass_network_lists";
-constexpr char kPolicy[] = "pol_1";
+constexpr char kStandingSettingsPolicy[] = "pol_1";
 
-struct Shared : korvel::testing::SuiteProvider<FakeAppsecWithStandingSettings> {
+struct StandingSettingsShared : korvel::testing::SuiteProvider<FakeAppsecWithStandingSettings> {
   std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
   std::map<std::string, std::unique_ptr<DataSourceHarness>> dataSources;
 };
@@ -46,8 +46,8 @@ struct Shared : korvel::testing::SuiteProvider<FakeAppsecWithStandingSettings> {
 class StandingSettings : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    shared_ = new Shared;
-    Shared& s = *shared_;
+    shared_ = new StandingSettingsShared;
+    StandingSettingsShared& s = *shared_;
     std::vector<std::string> types = kAdvanced;
     types.insert(types.end(), {kSlowPost, kIPGeo, kBypass});
     s.Start({.serving = korvel::testing::Serving::TestHost}, types, types);
@@ -100,14 +100,14 @@ class StandingSettings : public ::testing::Test {
     return base::Sprintf("/appsec/v1/configs/%d/versions/%d", config_, version);
   }
   std::string policyPath(int version = 1) const {
-    return versionPath(version) + "/security-policies/" + kPolicy;
+    return versionPath(version) + "/security-policies/" + kStandingSettingsPolicy;
   }
 
-  static Shared* shared_;
+  static StandingSettingsShared* shared_;
   int config_ = 0;
 };
 
-Shared* StandingSettings::shared_ = nullptr;
+StandingSettingsShared* StandingSettings::shared_ = nullptr;
 
 json parsed(const std::string& text) {
   return json::parse(text, nullptr, false);
@@ -202,19 +202,20 @@ TEST_F(StandingSettings, AdvancedSettingsAtEachLevel) {
       api().Reset();
       ResourceHarness& r = resource(c.type);
       const std::string policy_member =
-          at_policy ? base::Sprintf(R"("security_policy_id":%q,)", kPolicy) : std::string();
+          at_policy ? base::Sprintf(R"("security_policy_id":%q,)", kStandingSettingsPolicy)
+                    : std::string();
       const std::string config_json =
           base::Sprintf(R"({"config_id":%d,%s%s})", config_, policy_member, c.settings);
       auto created = r.Change(r.Null(), r.Config(config_json), name + ": create");
       ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
 
-      const std::string policy = at_policy ? kPolicy : "";
+      const std::string policy = at_policy ? kStandingSettingsPolicy : "";
       const std::string scope_path = at_policy ? policyPath() : versionPath();
       const std::string setting_path = scope_path + "/advanced-settings/" + c.path;
       EXPECT_EQ(writes(), std::vector<std::string>{"PUT " + setting_path});
       EXPECT_EQ(sortedLists(settings().Read(config_, 1, policy, c.path)), sortedLists(c.written));
       // The other level keeps the platform's default.
-      const std::string other = at_policy ? "" : kPolicy;
+      const std::string other = at_policy ? "" : kStandingSettingsPolicy;
       EXPECT_NE(sortedLists(settings().Read(config_, 1, other, c.path)), sortedLists(c.written));
 
       std::string want_id = std::to_string(config_);
@@ -228,7 +229,8 @@ TEST_F(StandingSettings, AdvancedSettingsAtEachLevel) {
       // The data source reads the same answer the resource stored.
       const std::string data_json = base::Sprintf(
           R"({"config_id":%d%s})", config_,
-          at_policy ? base::Sprintf(R"(,"security_policy_id":%q)", kPolicy) : std::string());
+          at_policy ? base::Sprintf(R"(,"security_policy_id":%q)", kStandingSettingsPolicy)
+                    : std::string());
       auto read = data(c.type).ReadOK(data_json, name + ": data source");
       EXPECT_EQ(sortedLists(parsed(Str(read, "json"))), sortedLists(c.written));
       if (!c.attribute.empty()) {
@@ -288,7 +290,7 @@ TEST_F(StandingSettings, MovingAScopedSettingReplacesIt) {
     ResourceHarness& r = resource(c.type);
     const std::string at_config = base::Sprintf(R"({"config_id":%d,%s})", config_, c.settings);
     const std::string at_policy = base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,%s})",
-                                                config_, kPolicy, c.settings);
+                                                config_, kStandingSettingsPolicy, c.settings);
     auto created = r.Change(r.Null(), r.Config(at_config), "create at the configuration");
     ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
     api().Reset();
@@ -305,7 +307,7 @@ TEST_F(StandingSettings, MovingAScopedSettingReplacesIt) {
     auto other_config =
         r.Change(at_pol.state,
                  r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,%s})",
-                                        config_ + 1, kPolicy, c.settings)),
+                                        config_ + 1, kStandingSettingsPolicy, c.settings)),
                  "another configuration");
     EXPECT_EQ(
         Errors(other_config.diags),
@@ -356,14 +358,17 @@ TEST_F(StandingSettings, ImportIdentifiers) {
     std::string type, id, wantID, wantPolicy, error;
   } cases[] = {
       {"korvel_appsec_advanced_settings_attack_payload_logging", config, config + ":", ""},
-      {"korvel_appsec_advanced_settings_attack_payload_logging", config + ":" + kPolicy,
-       config + ":" + kPolicy, kPolicy},
+      {"korvel_appsec_advanced_settings_attack_payload_logging",
+       config + ":" + kStandingSettingsPolicy, config + ":" + kStandingSettingsPolicy,
+       kStandingSettingsPolicy},
       {"korvel_appsec_advanced_settings_request_body", config, config + ":", ""},
       {"korvel_appsec_advanced_settings_evasive_path_match", config + ":", config + ":", ""},
-      {"korvel_appsec_advanced_settings_logging", config + ":" + kPolicy, config + ":" + kPolicy,
-       kPolicy},
-      {"korvel_appsec_slow_post", config + ":" + kPolicy, config + ":" + kPolicy, kPolicy},
-      {"korvel_appsec_ip_geo", config + ":" + kPolicy, config + ":" + kPolicy, kPolicy},
+      {"korvel_appsec_advanced_settings_logging", config + ":" + kStandingSettingsPolicy,
+       config + ":" + kStandingSettingsPolicy, kStandingSettingsPolicy},
+      {"korvel_appsec_slow_post", config + ":" + kStandingSettingsPolicy,
+       config + ":" + kStandingSettingsPolicy, kStandingSettingsPolicy},
+      {"korvel_appsec_ip_geo", config + ":" + kStandingSettingsPolicy,
+       config + ":" + kStandingSettingsPolicy, kStandingSettingsPolicy},
       {"korvel_appsec_advanced_settings_pragma_header", config + ":a:b", "", "",
        "ID '" + config + ":a:b' incorrectly formatted: should be of form 'configID:policyID'"},
       {"korvel_appsec_advanced_settings_request_body", config + ":a:b", "", "",
@@ -393,8 +398,9 @@ TEST_F(StandingSettings, ImportIdentifiers) {
 // leaves the settings.
 TEST_F(StandingSettings, SlowPost) {
   ResourceHarness& r = resource(kSlowPost);
-  const std::string config_json = base::Sprintf(
-      R"({"config_id":%d,"security_policy_id":%q,"slow_rate_action":"abort"})", config_, kPolicy);
+  const std::string config_json =
+      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"slow_rate_action":"abort"})",
+                    config_, kStandingSettingsPolicy);
   auto created = r.Change(r.Null(), r.Config(config_json), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   EXPECT_EQ(
@@ -402,24 +408,24 @@ TEST_F(StandingSettings, SlowPost) {
       base::Sprintf(
           R"({"configId":%d,"version":1,"policyId":"pol_1","action":"abort","slowRateThreshold":{"rate":0,"period":0},"durationThreshold":{"timeout":0}})",
           config_));
-  EXPECT_EQ(Str(created.state, "id"), std::to_string(config_) + ":" + kPolicy);
+  EXPECT_EQ(Str(created.state, "id"), std::to_string(config_) + ":" + kStandingSettingsPolicy);
   r.ExpectNoChange(created.state, r.Config(config_json), "after create");
 
   // A threshold the platform does not report keeps the state's values.
-  settings().Put(config_, 1, kPolicy, "slow-post", json{{"action", "alert"}});
+  settings().Put(config_, 1, kStandingSettingsPolicy, "slow-post", json{{"action", "alert"}});
   const std::string tuned = base::Sprintf(
       R"({"config_id":%d,"security_policy_id":%q,"slow_rate_action":"alert","slow_rate_threshold_rate":10,"slow_rate_threshold_period":30})",
-      config_, kPolicy);
+      config_, kStandingSettingsPolicy);
   auto changed = r.Change(created.state, r.Config(tuned), "thresholds");
   ASSERT_EQ(Errors(changed.diags), std::vector<std::string>{});
-  settings().Put(config_, 1, kPolicy, "slow-post", json{{"action", "alert"}});
+  settings().Put(config_, 1, kStandingSettingsPolicy, "slow-post", json{{"action", "alert"}});
   auto refreshed = r.Refresh(changed.state);
   ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(refreshed.state, "slow_rate_threshold_rate"), "10");
   EXPECT_EQ(Str(refreshed.state, "slow_rate_threshold_period"), "30");
 
-  auto data_read = data(kSlowPost).ReadOK(
-      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config_, kPolicy));
+  auto data_read = data(kSlowPost).ReadOK(base::Sprintf(
+      R"({"config_id":%d,"security_policy_id":%q})", config_, kStandingSettingsPolicy));
   EXPECT_EQ(Str(data_read, "json"), R"({"action":"alert"})");
   EXPECT_EQ(Str(data_read, "id"), std::to_string(config_));
 
@@ -434,7 +440,7 @@ TEST_F(StandingSettings, SlowPost) {
           r.Null(),
           r.Config(base::Sprintf(
               R"({"config_id":%d,"security_policy_id":%q,"slow_rate_action":"Alert"})", config_,
-              kPolicy)),
+              kStandingSettingsPolicy)),
           "capital action"),
       std::vector<std::string>{"expected slow_rate_action to be one of [alert abort], got Alert"});
 }
@@ -483,18 +489,19 @@ TEST_F(StandingSettings, IPGeoModes) {
     SCOPED_TRACE(c.name);
     api().Reset();
     const std::string config_json = base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,%s})",
-                                                  config_, kPolicy, c.members);
+                                                  config_, kStandingSettingsPolicy, c.members);
     auto created = r.Change(r.Null(), r.Config(config_json), c.name);
     ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
     EXPECT_EQ(bodyOf("PUT", policyPath() + "/ip-geo-firewall"), c.sent);
-    EXPECT_EQ(Str(created.state, "id"), std::to_string(config_) + ":" + kPolicy);
+    EXPECT_EQ(Str(created.state, "id"), std::to_string(config_) + ":" + kStandingSettingsPolicy);
     EXPECT_EQ(Texts(created.state, "geo_network_lists"), c.geo);
     EXPECT_EQ(Texts(created.state, "ip_network_lists"), c.ip);
     EXPECT_EQ(Texts(created.state, "exception_ip_network_lists"), c.exceptions);
     r.ExpectNoChange(created.state, r.Config(config_json), c.name + ": after create");
 
-    auto read = data(kIPGeo).ReadOK(
-        base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config_, kPolicy), c.name);
+    auto read = data(kIPGeo).ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})",
+                                                  config_, kStandingSettingsPolicy),
+                                    c.name);
     const bool block = c.sent.find("blockSpecificIPGeo") != std::string::npos;
     EXPECT_EQ(Str(read, "mode"), block ? "block" : "allow");
     auto sorted = [](std::vector<std::string> v) {
@@ -522,12 +529,12 @@ TEST_F(StandingSettings, IPGeoModes) {
       r.Null(),
       r.Config(base::Sprintf(
           R"({"config_id":%d,"security_policy_id":%q,"mode":"block","ip_network_lists":["IP_1"],"exception_ip_network_lists":["ALLOW_1"]})",
-          config_, kPolicy)),
+          config_, kStandingSettingsPolicy)),
       "block");
   ASSERT_EQ(Errors(block.diags), std::vector<std::string>{});
   const std::string allow_json = base::Sprintf(
       R"({"config_id":%d,"security_policy_id":%q,"mode":"allow","exception_ip_network_lists":["ALLOW_1"]})",
-      config_, kPolicy);
+      config_, kStandingSettingsPolicy);
   auto allow = r.Change(block.state, r.Config(allow_json), "to allow");
   ASSERT_EQ(Errors(allow.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(allow.state, "mode"), "allow");
@@ -539,7 +546,7 @@ TEST_F(StandingSettings, IPGeoModes) {
   EXPECT_EQ(r.PlanAndApplyErrors(
                 r.Null(),
                 r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"mode":"Block"})",
-                                       config_, kPolicy)),
+                                       config_, kStandingSettingsPolicy)),
                 "mode in capitals"),
             std::vector<std::string>{"expected mode to be one of [allow block], got Block"});
 }
@@ -553,18 +560,18 @@ TEST_F(StandingSettings, BypassNetworkLists) {
   const std::string path = policyPath() + "/bypass-network-lists";
   const std::string two = base::Sprintf(
       R"({"config_id":%d,"security_policy_id":%q,"bypass_network_list":["NL_1","NL_2"]})", config_,
-      kPolicy);
+      kStandingSettingsPolicy);
   auto created = r.Change(r.Null(), r.Config(two), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(created.state, "id"), std::to_string(config_));
   json sent = parsed(bodyOf("PUT", path));
-  EXPECT_EQ(sent["policyId"], kPolicy);
+  EXPECT_EQ(sent["policyId"], kStandingSettingsPolicy);
   EXPECT_EQ(sortedLists(sent["networkLists"]), json({"NL_1", "NL_2"}));
   r.ExpectNoChange(created.state, r.Config(two), "after create");
 
   const std::string one =
       base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"bypass_network_list":["NL_2"]})",
-                    config_, kPolicy);
+                    config_, kStandingSettingsPolicy);
   auto changed = r.Change(created.state, r.Config(one), "one list");
   ASSERT_EQ(Errors(changed.diags), std::vector<std::string>{});
   EXPECT_EQ(bodyOf("PUT", path), R"({"policyId":"pol_1","networkLists":["NL_2"]})");
@@ -575,14 +582,14 @@ TEST_F(StandingSettings, BypassNetworkLists) {
                 changed.state,
                 r.Config(base::Sprintf(
                     R"({"config_id":%d,"security_policy_id":%q,"bypass_network_list":[]})", config_,
-                    kPolicy)),
+                    kStandingSettingsPolicy)),
                 "empty set"),
             std::vector<std::string>{"value not found: bypass_network_list"});
   EXPECT_EQ(writes(), std::vector<std::string>{});
 
   // A list named twice is one element in the resource, two in the data source.
   settings().Put(
-      config_, 1, kPolicy, "bypass-network-lists",
+      config_, 1, kStandingSettingsPolicy, "bypass-network-lists",
       json::parse(
           R"({"networkLists":[{"name":"partners","id":"NL_2"},{"name":"office","id":"NL_1"},{"name":"partners","id":"NL_2"}]})"));
   auto refreshed = r.Refresh(changed.state);
@@ -590,8 +597,8 @@ TEST_F(StandingSettings, BypassNetworkLists) {
   auto ids = Texts(refreshed.state, "bypass_network_list");
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::string>{"NL_1", "NL_2"}));
-  auto read = data(kBypass).ReadOK(
-      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config_, kPolicy));
+  auto read = data(kBypass).ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})",
+                                                 config_, kStandingSettingsPolicy));
   EXPECT_EQ(Texts(read, "bypass_network_list"), (std::vector<std::string>{"NL_2", "NL_1", "NL_2"}));
   EXPECT_EQ(
       Str(read, "json"),
@@ -603,7 +610,7 @@ TEST_F(StandingSettings, BypassNetworkLists) {
   ASSERT_EQ(Errors(removed.diags), std::vector<std::string>{});
   EXPECT_EQ(writes(), std::vector<std::string>{"PUT " + path});
   EXPECT_EQ(bodyOf("PUT", path), R"({"policyId":"pol_1","networkLists":[]})");
-  EXPECT_EQ(settings().Read(config_, 1, kPolicy, "bypass-network-lists"),
+  EXPECT_EQ(settings().Read(config_, 1, kStandingSettingsPolicy, "bypass-network-lists"),
             json::parse(R"({"networkLists":[]})"));
 }
 
@@ -611,16 +618,17 @@ TEST_F(StandingSettings, BypassNetworkLists) {
 TEST_F(StandingSettings, WritesLandOnAClone) {
   fake().Activate(config_, 1, "STAGING");
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_evasive_path_match");
-  const std::string config_json = base::Sprintf(
-      R"({"config_id":%d,"security_policy_id":%q,"enable_path_match":true})", config_, kPolicy);
+  const std::string config_json =
+      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"enable_path_match":true})", config_,
+                    kStandingSettingsPolicy);
   auto created = r.Change(r.Null(), r.Config(config_json), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   EXPECT_EQ(writes(), (std::vector<std::string>{
                           base::Sprintf("POST /appsec/v1/configs/%d/versions", config_),
                           "PUT " + policyPath(2) + "/advanced-settings/evasive-path-match"}));
-  EXPECT_EQ(settings().Read(config_, 2, kPolicy, "evasive-path-match"),
+  EXPECT_EQ(settings().Read(config_, 2, kStandingSettingsPolicy, "evasive-path-match"),
             json::parse(R"({"enablePathMatch":true})"));
-  EXPECT_EQ(settings().Read(config_, 1, kPolicy, "evasive-path-match"),
+  EXPECT_EQ(settings().Read(config_, 1, kStandingSettingsPolicy, "evasive-path-match"),
             json::parse(R"({"enablePathMatch":false})"));
   EXPECT_EQ(Str(created.state, "enable_path_match"), "true");
 }
@@ -649,21 +657,21 @@ namespace {
 
 // The data sources' tables show what the platform holds.
 TEST_F(StandingSettings, OutputTables) {
-  settings().Put(config_, 1, kPolicy, "slow-post", json{{"action", "abort"}});
-  settings().Put(config_, 1, kPolicy, "ip-geo-firewall",
+  settings().Put(config_, 1, kStandingSettingsPolicy, "slow-post", json{{"action", "abort"}});
+  settings().Put(config_, 1, kStandingSettingsPolicy, "ip-geo-firewall",
                  json{{"block", "blockAllTrafficExceptAllowedIPs"}});
-  settings().Put(config_, 1, kPolicy, "bypass-network-lists",
+  settings().Put(config_, 1, kStandingSettingsPolicy, "bypass-network-lists",
                  json::parse(R"({"networkLists":[{"name":"office","id":"NL_1"}]})"));
   settings().Put(
       config_, 1, "", "prefetch",
       json::parse(
           R"({"allExtensions":true,"enableAppLayer":false,"enableRateControls":true,"extensions":["cgi","jsp"]})"));
   settings().Put(
-      config_, 1, kPolicy, "logging",
+      config_, 1, kStandingSettingsPolicy, "logging",
       json::parse(
           R"({"allowSampling":true,"cookies":{"type":"exclusive","values":["sid","lang"]},"customHeaders":{"type":"none"},"standardHeaders":{"type":"all"}})"));
-  const std::string at_policy =
-      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config_, kPolicy);
+  const std::string at_policy = base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})",
+                                              config_, kStandingSettingsPolicy);
   const std::string at_config = base::Sprintf(R"({"config_id":%d})", config_);
   struct Case {
     std::string type, config;

@@ -44,9 +44,9 @@ constexpr char kCoverage[] = "korvel_appsec_hostname_coverage";
 constexpr char kCoverageTargets[] = "korvel_appsec_hostname_coverage_match_targets";
 constexpr char kOverlapping[] = "korvel_appsec_hostname_coverage_overlapping";
 constexpr char kEndpoints[] = "korvel_appsec_api_endpoints";
-constexpr char kPolicy[] = "AAAA_81230";
+constexpr char kTargetsHostsPolicy[] = "AAAA_81230";
 
-struct Fakes {
+struct TargetsHostsFakes {
   FakeAppsec configs;
   FakePoliciesActivations policies{configs};
   FakeTargetsHosts objects{configs};
@@ -57,7 +57,7 @@ struct Fakes {
   }
 };
 
-struct Shared : korvel::testing::SuiteProvider<Fakes> {
+struct TargetsHostsShared : korvel::testing::SuiteProvider<TargetsHostsFakes> {
   std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
   std::map<std::string, std::unique_ptr<DataSourceHarness>> data;
 };
@@ -65,8 +65,8 @@ struct Shared : korvel::testing::SuiteProvider<Fakes> {
 class TargetsHosts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    shared_ = new Shared;
-    Shared& s = *shared_;
+    shared_ = new TargetsHostsShared;
+    TargetsHostsShared& s = *shared_;
     const std::vector<std::string> resources = {kSecurityPolicy, kTarget, kSequence, kSelected,
                                                 kQEL};
     const std::vector<std::string> data = {kTargets,         kSelected,    kSelectable,
@@ -122,12 +122,12 @@ class TargetsHosts : public ::testing::Test {
     return reqs.empty() ? std::string("<none>") : reqs.back().Body;
   }
 
-  static Shared* shared_;
+  static TargetsHostsShared* shared_;
 };
 
-Shared* TargetsHosts::shared_ = nullptr;
+TargetsHostsShared* TargetsHosts::shared_ = nullptr;
 
-std::vector<std::string> sorted(std::vector<std::string> v) {
+std::vector<std::string> targetsHostsSorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());
   return v;
 }
@@ -141,7 +141,7 @@ std::string targetConfig(int config, const std::string& document) {
 std::string websiteTarget(const std::vector<std::string>& hosts, const std::string& path) {
   return base::Sprintf(
       R"({ "type": "website", "hostnames": %s, "filePaths": [%q], "isNegativePathMatch": false, "securityPolicy": { "policyId": %q } })",
-      json(hosts).dump(), path, kPolicy);
+      json(hosts).dump(), path, kTargetsHostsPolicy);
 }
 std::string compact(const std::string& doc) {
   std::string out;
@@ -171,7 +171,7 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
       Str(first.state, "match_target"),
       base::Sprintf(
           R"({"type":"website","hostnames":["shop.example.test","www.example.test"],"isNegativePathMatch":false,"filePaths":["/shop/*"],"securityPolicy":{"policyId":"%s"},"targetId":%d})",
-          kPolicy, shop_id));
+          kTargetsHostsPolicy, shop_id));
   target.ExpectNoChange(first.state, target.Config(targetConfig(cfg, shop)), "after create");
   // Hostnames in another order and another layout describe the same target.
   const std::string shop_reordered =
@@ -427,7 +427,7 @@ TEST_F(TargetsHosts, TwoSelectionsInOneApplyBothLand) {
   }
   for (auto& t : applies) t.join();
   for (const auto& o : outcomes) EXPECT_EQ(Errors(o.diags), std::vector<std::string>{});
-  EXPECT_EQ(sorted(configs().Get(cfg).versions[1].hostnames),
+  EXPECT_EQ(targetsHostsSorted(configs().Get(cfg).versions[1].hostnames),
             (std::vector<std::string>{"a.example.test", "b.example.test", "www.example.test"}));
   // The later write carries the earlier one's change.
   auto puts = api().RequestsTo("PUT", path(cfg, 1, "/selected-hostnames"));
@@ -504,7 +504,7 @@ TEST_F(TargetsHosts, AppendOnAnActiveVersionStartsFromTheClonesList) {
   EXPECT_EQ(api().RequestsTo("GET", path(cfg, 2, "/selected-hostnames")).size(), 2u)
       << "the read before the write and the read after it, both of the clone";
   EXPECT_TRUE(api().RequestsTo("GET", path(cfg, 1, "/selected-hostnames")).empty());
-  EXPECT_EQ(sorted(configs().Get(cfg).versions[2].hostnames),
+  EXPECT_EQ(targetsHostsSorted(configs().Get(cfg).versions[2].hostnames),
             (std::vector<std::string>{"a.example.test", "b.example.test"}));
   EXPECT_EQ(configs().Get(cfg).versions[1].hostnames, std::vector<std::string>{"a.example.test"});
 }
@@ -581,7 +581,8 @@ TEST_F(TargetsHosts, SelectableHostnamesFilters) {
 }
 
 std::string qelConfig(int cfg, const std::string& lists) {
-  return base::Sprintf(R"({"config_id":%d,"security_policy_id":%q%s})", cfg, kPolicy, lists);
+  return base::Sprintf(R"({"config_id":%d,"security_policy_id":%q%s})", cfg, kTargetsHostsPolicy,
+                       lists);
 }
 
 TEST_F(TargetsHosts, ProtectorHostnamesLife) {
@@ -606,20 +607,20 @@ TEST_F(TargetsHosts, ProtectorHostnamesLife) {
   const std::string only_protected = qelConfig(cfg, R"(,"protected_hosts":["a.example.test"])");
   auto created = qel.Change(qel.Null(), qel.Config(only_protected), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
-  EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s", cfg, kPolicy));
+  EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s", cfg, kTargetsHostsPolicy));
   EXPECT_EQ(
       json::parse(lastBody("PUT", path(cfg, 1,
                                        base::Sprintf("/security-policies/%s/qel-selected-hostnames",
-                                                     kPolicy))))
+                                                     kTargetsHostsPolicy))))
           .dump(),
       json::parse(
           base::Sprintf(
               R"({"configId":%d,"version":1,"securityPolicyID":"%s","protectedHostnames":["a.example.test"],"evalHostnames":[]})",
-              cfg, kPolicy))
+              cfg, kTargetsHostsPolicy))
           .dump());
   qel.ExpectNoChange(created.state, qel.Config(only_protected), "after create");
 
-  auto imported = qel.ImportAndRead(base::Sprintf("%d:%s", cfg, kPolicy));
+  auto imported = qel.ImportAndRead(base::Sprintf("%d:%s", cfg, kTargetsHostsPolicy));
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
   EXPECT_EQ(Texts(imported.state, "protected_hosts"), std::vector<std::string>{"a.example.test"});
   EXPECT_EQ(Errors(qel.ImportAndRead(std::to_string(cfg)).diags),
@@ -633,10 +634,10 @@ TEST_F(TargetsHosts, ProtectorHostnamesLife) {
 
 TEST_F(TargetsHosts, ProtectorHostnamesChangeOfAnActiveVersionGoesToAClone) {
   const int cfg = add();
-  objects().SetPolicy(cfg, 1, kPolicy, {{"a.example.test"}, {}});
+  objects().SetPolicy(cfg, 1, kTargetsHostsPolicy, {{"a.example.test"}, {}});
   configs().Activate(cfg, 1, "STAGING");
   ResourceHarness& qel = resource(kQEL);
-  auto imported = qel.ImportAndRead(base::Sprintf("%d:%s", cfg, kPolicy));
+  auto imported = qel.ImportAndRead(base::Sprintf("%d:%s", cfg, kTargetsHostsPolicy));
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
 
   auto changed = qel.Change(
@@ -645,18 +646,19 @@ TEST_F(TargetsHosts, ProtectorHostnamesChangeOfAnActiveVersionGoesToAClone) {
           cfg, R"(,"protected_hosts":["a.example.test"],"evaluated_hosts":["e.example.test"])")),
       "update");
   ASSERT_EQ(Errors(changed.diags), std::vector<std::string>{});
-  EXPECT_EQ(objects().Policy(cfg, 2, kPolicy).evaluatedHosts,
+  EXPECT_EQ(objects().Policy(cfg, 2, kTargetsHostsPolicy).evaluatedHosts,
             std::vector<std::string>{"e.example.test"});
-  EXPECT_TRUE(objects().Policy(cfg, 1, kPolicy).evaluatedHosts.empty())
+  EXPECT_TRUE(objects().Policy(cfg, 1, kTargetsHostsPolicy).evaluatedHosts.empty())
       << "the active version is never written";
   EXPECT_EQ(Texts(changed.state, "evaluated_hosts"), std::vector<std::string>{"e.example.test"});
 }
 
 TEST_F(TargetsHosts, ProtectorHostnamesDataSourceByProduct) {
   const int qel_cfg = add();
-  objects().SetPolicy(qel_cfg, 1, kPolicy, {{"a.example.test"}, {"e.example.test"}});
+  objects().SetPolicy(qel_cfg, 1, kTargetsHostsPolicy, {{"a.example.test"}, {"e.example.test"}});
   auto lists = data(kQEL).ReadOK(
-      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", qel_cfg, kPolicy), "lists");
+      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", qel_cfg, kTargetsHostsPolicy),
+      "lists");
   EXPECT_EQ(Texts(lists, "protected_hosts"), std::vector<std::string>{"a.example.test"});
   EXPECT_EQ(Texts(lists, "evaluated_hosts"), std::vector<std::string>{"e.example.test"});
   EXPECT_EQ(Str(lists, "json"),
@@ -672,20 +674,21 @@ TEST_F(TargetsHosts, ProtectorHostnamesDataSourceByProduct) {
 | AAAA_81230       | e.example.test | evaluated |
 +------------------+----------------+-----------+
 )");
-  EXPECT_EQ(Str(lists, "id"), base::Sprintf("%d:%s", qel_cfg, kPolicy));
+  EXPECT_EQ(Str(lists, "id"), base::Sprintf("%d:%s", qel_cfg, kTargetsHostsPolicy));
 
   const int pvx = add(1, {"www.example.test"}, "PVX");
   const int web =
       objects().AddTarget(pvx, 1, json::parse(websiteTarget({"www.example.test"}, "/*")));
   auto selected = data(kQEL).ReadOK(
-      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", pvx, kPolicy), "PVX");
+      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", pvx, kTargetsHostsPolicy),
+      "PVX");
   EXPECT_EQ(Texts(selected, "selected_hosts"), std::vector<std::string>{"www.example.test"});
   EXPECT_EQ(
       json::parse(Str(selected, "match_targets"))["matchTargets"]["websiteTargets"][0]["targetId"],
       web);
   EXPECT_EQ(Str(selected, "json"), "<null>");
   EXPECT_TRUE(Texts(selected, "protected_hosts").empty());
-  EXPECT_EQ(Str(selected, "id"), base::Sprintf("%d:%s", pvx, kPolicy));
+  EXPECT_EQ(Str(selected, "id"), base::Sprintf("%d:%s", pvx, kTargetsHostsPolicy));
 }
 
 TEST_F(TargetsHosts, CoverageReads) {
@@ -755,7 +758,7 @@ TEST_F(TargetsHosts, APIEndpoints) {
   };
   objects().AddEndpoint(cfg, "", endpoint(11, "Orders"));
   objects().AddEndpoint(cfg, "", endpoint(12, "orders"));
-  objects().AddEndpoint(cfg, kPolicy, endpoint(13, "Carts"));
+  objects().AddEndpoint(cfg, kTargetsHostsPolicy, endpoint(13, "Carts"));
   DataSourceHarness& ds = data(kEndpoints);
   struct Case {
     std::string extra, id;
@@ -763,7 +766,7 @@ TEST_F(TargetsHosts, APIEndpoints) {
   } cases[] = {
       {"", "11", {"11", "12", "13"}},
       {R"(,"api_name":"Orders")", "11", {"11"}},
-      {base::Sprintf(R"(,"security_policy_id":%q)", kPolicy), "13", {"13"}},
+      {base::Sprintf(R"(,"security_policy_id":%q)", kTargetsHostsPolicy), "13", {"13"}},
       {R"(,"api_name":"Nothing")", "", {}},
   };
   for (const auto& c : cases) {

@@ -17,7 +17,7 @@
 namespace providers::appsec {
 namespace {
 
-using base::tmpl::Value;
+using TmplValue = base::tmpl::Value;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -128,7 +128,7 @@ std::string exportText(const ::appsec::GetExportConfigurationResponse& r) {
   std::string out;
   for (const auto& e : Catalogue()) {
     if (e.type != "TERRAFORM") continue;
-    std::string text = RenderTemplates(map, e.key, Value::Of(r)).value;
+    std::string text = RenderTemplates(map, e.key, TmplValue::Of(r)).value;
     EXPECT_NE(text, "") << e.key;
     out += "# ---- " + std::string(e.key) + "\n" + text;
   }
@@ -158,7 +158,7 @@ template <class Edit>
 std::string renderEdited(std::string_view key, Edit edit) {
   auto r = fixture();
   edit(r);
-  return RenderTemplates(key, Value::Of(r));
+  return RenderTemplates(key, TmplValue::Of(r));
 }
 
 TEST(ExportText, BlocksAndFailures) {

@@ -14,17 +14,17 @@
 namespace providers::appsec {
 namespace {
 
-using base::tmpl::Value;
+using TmplValue = base::tmpl::Value;
 
-std::string render(std::string_view key, const Value& v) {
+std::string render(std::string_view key, const TmplValue& v) {
   return RenderTemplates(key, v);
 }
 
 // A function of the catalogue called directly.
-base::Result<Value> call(std::string_view name, std::vector<Value> args) {
+base::Result<TmplValue> call(std::string_view name, std::vector<TmplValue> args) {
   return TemplateFuncs().at(std::string(name))(args);
 }
-std::string callText(std::string_view name, std::vector<Value> args) {
+std::string callText(std::string_view name, std::vector<TmplValue> args) {
   auto [v, err] = call(name, std::move(args));
   if (err) return "error: " + err->Text();
   return v.Print();
@@ -93,7 +93,7 @@ TEST(Catalogue, LookupAndFailuresGiveTheEmptyText) {
                                 .TableTitle = "A",
                                 .TemplateString = "x{{.Nope}}"};
   for (std::string_view key : {"nope", "broken", "fails"}) {
-    auto [text, rerr] = RenderTemplates(map, key, Value::Of(::appsec::GetWAFModeResponse{}));
+    auto [text, rerr] = RenderTemplates(map, key, TmplValue::Of(::appsec::GetWAFModeResponse{}));
     EXPECT_EQ(text, "") << key;
     EXPECT_EQ(rerr, nullptr) << key;
   }
@@ -101,7 +101,7 @@ TEST(Catalogue, LookupAndFailuresGiveTheEmptyText) {
   map["versionNotesDS"].TemplateString = "{{.Notes}}!";
   ::appsec::GetVersionNotesResponse notes;
   notes.Notes = "n";
-  EXPECT_NE(RenderTemplates(map, "versionNotesDS", Value::Of(notes)).value.find("| n!"),
+  EXPECT_NE(RenderTemplates(map, "versionNotesDS", TmplValue::Of(notes)).value.find("| n!"),
             std::string::npos);
 }
 
@@ -109,8 +109,8 @@ TEST(Catalogue, LookupAndFailuresGiveTheEmptyText) {
 // record lacks would fail the rendering and give the empty text.
 TEST(Catalogue, EveryTableReadsMembersItsRecordHas) {
   namespace a = ::appsec;
-  using Make = std::function<Value()>;
-  auto own = [](auto r) { return Value::Owned(std::move(r)); };
+  using Make = std::function<TmplValue()>;
+  auto own = [](auto r) { return TmplValue::Owned(std::move(r)); };
   const std::vector<std::pair<std::string, Make>> cases{
       {"advancedSettingsAttackPayloadLoggingDS",
        [&] { return own(a::GetAdvancedSettingsAttackPayloadLoggingResponse{}); }},
@@ -224,8 +224,8 @@ TEST(Catalogue, EveryTableReadsMembersItsRecordHas) {
        }},
       {"matchTargetDS",
        [&] {
-         return Value::List(
-             {Value::Map({{"TargetID", 1}, {"PolicyID", "p"}, {"Type", "website"}})});
+         return TmplValue::List(
+             {TmplValue::Map({{"TargetID", 1}, {"PolicyID", "p"}, {"Type", "website"}})});
        }},
       {"reputationAnalysisDS", [&] { return own(a::GetReputationAnalysisResponse{}); }},
       {"reputationProfilesDS",
@@ -298,7 +298,8 @@ TEST(Catalogue, EveryTableReadsMembersItsRecordHas) {
       {"RuleUpgradeDetails", [&] { return own(a::GetRuleUpgradeResponse{}); }},
       {"QELSelectedHostsDS",
        [&] {
-         return Value::List({Value::Map({{"PolicyID", "p"}, {"Hostname", "h"}, {"Status", "s"}})});
+         return TmplValue::List(
+             {TmplValue::Map({{"PolicyID", "p"}, {"Hostname", "h"}, {"Status", "s"}})});
        }},
       {"threatIntelDS", [&] { return own(a::GetThreatIntelResponse{}); }},
       {"EvalDS", [&] { return own(a::GetEvalResponse{}); }},
@@ -354,7 +355,7 @@ TEST(Catalogue, EveryTableReadsMembersItsRecordHas) {
   exp.SelectableHosts = {"h"};
   exp.SelectedHosts = {"h"};
   exp.MalwarePolicies.resize(1);
-  const Value expValue = Value::Of(exp);
+  const TmplValue expValue = TmplValue::Of(exp);
 
   TemplateMap map;
   InitTemplates(map);
@@ -403,11 +404,11 @@ TEST(Tables, Layouts) {
 
   struct Case {
     std::string name, key;
-    Value value;
+    TmplValue value;
     std::string want;
   };
   const std::vector<Case> cases{
-      {"key one longer than the column titles", "versionNotesDS", Value::Of(abc),
+      {"key one longer than the column titles", "versionNotesDS", TmplValue::Of(abc),
        "\n"
        "+----------------+\n"
        "| versionNotesDS |\n"
@@ -416,7 +417,7 @@ TEST(Tables, Layouts) {
        "+----------------+\n"
        "| abc            |\n"
        "+----------------+\n"},
-      {"a cell wider than title and header", "versionNotesDS", Value::Of(thirty),
+      {"a cell wider than title and header", "versionNotesDS", TmplValue::Of(thirty),
        "\n"
        "+--------------------------------+\n"
        "| versionNotesDS                 |\n"
@@ -426,7 +427,7 @@ TEST(Tables, Layouts) {
        "| nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn |\n"
        "+--------------------------------+\n"},
       {"tab, carriage return, and a bar that opens a second cell", "versionNotesDS",
-       Value::Of(tabbed),
+       TmplValue::Of(tabbed),
        "\n"
        "+--------------------+\n"
        "| versionNotesDS     |\n"
@@ -435,7 +436,7 @@ TEST(Tables, Layouts) {
        "+----------------+---+\n"
        "| a    b         | c |\n"
        "+----------------+---+\n"},
-      {"long title broken at the inner width", "IPGeoDS", Value::Of(geo),
+      {"long title broken at the inner width", "IPGeoDS", TmplValue::Of(geo),
        "\n"
        "+---------+\n"
        "| IP/Geo  |\n"
@@ -447,7 +448,7 @@ TEST(Tables, Layouts) {
        "| abc     |\n"
        "+---------+\n"},
       {"empty list: one row of empty cells", "configuration",
-       Value::Owned(a::GetConfigurationsResponse{}),
+       TmplValue::Owned(a::GetConfigurationsResponse{}),
        "\n"
        "+------------------------------------------------------------------------------------------"
        "-"
@@ -471,7 +472,7 @@ TEST(Tables, Layouts) {
        "--"
        "--+\n"},
       {"every row ends with a comma; 0 in production shows as a dash", "selectableHostsDS",
-       Value::Of(hosts),
+       TmplValue::Of(hosts),
        "\n"
        "+---------------------------------------------------------------+\n"
        "| selectableHostsDS                                             |\n"
@@ -482,7 +483,7 @@ TEST(Tables, Layouts) {
        "| b.example.com | -                    |                        |\n"
        "|               |                      |                        |\n"
        "+---------------+----------------------+------------------------+\n"},
-      {"one record, one row", "siemsettingsDS", Value::Of(siem),
+      {"one record, one row", "siemsettingsDS", TmplValue::Of(siem),
        "\n"
        "+----------------------------------------------------------------------------------------+"
        "\n"
@@ -498,7 +499,7 @@ TEST(Tables, Layouts) {
        "|\n"
        "+-------------------------+-------------+---------------------------+--------------------+"
        "\n"},
-      {"a leading space stays in the cell", "reputationProfilesActions", Value::Of(actions),
+      {"a leading space stays in the cell", "reputationProfilesActions", TmplValue::Of(actions),
        "\n"
        "+-----------------------------+\n"
        "| reputationProfilesActions   |\n"
@@ -516,7 +517,7 @@ TEST(Tables, Layouts) {
                                        .TemplateType = "TABULAR",
                                        .TableTitle = "A|B|C",
                                        .TemplateString = "x|y|z"};
-  EXPECT_EQ(RenderTemplates(map, "twelve_chars", Value()).value,
+  EXPECT_EQ(RenderTemplates(map, "twelve_chars", TmplValue()).value,
             "\n"
             "+------------------+\n"
             "| T                |\n"
@@ -582,7 +583,7 @@ TEST(Tables, ExportRows) {
   e.MatchTargets.WebsiteTargets[0].ID = 9;
   e.MatchTargets.WebsiteTargets[0].Type = "website";
   e.MatchTargets.WebsiteTargets[0].SecurityPolicy.PolicyID = "p1_1";
-  const Value v = Value::Of(e);
+  const TmplValue v = TmplValue::Of(e);
 
   // The first rule set has no rules (nothing written), so the second opens with an empty row;
   // the third has an empty list, which opens its group all the same.
@@ -598,23 +599,23 @@ TEST(Tables, ExportRows) {
   // customDenyList is a reference to a list: absent, the table fails; present, it renders.
   EXPECT_EQ(render("customDenyList", v), "");
   e.CustomDenyList.emplace();
-  EXPECT_EQ(rows(render("customDenyList", Value::Of(e))), (Rows{"|"}));
+  EXPECT_EQ(rows(render("customDenyList", TmplValue::Of(e))), (Rows{"|"}));
 
   a::GetAdvancedSettingsLoggingResponse logging;
   logging.AllowSampling = true;
   logging.CustomHeaders.emplace();
   logging.StandardHeaders.emplace();
-  EXPECT_EQ(render("advancedSettingsLoggingDS", Value::Of(logging)), "");
+  EXPECT_EQ(render("advancedSettingsLoggingDS", TmplValue::Of(logging)), "");
   logging.Cookies.emplace();
   logging.Cookies->Type = "exclude";
   logging.Cookies->Values = {"a", "b"};
-  EXPECT_EQ(rows(render("advancedSettingsLoggingDS", Value::Of(logging))),
+  EXPECT_EQ(rows(render("advancedSettingsLoggingDS", TmplValue::Of(logging))),
             (Rows{"true|exclude [a b]| []| []"}));
 
   a::GetRuleUpgradeResponse upgrade;
   upgrade.TRSToLatestUpdates.emplace();
   upgrade.TRSToLatestUpdates->NewRules.emplace(1);
-  EXPECT_EQ(rows(render("RuleUpgradeDetails", Value::Of(upgrade))), (Rows{"False|False|True"}));
+  EXPECT_EQ(rows(render("RuleUpgradeDetails", TmplValue::Of(upgrade))), (Rows{"False|False|True"}));
 
   // Each flag needs the optional record and the member it names.
   a::GetRulesResponse rulesResp;
@@ -627,10 +628,10 @@ TEST(Tables, ExportRows) {
       .ID = 3, .Action = "none", .ConditionException = a::RuleConditionException{}};
   rulesResp.Rules[2].ConditionException->Exception.emplace();
   rulesResp.Rules[2].ConditionException->AdvancedExceptionsList.emplace();
-  EXPECT_EQ(rows(render("RulesWithConditionExceptionDS", Value::Of(rulesResp))),
+  EXPECT_EQ(rows(render("RulesWithConditionExceptionDS", TmplValue::Of(rulesResp))),
             (Rows{"1|deny|False|False", "2|alert|True|False", "3|none|False|True"}));
   EXPECT_EQ(
-      rows(render("QMVRulesWithConditionExceptionDS", Value::Of(rulesResp))),
+      rows(render("QMVRulesWithConditionExceptionDS", TmplValue::Of(rulesResp))),
       (Rows{"1|deny|False|False|False", "2|alert|True|False|False", "3|none|False|True|True"}));
   a::GetAttackGroupsResponse groups;
   groups.AttackGroups.resize(2);
@@ -639,14 +640,14 @@ TEST(Tables, ExportRows) {
       .Group = "XSS", .Action = "alert", .ConditionException = a::AttackGroupConditionException{}};
   groups.AttackGroups[1].ConditionException->AdvancedExceptionsList.emplace();
   for (std::string_view key : {"AttackGroupDS", "EvalGroupDS"}) {
-    EXPECT_EQ(rows(render(key, Value::Of(groups))),
+    EXPECT_EQ(rows(render(key, TmplValue::Of(groups))),
               (Rows{"SQL|deny|False|False", "XSS|alert|False|True"}))
         << key;
   }
 
   a::GetSlowPostProtectionSettingsResponse slow;
   slow.Action = "alert";
-  EXPECT_EQ(rows(render("slowPostDS", Value::Of(slow))), (Rows{"alert|null|null|null"}));
+  EXPECT_EQ(rows(render("slowPostDS", TmplValue::Of(slow))), (Rows{"alert|null|null|null"}));
 }
 
 struct Named {
@@ -669,7 +670,7 @@ TEST(Functions, Table) {
   const std::string cafe = "caf\xc3\xa9s";  // the "é" is bytes 3 and 4
   struct Case {
     std::string func;
-    std::vector<Value> args;
+    std::vector<TmplValue> args;
     std::string want;
   };
   const std::vector<Case> cases{
@@ -691,13 +692,13 @@ TEST(Functions, Table) {
       {"json", {"<b>&"}, "\"<b>&\""},
       {"marshal", {"<b>&"}, "\"\\u003cb\\u003e\\u0026\""},
       {"marshalwithoutid",
-       {Value::Owned(Named{"n", 3, "x<"})},
+       {TmplValue::Owned(Named{"n", 3, "x<"})},
        "{\"b\":\"x\\u003c\",\"name\":\"n\"}"},
-      {"jsonwithoutid", {Value::Owned(Named{"n", 3, "x<"})}, "{\"b\":\"x<\",\"name\":\"n\"}"},
-      {"marshalconditionexception", {Value::Of(action)}, "{\"conditions\":[]}"},
-      {"marshalconditionexception", {Value::Owned(Named{})}, "{}"},
-      {"marshalruleupgradedetails", {Value::Of(latestOnly)}, "False|False|True"},
-      {"marshalruleupgradedetails", {Value::Of(emptyEval)}, "False|False|False"},
+      {"jsonwithoutid", {TmplValue::Owned(Named{"n", 3, "x<"})}, "{\"b\":\"x<\",\"name\":\"n\"}"},
+      {"marshalconditionexception", {TmplValue::Of(action)}, "{\"conditions\":[]}"},
+      {"marshalconditionexception", {TmplValue::Owned(Named{})}, "{}"},
+      {"marshalruleupgradedetails", {TmplValue::Of(latestOnly)}, "False|False|True"},
+      {"marshalruleupgradedetails", {TmplValue::Of(emptyEval)}, "False|False|False"},
       {"marshalruleupgradedetails", {"text"}, "False|False|False"},
       {"hcl", {"a\\b\"c\n${x}%{y}$z\x01"}, "a\\\\b\\\"c\\n$${x}%%{y}$z\\u0001"},
       {"hclquote", {"${a}"}, "\"$${a}\""},

@@ -23,13 +23,13 @@ using sdk::schema::Schema;
 constexpr std::string_view kNone = "none";
 
 // A failed call: logged when the type logs it, then its one diagnostic.
-Diagnostics failed(const Operation& op, std::string_view call, const base::error& err) {
+Diagnostics wafActionsFailed(const Operation& op, std::string_view call, const base::error& err) {
   if (call.empty()) return sdk::diag::FromErr(err);
   return callFailed(op, call, err);
 }
 
 // The identifier's policy and rule or group; the version left to the caller.
-base::Result<ActionKey> keyOf(const ActionResourceMember& m, const ResourceData* d) {
+base::Result<ActionKey> wafActionsKeyOf(const ActionResourceMember& m, const ResourceData* d) {
   auto [parts, err] = splitID(d->Id(), 3, m.form);
   if (err) return {{}, err};
   ActionKey key{.PolicyID = parts[1]};
@@ -83,7 +83,7 @@ Diagnostics readAction(const ActionResourceMember& m, const base::Context& ctx, 
                        const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.readName, m.entry);
   if (!op) return op.Diagnostics();
-  auto [key, key_err] = keyOf(m, d);
+  auto [key, key_err] = wafActionsKeyOf(m, d);
   if (key_err) return sdk::diag::FromErr(key_err);
   auto [version, version_err] = getLatestConfigVersion(ctx, key.ConfigID, meta);
   if (version_err) return sdk::diag::FromErr(version_err);
@@ -95,7 +95,7 @@ Diagnostics readAction(const ActionResourceMember& m, const base::Context& ctx, 
       op.Log().Warnf("calling %s: %s", m.readFailCall, base::Text(err));
       return sdk::diag::FromErr(err);
     }
-    return failed(op, m.readFailCall, err);
+    return wafActionsFailed(op, m.readFailCall, err);
   }
   Any id = m.numbered ? Any(key.RuleID) : Any(key.Group);
   if (auto set_err = korvel::SetValuesPlain(d, {{"config_id", key.ConfigID},
@@ -146,7 +146,7 @@ Diagnostics createAction(const ActionResourceMember& m, const base::Context& ctx
   std::string answer;
   if (auto err = m.ops.write(op.API(), ctx, key, w.action, w.conditionException,
                              m.logCreateAnswer ? &answer : nullptr)) {
-    return failed(op, m.createFailCall, err);
+    return wafActionsFailed(op, m.createFailCall, err);
   }
   if (m.logCreateAnswer) op.Log().Debugf("calling 'UpdateRule Response': %s", answer);
   d->SetId(m.numbered ? base::Sprintf("%d:%s:%d", key.ConfigID, key.PolicyID, key.RuleID)
@@ -159,7 +159,7 @@ Diagnostics changeAction(const ActionResourceMember& m, const base::Context& ctx
                          const std::any& meta, bool destroy) {
   auto op = beginOperation(ctx, meta, destroy ? m.deleteName : m.updateName, m.entry);
   if (!op) return op.Diagnostics();
-  auto [key, key_err] = keyOf(m, d);
+  auto [key, key_err] = wafActionsKeyOf(m, d);
   if (key_err) return sdk::diag::FromErr(key_err);
   auto [version, version_err] = getModifiableConfigVersion(ctx, key.ConfigID, m.word, meta);
   if (version_err) return sdk::diag::FromErr(version_err);
@@ -172,7 +172,7 @@ Diagnostics changeAction(const ActionResourceMember& m, const base::Context& ctx
     w = std::move(read);
   }
   if (auto err = m.ops.write(op.API(), ctx, key, w.action, w.conditionException, nullptr)) {
-    return failed(op, destroy ? m.deleteFailCall : m.updateFailCall, err);
+    return wafActionsFailed(op, destroy ? m.deleteFailCall : m.updateFailCall, err);
   }
   if (destroy) return {};
   return readAction(m, ctx, d, meta);

@@ -25,7 +25,7 @@ using sdk::values::Value;
 using testing::FakeSecurityPolicies;
 using testing::FakeWAFTuning;
 
-constexpr char kPolicy[] = "AAAA_81230";
+constexpr char kWafTuningPolicy[] = "AAAA_81230";
 constexpr int kRule = 699989;
 
 constexpr const char* kSwitchTypes[] = {
@@ -51,7 +51,7 @@ constexpr const char* kDataTypes[] = {
     "korvel_appsec_eval_groups",
 };
 
-struct Shared : korvel::testing::SuiteProvider<FakeSecurityPolicies> {
+struct WafTuningShared : korvel::testing::SuiteProvider<FakeSecurityPolicies> {
   std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
   std::map<std::string, std::unique_ptr<DataSourceHarness>> data;
 };
@@ -59,8 +59,8 @@ struct Shared : korvel::testing::SuiteProvider<FakeSecurityPolicies> {
 class WAFTuning : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    shared_ = new Shared;
-    Shared& s = *shared_;
+    shared_ = new WafTuningShared;
+    WafTuningShared& s = *shared_;
     std::vector<std::string> resources(std::begin(kSwitchTypes), std::end(kSwitchTypes));
     resources.insert(resources.end(), std::begin(kActionTypes), std::end(kActionTypes));
     std::vector<std::string> data(std::begin(kDataTypes), std::end(kDataTypes));
@@ -101,12 +101,12 @@ class WAFTuning : public ::testing::Test {
     testing::FakeAppsec::Config c{.name = "waf", .description = "waf tuning"};
     c.versions[1] = {.number = 1};
     int id = shared_->fake.configs.Add(c);
-    waf().AddPolicy(id, kPolicy, {kRule, 950002}, {"SQL", "XSS"}, mode);
+    waf().AddPolicy(id, kWafTuningPolicy, {kRule, 950002}, {"SQL", "XSS"}, mode);
     return id;
   }
   static std::string policyPath(int config, int version = 1) {
     return base::Sprintf("/appsec/v1/configs/%d/versions/%d/security-policies/%s", config, version,
-                         kPolicy);
+                         kWafTuningPolicy);
   }
   static std::vector<std::string> bodies(const std::string& method, const std::string& path) {
     std::vector<std::string> out;
@@ -114,10 +114,10 @@ class WAFTuning : public ::testing::Test {
     return out;
   }
 
-  static Shared* shared_;
+  static WafTuningShared* shared_;
 };
 
-Shared* WAFTuning::shared_ = nullptr;
+WafTuningShared* WAFTuning::shared_ = nullptr;
 
 // Each switch type names its own switch alone, keeps no planned change after apply, and is
 // turned off when destroyed; the other switches of the policy stay as they were.
@@ -137,27 +137,27 @@ TEST_F(WAFTuning, EachSwitchOnAndOff) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     int config = newPolicy();
-    waf().SetSwitch(config, kPolicy, "applySnarvControls", true);
+    waf().SetSwitch(config, kWafTuningPolicy, "applySnarvControls", true);
     ResourceHarness& r = resource(c.type);
     const std::string path = policyPath(config) + "/protections";
     auto config_of = [&](bool on) {
       return r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"enabled":%t})",
-                                    config, kPolicy, on));
+                                    config, kWafTuningPolicy, on));
     };
 
     api().Reset();
     auto on = r.Change(r.Null(), config_of(true), "on");
     ASSERT_EQ(Errors(on.diags), std::vector<std::string>{});
     EXPECT_EQ(bodies("PUT", path), std::vector<std::string>{base::Sprintf(R"({%q:true})", c.key)});
-    EXPECT_EQ(Str(on.state, "id"), base::Sprintf("%d:%s", config, kPolicy));
+    EXPECT_EQ(Str(on.state, "id"), base::Sprintf("%d:%s", config, kWafTuningPolicy));
     EXPECT_EQ(Str(on.state, "enabled"), "true");
-    EXPECT_TRUE(waf().Switch(config, kPolicy, c.key));
+    EXPECT_TRUE(waf().Switch(config, kWafTuningPolicy, c.key));
     r.ExpectNoChange(on.state, config_of(true), "after on");
     // The table shows all eight switches of the policy, as the policy's data source does.
-    auto policy_data =
-        data("korvel_appsec_security_policy_protections")
-            .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
-                    "policy protections");
+    auto policy_data = data("korvel_appsec_security_policy_protections")
+                           .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})",
+                                                 config, kWafTuningPolicy),
+                                   "policy protections");
     EXPECT_NE(Str(on.state, "output_text").find("Security Policy Protections"), std::string::npos)
         << Str(on.state, "output_text");
     EXPECT_EQ(Str(on.state, "output_text"), Str(policy_data, "output_text"));
@@ -171,7 +171,7 @@ TEST_F(WAFTuning, EachSwitchOnAndOff) {
     r.ExpectNoChange(off.state, config_of(false), "after off");
 
     // Turned on outside Terraform: the next read shows it.
-    waf().SetSwitch(config, kPolicy, c.key, true);
+    waf().SetSwitch(config, kWafTuningPolicy, c.key, true);
     auto refreshed = r.Refresh(off.state);
     ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
     EXPECT_EQ(Str(refreshed.state, "enabled"), "true");
@@ -180,23 +180,23 @@ TEST_F(WAFTuning, EachSwitchOnAndOff) {
     auto removed = r.Remove(refreshed.state, "destroy");
     ASSERT_EQ(Errors(removed.diags), std::vector<std::string>{});
     EXPECT_EQ(bodies("PUT", path), std::vector<std::string>{base::Sprintf(R"({%q:false})", c.key)});
-    EXPECT_FALSE(waf().Switch(config, kPolicy, c.key));
-    EXPECT_TRUE(waf().Switch(config, kPolicy, "applySnarvControls"));
+    EXPECT_FALSE(waf().Switch(config, kWafTuningPolicy, c.key));
+    EXPECT_TRUE(waf().Switch(config, kWafTuningPolicy, "applySnarvControls"));
   }
 }
 
 TEST_F(WAFTuning, SwitchIdentifiers) {
   int config = newPolicy();
-  waf().SetSwitch(config, kPolicy, "applyRateControls", true);
+  waf().SetSwitch(config, kWafTuningPolicy, "applyRateControls", true);
   ResourceHarness& r = resource("korvel_appsec_rate_protection");
-  auto imported = r.ImportAndRead(base::Sprintf("%d:%s", config, kPolicy));
+  auto imported = r.ImportAndRead(base::Sprintf("%d:%s", config, kWafTuningPolicy));
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(imported.state, "config_id"), std::to_string(config));
-  EXPECT_EQ(Str(imported.state, "security_policy_id"), kPolicy);
+  EXPECT_EQ(Str(imported.state, "security_policy_id"), kWafTuningPolicy);
   EXPECT_EQ(Str(imported.state, "enabled"), "true");
 
   for (const std::string& id :
-       {std::to_string(config), base::Sprintf("%d:%s:x", config, kPolicy)}) {
+       {std::to_string(config), base::Sprintf("%d:%s:x", config, kWafTuningPolicy)}) {
     auto bad = r.ImportAndRead(id);
     EXPECT_EQ(
         Errors(bad.diags),
@@ -216,7 +216,7 @@ TEST_F(WAFTuning, SwitchIdentifiers) {
             std::vector<std::string>{base::Sprintf(
                 "security_policy_id value BBBB_1 specified in configuration differs from resource "
                 "ID's value %s",
-                kPolicy)});
+                kWafTuningPolicy)});
   EXPECT_TRUE(api().RequestsMatching("PUT", "/appsec/v1/{rest...}").empty());
 }
 
@@ -224,7 +224,7 @@ TEST_F(WAFTuning, PolicyProtectionsDataSource) {
   int config = newPolicy();
   DataSourceHarness& d = data("korvel_appsec_security_policy_protections");
   const std::string cfg =
-      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy);
+      base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kWafTuningPolicy);
   auto off = d.ReadOK(cfg, "all off");
   EXPECT_EQ(Str(off, "id"), std::to_string(config));
   // Every key also when false, the malware switch last.
@@ -249,8 +249,8 @@ TEST_F(WAFTuning, PolicyProtectionsDataSource) {
       {"applySlowPostControls", "apply_slow_post_controls"},
   };
   for (const auto& c : cases) {
-    waf().AddPolicy(config, kPolicy, {}, {});
-    waf().SetSwitch(config, kPolicy, c.key, true);
+    waf().AddPolicy(config, kWafTuningPolicy, {}, {});
+    waf().SetSwitch(config, kWafTuningPolicy, c.key, true);
     auto one = d.ReadOK(cfg, c.key);
     for (const auto& other : cases) {
       EXPECT_EQ(Str(one, other.attribute), other.key == c.key ? "true" : "false")
@@ -275,7 +275,7 @@ TEST_F(WAFTuning, RuleConditionException) {
   auto config_of = [&](const std::string& action, const std::string& document) {
     return r.Config(base::Sprintf(
         R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d,"rule_action":%q,"condition_exception":%q})",
-        config, kPolicy, kRule, action, document));
+        config, kWafTuningPolicy, kRule, action, document));
   };
   const std::string write_path =
       policyPath(config) + base::Sprintf("/rules/%d", kRule) + "/action-condition-exception";
@@ -286,7 +286,7 @@ TEST_F(WAFTuning, RuleConditionException) {
       bodies("PUT", write_path),
       std::vector<std::string>{
           R"({"action":"deny","conditionException":{"exception":{"headerCookieOrParamValues":["x-debug"],"anyHeaderCookieOrParam":["cookie"]},"conditions":[{"positiveMatch":true,"paths":["/api"],"type":"pathMatch"}]}})"});
-  EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s:%d", config, kPolicy, kRule));
+  EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s:%d", config, kWafTuningPolicy, kRule));
   EXPECT_EQ(Str(created.state, "rule_action"), "deny");
   EXPECT_EQ(
       Str(created.state, "condition_exception"),
@@ -320,7 +320,7 @@ TEST_F(WAFTuning, RuleConditionException) {
   auto removed = r.Remove(updated.state, "destroy");
   ASSERT_EQ(Errors(removed.diags), std::vector<std::string>{});
   EXPECT_EQ(bodies("PUT", write_path), std::vector<std::string>{R"({"action":"none"})"});
-  EXPECT_EQ(waf().Action(config, kPolicy, FakeWAFTuning::kRules, std::to_string(kRule)),
+  EXPECT_EQ(waf().Action(config, kWafTuningPolicy, FakeWAFTuning::kRules, std::to_string(kRule)),
             nlohmann::json({{"action", "none"}}));
 }
 
@@ -330,7 +330,7 @@ TEST_F(WAFTuning, RuleWritesNeedAnAction) {
   auto out =
       r.Change(r.Null(),
                r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d})",
-                                      config, kPolicy, kRule)),
+                                      config, kWafTuningPolicy, kRule)),
                "no action");
   EXPECT_EQ(Errors(out.diags), std::vector<std::string>{"value not found: rule_action"});
   EXPECT_TRUE(api().RequestsMatching("PUT", "/appsec/v1/{rest...}").empty());
@@ -342,7 +342,7 @@ TEST_F(WAFTuning, RuleWritesNeedAnAction) {
       r.Change(r.Null(),
                r.Config(base::Sprintf(
                    R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d,"rule_action":"none"})",
-                   config, kPolicy, kRule)),
+                   config, kWafTuningPolicy, kRule)),
                "none without a document");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   EXPECT_EQ(bodies("PUT", policyPath(config) +
@@ -350,17 +350,17 @@ TEST_F(WAFTuning, RuleWritesNeedAnAction) {
             std::vector<std::string>{R"({"action":"none"})"});
 
   waf().SetAction(
-      config, kPolicy, FakeWAFTuning::kRules, std::to_string(kRule),
+      config, kWafTuningPolicy, FakeWAFTuning::kRules, std::to_string(kRule),
       nlohmann::json::parse(
           R"({"action":"alert","conditionException":{"conditions":[{"type":"ipMatch","ips":["192.0.2.0/24"],"positiveMatch":false}],"unknownMember":1}})"));
-  auto imported = r.ImportAndRead(base::Sprintf("%d:%s:%d", config, kPolicy, kRule));
+  auto imported = r.ImportAndRead(base::Sprintf("%d:%s:%d", config, kWafTuningPolicy, kRule));
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(imported.state, "rule_id"), std::to_string(kRule));
   EXPECT_EQ(Str(imported.state, "rule_action"), "alert");
   EXPECT_EQ(Str(imported.state, "condition_exception"),
             R"({"conditions":[{"type":"ipMatch","ips":["192.0.2.0/24"],"positiveMatch":false}]})");
-  for (const std::string& id : {base::Sprintf("%d:%s", config, kPolicy),
-                                base::Sprintf("%d:%s:%d:1", config, kPolicy, kRule)}) {
+  for (const std::string& id : {base::Sprintf("%d:%s", config, kWafTuningPolicy),
+                                base::Sprintf("%d:%s:%d:1", config, kWafTuningPolicy, kRule)}) {
     EXPECT_EQ(
         Errors(r.ImportAndRead(id).diags),
         std::vector<std::string>{base::Sprintf("ID '%s' incorrectly formatted: should be of form "
@@ -378,10 +378,10 @@ TEST_F(WAFTuning, EvaluationRuleBesideActiveRule) {
   const std::string document = R"({"exception":{"anyHeaderCookieOrParam":["session"]}})";
   const std::string active_json =
       base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d,"rule_action":"deny"})",
-                    config, kPolicy, kRule);
+                    config, kWafTuningPolicy, kRule);
   const std::string eval_json = base::Sprintf(
       R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d,"rule_action":"alert","condition_exception":%q})",
-      config, kPolicy, kRule, document);
+      config, kWafTuningPolicy, kRule, document);
 
   auto a = active.Change(active.Null(), active.Config(active_json), "active");
   ASSERT_EQ(Errors(a.diags), std::vector<std::string>{});
@@ -389,10 +389,11 @@ TEST_F(WAFTuning, EvaluationRuleBesideActiveRule) {
   ASSERT_EQ(Errors(e.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(a.state, "id"), Str(e.state, "id"));
   EXPECT_EQ(Str(e.state, "condition_exception"), document);
-  EXPECT_EQ(waf().Action(config, kPolicy, FakeWAFTuning::kRules, std::to_string(kRule)),
+  EXPECT_EQ(waf().Action(config, kWafTuningPolicy, FakeWAFTuning::kRules, std::to_string(kRule)),
             nlohmann::json({{"action", "deny"}}));
-  EXPECT_EQ(waf().Action(config, kPolicy, FakeWAFTuning::kEvalRules, std::to_string(kRule)),
-            nlohmann::json::parse(R"({"action":"alert","conditionException":)" + document + "}"));
+  EXPECT_EQ(
+      waf().Action(config, kWafTuningPolicy, FakeWAFTuning::kEvalRules, std::to_string(kRule)),
+      nlohmann::json::parse(R"({"action":"alert","conditionException":)" + document + "}"));
   active.ExpectNoChange(active.Read(a.state, "active read"), active.Config(active_json), "active");
   eval.ExpectNoChange(eval.Read(e.state, "eval read"), eval.Config(eval_json), "evaluation");
 
@@ -406,7 +407,7 @@ TEST_F(WAFTuning, EvaluationRuleBesideActiveRule) {
                                     "/appsec/v1/configs/{c}/versions/{v}/security-policies/{p}/"
                                     "rules/{r}/action-condition-exception")
                   .empty());
-  EXPECT_EQ(waf().Action(config, kPolicy, FakeWAFTuning::kRules, std::to_string(kRule)),
+  EXPECT_EQ(waf().Action(config, kWafTuningPolicy, FakeWAFTuning::kRules, std::to_string(kRule)),
             nlohmann::json({{"action", "deny"}}));
 }
 
@@ -427,17 +428,17 @@ TEST_F(WAFTuning, AttackGroupTwins) {
     ResourceHarness& r = resource(c.type);
     const std::string json = base::Sprintf(
         R"({"config_id":%d,"security_policy_id":%q,"attack_group":"SQL","attack_group_action":"deny","condition_exception":%q})",
-        config, kPolicy, document);
+        config, kWafTuningPolicy, document);
     api().Reset();
     auto created = r.Change(r.Null(), r.Config(json), "create");
     ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
-    EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s:SQL", config, kPolicy));
+    EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s:SQL", config, kWafTuningPolicy));
     EXPECT_EQ(Str(created.state, "condition_exception"), document);
     r.ExpectNoChange(created.state, r.Config(json), "after create");
 
     // A document with members the group record lacks is sent whole and stored without them.
     waf().SetAction(
-        config, kPolicy, c.set, "SQL",
+        config, kWafTuningPolicy, c.set, "SQL",
         nlohmann::json::parse(
             R"({"action":"alert","conditionException":{"conditions":[{"type":"pathMatch","paths":["/x"]}],"exception":{"anyHeaderCookieOrParam":["c"],"specificHeaderCookieParamXmlOrJsonNames":[{"names":["n"],"selector":"JSON"}]}}})"));
     auto refreshed = r.Refresh(created.state);
@@ -458,7 +459,7 @@ TEST_F(WAFTuning, AttackGroupTwins) {
     EXPECT_NE(shared_->provider->StderrWith(line).find(line), std::string::npos) << line;
   }
   // Neither write touched the other set's group.
-  EXPECT_EQ(waf().Action(config, kPolicy, FakeWAFTuning::kAttackGroups, "XSS"),
+  EXPECT_EQ(waf().Action(config, kWafTuningPolicy, FakeWAFTuning::kAttackGroups, "XSS"),
             nlohmann::json({{"action", "alert"}}));
 }
 
@@ -517,7 +518,7 @@ TEST_F(WAFTuning, FailedCallsAreLoggedInEachTypesWords) {
     int config = newPolicy();
     ResourceHarness& r = resource(c.type);
     auto config_of = [&](const char* form) {
-      return r.Config(base::Sprintf(base::RuntimeFormat(form), config, kPolicy));
+      return r.Config(base::Sprintf(base::RuntimeFormat(form), config, kWafTuningPolicy));
     };
     const std::string detail = base::Sprintf("refused: %s", c.name);
     const std::string body =
@@ -633,7 +634,7 @@ TEST_F(WAFTuning, SchemasOfTheTwinsDifferWhereTheyShould) {
 TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
   int config = newPolicy("QMV_AUTO");
   waf().SetAction(
-      config, kPolicy, FakeWAFTuning::kRules, std::to_string(kRule),
+      config, kWafTuningPolicy, FakeWAFTuning::kRules, std::to_string(kRule),
       nlohmann::json::parse(
           R"({"action":"deny","conditionException":{"conditions":[{"type":"pathMatch","paths":["/a"],"positiveMatch":true}]}})"));
   struct Case {
@@ -649,24 +650,25 @@ TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
     SCOPED_TRACE(c.type);
     DataSourceHarness& d = data(c.type);
     api().Reset();
-    auto all =
-        d.ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
-                 "every rule");
+    auto all = d.ReadOK(
+        base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kWafTuningPolicy),
+        "every rule");
     EXPECT_EQ(api().RequestsTo("GET", policyPath(config) + "/mode").size(), c.asksMode ? 1u : 0u)
         << JoinLines(api().Sent());
     EXPECT_EQ(Str(all, "id"), std::to_string(config));
     EXPECT_EQ(Str(all, c.action), "<null>");
     EXPECT_EQ(Str(all, "json"), "<null>");
 
-    auto missing = d.ReadOK(
-        base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":12})", config, kPolicy),
-        "no such rule");
+    auto missing =
+        d.ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":12})", config,
+                               kWafTuningPolicy),
+                 "no such rule");
     EXPECT_EQ(Str(missing, c.action), "<null>");
     EXPECT_EQ(Str(missing, "json"), "<null>");
 
     auto plain =
         d.ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":950002})",
-                               config, kPolicy),
+                               config, kWafTuningPolicy),
                  "rule without conditions");
     EXPECT_EQ(Str(plain, c.action), "alert");
     EXPECT_EQ(Str(plain, "condition_exception"), "null");
@@ -679,11 +681,11 @@ TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
     bool advanced;
   } modes[] = {{"QMV_AUTO", true}, {"QMV_MANUAL", true}, {"TRS", false}, {"", false}};
   for (const auto& m : modes) {
-    waf().SetMode(config, kPolicy, m.mode);
-    auto table =
-        data("korvel_appsec_rules")
-            .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
-                    m.mode);
+    waf().SetMode(config, kWafTuningPolicy, m.mode);
+    auto table = data("korvel_appsec_rules")
+                     .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config,
+                                           kWafTuningPolicy),
+                             m.mode);
     const std::string text = Str(table, "output_text");
     EXPECT_NE(text.find("699989"), std::string::npos) << m.mode << "\n" << text;
     EXPECT_EQ(text.find("ADVANCED EXCEPTIONS") != std::string::npos, m.advanced) << m.mode << "\n"
@@ -691,7 +693,7 @@ TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
   }
   auto one = data("korvel_appsec_rules")
                  .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"rule_id":%d})",
-                                       config, kPolicy, kRule),
+                                       config, kWafTuningPolicy, kRule),
                          "rule with conditions");
   EXPECT_EQ(Str(one, "condition_exception"),
             R"({"conditions":[{"type":"pathMatch","paths":["/a"],"positiveMatch":true}]})");
@@ -700,7 +702,8 @@ TEST_F(WAFTuning, RulesDataSourceAsksForTheWAFModeOnly) {
              R"({"type":"forbidden","title":"Forbidden","detail":"no mode"})", 1);
   auto [summary, detail] =
       data("korvel_appsec_rules")
-          .ReadError(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
+          .ReadError(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config,
+                                   kWafTuningPolicy),
                      "mode refused");
   EXPECT_EQ(summary, "Title: Forbidden; Type: forbidden; Detail: no mode");
 }
@@ -723,10 +726,10 @@ TEST_F(WAFTuning, RulesTableFollowsTheWAFMode) {
 
 TEST_F(WAFTuning, AttackGroupDataSources) {
   int config = newPolicy();
-  auto all =
-      data("korvel_appsec_attack_groups")
-          .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
-                  "every group");
+  auto all = data("korvel_appsec_attack_groups")
+                 .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config,
+                                       kWafTuningPolicy),
+                         "every group");
   EXPECT_EQ(Str(all, "id"), std::to_string(config));
   EXPECT_EQ(
       Str(all, "json"),
@@ -739,7 +742,7 @@ TEST_F(WAFTuning, AttackGroupDataSources) {
   auto sql =
       data("korvel_appsec_attack_groups")
           .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"attack_group":"SQL"})",
-                                config, kPolicy),
+                                config, kWafTuningPolicy),
                   "one group");
   EXPECT_EQ(Str(sql, "attack_group_action"), "alert");
   EXPECT_EQ(Str(sql, "condition_exception"), "null");
@@ -747,20 +750,21 @@ TEST_F(WAFTuning, AttackGroupDataSources) {
   // The evaluation groups need a group, and show JSON only for one found.
   auto [summary, detail] =
       data("korvel_appsec_eval_groups")
-          .ReadError(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config, kPolicy),
+          .ReadError(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q})", config,
+                                   kWafTuningPolicy),
                      "no group");
   EXPECT_EQ(summary, "value not found: attack_group");
   auto none =
       data("korvel_appsec_eval_groups")
           .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"attack_group":"CMD"})",
-                                config, kPolicy),
+                                config, kWafTuningPolicy),
                   "a group the policy lacks");
   EXPECT_EQ(Str(none, "id"), std::to_string(config));
   EXPECT_EQ(Str(none, "json"), "<null>");
   auto xss =
       data("korvel_appsec_eval_groups")
           .ReadOK(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"attack_group":"XSS"})",
-                                config, kPolicy),
+                                config, kWafTuningPolicy),
                   "an evaluation group");
   EXPECT_EQ(Str(xss, "attack_group_action"), "alert");
   EXPECT_EQ(Str(xss, "json"), R"({"attackGroupActions":[{"group":"XSS","action":"alert"}]})");

@@ -11,12 +11,12 @@
 namespace providers::networklists::testing {
 namespace {
 
-constexpr char kType[] = "korvel_networklist_network_list";
-const std::string kLists = std::string(kRoot) + "/network-lists";
+constexpr char kNetworkListType[] = "korvel_networklist_network_list";
+const std::string kNetworkListLists = std::string(kRoot) + "/network-lists";
 
 class NetworkList : public Suite {
  protected:
-  ResourceHarness& r() { return res(kType); }
+  ResourceHarness& r() { return res(kNetworkListType); }
 };
 
 TEST_F(NetworkList, CreatedWithElementsThenChangedByModeAndDestroyed) {
@@ -30,11 +30,11 @@ TEST_F(NetworkList, CreatedWithElementsThenChangedByModeAndDestroyed) {
                  {"sync_point", "1"},
                  {"mode", "REPLACE"},
                  {"description", "bad hosts"}},
-       .requests =
-           std::vector<std::string>{"GET " + kLists, "POST " + kLists, "GET " + kLists + "/NL_1"}},
+       .requests = std::vector<std::string>{"GET " + kNetworkListLists, "POST " + kNetworkListLists,
+                                            "GET " + kNetworkListLists + "/NL_1"}},
   });
   EXPECT_EQ(sorted(Texts(state, "list")), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
-  EXPECT_EQ(nlohmann::json::parse(bodies("POST", kLists).at(0))["list"].size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(bodies("POST", kNetworkListLists).at(0))["list"].size(), 2u);
 
   // Another tool adds an element; APPEND keeps it and adds the configured ones it lacks.
   fake().SetElements("NL_1", {"10.0.0.2", "10.0.0.1", "10.0.0.9"});
@@ -44,16 +44,16 @@ TEST_F(NetworkList, CreatedWithElementsThenChangedByModeAndDestroyed) {
            .config = R"({"name":"Blocked","type":"IP","description":"bad hosts","mode":"APPEND",
                         "list":["10.0.0.1","10.0.0.3"]})",
            .state = {{"mode", "APPEND"}, {"sync_point", "3"}},
-           .requests =
-               std::vector<std::string>{"GET " + kLists + "/NL_1", "PUT " + kLists + "/NL_1",
-                                        "GET " + kLists + "/NL_1"}},
+           .requests = std::vector<std::string>{"GET " + kNetworkListLists + "/NL_1",
+                                                "PUT " + kNetworkListLists + "/NL_1",
+                                                "GET " + kNetworkListLists + "/NL_1"}},
       },
       state);
   EXPECT_EQ(fake().List("NL_1")->at("list"),
             nlohmann::json({"10.0.0.2", "10.0.0.1", "10.0.0.9", "10.0.0.3"}));
   EXPECT_EQ(sorted(Texts(state, "list")), (std::vector<std::string>{"10.0.0.1", "10.0.0.3"}));
   // The changed elements left the sync point open until apply; the update sent 0.
-  auto put = nlohmann::json::parse(bodies("PUT", kLists + "/NL_1").at(0));
+  auto put = nlohmann::json::parse(bodies("PUT", kNetworkListLists + "/NL_1").at(0));
   EXPECT_EQ(put["syncPoint"], 0);
   EXPECT_EQ(put["uniqueId"], "NL_1");
 
@@ -65,7 +65,7 @@ TEST_F(NetworkList, CreatedWithElementsThenChangedByModeAndDestroyed) {
            .state = {{"mode", "REMOVE"}}},
           {.name = "destroy",
            .destroy = true,
-           .requests = std::vector<std::string>{"DELETE " + kLists + "/NL_1"}},
+           .requests = std::vector<std::string>{"DELETE " + kNetworkListLists + "/NL_1"}},
       },
       state);
   EXPECT_FALSE(fake().List("NL_1").has_value());
@@ -135,7 +135,7 @@ TEST_F(NetworkList, ContractAndGroupGoTogether) {
                           .config = R"({"name":"B","type":"IP","description":"d",
                                        "mode":"REPLACE","contract_id":"C-1","group_id":10})",
                           .state = {{"contract_id", "C-1"}, {"group_id", "10"}}}});
-  auto posted = nlohmann::json::parse(bodies("POST", kLists).at(0));
+  auto posted = nlohmann::json::parse(bodies("POST", kNetworkListLists).at(0));
   EXPECT_EQ(posted["contractId"], "C-1");
   EXPECT_EQ(posted["groupId"], 10);
 

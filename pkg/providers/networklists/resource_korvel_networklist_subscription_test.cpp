@@ -9,7 +9,7 @@
 namespace providers::networklists::testing {
 namespace {
 
-const std::string kLists = std::string(kRoot) + "/network-lists";
+const std::string kSubscriptionLists = std::string(kRoot) + "/network-lists";
 const std::string kSubscribe = std::string(kRoot) + "/notifications/subscribe";
 const std::string kUnsubscribe = std::string(kRoot) + "/notifications/unsubscribe";
 const std::string kSubscriptions = std::string(kRoot) + "/notifications/subscriptions";
@@ -27,10 +27,10 @@ TEST_F(Description, SetsNameAndDescriptionImportsAndForgets) {
       {.name = "describe",
        .config = R"({"network_list_id":")" + id + R"(","name":"Blocked v2","description":"new"})",
        .state = {{"id", id}},
-       .requests = std::vector<std::string>{"PUT " + kLists + "/" + id + "/details",
-                                            "GET " + kLists + "/" + id}},
+       .requests = std::vector<std::string>{"PUT " + kSubscriptionLists + "/" + id + "/details",
+                                            "GET " + kSubscriptionLists + "/" + id}},
   });
-  EXPECT_EQ(bodies("PUT", kLists + "/" + id + "/details"),
+  EXPECT_EQ(bodies("PUT", kSubscriptionLists + "/" + id + "/details"),
             std::vector<std::string>{R"({"name":"Blocked v2","description":"new"})"});
   EXPECT_EQ(fake().List(id)->at("list"), nlohmann::json({"10.0.0.1"})) << "elements untouched";
 

@@ -15,7 +15,7 @@ namespace providers::property {
 namespace {
 
 // The declaration outlives the resource data made from it.
-const sdk::schema::Resource& activationResource() {
+const sdk::schema::Resource& complianceRecordActivationResource() {
   static const auto r = resourcePropertyActivation();
   return *r;
 }
@@ -24,10 +24,10 @@ using sdk::schema::AnyList;
 using sdk::schema::AnyMap;
 
 // The block list as create reads it from a configuration.
-AnyList configured(const AnyList& block) {
+AnyList complianceRecordConfigured(const AnyList& block) {
   AnyMap raw{{"property_id", "prp_1"}, {"version", 1}, {"contact", AnyList{"a@example.com"}}};
   if (!block.empty()) raw["compliance_record"] = block;
-  auto [d, err] = sdk::schema::TestResourceDataRaw(activationResource(), raw);
+  auto [d, err] = sdk::schema::TestResourceDataRaw(complianceRecordActivationResource(), raw);
   EXPECT_EQ(err, nullptr) << base::Text(err);
   if (!d) return {};
   auto [list, get_err] = tf::GetListValue("compliance_record", d);
@@ -85,7 +85,7 @@ TEST(ComplianceRecord, BlocksBecomeTheirRecords) {
        R"("peerReviewedBy":"","unitTested":false,"ticketId":"T-5"}})"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(activationJSON(configured(c.block)), head + c.want) << c.name;
+    EXPECT_EQ(activationJSON(complianceRecordConfigured(c.block)), head + c.want) << c.name;
   }
 }
 
@@ -145,7 +145,7 @@ TEST(ComplianceRecord, ClientChecksJudgeTheConvertedRecord) {
                                                      .PropertyVersion = 1,
                                                      .Network = c.network,
                                                      .NotifyEmails = {"a@example.com"}}};
-    req = addPropertyComplianceRecord(configured(c.block), req);
+    req = addPropertyComplianceRecord(complianceRecordConfigured(c.block), req);
     auto err = req.Validate();
     if (c.want_in.empty()) {
       EXPECT_EQ(err, nullptr) << c.name << ": " << base::Text(err);

@@ -48,7 +48,7 @@ std::map<std::string, Any> createIncludeActivationAttrs(const vobo::IncludeActiv
           {"notify_emails", Any(std::move(emails))}};
 }
 
-bool inEffect(const vobo::IncludeActivation& a) {
+bool propertyIncludeActivationInEffect(const vobo::IncludeActivation& a) {
   return a.Status == vobo::ActivationStatusActive || a.Status == vobo::ActivationStatusPending;
 }
 
@@ -87,7 +87,7 @@ base::Result<vobo::IncludeActivation> findLatestIncludeActivation(
   std::sort(activations.begin(), activations.end(),
             [](const auto& a, const auto& b) { return a.UpdateDate > b.UpdateDate; });
   for (auto& a : activations) {
-    if (!inEffect(a)) continue;
+    if (!propertyIncludeActivationInEffect(a)) continue;
     if (a.ActivationType == vobo::ActivationTypeActivate) return {std::move(a), nullptr};
     if (a.ActivationType == vobo::ActivationTypeDeactivate) break;
   }

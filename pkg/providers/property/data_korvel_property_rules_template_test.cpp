@@ -24,7 +24,7 @@
 namespace providers::property {
 namespace {
 
-using base::tmpl::Value;
+using TmplValue = base::tmpl::Value;
 using sdk::schema::Any;
 using sdk::schema::AnyList;
 using sdk::schema::AnyMap;
@@ -117,15 +117,15 @@ TEST(RulesTemplateVariables, ConversionFailures) {
       {"bool yes", Any(variable("v", "bool", "yes")),
        "value must be of the specified type: value could not be represented as boolean: "
        "strconv.ParseBool: parsing \"yes\": invalid syntax",
-       tf::ErrValueType},
+       ::tf::ErrValueType},
       {"number abc", Any(variable("v", "number", "abc")),
        "value must be of the specified type: value could not be represented as number: "
        "strconv.ParseFloat: parsing \"abc\": invalid syntax",
-       tf::ErrValueType},
+       ::tf::ErrValueType},
       {"number out of range", Any(variable("v", "number", "1e400")),
        "value must be of the specified type: value could not be represented as number: "
        "strconv.ParseFloat: parsing \"1e400\": value out of range",
-       tf::ErrValueType},
+       ::tf::ErrValueType},
       {"jsonBlock number", Any(variable("v", "jsonBlock", "5")),
        "unmarshaling value: 'jsonBlock` argument is not a valid json object: v: 5",
        ErrUnmarshalingValue},
@@ -136,15 +136,16 @@ TEST(RulesTemplateVariables, ConversionFailures) {
        ErrUnknownVarType},
       {"not a map", Any("text"),
        "value must be of the specified type: unable to convert map entry to data object: text",
-       tf::ErrValueType},
+       ::tf::ErrValueType},
       {"name missing", Any(AnyMap{{"type", Any("string")}, {"value", Any("x")}}),
-       "value not found: 'name' argument is required in variable definition", tf::ErrValueMissing},
+       "value not found: 'name' argument is required in variable definition",
+       ::tf::ErrValueMissing},
       {"type not text", Any(AnyMap{{"name", Any("n")}, {"type", Any(1)}, {"value", Any("x")}}),
        "value must be of the specified type: 'type' argument should be a string: n",
-       tf::ErrValueType},
+       ::tf::ErrValueType},
       {"value missing", Any(AnyMap{{"name", Any("n")}, {"type", Any("string")}}),
        "value not found: 'value' argument is required in variable definition: n",
-       tf::ErrValueMissing},
+       ::tf::ErrValueMissing},
   };
   for (const auto& c : cases) {
     auto [vars, err] = convertToTypedMap({c.element});
@@ -174,8 +175,8 @@ TEST(RulesTemplateVariables, DefinitionsAndValuesFiles) {
                        {"list", R"([1,"two"])"},
                        {"overridden", "\"new\""},
                    }));
-  EXPECT_EQ(vars.at("count").kind(), Value::Kind::Float);
-  EXPECT_EQ(vars.at("flag").kind(), Value::Kind::Bool);
+  EXPECT_EQ(vars.at("count").kind(), TmplValue::Kind::Float);
+  EXPECT_EQ(vars.at("flag").kind(), TmplValue::Kind::Bool);
 
   // Without a values file the defaults stand.
   auto [defaults, derr] = getVarsFromFile(kTestdata + "/vars/definitions.json", "");
@@ -291,7 +292,7 @@ TEST(RulesTemplateExpansion, References) {
       Any(variable("ref", "string", "${env.s}!")),
       Any(variable("inc", "string", "#include:x.json")),
   });
-  vars["nul"] = Value("null");
+  vars["nul"] = TmplValue("null");
   struct Case {
     const char* name;
     const char* text;
@@ -373,7 +374,7 @@ TEST(RulesTemplateExpansion, FlattenTemplate) {
 
   auto [two, twoErr] = flattenTemplate({Any(block), Any(block)});
   ASSERT_NE(twoErr, nullptr);
-  EXPECT_TRUE(base::Is(twoErr, tf::ErrValueType));
+  EXPECT_TRUE(base::Is(twoErr, ::tf::ErrValueType));
   EXPECT_THAT(twoErr->Text(),
               ::testing::StartsWith("value must be of the specified type: only single entry of "
                                     "template<template_data, template_dir> is allowed. Invalid "

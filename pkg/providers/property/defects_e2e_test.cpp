@@ -44,7 +44,7 @@ void notFound(FakeResponse& out) {
            404);
 }
 
-std::string marshal(const auto& record) {
+std::string defectsMarshal(const auto& record) {
   auto [text, err] = base::json::Marshal(record);
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return text;
@@ -229,8 +229,9 @@ class EdgeHostnamePlatform {
 
   void Install(FakeAPI& api) {
     api.Handle("GET", kEdgeHostnames,
-               session::testing::Locked(
-                   mu_, [this](const Call&, FakeResponse& out) { out.JSON(marshal(list_)); }));
+               session::testing::Locked(mu_, [this](const Call&, FakeResponse& out) {
+                 out.JSON(defectsMarshal(list_));
+               }));
     api.Handle("POST", kEdgeHostnames,
                session::testing::Locked(mu_, [this](const Call& c, FakeResponse& out) {
                  const RecordedRequest& r = c.Request;
@@ -393,7 +394,7 @@ TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
       fake.Handle("GET", kIncludeActivations, Locked(mu, [&](const Call&, FakeResponse& out) {
                     vobo::ListIncludeActivationsResponse list;
                     for (const auto& rec : records) list.Activations.Items.push_back(rec.a);
-                    out.JSON(marshal(list));
+                    out.JSON(defectsMarshal(list));
                   }));
       fake.Handle("POST", kIncludeActivations, Locked(mu, [&](const Call&, FakeResponse& out) {
                     vobo::IncludeActivation a{.ActivationID = "atv_3",
@@ -425,7 +426,7 @@ TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
               vobo::ListIncludeActivationsResponse one;
               one.Activations.Items = {rec.a};
               out.JSON(R"({"contractId":"ctr_1","groupId":"grp_1","activations":)" +
-                       marshal(one.Activations) + "}");
+                       defectsMarshal(one.Activations) + "}");
             };
             std::string id = c.Request.Path.substr(kIncludeActivations.size() + 1);
             for (const auto& rec : records) {
@@ -523,7 +524,7 @@ class ActivationPlatform {
 
  private:
   static std::string body(const std::vector<vobo::Activation>& items) {
-    return R"({"activations":)" + marshal(vobo::ActivationItems{items}) + "}";
+    return R"({"activations":)" + defectsMarshal(vobo::ActivationItems{items}) + "}";
   }
   std::mutex mu_;
   std::vector<vobo::Activation> list_;

@@ -35,7 +35,7 @@ using sdk::schema::Schema;
 const base::error errUpdateCancelled =
     base::New("operation cancelled while waiting for CPCode update");
 
-std::string withoutPrefix(std::string_view id) {
+std::string cpCodeWithoutPrefix(std::string_view id) {
   if (id.starts_with(CPCodePrefix)) id.remove_prefix(CPCodePrefix.size());
   return std::string(id);
 }
@@ -116,7 +116,7 @@ Diagnostics resourceCPCodeCreate(const base::Context& ctx, ResourceData* d, cons
   } else {
     id = found.ID;
   }
-  d->SetId(withoutPrefix(id));
+  d->SetId(cpCodeWithoutPrefix(id));
   return resourceCPCodeRead(ctx, d, m);
 }
 
@@ -229,7 +229,7 @@ base::Result<sdk::schema::ResourceDataList> resourceCPCodeImport(const base::Con
   if (auto set_err = korvel::SetValues(d.get(), {{"product_id", product}, {"product", product}})) {
     return {{}, set_err};
   }
-  d->SetId(withoutPrefix(cp_code.ID));
+  d->SetId(cpCodeWithoutPrefix(cp_code.ID));
   op.Log().Debugf("Import CP Code: %s", cpCodeText(cp_code));
   return {{d}, nullptr};
 }

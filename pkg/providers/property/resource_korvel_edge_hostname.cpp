@@ -64,7 +64,7 @@ std::string trimSuffix(std::string_view hostname, std::string_view suffix) {
   return std::string(hostname);
 }
 
-base::error setValue(ResourceData* d, std::string_view key, const Any& value) {
+base::error edgeHostnameSetValue(ResourceData* d, std::string_view key, const Any& value) {
   return korvel::SetValues(d, {{key, value}});
 }
 
@@ -72,7 +72,7 @@ base::error setValue(ResourceData* d, std::string_view key, const Any& value) {
 base::error setInOrder(ResourceData* d,
                        std::initializer_list<std::pair<std::string_view, Any>> kv) {
   for (const auto& [key, value] : kv) {
-    if (auto err = setValue(d, key, value)) return err;
+    if (auto err = edgeHostnameSetValue(d, key, value)) return err;
   }
   return nullptr;
 }
@@ -314,12 +314,13 @@ Diagnostics resourceSecureEdgeHostNameRead(const base::Context& ctx, ResourceDat
   if (json_err) return sdk::diag::FromErr(json_err);
   // No use cases keep an unset attribute unset: the plan held null there.
   if (!use_cases.empty() || !korvel::StringAt(d, "use_cases").empty()) {
-    if (auto err = setValue(d, "use_cases", use_cases)) return sdk::diag::FromErr(err);
+    if (auto err = edgeHostnameSetValue(d, "use_cases", use_cases)) return sdk::diag::FromErr(err);
   }
   // A spelling that differs only in case is the same name: the state keeps its lower case.
   if (!sameName(found.Domain,
                 appendDefaultSuffixToEdgeHostname(Any(korvel::StringAt(d, "edge_hostname"))))) {
-    if (auto err = setValue(d, "edge_hostname", found.Domain)) return sdk::diag::FromErr(err);
+    if (auto err = edgeHostnameSetValue(d, "edge_hostname", found.Domain))
+      return sdk::diag::FromErr(err);
   }
   d->SetId(found.ID);
   return {};

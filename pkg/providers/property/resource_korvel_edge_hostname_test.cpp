@@ -165,10 +165,10 @@ TEST(EdgeHostnameUseCases, SuppressorComparesMultisets) {
 // Through the test host.
 
 constexpr char kType[] = "korvel_edge_hostname";
-constexpr char kContract[] = "ctr_1-AB";
-constexpr char kGroup[] = "grp_99";
+constexpr char kEdgeHostnameContract[] = "ctr_1-AB";
+constexpr char kEdgeHostnameGroup[] = "grp_99";
 
-std::string readFixture(const std::string& name) {
+std::string edgeHostnameReadFixture(const std::string& name) {
   std::ifstream in(std::string(KORVEL_PROPERTY_TESTDATA) + "/edge_hostname/" + name);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -190,7 +190,7 @@ class FakeEdgeHostnames {
   void Reset() {
     std::lock_guard lock(mu_);
     list_ = {};
-    auto err = base::json::Unmarshal(readFixture("edge_hostnames.json"), list_);
+    auto err = base::json::Unmarshal(edgeHostnameReadFixture("edge_hostnames.json"), list_);
     EXPECT_EQ(err, nullptr) << base::Text(err);
     patch_status_ = 202;
     next_id_ = 900;
@@ -279,18 +279,18 @@ class FakeEdgeHostnames {
 using sdk::schema::testing::AttrText;
 using sdk::schema::testing::Summaries;
 
-using Outcome = korvel::testing::ResourceHarness::Outcome;
+using EdgeHostnameOutcome = korvel::testing::ResourceHarness::Outcome;
 
 // One plugin and one fake API serve the whole suite; every test starts from the fixtures.
-struct Shared : korvel::testing::SuiteProvider<FakeEdgeHostnames> {
+struct EdgeHostnameShared : korvel::testing::SuiteProvider<FakeEdgeHostnames> {
   std::unique_ptr<korvel::testing::ResourceHarness> resource;
 };
 
 class EdgeHostname : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    shared_ = new Shared;
-    Shared& s = *shared_;
+    shared_ = new EdgeHostnameShared;
+    EdgeHostnameShared& s = *shared_;
     s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}}, {kType});
     if (!s.ready()) return;
     // The identifiers are planned with their prefixes and the name in its stored form (state
@@ -313,13 +313,13 @@ class EdgeHostname : public ::testing::Test {
   }
 
   // Validate, plan and apply the configuration over the prior state (null: create).
-  Outcome apply(const Value& prior, std::string_view config_json) {
+  EdgeHostnameOutcome apply(const Value& prior, std::string_view config_json) {
     return res().Change(prior, res().Config(config_json), std::string(config_json));
   }
-  Outcome destroy(const Value& prior) { return res().Remove(prior, "destroy"); }
-  Outcome read(const Value& state) { return res().Refresh(state); }
+  EdgeHostnameOutcome destroy(const Value& prior) { return res().Remove(prior, "destroy"); }
+  EdgeHostnameOutcome read(const Value& state) { return res().Refresh(state); }
   // Import, then the read that Terraform makes of what was imported.
-  Outcome import(const std::string& id) { return res().ImportAndRead(id); }
+  EdgeHostnameOutcome import(const std::string& id) { return res().ImportAndRead(id); }
 
   std::vector<RecordedRequest> requests(std::string_view method) const {
     std::vector<RecordedRequest> out;
@@ -337,13 +337,13 @@ class EdgeHostname : public ::testing::Test {
   }
   static korvel::testing::ResourceHarness& res() { return *shared_->resource; }
 
-  static Shared* shared_;
+  static EdgeHostnameShared* shared_;
   FakeEdgeHostnames& api_ = shared_->fake;
   std::unique_ptr<FakeAPI>& server_ = shared_->api;
   const Type type_ = shared_->resource ? res().value_type() : Type();
 };
 
-Shared* EdgeHostname::shared_ = nullptr;
+EdgeHostnameShared* EdgeHostname::shared_ = nullptr;
 
 TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
   auto out = apply(Value::Null(type_), R"({"contract_id":"1-AB","group_id":"99",
@@ -351,13 +351,13 @@ TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
       "ip_behavior":"ipv4"})");
   ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_EQ(AttrText(out.planned, "edge_hostname"), "www.example.com.korveledge.net");
-  EXPECT_EQ(AttrText(out.planned, "contract_id"), kContract);
+  EXPECT_EQ(AttrText(out.planned, "contract_id"), kEdgeHostnameContract);
 
   auto posts = requests("POST");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0].Path, "/vobo/v1/edgehostnames");
-  EXPECT_EQ(tavrix::ParseQuery(posts[0].RawQuery).Get("contractId"), kContract);
-  EXPECT_EQ(tavrix::ParseQuery(posts[0].RawQuery).Get("groupId"), kGroup);
+  EXPECT_EQ(tavrix::ParseQuery(posts[0].RawQuery).Get("contractId"), kEdgeHostnameContract);
+  EXPECT_EQ(tavrix::ParseQuery(posts[0].RawQuery).Get("groupId"), kEdgeHostnameGroup);
   EXPECT_EQ(posts[0].Header.Get("VOBO-Use-Prefixes"), "true");
   EXPECT_EQ(posts[0].Body, R"({"productId":"prd_Fresca","domainPrefix":"www.example.com",)"
                            R"("domainSuffix":"korveledge.net","secureNetwork":"STANDARD_TLS",)"
@@ -367,10 +367,10 @@ TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
     std::string attr, value;
   } wants[] = {
       {"id", "ehn_900"},
-      {"contract", kContract},
-      {"contract_id", kContract},
-      {"group", kGroup},
-      {"group_id", kGroup},
+      {"contract", kEdgeHostnameContract},
+      {"contract_id", kEdgeHostnameContract},
+      {"group", kEdgeHostnameGroup},
+      {"group_id", kEdgeHostnameGroup},
       {"product", "prd_Fresca"},
       {"product_id", "prd_Fresca"},
       {"edge_hostname", "www.example.com.korveledge.net"},
@@ -399,7 +399,7 @@ TEST_F(EdgeHostname, NameWithoutSuffixIsStoredWithTheStandardOne) {
   EXPECT_EQ(sent.DomainPrefix, "api.example.com");
   EXPECT_EQ(sent.DomainSuffix, "korveledge.net");
   EXPECT_EQ(sent.SecureNetwork, "STANDARD_TLS");
-  EXPECT_EQ(AttrText(out.state, "contract_id"), kContract);
+  EXPECT_EQ(AttrText(out.state, "contract_id"), kEdgeHostnameContract);
   EXPECT_EQ(AttrText(out.state, "product_id"), "prd_Fresca");
 
   // The configuration as written plans no change against what was stored.
@@ -607,10 +607,10 @@ TEST_F(EdgeHostname, Imports) {
       std::string attr, value;
     } wants[] = {
         {"id", "ehn_102"},
-        {"contract", kContract},
-        {"contract_id", kContract},
-        {"group", kGroup},
-        {"group_id", kGroup},
+        {"contract", kEdgeHostnameContract},
+        {"contract_id", kEdgeHostnameContract},
+        {"group", kEdgeHostnameGroup},
+        {"group_id", kEdgeHostnameGroup},
         {"edge_hostname", "secure.example.com.korvelkey.net"},
         {"ip_behavior", "IPV6_COMPLIANCE"},
         {"use_cases", use_cases},

@@ -47,7 +47,7 @@ std::shared_ptr<const sdk::schema::Resource> ruleProblemBlock() {
 
 // Filled by the provider, never written in a configuration: an attribute, so that a plan may
 // leave it unknown until the platform has answered.
-Schema ruleProblems(std::string deprecated = {}) {
+Schema ruleProblemsSchema(std::string deprecated = {}) {
   return Schema{
       .Type = sdk::schema::TypeList,
       .ConfigMode = sdk::schema::SchemaConfigModeAttr,
@@ -83,8 +83,8 @@ std::map<std::string, Schema> buildSchema() {
        Schema{.Type = sdk::schema::TypeString, .Optional = true, .Computed = true}},
       {"errors", computedText},
       {"warnings", computedText},
-      {"rule_errors", ruleProblems()},
-      {"rule_warnings", ruleProblems("Rule warnings will not be set in state anymore")},
+      {"rule_errors", ruleProblemsSchema()},
+      {"rule_warnings", ruleProblemsSchema("Rule warnings will not be set in state anymore")},
       {"auto_acknowledge_rule_warnings",
        Schema{.Type = sdk::schema::TypeBool,
               .Optional = true,
@@ -248,8 +248,7 @@ const std::map<std::string, Schema>& resourcePropertyActivationSchema() {
 }
 
 // Another version means a new activation: what it brings back is known only after apply.
-base::error planNewActivation(const base::Context&, sdk::schema::ResourceDiff* d,
-                              const std::any&) {
+base::error planNewActivation(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
   if (d->Id().empty() || !d->HasChange("version")) return nullptr;
   sdk::values::Value config = d->GetRawConfig();
   for (const char* key : {"activation_id", "errors", "warnings"}) {

@@ -38,8 +38,8 @@ using session::testing::FakeAPI;
 using session::testing::FakeResponse;
 using session::testing::RecordedRequest;
 
-constexpr char kType[] = "korvel_property_activation";
-const std::string kActivations = "/vobo/v1/properties/prp_1/activations";
+constexpr char kPropertyActivationType[] = "korvel_property_activation";
+const std::string kPropertyActivationActivations = "/vobo/v1/properties/prp_1/activations";
 
 std::string fixture(const std::string& name) {
   std::ifstream in(std::string(KORVEL_PROPERTY_TESTDATA) + "/activation/" + name);
@@ -50,7 +50,7 @@ std::string fixture(const std::string& name) {
 }
 
 template <class T>
-std::string marshal(const T& v) {
+std::string propertyActivationMarshal(const T& v) {
   auto [text, err] = base::json::Marshal(v);
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return text;
@@ -99,9 +99,9 @@ class FakeActivations {
   // The property's routes on the fake API.
   void Install(FakeAPI& api) {
     const std::string versions = "/vobo/v1/properties/prp_1/versions/";
-    api.Handle("GET", kActivations,
+    api.Handle("GET", kPropertyActivationActivations,
                locked([this](const Call&, FakeResponse& out) { out.JSON(listBody(all())); }));
-    api.Handle("GET", kActivations + "/{activationId}",
+    api.Handle("GET", kPropertyActivationActivations + "/{activationId}",
                locked([this](const Call& c, FakeResponse& out) {
                  for (auto& e : list_) {
                    if (e.a.ActivationID != c.Param("activationId")) continue;
@@ -114,7 +114,8 @@ class FakeActivations {
                  }
                  notFound(out);
                }));
-    api.Handle("POST", kActivations, locked([this](const Call& c, FakeResponse& out) {
+    api.Handle("POST", kPropertyActivationActivations,
+               locked([this](const Call& c, FakeResponse& out) {
                  vobo::Activation a;
                  EXPECT_EQ(base::json::Unmarshal(c.Request.Body, a), nullptr) << c.Request.Body;
                  a.ActivationID = "atv_" + std::to_string(list_.size() + 1);
@@ -122,9 +123,9 @@ class FakeActivations {
                  a.PropertyID = "prp_1";
                  a.SubmitDate = a.UpdateDate = stamp();
                  list_.push_back({a, progression_});
-                 out.JSON(
-                     base::Sprintf(R"({"activationLink":"%s/%s"})", kActivations, a.ActivationID),
-                     201);
+                 out.JSON(base::Sprintf(R"({"activationLink":"%s/%s"})",
+                                        kPropertyActivationActivations, a.ActivationID),
+                          201);
                }));
     api.Reply("GET", versions + "latest",
               R"({"propertyId":"prp_1","versions":{"items":[{"propertyVersion":3}]}})");
@@ -149,7 +150,7 @@ class FakeActivations {
     return out;
   }
   std::string listBody(const std::vector<vobo::Activation>& items) const {
-    std::string body = marshal(vobo::ActivationItems{items});
+    std::string body = propertyActivationMarshal(vobo::ActivationItems{items});
     std::string errors =
         activation_errors_.empty() ? "" : R"("errors":)" + activation_errors_ + ",";
     return "{" + errors + R"("activations":)" + body + "}";
@@ -185,7 +186,7 @@ std::vector<std::string> warningsOf(const tf::Diagnostics& diags) {
   return out;
 }
 
-struct Outcome {
+struct PropertyActivationOutcome {
   Value state;
   tf::Diagnostics diags;
 };
@@ -205,8 +206,9 @@ class Activation : public ::testing::TestWithParam<Serving> {
                                                                     .cache_enabled = true});
     ASSERT_EQ(err, nullptr) << base::Text(err);
     provider_ = std::move(provider);
-    if (!provider_->ServesResource(kType) || !provider_->ServesDataSource(kType)) {
-      GTEST_SKIP() << "the provider binary does not serve " << kType;
+    if (!provider_->ServesResource(kPropertyActivationType) ||
+        !provider_->ServesDataSource(kPropertyActivationType)) {
+      GTEST_SKIP() << "the provider binary does not serve " << kPropertyActivationType;
     }
     // The resource's departures from the host's rules: the property identifier planned with
     // its prefix; the optional and computed `rule_errors` and `rule_warnings` blocks planned
@@ -214,10 +216,11 @@ class Activation : public ::testing::TestWithParam<Serving> {
     // an update makes a new activation; a create that times out returns no object with its
     // warning.
     res_ = std::make_unique<korvel::testing::ResourceHarness>(
-        *provider_, kType,
+        *provider_, kPropertyActivationType,
         std::vector<std::string>{"property_id", "rule_errors", "rule_warnings", "activation_id",
                                  "(root)"});
-    data_ = std::make_unique<korvel::testing::DataSourceHarness>(*provider_, kType);
+    data_ =
+        std::make_unique<korvel::testing::DataSourceHarness>(*provider_, kPropertyActivationType);
   }
 
   void TearDown() override {
@@ -235,8 +238,8 @@ class Activation : public ::testing::TestWithParam<Serving> {
   Value value(std::string_view json) const { return res_->Config(json); }
 
   // Plan and apply; the diagnostics of both.
-  Outcome apply(const Value& prior, std::string_view config_json) {
-    Outcome out;
+  PropertyActivationOutcome apply(const Value& prior, std::string_view config_json) {
+    PropertyActivationOutcome out;
     Value config = value(config_json);
     auto plan = res_->Plan(prior, config, std::string(config_json));
     out.diags = plan.resp.diagnostics;
@@ -246,15 +249,15 @@ class Activation : public ::testing::TestWithParam<Serving> {
     out.state = res_->Decode(applied.new_state);
     return out;
   }
-  Outcome destroy(const Value& prior) {
+  PropertyActivationOutcome destroy(const Value& prior) {
     auto applied = res_->Destroy(prior, "destroy");
     return {res_->Decode(applied.new_state), applied.diagnostics};
   }
-  Outcome read(const Value& state) {
+  PropertyActivationOutcome read(const Value& state) {
     auto resp = res_->ReadRaw(state);
     return {res_->Decode(resp.new_state), resp.diagnostics};
   }
-  Outcome readData(std::string_view config_json) {
+  PropertyActivationOutcome readData(std::string_view config_json) {
     auto r = data_->Read(config_json);
     return {r.state, r.diags};
   }
@@ -264,7 +267,7 @@ class Activation : public ::testing::TestWithParam<Serving> {
   }
   std::vector<vobo::Activation> posted() const {
     std::vector<vobo::Activation> out;
-    for (auto& r : requests("POST", kActivations)) {
+    for (auto& r : requests("POST", kPropertyActivationActivations)) {
       vobo::Activation a;
       EXPECT_EQ(base::json::Unmarshal(r.Body, a), nullptr) << r.Body;
       out.push_back(a);
@@ -322,7 +325,7 @@ TEST_P(Activation, CreateRequestsWaitsAndStores) {
     // PENDING when requested; the read after the request shows ZONE_1, the read one cycle
     // later ACTIVE.
     std::string id = c.name == "prod" ? "atv_2" : "atv_1";
-    EXPECT_EQ(requests("GET", kActivations + "/" + id).size(), 2u) << c.name;
+    EXPECT_EQ(requests("GET", kPropertyActivationActivations + "/" + id).size(), 2u) << c.name;
 
     EXPECT_EQ(Str(out.state, "id"), "prp_1:" + c.network) << c.name;
     EXPECT_EQ(Str(out.state, "property_id"), "prp_1") << c.name;
@@ -369,7 +372,7 @@ TEST_P(Activation, CreateAdoptsAnActivationInEffect) {
     if (!c.wants_request) {
       EXPECT_EQ(Str(out.state, "activation_id"), "atv_old");
       // No wait: not a single read of the activation.
-      EXPECT_TRUE(requests("GET", kActivations + "/atv_old").empty());
+      EXPECT_TRUE(requests("GET", kPropertyActivationActivations + "/atv_old").empty());
     }
     api_.Clear();
   }
@@ -403,7 +406,7 @@ TEST_P(Activation, RuleErrorsStopTheActivation) {
             "\t}\n"
             "]");
   EXPECT_TRUE(posted().empty());
-  EXPECT_TRUE(requests("GET", kActivations).empty());
+  EXPECT_TRUE(requests("GET", kPropertyActivationActivations).empty());
   EXPECT_TRUE(out.state.IsNull()) << out.state.String();
 }
 
@@ -435,11 +438,11 @@ TEST_P(Activation, StopCancelsAWaitingCreate) {
   api_.SetProgression({"PENDING"});
   auto pending = std::async(std::launch::async, [this] { return apply(null(), kCreate); });
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (requests("GET", kActivations + "/atv_1").empty() &&
+  while (requests("GET", kPropertyActivationActivations + "/atv_1").empty() &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  ASSERT_EQ(requests("GET", kActivations + "/atv_1").size(), 1u);
+  ASSERT_EQ(requests("GET", kPropertyActivationActivations + "/atv_1").size(), 1u);
   provider_->StopProvider();
   ASSERT_EQ(pending.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   auto out = pending.get();
@@ -466,7 +469,7 @@ TEST_P(Activation, DeleteDeactivatesAndWaits) {
   EXPECT_EQ(sent[0].Network.value, "STAGING");
   EXPECT_EQ(sent[0].PropertyVersion, 3);
   // The read after the request (ZONE_1), then one cycle to ACTIVE.
-  EXPECT_EQ(requests("GET", kActivations + "/atv_2").size(), 2u);
+  EXPECT_EQ(requests("GET", kPropertyActivationActivations + "/atv_2").size(), 2u);
 }
 
 TEST_P(Activation, DeleteWaitsForAPendingDeactivationAndItsTimeOutIsAnError) {

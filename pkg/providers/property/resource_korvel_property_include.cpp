@@ -36,7 +36,7 @@ constexpr char includeInvalidImportID[] =
     "%s import: invalid import id '%s'- colon separated list of contract ID, group ID and "
     "property include ID has to be supplied";
 
-Schema computed(sdk::schema::ValueType type, std::string description) {
+Schema propertyIncludeComputed(sdk::schema::ValueType type, std::string description) {
   return Schema{.Type = type, .Computed = true, .Description = std::move(description)};
 }
 
@@ -78,12 +78,13 @@ struct storedValues {
   }
 };
 
-std::string versionText(const std::optional<int>& version) {
+std::string propertyIncludeVersionText(const std::optional<int>& version) {
   return version ? std::to_string(*version) : std::string();
 }
 
 // The problem list as indented JSON; empty without problems.
-base::Result<std::string> problemsText(const std::vector<std::shared_ptr<vobo::Error>>& problems) {
+base::Result<std::string> propertyIncludeProblemsText(
+    const std::vector<std::shared_ptr<vobo::Error>>& problems) {
   if (problems.empty()) return {"", nullptr};
   return base::json::MarshalIndent(problems, "", "  ");
 }
@@ -125,13 +126,13 @@ std::shared_ptr<sdk::schema::Resource> resourcePropertyInclude() {
              .Description = "Property Rules as JSON",
              .StateFunc = rulesState,
              .ValidateDiagFunc = sdk::validation::ToDiagFunc(sdk::validation::StringIsJSON())};
-  s["rule_errors"] = computed(sdk::schema::TypeString, "Rule validation errors");
-  s["rule_warnings"] = computed(sdk::schema::TypeString, "Rule validation warnings");
-  s["latest_version"] =
-      computed(sdk::schema::TypeInt, "Specifies the most recent version of the include");
-  s["staging_version"] = computed(sdk::schema::TypeString,
-                                  "The most recent version to be activated to the staging network");
-  s["production_version"] = computed(
+  s["rule_errors"] = propertyIncludeComputed(sdk::schema::TypeString, "Rule validation errors");
+  s["rule_warnings"] = propertyIncludeComputed(sdk::schema::TypeString, "Rule validation warnings");
+  s["latest_version"] = propertyIncludeComputed(sdk::schema::TypeInt,
+                                                "Specifies the most recent version of the include");
+  s["staging_version"] = propertyIncludeComputed(
+      sdk::schema::TypeString, "The most recent version to be activated to the staging network");
+  s["production_version"] = propertyIncludeComputed(
       sdk::schema::TypeString, "The most recent version to be activated to the production network");
 
   r->CreateContext = resourcePropertyIncludeCreate;
@@ -237,23 +238,23 @@ Diagnostics resourcePropertyIncludeRead(const base::Context& ctx, ResourceData* 
       vobo::RulesUpdate{.Comments = tree.Comments, .Rules = tree.Rules}, "", "  ");
   if (rules_err) return sdk::diag::Errorf("%s read: %s", ErrPropertyInclude, rules_err);
 
-  auto [rule_errors, errors_err] = problemsText(tree.Errors);
+  auto [rule_errors, errors_err] = propertyIncludeProblemsText(tree.Errors);
   if (errors_err) return sdk::diag::Errorf("%s read: %s", ErrPropertyInclude, errors_err);
   if (!rule_errors.empty()) op.Log().Errorf("Include has rule errors: %s", rule_errors);
-  auto [rule_warnings, warnings_err] = problemsText(tree.Warnings);
+  auto [rule_warnings, warnings_err] = propertyIncludeProblemsText(tree.Warnings);
   if (warnings_err) return sdk::diag::Errorf("%s read: %s", ErrPropertyInclude, warnings_err);
   if (!rule_warnings.empty()) op.Log().Errorf("Include has rule warnings: %s", rule_warnings);
 
-  if (auto set_err =
-          tf::SetAttrs(d, {{"rules", Any(rules)},
-                           {"name", Any(include.IncludeName)},
-                           {"type", Any(std::string(include.IncludeType.value))},
-                           {"rule_format", Any(tree.RuleFormat)},
-                           {"latest_version", Any(include.LatestVersion)},
-                           {"staging_version", Any(versionText(include.StagingVersion))},
-                           {"production_version", Any(versionText(include.ProductionVersion))},
-                           {"rule_errors", Any(rule_errors)},
-                           {"rule_warnings", Any(rule_warnings)}})) {
+  if (auto set_err = tf::SetAttrs(
+          d, {{"rules", Any(rules)},
+              {"name", Any(include.IncludeName)},
+              {"type", Any(std::string(include.IncludeType.value))},
+              {"rule_format", Any(tree.RuleFormat)},
+              {"latest_version", Any(include.LatestVersion)},
+              {"staging_version", Any(propertyIncludeVersionText(include.StagingVersion))},
+              {"production_version", Any(propertyIncludeVersionText(include.ProductionVersion))},
+              {"rule_errors", Any(rule_errors)},
+              {"rule_warnings", Any(rule_warnings)}})) {
     return sdk::diag::Errorf("%v: %s", tf::ErrValueSetFailed, set_err->Text());
   }
   return {};

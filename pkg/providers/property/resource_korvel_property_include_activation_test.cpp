@@ -243,11 +243,11 @@ TEST_F(IncludeActivationLookups, MissingComplianceRecordOnProduction) {
 // ---------------------------------------------------------------------------------------------
 // The resource over the protocol.
 
-constexpr char kType[] = "korvel_property_include_activation";
+constexpr char kPropertyIncludeActivationType[] = "korvel_property_include_activation";
 const std::vector<std::string> kPrefixed = {"include_id", "contract_id", "group_id"};
 
-std::string activationConfig(int version, const std::string& network,
-                             const std::string& extra = "") {
+std::string includeActivationConfig(int version, const std::string& network,
+                                    const std::string& extra = "") {
   json cfg = {{"include_id", "1"},  {"contract_id", "1-AB"}, {"group_id", "15"},
               {"version", version}, {"network", network},    {"notify_emails", {"a@example.com"}},
               {"note", "first"}};
@@ -263,10 +263,12 @@ class IncludeActivationResource : public IncludeHost {
     api_.AddInclude("inc", "MICROSERVICES", 3);
     api_.hidden_reads = 1;
   }
-  korvel::testing::ResourceHarness& res() { return resource(kType, kPrefixed); }
+  korvel::testing::ResourceHarness& res() {
+    return resource(kPropertyIncludeActivationType, kPrefixed);
+  }
   Value null() { return res().Null(); }
   Value cfg(int version, const std::string& network, const std::string& extra = "") {
-    return res().Config(activationConfig(version, network, extra));
+    return res().Config(includeActivationConfig(version, network, extra));
   }
   tf::ApplyResourceChangeResponse planThenApply(const Value& prior, const Value& c,
                                                 const std::string& name) {

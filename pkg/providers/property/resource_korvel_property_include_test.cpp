@@ -67,8 +67,9 @@ TEST(CanIncludeBeDeleted, OneReasonPerActiveNetwork) {
   }
 }
 
-constexpr char kType[] = "korvel_property_include";
-const std::vector<std::string> kPrefixed = {"contract_id", "group_id", "product_id", "rules"};
+constexpr char kPropertyIncludeType[] = "korvel_property_include";
+const std::vector<std::string> kPropertyIncludePrefixed = {"contract_id", "group_id", "product_id",
+                                                           "rules"};
 
 const char* kRules = R"({
   "rules": {
@@ -94,7 +95,9 @@ std::string includeConfig(const std::string& rules, const std::string& extra = "
 
 class IncludeResource : public IncludeHost {
  protected:
-  korvel::testing::ResourceHarness& res() { return resource(kType, kPrefixed); }
+  korvel::testing::ResourceHarness& res() {
+    return resource(kPropertyIncludeType, kPropertyIncludePrefixed);
+  }
   Value cfg(const std::string& rules, const std::string& extra = "") {
     return res().Config(includeConfig(rules, extra));
   }

@@ -22,16 +22,17 @@ using sdk::schema::Schema;
 
 constexpr size_t maxPropertyNameLength = 86;
 
-Schema text(std::string description = {}) {
+Schema propertySchemaText(std::string description = {}) {
   return Schema{.Type = sdk::schema::TypeString,
                 .Optional = true,
                 .Computed = true,
                 .Description = std::move(description)};
 }
 
-Schema prefixed(std::string_view prefix, std::string description,
-                std::vector<std::string> exactly_one_of, std::string_view deprecated = {}) {
-  Schema s = text(std::move(description));
+Schema propertySchemaPrefixed(std::string_view prefix, std::string description,
+                              std::vector<std::string> exactly_one_of,
+                              std::string_view deprecated = {}) {
+  Schema s = propertySchemaText(std::move(description));
   s.StateFunc = addPrefixToState(std::string(prefix));
   s.ExactlyOneOf = std::move(exactly_one_of);
   if (!deprecated.empty()) s.Deprecated = korvel::DeprecatedSettingNotice(deprecated);
@@ -65,7 +66,7 @@ Diagnostics validateRules(const Any& v, const sdk::values::Path& path) {
   return {};
 }
 
-std::string rulesState(const Any& v) {
+std::string propertySchemaRulesState(const Any& v) {
   const std::string& s = v.StringValue();
   // Only a JSON string is compacted; anything else (every rule tree) is kept without parsing
   // its megabytes.
@@ -105,7 +106,7 @@ std::shared_ptr<Resource> hostnameResource() {
       .ValidateDiagFunc = notEmpty("'cert_provisioning_type' cannot be empty when hostnames block "
                                    "is defined - See new hostnames schema"),
   };
-  r->Schema["cname_type"] = text();
+  r->Schema["cname_type"] = propertySchemaText();
   r->Schema["edge_hostname_id"] = Schema{.Type = sdk::schema::TypeString, .Computed = true};
   r->Schema["cert_status"] = Schema{.Type = sdk::schema::TypeList,
                                     .Optional = true,
@@ -188,20 +189,21 @@ std::shared_ptr<Resource> resourceProperty() {
                      .ForceNew = true,
                      .Description = "Name to give to the Property (must be unique)",
                      .ValidateDiagFunc = validatePropertyName};
-  s["group_id"] =
-      prefixed(GroupPrefix, "Group ID to be assigned to the Property", {"group_id", "group"});
-  s["group"] = prefixed(GroupPrefix, "", {}, "group");
-  s["contract_id"] = prefixed(ContractPrefix, "Contract ID to be assigned to the Property",
-                              {"contract_id", "contract"});
-  s["contract"] = prefixed(ContractPrefix, "", {}, "contract");
-  s["product_id"] = prefixed(ProductPrefix, "Product ID to be assigned to the Property", {});
-  s["product"] = prefixed(ProductPrefix, "", {"product_id"}, "product");
-  s["rule_format"] =
-      text("Specify the rule format version (defaults to latest version available when created)");
+  s["group_id"] = propertySchemaPrefixed(GroupPrefix, "Group ID to be assigned to the Property",
+                                         {"group_id", "group"});
+  s["group"] = propertySchemaPrefixed(GroupPrefix, "", {}, "group");
+  s["contract_id"] = propertySchemaPrefixed(
+      ContractPrefix, "Contract ID to be assigned to the Property", {"contract_id", "contract"});
+  s["contract"] = propertySchemaPrefixed(ContractPrefix, "", {}, "contract");
+  s["product_id"] =
+      propertySchemaPrefixed(ProductPrefix, "Product ID to be assigned to the Property", {});
+  s["product"] = propertySchemaPrefixed(ProductPrefix, "", {"product_id"}, "product");
+  s["rule_format"] = propertySchemaText(
+      "Specify the rule format version (defaults to latest version available when created)");
   s["rule_format"].ValidateDiagFunc = tf::ValidateRuleFormatAcceptLatest;
-  s["rules"] = text("Property Rules as JSON");
+  s["rules"] = propertySchemaText("Property Rules as JSON");
   s["rules"].DiffSuppressFunc = diffSuppressRules;
-  s["rules"].StateFunc = rulesState;
+  s["rules"].StateFunc = propertySchemaRulesState;
   s["rules"].ValidateDiagFunc = validateRules;
   s["hostnames"] = Schema{.Type = sdk::schema::TypeSet,
                           .Optional = true,

@@ -14,7 +14,7 @@ Schema optional(sdk::schema::ValueType type, bool force_new = false) {
   return Schema{.Type = type, .Optional = true, .ForceNew = force_new};
 }
 
-Schema computed(sdk::schema::ValueType type, sdk::schema::Elem elem = {}) {
+Schema propertySchemaV0Computed(sdk::schema::ValueType type, sdk::schema::Elem elem = {}) {
   return Schema{.Type = type, .Computed = true, .Elem = std::move(elem)};
 }
 
@@ -44,8 +44,8 @@ std::shared_ptr<Resource> resourcePropertyV0() {
   auto r = std::make_shared<Resource>();
   auto& s = r->Schema;
   s["name"] = Schema{.Type = sdk::schema::TypeString, .Required = true, .ForceNew = true};
-  s["staging_version"] = computed(sdk::schema::TypeInt);
-  s["production_version"] = computed(sdk::schema::TypeInt);
+  s["staging_version"] = propertySchemaV0Computed(sdk::schema::TypeInt);
+  s["production_version"] = propertySchemaV0Computed(sdk::schema::TypeInt);
   s["rule_format"] = optional(sdk::schema::TypeString);
   s["rules"] = optional(sdk::schema::TypeString);
   s["hostnames"] = Schema{.Type = sdk::schema::TypeMap,
@@ -62,10 +62,11 @@ std::shared_ptr<Resource> resourcePropertyV0() {
                         .Elem = sdk::schema::Elem(sdk::schema::TypeString)};
   s["origin"] =
       Schema{.Type = sdk::schema::TypeSet, .Optional = true, .Elem = sdk::schema::Elem(originV0())};
-  s["account"] = computed(sdk::schema::TypeString);
-  s["version"] = computed(sdk::schema::TypeInt);
-  s["rulessha"] = computed(sdk::schema::TypeString);
-  s["edge_hostnames"] = computed(sdk::schema::TypeMap, sdk::schema::Elem(sdk::schema::TypeString));
+  s["account"] = propertySchemaV0Computed(sdk::schema::TypeString);
+  s["version"] = propertySchemaV0Computed(sdk::schema::TypeInt);
+  s["rulessha"] = propertySchemaV0Computed(sdk::schema::TypeString);
+  s["edge_hostnames"] =
+      propertySchemaV0Computed(sdk::schema::TypeMap, sdk::schema::Elem(sdk::schema::TypeString));
   return r;
 }
 

@@ -220,8 +220,8 @@ TEST(PropertySchema, HostnameBlocksCollapseOnTheirThreeValues) {
 // ---------------------------------------------------------------------------------------------
 // A vobo API with one account, whose properties live in memory.
 
-constexpr char kContract[] = "ctr_1-AB";
-constexpr char kGroup[] = "grp_15";
+constexpr char kPropertyContract[] = "ctr_1-AB";
+constexpr char kPropertyGroup[] = "grp_15";
 constexpr char kProduct[] = "prd_Fresca";
 
 class FakeAccount {
@@ -254,7 +254,7 @@ class FakeAccount {
     api.Handle("*", "/vobo/v1/groups", locked([this](const Call&, FakeResponse& out) {
                  json items = json::array();
                  for (const auto& g : groups)
-                   items.push_back({{"groupId", g}, {"contractIds", {kContract}}});
+                   items.push_back({{"groupId", g}, {"contractIds", {kPropertyContract}}});
                  out.JSON(json{{"groups", {{"items", items}}}}.dump());
                }));
     api.Handle("*", "/vobo/v1/contracts", locked([this](const Call&, FakeResponse& out) {
@@ -278,24 +278,24 @@ class FakeAccount {
                  out.JSON(R"({"propertyLink":"/vobo/v1/properties/prp_1"})", 201);
                }));
     const std::string root = "/vobo/v1/properties/{propertyId}";
-    api.Handle(
-        "*", root, withProperty([this](const Call& c, FakeResponse& out) {
-          if (c.Request.Method == "DELETE") {
-            exists_ = false;
-            return out.JSON(R"({"message":"deleted"})");
-          }
-          json p = {{"propertyId", "prp_1"},      {"propertyName", name_},
-                    {"contractId", kContract},    {"groupId", kGroup},
-                    {"productId", product_},      {"latestVersion", latest()},
-                    {"ruleFormat", "v2023-01-05"}};
-          for (const auto& v : versions_) {
-            if (v.staging == "ACTIVE") p["stagingVersion"] = v.number;
-            if (v.production == "ACTIVE") p["productionVersion"] = v.number;
-          }
-          out.JSON(
-              json{{"contractId", kContract}, {"groupId", kGroup}, {"properties", {{"items", {p}}}}}
-                  .dump());
-        }));
+    api.Handle("*", root, withProperty([this](const Call& c, FakeResponse& out) {
+                 if (c.Request.Method == "DELETE") {
+                   exists_ = false;
+                   return out.JSON(R"({"message":"deleted"})");
+                 }
+                 json p = {{"propertyId", "prp_1"},           {"propertyName", name_},
+                           {"contractId", kPropertyContract}, {"groupId", kPropertyGroup},
+                           {"productId", product_},           {"latestVersion", latest()},
+                           {"ruleFormat", "v2023-01-05"}};
+                 for (const auto& v : versions_) {
+                   if (v.staging == "ACTIVE") p["stagingVersion"] = v.number;
+                   if (v.production == "ACTIVE") p["productionVersion"] = v.number;
+                 }
+                 out.JSON(json{{"contractId", kPropertyContract},
+                               {"groupId", kPropertyGroup},
+                               {"properties", {{"items", {p}}}}}
+                              .dump());
+               }));
     api.Handle("*", root + "/versions", withProperty([this](const Call& c, FakeResponse& out) {
                  if (c.Request.Method == "POST") {
                    Version* src = find(c.JSON().value("createFromVersion", 0));
@@ -382,7 +382,8 @@ class FakeAccount {
   std::vector<std::string> rule_content_types;
   // The account's groups, contracts and products, and whether creating a property is answered
   // with not found.
-  std::vector<std::string> groups = {kGroup}, contracts = {kContract}, products = {kProduct};
+  std::vector<std::string> groups = {kPropertyGroup}, contracts = {kPropertyContract},
+                           products = {kProduct};
   bool create_not_found = false;
   // Requests answered with an internal error instead.
   std::function<bool(const RecordedRequest&)> fail;
@@ -427,8 +428,8 @@ class FakeAccount {
             {"ruleFormat", v.rule_format}, {"etag", "e" + std::to_string(v.number)}};
   }
   json envelope(json items) const {
-    return {{"propertyId", "prp_1"}, {"propertyName", name_}, {"contractId", kContract},
-            {"groupId", kGroup},     {"accountId", "act_1"},  {"versions", {{"items", items}}}};
+    return {{"propertyId", "prp_1"},     {"propertyName", name_}, {"contractId", kPropertyContract},
+            {"groupId", kPropertyGroup}, {"accountId", "act_1"},  {"versions", {{"items", items}}}};
   }
 
   std::mutex mu_;
@@ -440,7 +441,7 @@ class FakeAccount {
 // ---------------------------------------------------------------------------------------------
 // The resource on the harness, served in process or by the test provider through the test host.
 
-constexpr char kType[] = "korvel_property";
+constexpr char kPropertyType[] = "korvel_property";
 
 class PropertyResource : public ::testing::TestWithParam<Serving> {
  protected:
@@ -452,13 +453,13 @@ class PropertyResource : public ::testing::TestWithParam<Serving> {
         {.serving = GetParam(), .api = fake_.get(), .subproviders = {Subprovider()}});
     ASSERT_EQ(err, nullptr) << base::Text(err);
     provider_ = std::move(provider);
-    if (!provider_->ServesResource(kType)) {
-      GTEST_SKIP() << "the provider binary does not serve " << kType;
+    if (!provider_->ServesResource(kPropertyType)) {
+      GTEST_SKIP() << "the provider binary does not serve " << kPropertyType;
     }
     // The departures the resource makes by design: identifiers planned with their prefixes
     // (state functions) and the rule tree planned in its canonical encoding.
     res_ = std::make_unique<korvel::testing::ResourceHarness>(
-        *provider_, kType,
+        *provider_, kPropertyType,
         std::vector<std::string>{"group_id", "contract_id", "product_id", "rules"});
     type_ = res_->value_type();
   }
@@ -486,7 +487,7 @@ class PropertyResource : public ::testing::TestWithParam<Serving> {
   Type type_;
 };
 
-const char* kRules = R"({
+const char* kPropertyRuleTree = R"({
   "rules": {
     "name": "default",
     "options": {},
@@ -523,13 +524,13 @@ const char* kShop =
 
 TEST_P(PropertyResource, Lifecycle) {
   Value null = Value::Null(type_);
-  Value cfg = config(configJSON(kRules, kWww));
+  Value cfg = config(configJSON(kPropertyRuleTree, kWww));
 
   // Create: identifiers with their prefixes, hostnames and rules into version 1, read back.
   Value state = res_->PlanAndApply(null, cfg, "create");
   EXPECT_EQ(Str(state, "id"), "prp_1");
-  EXPECT_EQ(Str(state, "contract_id"), kContract);
-  EXPECT_EQ(Str(state, "group_id"), kGroup);
+  EXPECT_EQ(Str(state, "contract_id"), kPropertyContract);
+  EXPECT_EQ(Str(state, "group_id"), kPropertyGroup);
   EXPECT_EQ(Str(state, "product_id"), kProduct);
   EXPECT_EQ(Str(state, "product"), kProduct);
   EXPECT_EQ(Str(state, "latest_version"), "1");
@@ -544,7 +545,7 @@ TEST_P(PropertyResource, Lifecycle) {
   EXPECT_EQ(account_.rule_content_types[0], "application/vnd.korvel.voborules.v2023-01-05+json");
   EXPECT_EQ(account_.HostnamesOf(1).size(), 1u);
   // The state holds the canonical encoding, not the platform's rendering.
-  auto [canonical, cerr] = unifyRulesDiff(kRules);
+  auto [canonical, cerr] = unifyRulesDiff(kPropertyRuleTree);
   ASSERT_EQ(cerr, nullptr);
   EXPECT_EQ(Str(state, "rules"), canonical);
   Value host = state.GetAttr("hostnames").Elements().at(0);
@@ -563,7 +564,7 @@ TEST_P(PropertyResource, Lifecycle) {
   res_->ExpectNoChange(state, config(configJSON("", kWww)), "rules left to the platform");
 
   // Update while version 1 has never been active: rules written in place.
-  std::string more = json::parse(kRules).dump();
+  std::string more = json::parse(kPropertyRuleTree).dump();
   more.replace(more.find("1d"), 2, "2d");
   Value cfg2 = config(configJSON(more, kWww));
   Planned p2 = res_->Plan(state, cfg2, "rules change");
@@ -616,11 +617,11 @@ TEST_P(PropertyResource, Lifecycle) {
 
 TEST_P(PropertyResource, ImportForms) {
   Value null = Value::Null(type_);
-  Value state = res_->PlanAndApply(null, config(configJSON(kRules, kWww)), "create");
+  Value state = res_->PlanAndApply(null, config(configJSON(kPropertyRuleTree, kWww)), "create");
   // Version 1 active on staging, version 2 (the latest) active nowhere.
   account_.Activate(1, /*staging=*/true);
   state = res_->Read(state, "after activation");
-  res_->PlanAndApply(state, config(configJSON(kRules, kShop)), "new version");
+  res_->PlanAndApply(state, config(configJSON(kPropertyRuleTree, kShop)), "new version");
   ASSERT_EQ(account_.Latest(), 2);
 
   struct Case {
@@ -653,8 +654,8 @@ TEST_P(PropertyResource, ImportForms) {
     ASSERT_EQ(resp.imported_resources.size(), 1u) << c.id;
     Value imported = dec(resp.imported_resources[0].state);
     EXPECT_EQ(Str(imported, "id"), "prp_1") << c.id;
-    EXPECT_EQ(Str(imported, "contract_id"), kContract) << c.id;
-    EXPECT_EQ(Str(imported, "group_id"), kGroup) << c.id;
+    EXPECT_EQ(Str(imported, "contract_id"), kPropertyContract) << c.id;
+    EXPECT_EQ(Str(imported, "group_id"), kPropertyGroup) << c.id;
     // Without a version the import leaves read_version to the read.
     if (c.read_version != "0") {
       EXPECT_EQ(Str(imported, "read_version"), c.read_version) << c.id;
@@ -694,7 +695,7 @@ TEST_P(PropertyResource, CreateRefusals) {
 
 TEST_P(PropertyResource, StateOfVersionZeroUpgrades) {
   tf::UpgradeResourceStateRequest req;
-  req.type_name = kType;
+  req.type_name = kPropertyType;
   req.version = 0;
   req.raw_state.json = R"({"id":"prp_1","name":"site","contract":"1-AB","group":"grp_15",
       "product":"Fresca","account":"act_1","version":3,"rulessha":"abc","contact":["a@b.c"],
@@ -703,9 +704,9 @@ TEST_P(PropertyResource, StateOfVersionZeroUpgrades) {
   auto resp = provider_->UpgradeResourceState(req);
   ASSERT_TRUE(Errors(resp.diagnostics).empty()) << DiagText(resp.diagnostics);
   Value s = dec(resp.upgraded_state);
-  EXPECT_EQ(Str(s, "contract_id"), kContract);
-  EXPECT_EQ(Str(s, "contract"), kContract);
-  EXPECT_EQ(Str(s, "group_id"), kGroup);
+  EXPECT_EQ(Str(s, "contract_id"), kPropertyContract);
+  EXPECT_EQ(Str(s, "contract"), kPropertyContract);
+  EXPECT_EQ(Str(s, "group_id"), kPropertyGroup);
   EXPECT_EQ(Str(s, "product_id"), kProduct);
   EXPECT_EQ(Str(s, "name"), "site");
   EXPECT_EQ(s.GetAttr("hostnames").IsNull() ? 0 : s.GetAttr("hostnames").Elements().size(), 0u)
@@ -723,7 +724,7 @@ std::function<bool(const RecordedRequest&)> failing(std::string method, std::str
 TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
   if (GetParam() != Serving::InProcess) GTEST_SKIP() << "calls the update function directly";
   auto resource = resourceProperty();
-  std::string changed = json::parse(kRules).dump();
+  std::string changed = json::parse(kPropertyRuleTree).dump();
   changed.replace(changed.find("1d"), 2, "2d");
   const std::string nope = R"([{"cname_from":"nope.example.com","cname_to":"x.korveledge.net",
                                "cert_provisioning_type":"CPS_MANAGED"}])";
@@ -736,13 +737,13 @@ TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
     bool partial;
   } cases[] = {
       {"removed attribute set",
-       configJSON(kRules, kWww, R"({"cp_code":"cpc_1"})"),
+       configJSON(kPropertyRuleTree, kWww, R"({"cp_code":"cpc_1"})"),
        false,
        {},
        {"unsupported attribute: \"cp_code\" See the Korvel Terraform Upgrade Guide"},
        true},
       {"immutable attributes changed",
-       configJSON(kRules, kWww, R"({"contract_id":"2-CD","product_id":"Other"})"),
+       configJSON(kPropertyRuleTree, kWww, R"({"contract_id":"2-CD","product_id":"Other"})"),
        false,
        {},
        {"property attribute \"contract_id\" cannot be changed after creation (immutable)",
@@ -755,14 +756,14 @@ TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
        {"fetching property version: API error"},
        true},
       {"cname_from of no edge hostname",
-       configJSON(kRules, nope),
+       configJSON(kPropertyRuleTree, nope),
        false,
        {},
        {"hostnames with 'cname_from' containing [nope.example.com] do not exist under this "
         "account"},
        false},
       {"edge hostnames unlisted",
-       configJSON(kRules, kShop),
+       configJSON(kPropertyRuleTree, kShop),
        false,
        failing("GET", "/edgehostnames"),
        {"fetching edge hostnames: API error"},
@@ -774,7 +775,7 @@ TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
        {"creating property version: API error"},
        true},
       {"hostnames write refused",
-       configJSON(kRules, kShop),
+       configJSON(kPropertyRuleTree, kShop),
        false,
        failing("PUT", "/hostnames"),
        {"updating hostnames: API error"},
@@ -793,7 +794,8 @@ TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
        false},
   };
   for (const auto& c : cases) {
-    Value state = res_->PlanAndApply(Value::Null(type_), config(configJSON(kRules, kWww)), c.name);
+    Value state =
+        res_->PlanAndApply(Value::Null(type_), config(configJSON(kPropertyRuleTree, kWww)), c.name);
     if (c.active) {
       account_.Activate(1, /*staging=*/true);
       state = res_->Read(state, c.name);
@@ -825,10 +827,10 @@ TEST_P(PropertyResource, UpdateFailuresAndPartialMode) {
 // prior state (read_version was already reset when the write failed).
 TEST_P(PropertyResource, FailedUpdateKeepsThePriorState) {
   Value null = Value::Null(type_);
-  Value state = res_->PlanAndApply(null, config(configJSON(kRules, kWww)), "create");
+  Value state = res_->PlanAndApply(null, config(configJSON(kPropertyRuleTree, kWww)), "create");
   account_.Activate(1, /*staging=*/true);
   state = res_->Read(state, "after activation");
-  std::string changed = json::parse(kRules).dump();
+  std::string changed = json::parse(kPropertyRuleTree).dump();
   changed.replace(changed.find("1d"), 2, "2d");
   Value cfg = config(configJSON(changed, kWww));
   Planned p = res_->Plan(state, cfg, "rules change");
@@ -865,10 +867,10 @@ TEST_P(PropertyResource, CreateNotFoundNamesWhatIsMissing) {
       {"everything found", [](FakeAccount&) {}, "creating property: API error"},
   };
   Value null = Value::Null(type_);
-  Value cfg = config(configJSON(kRules, kWww));
+  Value cfg = config(configJSON(kPropertyRuleTree, kWww));
   for (const auto& c : cases) {
-    account_.groups = {kGroup};
-    account_.contracts = {kContract};
+    account_.groups = {kPropertyGroup};
+    account_.contracts = {kPropertyContract};
     account_.products = {kProduct};
     account_.fail = nullptr;
     account_.create_not_found = true;

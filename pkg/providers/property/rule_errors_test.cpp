@@ -17,7 +17,7 @@ namespace providers::property {
 namespace {
 
 // The declaration outlives the resource data made from it.
-const sdk::schema::Resource& activationResource() {
+const sdk::schema::Resource& ruleErrorsActivationResource() {
   static const auto r = resourcePropertyActivation();
   return *r;
 }
@@ -36,7 +36,7 @@ std::shared_ptr<vobo::Error> problem(std::string title, int status, std::string 
 
 std::shared_ptr<sdk::schema::ResourceData> newData() {
   auto [d, err] = sdk::schema::TestResourceDataRaw(
-      activationResource(),
+      ruleErrorsActivationResource(),
       AnyMap{{"property_id", "prp_1"}, {"version", 3}, {"contact", AnyList{"a@example.com"}}});
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return d;
@@ -140,7 +140,7 @@ TEST(RuleErrors, SetErrorsAndWarningsStoresBothOrNamesTheFailure) {
   auto [other, err] = sdk::schema::TestResourceDataRaw(bare, {});
   ASSERT_EQ(err, nullptr);
   auto set_err = setErrorsAndWarnings(other.get(), "E", "W");
-  EXPECT_TRUE(base::Is(set_err, tf::ErrValueSetFailed)) << base::Text(set_err);
+  EXPECT_TRUE(base::Is(set_err, ::tf::ErrValueSetFailed)) << base::Text(set_err);
   EXPECT_TRUE(base::Text(set_err).starts_with("setting property value: ")) << base::Text(set_err);
 }
 

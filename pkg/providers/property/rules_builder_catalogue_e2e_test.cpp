@@ -21,12 +21,11 @@ namespace {
 
 namespace tfp = ::sdk::tfprotov5;
 namespace catalogue = ruleformats::catalogue;
-using sdk::schema::testing::DiagText;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-constexpr char kBuilder[] = "korvel_property_rules_builder";
+constexpr char kRulesBuilderCatalogueBuilder[] = "korvel_property_rules_builder";
 constexpr char kFormat[] = "rules_v2023_01_05";
 
 // The data source's configuration: one rule named "default" with these behaviour items.
@@ -59,7 +58,7 @@ const tfp::Attribute* attribute(const tfp::Block& b, std::string_view name) {
 // The block of one behaviour in the data source's schema as the plugin serves it.
 const tfp::NestedBlock* servedBehavior(const tfp::GetProviderSchemaResponse& schema,
                                        std::string_view behavior) {
-  auto ds = schema.data_source_schemas.find(kBuilder);
+  auto ds = schema.data_source_schemas.find(kRulesBuilderCatalogueBuilder);
   if (ds == schema.data_source_schemas.end()) return nullptr;
   const tfp::NestedBlock* rule = nested(ds->second.block, kFormat);
   const tfp::NestedBlock* items = rule ? nested(rule->block, "behavior") : nullptr;
@@ -68,10 +67,10 @@ const tfp::NestedBlock* servedBehavior(const tfp::GetProviderSchemaResponse& sch
 
 // ---------------------------------------------------------------------------------------------
 
-class RulesBuilderCatalogueHost : public testing::RulesHostSuite<kBuilder> {
+class RulesBuilderCatalogueHost : public testing::RulesHostSuite<kRulesBuilderCatalogueBuilder> {
  protected:
   testing::RulesHost::ReadResult read(const std::string& config) {
-    return host().Read(*ds_, kBuilder, config);
+    return host().Read(*ds_, kRulesBuilderCatalogueBuilder, config);
   }
 
   std::shared_ptr<sdk::schema::Resource> ds_ = dataSourcePropertyRulesBuilder();
@@ -188,7 +187,7 @@ TEST_F(RulesBuilderCatalogueHost, AcceptedValuesAreRenderedIntoTheRuleTree) {
   }
 })";
   auto r = read(config);
-  ASSERT_EQ(DiagText(r.diags), "");
+  ASSERT_EQ(sdk::schema::testing::DiagText(r.diags), "");
   ASSERT_TRUE(r.state.is_object());
   EXPECT_EQ(r.state["json"], want);
   EXPECT_EQ(r.state["rule_format"], "v2023-01-05");
@@ -307,7 +306,7 @@ TEST_F(RulesBuilderCatalogueHost, EachValidatorKindRefusesWithItsMessageAndPath)
   };
   for (const auto& c : cases) {
     auto r = read(ruleWith(c.items));
-    EXPECT_EQ(DiagText(r.diags), c.want + "\n") << c.name;
+    EXPECT_EQ(sdk::schema::testing::DiagText(r.diags), c.want + "\n") << c.name;
     EXPECT_TRUE(r.state.is_null()) << c.name << ": read although refused";
   }
   EXPECT_TRUE(host().api.Requests().empty());
@@ -381,7 +380,7 @@ TEST_F(RulesBuilderCatalogueHost, TextLengthRefusesWithoutRepeatingTheSalt) {
   for (const auto& c : cases) {
     auto [config, path] = configFor(*found, nlohmann::json(c.value).dump());
     auto r = read(config);
-    std::string got = DiagText(r.diags);
+    std::string got = sdk::schema::testing::DiagText(r.diags);
     EXPECT_EQ(got, c.refused
                        ? "error: expected length of salt to be in the range (16 - 16)" + path + "\n"
                        : "")
@@ -398,10 +397,10 @@ TEST_F(RulesBuilderCatalogueHost, AnyOfReportsEveryMembersMessage) {
   ASSERT_STREQ(found->entry->key, "hostname");
   for (const char* good : {"www.example.com", "192.0.2.1", "999.1.1.1", ""}) {
     auto [config, path] = configFor(*found, nlohmann::json(good).dump());
-    EXPECT_EQ(DiagText(read(config).diags), "") << good;
+    EXPECT_EQ(sdk::schema::testing::DiagText(read(config).diags), "") << good;
   }
   auto [config, path] = configFor(*found, R"("single")");
-  EXPECT_EQ(DiagText(read(config).diags),
+  EXPECT_EQ(sdk::schema::testing::DiagText(read(config).diags),
             R"(error: value hostname: "single" does not match the pattern )"
             R"("^([a-zA-Z0-9][a-zA-Z0-9\\-]{0,62})(\\.[a-zA-Z0-9][a-zA-Z0-9\\-]{0,62})+$")" +
                 path +
@@ -440,7 +439,7 @@ TEST_F(RulesBuilderCatalogueHost, ASecondItemOfABehaviourBlockIsRefused) {
   };
   for (const auto& c : cases) {
     auto r = read(ruleWith(c.items));
-    EXPECT_EQ(DiagText(r.diags), c.want) << c.name;
+    EXPECT_EQ(sdk::schema::testing::DiagText(r.diags), c.want) << c.name;
     EXPECT_TRUE(r.state.is_null()) << c.name;
   }
 
@@ -465,7 +464,7 @@ TEST(RulesBuilderCatalogueSecrets, ASensitiveValueIsNeverEchoed) {
     std::optional<std::string> prior;
     if (const char* v = std::getenv("TF_LOG")) prior = v;
     ::setenv("TF_LOG", "TRACE", 1);
-    std::string failure = h.Start(kBuilder);
+    std::string failure = h.Start(kRulesBuilderCatalogueBuilder);
     if (prior) {
       ::setenv("TF_LOG", prior->c_str(), 1);
     } else {
@@ -473,7 +472,8 @@ TEST(RulesBuilderCatalogueSecrets, ASensitiveValueIsNeverEchoed) {
     }
     ASSERT_EQ(failure, "");
   }
-  if (!h.served) GTEST_SKIP() << "the provider binary does not serve " << kBuilder;
+  if (!h.served)
+    GTEST_SKIP() << "the provider binary does not serve " << kRulesBuilderCatalogueBuilder;
   auto ds = dataSourcePropertyRulesBuilder();
 
   // Terraform keeps them out of plans because the served schema says so.
@@ -497,9 +497,9 @@ TEST(RulesBuilderCatalogueSecrets, ASensitiveValueIsNeverEchoed) {
   // Refused: the message names the option and the pattern, not the value.
   const std::string refused = "0XTOPSECRET";
   auto bad =
-      h.Read(*ds, kBuilder,
+      h.Read(*ds, kRulesBuilderCatalogueBuilder,
              ruleWith(R"({"variable_assignment": [{"encryption_key": ")" + refused + R"("}]})"));
-  EXPECT_EQ(DiagText(bad.diags),
+  EXPECT_EQ(sdk::schema::testing::DiagText(bad.diags),
             R"(error: value encryption_key does not match the pattern "^(0x)?[0-9a-fA-F]+$")" +
                 at("variable_assignment", "encryption_key") + "\n");
   for (const auto& d : bad.diags) {
@@ -510,11 +510,11 @@ TEST(RulesBuilderCatalogueSecrets, ASensitiveValueIsNeverEchoed) {
   // Accepted: the rule tree carries the secrets, as the platform needs them; the log does not.
   const std::string key = "0xfeedface0123456789abcdef";
   const std::string hmac = "hmac-secret-7f3a";
-  auto good = h.Read(*ds, kBuilder,
+  auto good = h.Read(*ds, kRulesBuilderCatalogueBuilder,
                      ruleWith(R"({"variable_assignment": [{"transform": "HMAC",
       "encryption_key": ")" + key +
                               R"(", "hmac_key": ")" + hmac + R"("}]})"));
-  ASSERT_EQ(DiagText(good.diags), "");
+  ASSERT_EQ(sdk::schema::testing::DiagText(good.diags), "");
   ASSERT_TRUE(good.state.is_object());
   std::string json = good.state["json"].get<std::string>();
   EXPECT_THAT(json, HasSubstr(R"("encryptionKey": ")" + key + R"(")"));

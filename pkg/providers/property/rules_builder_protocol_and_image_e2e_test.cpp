@@ -14,9 +14,10 @@
 namespace providers::property {
 namespace {
 
-constexpr char kBuilder[] = "korvel_property_rules_builder";
+constexpr char kRulesBuilderProtocolAndImageBuilder[] = "korvel_property_rules_builder";
 
-class RulesBuilderProtocolAndImageHost : public testing::RulesHostSuite<kBuilder> {
+class RulesBuilderProtocolAndImageHost
+    : public testing::RulesHostSuite<kRulesBuilderProtocolAndImageBuilder> {
  protected:
   // The configuration with one default rule whose behaviours are the given items.
   static std::string Rule(const std::string& behaviors) {
@@ -28,11 +29,11 @@ class RulesBuilderProtocolAndImageHost : public testing::RulesHostSuite<kBuilder
   void Check(const std::string& refused, const std::string& refusal, const std::string& accepted,
              const std::string& json) {
     auto ds = dataSourcePropertyRulesBuilder();
-    auto bad = host().Read(*ds, kBuilder, Rule(refused));
+    auto bad = host().Read(*ds, kRulesBuilderProtocolAndImageBuilder, Rule(refused));
     EXPECT_EQ(sdk::schema::testing::DiagText(bad.diags), refusal);
     EXPECT_TRUE(bad.state.is_null());
 
-    auto good = host().Read(*ds, kBuilder, Rule(accepted));
+    auto good = host().Read(*ds, kRulesBuilderProtocolAndImageBuilder, Rule(accepted));
     ASSERT_TRUE(testing::RulesHost::Errors(good.diags).empty())
         << sdk::schema::testing::DiagText(good.diags);
     EXPECT_EQ(good.state["json"], json);

@@ -14,19 +14,20 @@
 namespace providers::property {
 namespace {
 
-constexpr char kBuilder[] = "korvel_property_rules_builder";
+constexpr char kRulesBuilderReportingAndDevicesBuilder[] = "korvel_property_rules_builder";
 
-class RulesBuilderReportingAndDevicesHost : public testing::RulesHostSuite<kBuilder> {
+class RulesBuilderReportingAndDevicesHost
+    : public testing::RulesHostSuite<kRulesBuilderReportingAndDevicesBuilder> {
  protected:
   // The diagnostics of a read that fails validation, with their paths.
   std::string Refusal(const std::string& config) {
-    auto r = host().Read(*ds, kBuilder, config);
+    auto r = host().Read(*ds, kRulesBuilderReportingAndDevicesBuilder, config);
     EXPECT_TRUE(r.state.is_null()) << config;
     return sdk::schema::testing::DiagText(r.diags);
   }
   // The rendered rule tree of a read that passes.
   nlohmann::json Tree(const std::string& config) {
-    auto r = host().Read(*ds, kBuilder, config);
+    auto r = host().Read(*ds, kRulesBuilderReportingAndDevicesBuilder, config);
     EXPECT_TRUE(testing::RulesHost::Errors(r.diags).empty())
         << sdk::schema::testing::DiagText(r.diags);
     if (!r.state.is_object() || !r.state["json"].is_string()) return nullptr;

@@ -32,7 +32,7 @@ struct variableDefinitions {
 };
 KORVEL_JSON_RECORD(variableDefinitions, (Definitions, "definitions"))
 
-std::string quoted(std::string_view s) {
+std::string variableQuoted(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 2);
   out += '"';
@@ -200,7 +200,7 @@ base::Result<variableMap> convertToTypedMap(const sdk::schema::AnyList& variable
       }
       vars[n] = Value(f);
     } else if (t == "string") {
-      vars[n] = Value(quoted(v));
+      vars[n] = Value(variableQuoted(v));
     } else if (t == "jsonBlock") {
       base::json::Value doc;
       base::error err = base::json::Unmarshal(v, doc);
@@ -222,7 +222,7 @@ base::Result<Value> formatValue(const base::json::Value& v) {
     case base::json::Value::Type::Null:
       return {Value::Nil(), nullptr};
     case base::json::Value::Type::String:
-      return {Value(quoted(v.AsString())), nullptr};
+      return {Value(variableQuoted(v.AsString())), nullptr};
     case base::json::Value::Type::Object:
     case base::json::Value::Type::Array: {
       auto [text, err] = base::json::Marshal(v);

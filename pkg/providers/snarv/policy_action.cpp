@@ -12,7 +12,7 @@ using sdk::diag::Diagnostics;
 using sdk::schema::Any;
 using sdk::schema::ResourceData;
 
-base::Result<ActionKey> keyOf(const PolicyActionMember& m, std::string_view id) {
+base::Result<ActionKey> policyActionKeyOf(const PolicyActionMember& m, std::string_view id) {
   auto [parsed, err] = parseID(id, 3, m.form);
   if (err) return {ActionKey{}, err};
   return {ActionKey{.ConfigID = parsed.configID,
@@ -26,7 +26,7 @@ Diagnostics innerRead(const PolicyActionMember& m, bool cached, const base::Cont
                       ResourceData* d, const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.readName);
   if (!op) return op.Diagnostics();
-  auto [k, kerr] = keyOf(m, d->Id());
+  auto [k, kerr] = policyActionKeyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
   auto [version, verr] = latestVersionLookup(ctx, static_cast<int>(k.ConfigID), meta);
   if (verr) return sdk::diag::FromErr(verr);
@@ -64,8 +64,8 @@ Diagnostics innerRead(const PolicyActionMember& m, bool cached, const base::Cont
   return {};
 }
 
-Diagnostics createStep(const PolicyActionMember& m, const base::Context& ctx, ResourceData* d,
-                       const std::any& meta) {
+Diagnostics policyActionCreateStep(const PolicyActionMember& m, const base::Context& ctx,
+                                   ResourceData* d, const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.createName);
   if (!op) return op.Diagnostics();
   auto [config, cerr] = tf::GetIntValue("config_id", d);
@@ -97,11 +97,11 @@ Diagnostics createStep(const PolicyActionMember& m, const base::Context& ctx, Re
   return innerRead(m, false, ctx, d, meta);
 }
 
-Diagnostics updateStep(const PolicyActionMember& m, const base::Context& ctx, ResourceData* d,
-                       const std::any& meta) {
+Diagnostics policyActionUpdateStep(const PolicyActionMember& m, const base::Context& ctx,
+                                   ResourceData* d, const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.updateName);
   if (!op) return op.Diagnostics();
-  auto [k, kerr] = keyOf(m, d->Id());
+  auto [k, kerr] = policyActionKeyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
   auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(k.ConfigID), m.label, meta);
   if (verr) return sdk::diag::FromErr(verr);
@@ -113,15 +113,15 @@ Diagnostics updateStep(const PolicyActionMember& m, const base::Context& ctx, Re
   return innerRead(m, false, ctx, d, meta);
 }
 
-Diagnostics deleteStep(const PolicyActionMember& m, const base::Context& ctx, ResourceData* d,
-                       const std::any& meta) {
+Diagnostics policyActionDeleteStep(const PolicyActionMember& m, const base::Context& ctx,
+                                   ResourceData* d, const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.deleteName);
   if (!op) return op.Diagnostics();
   if (!m.ops.remove) {
     op.Log().Info(std::string(m.deleteNotice));
     return {};
   }
-  auto [k, kerr] = keyOf(m, d->Id());
+  auto [k, kerr] = policyActionKeyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
   auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(k.ConfigID), m.label, meta);
   if (verr) return sdk::diag::FromErr(verr);
@@ -146,16 +146,16 @@ std::shared_ptr<sdk::schema::Resource> policyActionResource(const PolicyActionMe
     r->Schema[std::string(m->idAttribute)].ValidateFunc = korvel::PathSegmentValue();
   r->Schema[std::string(m->attribute)] = documentSchema();
   r->CreateContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
-    return createStep(*m, ctx, d, meta);
+    return policyActionCreateStep(*m, ctx, d, meta);
   };
   r->ReadContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
     return innerRead(*m, true, ctx, d, meta);
   };
   r->UpdateContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
-    return updateStep(*m, ctx, d, meta);
+    return policyActionUpdateStep(*m, ctx, d, meta);
   };
   r->DeleteContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
-    return deleteStep(*m, ctx, d, meta);
+    return policyActionDeleteStep(*m, ctx, d, meta);
   };
   r->CustomizeDiff =
       sdk::customdiff::All({verifyConfigIDUnchanged, verifySecurityPolicyIDUnchanged, m->verifyID});

@@ -4,7 +4,7 @@
 namespace providers::snarv {
 namespace {
 
-constinit std::mutex listLock;
+constinit std::mutex customBotCategoryActionListLock;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ std::shared_ptr<sdk::schema::Resource> resourceCustomBotCategoryAction() {
               .foundKind = "custom bot category action",
               .foundObject = "category",
               .missingName = "CustomBotCategoryAction",
-              .lock = &listLock,
+              .lock = &customBotCategoryActionListLock,
           },
   };
   return policyActionResource(member);

@@ -4,7 +4,7 @@
 namespace providers::snarv {
 namespace {
 
-constinit std::mutex listLock;
+constinit std::mutex korvelBotCategoryActionListLock;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ std::shared_ptr<sdk::schema::Resource> resourceKorvelBotCategoryAction() {
               .foundKind = "korvel bot category action",
               .foundObject = "category",
               .missingName = "KorvelBotCategoryAction",
-              .lock = &listLock,
+              .lock = &korvelBotCategoryActionListLock,
           },
   };
   return policyActionResource(member);

@@ -30,7 +30,8 @@ base::Result<Req> target(const base::Context& ctx, ResourceData* d, const std::a
   return {std::move(r), nullptr};
 }
 
-Diagnostics read(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+Diagnostics recategorizedKorvelDefinedBotRead(const base::Context& ctx, ResourceData* d,
+                                              const std::any& meta) {
   auto op = beginOperation(ctx, meta, "resourceRecategorizedKorvelDefinedBotReadAction");
   if (!op) return op.Diagnostics();
   auto [id, iderr] = parseID(d->Id(), 2, kForm);
@@ -75,7 +76,7 @@ Diagnostics create(const base::Context& ctx, ResourceData* d, const std::any& me
         base::New("the create answer holds no usable identifier under \"botId\""));
   }
   d->SetId(base::Sprintf("%d:%s", config, answer.BotID));
-  return read(ctx, d, meta);
+  return recategorizedKorvelDefinedBotRead(ctx, d, meta);
 }
 
 Diagnostics update(const base::Context& ctx, ResourceData* d, const std::any& meta) {
@@ -88,7 +89,7 @@ Diagnostics update(const base::Context& ctx, ResourceData* d, const std::any& me
   r.CategoryID = std::move(category);
   auto [answer, uerr] = op.API().UpdateRecategorizedKorvelDefinedBot(ctx, r);
   if (uerr) return callFailed(op, "UpdateRecategorizedKorvelDefinedBot", uerr);
-  return read(ctx, d, meta);
+  return recategorizedKorvelDefinedBotRead(ctx, d, meta);
 }
 
 Diagnostics remove(const base::Context& ctx, ResourceData* d, const std::any& meta) {
@@ -110,7 +111,7 @@ std::shared_ptr<sdk::schema::Resource> resourceRecategorizedKorvelDefinedBot() {
   r->Schema["bot_id"] = sdk::schema::Schema{.Type = sdk::schema::TypeString, .Required = true};
   r->Schema["category_id"] = sdk::schema::Schema{.Type = sdk::schema::TypeString, .Required = true};
   r->CreateContext = create;
-  r->ReadContext = read;
+  r->ReadContext = recategorizedKorvelDefinedBotRead;
   r->UpdateContext = update;
   r->DeleteContext = remove;
   r->CustomizeDiff = sdk::customdiff::All({verifyConfigIDUnchanged, verifyBotIDUnchanged});

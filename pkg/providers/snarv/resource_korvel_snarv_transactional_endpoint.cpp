@@ -5,7 +5,7 @@
 namespace providers::snarv {
 namespace {
 
-constinit std::mutex listLock;
+constinit std::mutex transactionalEndpointListLock;
 
 using ::snarv::CreateTransactionalEndpointRequest;
 using ::snarv::RemoveTransactionalEndpointRequest;
@@ -54,7 +54,7 @@ std::shared_ptr<sdk::schema::Resource> resourceTransactionalEndpoint() {
               .foundKind = "transactional endpoint",
               .foundObject = "operation",
               .missingName = "TransactionalEndpoint",
-              .lock = &listLock,
+              .lock = &transactionalEndpointListLock,
               .listKey = CachedListKey::Operations,
           },
       .createCall = "CreateTransactionalEndpoint",

@@ -15,7 +15,7 @@ using sdk::schema::ResourceData;
 constexpr std::string_view kPolicyForm = "configID:securityPolicyID";
 
 // The configuration (and policy) that the identifier names.
-base::Result<DocumentKey> keyOf(const SettingsMember& m, std::string_view id) {
+base::Result<DocumentKey> settingsDocumentKeyOf(const SettingsMember& m, std::string_view id) {
   auto [parsed, err] = parseID(id, m.policy ? 2 : 1, kPolicyForm);
   if (err) return {DocumentKey{}, err};
   DocumentKey k{.ConfigID = parsed.configID};
@@ -23,11 +23,11 @@ base::Result<DocumentKey> keyOf(const SettingsMember& m, std::string_view id) {
   return {std::move(k), nullptr};
 }
 
-Diagnostics readStep(const SettingsMember& m, const base::Context& ctx, ResourceData* d,
-                     const std::any& meta) {
+Diagnostics settingsDocumentReadStep(const SettingsMember& m, const base::Context& ctx,
+                                     ResourceData* d, const std::any& meta) {
   auto op = beginOperation(ctx, meta, m.readName);
   if (!op) return op.Diagnostics();
-  auto [k, kerr] = keyOf(m, d->Id());
+  auto [k, kerr] = settingsDocumentKeyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
   auto [version, verr] = latestVersionLookup(ctx, static_cast<int>(k.ConfigID), meta);
   if (verr) return sdk::diag::FromErr(verr);
@@ -62,7 +62,7 @@ Diagnostics writeStep(const SettingsMember& m, bool create, const base::Context&
     if (err) return sdk::diag::FromErr(err);
     k.ConfigID = config;
   } else {
-    auto [key, err] = keyOf(m, d->Id());
+    auto [key, err] = settingsDocumentKeyOf(m, d->Id());
     if (err) return sdk::diag::FromErr(err);
     k = std::move(key);
   }
@@ -82,7 +82,7 @@ Diagnostics writeStep(const SettingsMember& m, bool create, const base::Context&
     d->SetId(m.policy ? base::Sprintf("%d:%s", k.ConfigID, k.SecurityPolicyID)
                       : base::Sprintf("%d", k.ConfigID));
   }
-  return readStep(m, ctx, d, meta);
+  return settingsDocumentReadStep(m, ctx, d, meta);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ std::shared_ptr<sdk::schema::Resource> settingsResource(const SettingsMember& me
     return writeStep(*m, true, ctx, d, meta);
   };
   r->ReadContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
-    return readStep(*m, ctx, d, meta);
+    return settingsDocumentReadStep(*m, ctx, d, meta);
   };
   r->UpdateContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
     return writeStep(*m, false, ctx, d, meta);

@@ -6,7 +6,7 @@ namespace providers::snarv {
 namespace {
 
 constexpr char kEndpoint[] = "korvel_snarv_transactional_endpoint";
-constexpr char kDetection[] = "korvel_snarv_bot_detection_action";
+constexpr char kTransactionalEndpointDetection[] = "korvel_snarv_bot_detection_action";
 
 class TransactionalEndpoints : public SnarvSuite {
  protected:
@@ -125,11 +125,13 @@ TEST_F(TransactionalEndpoints, AnOperationNoPathCanHoldIsRefusedBeforeTheCreate)
 
 class CacheOff : public SnarvSuite {
  protected:
-  static void SetUpTestSuite() { StartSuite({kDetection, kEndpoint}, {}, /*cache=*/false); }
+  static void SetUpTestSuite() {
+    StartSuite({kTransactionalEndpointDetection, kEndpoint}, {}, /*cache=*/false);
+  }
 };
 
 TEST_F(CacheOff, EveryRefreshReadsTheObjectAlone) {
-  ResourceHarness& r = resource(kDetection);
+  ResourceHarness& r = resource(kTransactionalEndpointDetection);
   const std::string actions = versionPath(1, "security-policies/gms1/bot-detection-actions");
   std::vector<Value> states;
   for (const char* id : {"det-a", "det-b"}) {

@@ -143,7 +143,7 @@ SchemaMap fields(const Tables& t, Span span) {
   return out;
 }
 
-std::string platformName(const Tables& t, std::string_view key) {
+std::string tablePlatformName(const Tables& t, std::string_view key) {
   std::string camel = base::strcase::ToLowerCamel(key);
   for (const Rename& r : t.renames) {
     if (camel == r.plain) return r.platform;
@@ -155,7 +155,7 @@ void flattenPaths(const Tables& t, Span span, const std::string& path,
                   std::vector<std::string>& out) {
   for (const Entry& e : slice(t.entries, span)) {
     if (e.kind != Kind::Block && e.kind != Kind::Blocks) continue;
-    std::string here = path + "." + platformName(t, e.key);
+    std::string here = path + "." + tablePlatformName(t, e.key);
     if (e.kind == Kind::Block) out.push_back(here);
     flattenPaths(t, Span{e.first, e.count}, here, out);
   }
@@ -220,12 +220,12 @@ SchemaMap buildBehaviors(const Tables& t) {
 FormatTables buildFormatTables(const Tables& t) {
   FormatTables out;
   for (const Behavior& b : t.behaviors) {
-    flattenPaths(t, Span{b.first, b.count}, platformName(t, b.key), out.shouldFlatten);
+    flattenPaths(t, Span{b.first, b.count}, tablePlatformName(t, b.key), out.shouldFlatten);
   }
   for (const Rename& r : t.renames) out.nameMappings.emplace(r.plain, r.platform);
   for (const Conversion& c : t.conversions) {
     out.typeMappings.emplace(
-        platformName(t, c.behavior) + "." + platformName(t, c.option) + "." + c.text,
+        tablePlatformName(t, c.behavior) + "." + tablePlatformName(t, c.option) + "." + c.text,
         base::json::Value(c.value));
   }
   return out;

@@ -19,7 +19,7 @@ namespace {
 
 using namespace rulestest;  // NOLINT(google-build-using-namespace)
 
-constexpr std::string_view kArea = "Media delivery behaviours";
+constexpr std::string_view kCatalogueMediaArea = "Media delivery behaviours";
 
 // Media's verdicts are read at the option's own name in the rule block; only the summaries
 // count.
@@ -47,7 +47,7 @@ TEST(CatalogueMedia, BehavioursAndTheirDescriptions) {
   const std::set<std::string> internal = {"large_object_partial_caching_tuning",
                                           "slow_fetch_retry_threshold",
                                           "post_processing_custom_metadata"};
-  std::vector<std::string> keys = areaBehaviors(kArea);
+  std::vector<std::string> keys = areaBehaviors(kCatalogueMediaArea);
   ASSERT_EQ(keys.size(), 28u);
   for (const auto& key : keys) {
     const Schema& b = m.at(key);
@@ -211,7 +211,7 @@ TEST(CatalogueMedia, EnumerationsAreExactAndDifferAmongLikeBehaviours) {
 TEST(CatalogueMedia, TheEmptyText) {
   SchemaMap m = getBehaviorsSchemaV20230105();
   int enums = 0, patterns = 0;
-  for (const auto& key : areaBehaviors(kArea)) {
+  for (const auto& key : areaBehaviors(kCatalogueMediaArea)) {
     std::function<void(const SchemaMap&, const std::string&)> each = [&](const SchemaMap& opts,
                                                                          const std::string& at) {
       for (const auto& [k, s] : opts) {
@@ -349,7 +349,7 @@ TEST(CatalogueMedia, SecretsAreMarkedAndNeverEchoed) {
   Harness h({realFormat()});
   SchemaMap m = getBehaviorsSchemaV20230105();
   int sensitive = 0;
-  for (const auto& key : areaBehaviors(kArea)) {
+  for (const auto& key : areaBehaviors(kCatalogueMediaArea)) {
     for (const auto& [k, s] : elem(m.at(key)).Schema) {
       if (s.Sensitive) {
         EXPECT_EQ(key, "device_aware_manifest_tailoring") << k;
@@ -419,7 +419,7 @@ TEST(CatalogueMedia, UndeclaredOptionsAndSecondElementsAreRefused) {
     auto [v, err] = sdk::values::DecodeJSON(config, rule.ImpliedType());
     EXPECT_NE(err, nullptr) << config;
   }
-  for (const auto& key : areaBehaviors(kArea)) {
+  for (const auto& key : areaBehaviors(kCatalogueMediaArea)) {
     EXPECT_EQ(
         h.validate(block(base::Sprintf(R"({"name": "r", "behavior": [{"%s": [{}, {}]}]})", key))),
         base::Sprintf("error: List longer than MaxItems (Attribute supports 1 item maximum, "
@@ -441,9 +441,10 @@ TEST(CatalogueMedia, TypeMappings) {
                 {"partnerProcessingFallback.returnErrorResponseCodeBased.502", 502},
                 {"partnerProcessingFallback.returnErrorResponseCodeBased.504", 504}}));
   Harness h({realFormat()});
-  constexpr std::string_view opts = R"({"name":"partnerProcessingFallback","options":{)"
-                           R"("fallbackActionResponseCodeBased":"RETURN_ERROR",)"
-                           R"("responseCodeBased":true,"returnErrorResponseCodeBased":%s}})";
+  constexpr std::string_view opts =
+      R"({"name":"partnerProcessingFallback","options":{)"
+      R"("fallbackActionResponseCodeBased":"RETURN_ERROR",)"
+      R"("responseCodeBased":true,"returnErrorResponseCodeBased":%s}})";
   struct {
     std::string_view value;
     std::string want;  // as the rule tree holds it

@@ -24,19 +24,19 @@ constexpr std::string_view kProtocolArea = "Protocol, method and page-performanc
 constexpr std::string_view kImageArea = "Image and video optimisation behaviours";
 constexpr std::string_view kCommon[] = {"locked", "uuid", "template_uuid"};
 
-const Schema* entry(std::string_view dotted) {
+const Schema* catalogueProtocolAndImageEntry(std::string_view dotted) {
   return find(catalogueMap(), dotted);
 }
 
 const SchemaMap& optionsOf(std::string_view behavior) {
   static const SchemaMap none;
-  const Schema* b = entry(behavior);
+  const Schema* b = catalogueProtocolAndImageEntry(behavior);
   return b ? options(*b) : none;
 }
 
 // What the validator of a behaviour's option says of a value at its place in a rule block:
 // the summaries, one a line; "" when it passes.
-std::string says(std::string_view dotted, const Any& value) {
+std::string catalogueProtocolAndImageSays(std::string_view dotted, const Any& value) {
   size_t dot = dotted.find('.');
   Path path = Path()
                   .Attr(kFormat)
@@ -50,8 +50,8 @@ std::string says(std::string_view dotted, const Any& value) {
 }
 
 // The wants here leave out the last summary's line end.
-void checkAll(std::span<const ValueCase> cases) {
-  expectCases(cases, says, /*wants_end_lines=*/false);
+void catalogueProtocolAndImageCheckAll(std::span<const ValueCase> cases) {
+  expectCases(cases, catalogueProtocolAndImageSays, /*wants_end_lines=*/false);
 }
 
 constexpr std::string_view kHstsAges =
@@ -129,7 +129,7 @@ TEST(CatalogueProtocolAndImage, ProtocolValueRules) {
       // A text, not a switch, unlike `enabled` everywhere else.
       {"http2.enabled", Any("whatever"), ""},
   };
-  checkAll(cases);
+  catalogueProtocolAndImageCheckAll(cases);
 }
 
 TEST(CatalogueProtocolAndImage, ImageAndVideoValueRules) {
@@ -198,7 +198,7 @@ TEST(CatalogueProtocolAndImage, ImageAndVideoValueRules) {
     cases.push_back({method, Any("compress"), "*"});
     cases.push_back({method, Any("STRIP "), "*"});
   }
-  checkAll(cases);
+  catalogueProtocolAndImageCheckAll(cases);
 }
 
 // The includes and internal sentences of every behaviour of both areas.
@@ -225,7 +225,7 @@ TEST(CatalogueProtocolAndImage, BehaviourFlags) {
   ASSERT_EQ(image.size(), 5u);
   protocol.insert(protocol.end(), image.begin(), image.end());
   for (const auto& key : protocol) {
-    const std::string& text = entry(key)->Description;
+    const std::string& text = catalogueProtocolAndImageEntry(key)->Description;
     bool in = !no_includes.contains(key);
     EXPECT_TRUE(text.ends_with(in ? "This behavior can be used in includes."
                                   : "This behavior cannot be used in includes."))
@@ -235,7 +235,7 @@ TEST(CatalogueProtocolAndImage, BehaviourFlags) {
         << key;
   }
   // The combined optimisation carries no text of its own.
-  EXPECT_EQ(entry("image_and_video_policy_set_optimization")->Description,
+  EXPECT_EQ(catalogueProtocolAndImageEntry("image_and_video_policy_set_optimization")->Description,
             "This behavior can be used in includes.");
 }
 
@@ -303,7 +303,7 @@ TEST(CatalogueProtocolAndImage, Shapes) {
       {"image_policy_set_optimization.cp_code_original.cp_code_limits.limit_type", TypeString},
   };
   for (const auto& t : types) {
-    const Schema* s = entry(t.entry);
+    const Schema* s = catalogueProtocolAndImageEntry(t.entry);
     ASSERT_NE(s, nullptr) << t.entry;
     EXPECT_EQ(s->Type, t.type) << t.entry;
   }
@@ -313,7 +313,7 @@ TEST(CatalogueProtocolAndImage, Shapes) {
         "manual_server_push.serverpushlist", "preconnect_host_list.preconnectlist",
         "edge_side_includes.i18n_charset",
         "image_optimization_request_override.excluded_query_parameters"}) {
-    const Schema* s = entry(list);
+    const Schema* s = catalogueProtocolAndImageEntry(list);
     ASSERT_NE(s, nullptr) << list;
     EXPECT_EQ(s->Type, TypeList) << list;
     ASSERT_NE(s->Elem.schema(), nullptr) << list;
@@ -326,22 +326,27 @@ TEST(CatalogueProtocolAndImage, Shapes) {
                              "image_and_video_policy_set_optimization"}) {
     for (std::string_view o : {"cp_code_original", "cp_code_transformed"}) {
       std::string name = std::string(b) + "." + std::string(o);
-      const Schema* s = entry(name);
+      const Schema* s = catalogueProtocolAndImageEntry(name);
       ASSERT_NE(s, nullptr) << name;
       EXPECT_EQ(s->MaxItems, 1) << name;
       ASSERT_NE(s->Elem.resource(), nullptr) << name;
       std::vector<std::string> fields;
       for (const auto& [k, f] : s->Elem.resource()->Schema) fields.push_back(k);
       EXPECT_EQ(fields, cp_fields) << name;
-      EXPECT_EQ(entry(name + ".cp_code_limits")->MaxItems, 1) << name;
-      EXPECT_EQ(entry(name + ".cp_code_limits.limit")->Description, kExportText) << name;
+      EXPECT_EQ(catalogueProtocolAndImageEntry(name + ".cp_code_limits")->MaxItems, 1) << name;
+      EXPECT_EQ(catalogueProtocolAndImageEntry(name + ".cp_code_limits.limit")->Description,
+                kExportText)
+          << name;
     }
   }
   // Nested blocks hold only their fields; the common options live under the behaviour alone.
   for (std::string_view c : kCommon) {
-    EXPECT_EQ(entry("image_policy_set_optimization." + std::string(c))->Type,
-              c == "locked" ? TypeBool : TypeString);
-    EXPECT_EQ(entry("image_policy_set_optimization.cp_code_original." + std::string(c)), nullptr);
+    EXPECT_EQ(
+        catalogueProtocolAndImageEntry("image_policy_set_optimization." + std::string(c))->Type,
+        c == "locked" ? TypeBool : TypeString);
+    EXPECT_EQ(catalogueProtocolAndImageEntry("image_policy_set_optimization.cp_code_original." +
+                                             std::string(c)),
+              nullptr);
   }
 }
 

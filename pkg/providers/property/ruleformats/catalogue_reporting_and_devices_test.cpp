@@ -24,17 +24,17 @@ constexpr std::string_view kIPv4 = R"(^(([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|
                                    R"(([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])$)";
 
 // The entry at "behavior.option.field" of the catalogue; null when there is none.
-const Schema* find(std::string_view dotted) {
+const Schema* reportingFind(std::string_view dotted) {
   return rulestest::find(catalogueMap(), dotted);
 }
 
 // What the entry's validator says of the value at the path the framework gives it.
-std::string check(std::string_view dotted, const Any& value) {
+std::string catalogueReportingAndDevicesCheck(std::string_view dotted, const Any& value) {
   return validatorSays(catalogueMap(), dotted, value, optionPath(dotted));
 }
 
-void checkAll(std::span<const ValueCase> cases) {
-  expectCases(cases, check);
+void catalogueReportingAndDevicesCheckAll(std::span<const ValueCase> cases) {
+  expectCases(cases, catalogueReportingAndDevicesCheck);
 }
 
 // ---- shapes ----
@@ -85,7 +85,7 @@ constexpr BehaviorCase kBehaviors[] = {
 
 TEST(CatalogueReportingAndDevices, BehaviourBlocksAndTheirSentences) {
   for (const auto& c : kBehaviors) {
-    const Schema* b = find(c.key);
+    const Schema* b = reportingFind(c.key);
     ASSERT_NE(b, nullptr) << c.key;
     EXPECT_EQ(b->Type, TypeList) << c.key;
     EXPECT_EQ(b->MaxItems, 1) << c.key;
@@ -121,12 +121,12 @@ TEST(CatalogueReportingAndDevices, DescriptionsExportTextsAndSecrets) {
     }
   };
   for (const auto& c : kBehaviors) {
-    walk(elem(*find(c.key)).Schema, std::string(c.key));
+    walk(elem(*reportingFind(c.key)).Schema, std::string(c.key));
   }
   EXPECT_EQ(gotExport, wantExport);
   EXPECT_EQ(gotSensitive,
             std::set<std::string>{"device_credential_hash_transform.hash_conversion_key"});
-  EXPECT_EQ(find("device_credential_hash_transform.hash_conversion_key")->ValidateDiagFunc,
+  EXPECT_EQ(reportingFind("device_credential_hash_transform.hash_conversion_key")->ValidateDiagFunc,
             nullptr);
 }
 
@@ -135,15 +135,16 @@ TEST(CatalogueReportingAndDevices, ListsAndTheFailoverRulesBlock) {
        {"log_delivery_fields.cookies", "internal_diagnostic_beacons.conditional_http_status",
         "device_characteristic_header.elements", "device_default_authorization_groups.group_names",
         "traffic_log_push.api_data_elements"}) {
-    const Schema* s = find(list);
+    const Schema* s = reportingFind(list);
     ASSERT_NE(s, nullptr) << list;
     EXPECT_EQ(s->Type, TypeList) << list;
     ASSERT_NE(s->Elem.schema(), nullptr) << list << ": a list of texts";
     EXPECT_EQ(s->Elem.schema()->Type, TypeString) << list;
     EXPECT_FALSE(s->Elem.schema()->ValidateDiagFunc) << list;
-    EXPECT_EQ(check(list, Any(std::string("any text at all; [#]"))), "") << list;
+    EXPECT_EQ(catalogueReportingAndDevicesCheck(list, Any(std::string("any text at all; [#]"))), "")
+        << list;
   }
-  const Schema& rules = *find("edge_load_balancing_data_center.failover_rules");
+  const Schema& rules = *reportingFind("edge_load_balancing_data_center.failover_rules");
   EXPECT_EQ(rules.MaxItems, 0) << "any number of rules, not four";
   std::set<std::string> fields;
   for (const auto& [k, s] : elem(rules).Schema) fields.insert(k);
@@ -223,7 +224,7 @@ TEST(CatalogueReportingAndDevices, ReportingValues) {
       {"log_delivery_fields.custom_log_field", Any(std::string(100, 'x')), ""},
       {"customer_experience_recording.ibm_customer_id", Any(-3), ""},
   };
-  checkAll(cases);
+  catalogueReportingAndDevicesCheckAll(cases);
 }
 
 TEST(CatalogueReportingAndDevices, DeviceMessagingAndObjectStoreValues) {
@@ -250,7 +251,7 @@ TEST(CatalogueReportingAndDevices, DeviceMessagingAndObjectStoreValues) {
       {"edge_object_store_database.extract_location", Any("REGEX"), ""},
       {"edge_object_store_dataset.extract_location", Any("VARIABLE"), "*"},
   };
-  checkAll(cases);
+  catalogueReportingAndDevicesCheckAll(cases);
   // The four one-group expressions.
   for (const std::string entry :
        {"device_credential_pattern_transform.regex_pattern",
@@ -266,7 +267,7 @@ TEST(CatalogueReportingAndDevices, DeviceMessagingAndObjectStoreValues) {
         {entry, Any("(a)(b)"), "*"},
         {entry, Any("((a))"), "*"},
     };
-    checkAll(group);
+    catalogueReportingAndDevicesCheckAll(group);
   }
 }
 
@@ -304,7 +305,7 @@ TEST(CatalogueReportingAndDevices, LogPushAndSaasValues) {
       {"hosted_commerce_provider_host_header.host_header_source", Any("PROPERTY"), ""},
       {"hosted_commerce_provider_host_header.host_header_source", Any("DEFAULT"), "*"},
   };
-  checkAll(cases);
+  catalogueReportingAndDevicesCheckAll(cases);
   // The three groups of the identification behaviour hold the same rules.
   for (std::string_view group : {"customer", "application", "users"}) {
     auto entry = [&](std::string_view option) {
@@ -332,7 +333,7 @@ TEST(CatalogueReportingAndDevices, LogPushAndSaasValues) {
         {replace, Any("$"), "*"},
         {replace, Any("a.b"), "*"},
     };
-    checkAll(same);
+    catalogueReportingAndDevicesCheckAll(same);
   }
 }
 
@@ -366,7 +367,7 @@ TEST(CatalogueReportingAndDevices, LoadBalancingValues) {
       {"edge_load_balancing_data_center.failover_rules.context_root", Any("/site-down.html"), ""},
       {"edge_load_balancing_data_center.failover_rules.context_root", Any("/a@b"), "*"},
   };
-  checkAll(cases);
+  catalogueReportingAndDevicesCheckAll(cases);
 }
 
 // ---- through the framework and the rules builder ----

@@ -46,7 +46,7 @@ std::vector<std::string> keys(const SchemaMap& m) {
 
 // What the entry's validator says of the value at the option's own path; none of its
 // diagnostics carries a detail.
-std::string check(const SchemaMap& m, std::string_view dotted, const Any& value) {
+std::string catalogueCheck(const SchemaMap& m, std::string_view dotted, const Any& value) {
   return validatorSays(m, dotted, value, optionPath(dotted), {.empty_detail = true});
 }
 
@@ -71,7 +71,7 @@ void walkTable(const Tables& t, catalogue::Span span, const std::function<void(c
   }
 }
 
-std::string patternText(const Tables& t, std::string_view label) {
+std::string cataloguePatternText(const Tables& t, std::string_view label) {
   for (const auto& p : t.patterns) {
     if (label == p.label) return p.text;
   }
@@ -102,7 +102,7 @@ TEST(CatalogueLoader, BehaviourBlocksAndCommonOptions) {
             (std::vector<std::string>{"locked", "template_uuid", "uuid"}));
   EXPECT_EQ(m.at("fallback").Description, "Falls back. Usable in includes.");
   EXPECT_EQ(m.at("report").Description, "Reports. Internal only. Not usable in includes.");
-  EXPECT_EQ(check(m, "report.uuid", Any("12a")),
+  EXPECT_EQ(catalogueCheck(m, "report.uuid", Any("12a")),
             "value uuid: \"12a\" does not match the pattern \"^[0-9]+$\"\n");
 }
 
@@ -211,7 +211,7 @@ TEST(CatalogueLoader, ValidatorKindsAndSecrets) {
       {"origin.storage.inner.name", Any("Z"), "expected name to be one of [X Y], got Z\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(check(m, c.entry, c.value), c.want) << c.entry << " " << c.value.String();
+    EXPECT_EQ(catalogueCheck(m, c.entry, c.value), c.want) << c.entry << " " << c.value.String();
   }
 }
 
@@ -313,13 +313,13 @@ TEST(Catalogue, Frame) {
       {"123e4567-e89b-12d3-a456-426614174000 ", "refused"},
   };
   for (const auto& c : uuids) {
-    std::string got = check(m, "edge_redirect.uuid", Any(c.value));
+    std::string got = catalogueCheck(m, "edge_redirect.uuid", Any(c.value));
     EXPECT_EQ(got.empty(), c.want.empty()) << c.value << ": " << got;
   }
-  EXPECT_EQ(check(m, "edge_redirect.uuid", Any("X")),
+  EXPECT_EQ(catalogueCheck(m, "edge_redirect.uuid", Any("X")),
             "value uuid: \"X\" does not match the pattern "
             "\"^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$\"\n");
-  EXPECT_EQ(check(m, "include.template_uuid", Any("any text at all")), "");
+  EXPECT_EQ(catalogueCheck(m, "include.template_uuid", Any("any text at all")), "");
 }
 
 // Options use only the settings the catalogue allows: optional, no default, no other rule.
@@ -625,7 +625,8 @@ TEST(Catalogue, Patterns) {
 TEST(Catalogue, PatternEdgeCases) {
   auto says = [](std::string_view label, const Any& v) {
     std::string out;
-    for (const auto& d : validateRegex(patternText(real(), label))(v, Path().Attr("opt"))) {
+    for (const auto& d :
+         validateRegex(cataloguePatternText(real(), label))(v, Path().Attr("opt"))) {
       out += d.Summary + "\n";
     }
     return out;
@@ -686,8 +687,8 @@ TEST(Catalogue, PatternEdgeCases) {
             "value opt: \"1mb\" does not match the pattern \"^\\\\d+[K,M,G,T]B$\"\n");
 
   // The any-of of a host name and a dotted IPv4 address.
-  auto any = validateAny({validateRegex(patternText(real(), "host_name")),
-                          validateRegex(patternText(real(), "ipv4_address"))});
+  auto any = validateAny({validateRegex(cataloguePatternText(real(), "host_name")),
+                          validateRegex(cataloguePatternText(real(), "ipv4_address"))});
   for (std::string_view ok : {"a.b", "edge.example.com", "10.0.0.1", "300.1.1.1"}) {
     EXPECT_TRUE(any(Any(ok), Path().Attr("hostname")).empty()) << ok;
   }
@@ -695,10 +696,10 @@ TEST(Catalogue, PatternEdgeCases) {
   ASSERT_EQ(two.size(), 2u);
   EXPECT_EQ(two[0].Summary, base::Sprintf("value hostname: \"localhost\" does not match the "
                                           "pattern %q",
-                                          patternText(real(), "host_name")));
+                                          cataloguePatternText(real(), "host_name")));
   EXPECT_EQ(two[1].Summary, base::Sprintf("value hostname: \"localhost\" does not match the "
                                           "pattern %q",
-                                          patternText(real(), "ipv4_address")));
+                                          cataloguePatternText(real(), "ipv4_address")));
 }
 
 // A text length of 16 bytes on a secret, as the salt options have it.
@@ -921,8 +922,9 @@ TEST(Catalogue, FormatTables) {
 
 // ---- value rules of the first areas ----
 
-void checkAll(const SchemaMap& m, std::span<const ValueCase> cases) {
-  expectCases(cases, [&](std::string_view entry, const Any& v) { return check(m, entry, v); });
+void catalogueCheckAll(const SchemaMap& m, std::span<const ValueCase> cases) {
+  expectCases(cases,
+              [&](std::string_view entry, const Any& v) { return catalogueCheck(m, entry, v); });
 }
 
 constexpr std::string_view kStatusCodes =
@@ -959,9 +961,12 @@ TEST(Catalogue, UrlRedirectResponseAndVariableValues) {
       {"response_status_override.status_code", Any(308), ""},
       {"response_status_override.status_code", Any(449), ""},
       {"response_status_override.status_code", Any(599), ""},
-      {"response_status_override.status_code", Any(418), base::Sprintf(base::RuntimeFormat(status), 418)},
-      {"response_status_override.status_code", Any(508), base::Sprintf(base::RuntimeFormat(status), 508)},
-      {"response_status_override.status_code", Any(600), base::Sprintf(base::RuntimeFormat(status), 600)},
+      {"response_status_override.status_code", Any(418),
+       base::Sprintf(base::RuntimeFormat(status), 418)},
+      {"response_status_override.status_code", Any(508),
+       base::Sprintf(base::RuntimeFormat(status), 508)},
+      {"response_status_override.status_code", Any(600),
+       base::Sprintf(base::RuntimeFormat(status), 600)},
       {"variable_assignment.number_of_bytes", Any(1), ""},
       {"variable_assignment.number_of_bytes", Any(16), ""},
       {"variable_assignment.number_of_bytes", Any(0),
@@ -1022,14 +1027,14 @@ TEST(Catalogue, UrlRedirectResponseAndVariableValues) {
       {"error_code_simulation.timeout", Any("30s"), ""},
       {"error_code_simulation.error_type", Any("ERR_PALQUIN_DNS_FAIL"), ""},
   };
-  checkAll(m, cases);
+  catalogueCheckAll(m, cases);
   for (const char* entry : {"forward_url_rewrite.match", "forward_url_rewrite.target_path",
                             "forward_url_rewrite.target_path_prepend"}) {
     const ValueCase paths[] = {
         {entry, Any("/"), ""},     {entry, Any("/a/b/"), ""},  {entry, Any("/a/b"), "*"},
         {entry, Any("/a?/"), "*"}, {entry, Any("/a:b/"), "*"},
     };
-    checkAll(m, paths);
+    catalogueCheckAll(m, paths);
   }
 }
 
@@ -1038,7 +1043,7 @@ TEST(Catalogue, EveryPatternEntryTakesTheEmptyText) {
   int checked = 0;
   walk(m, "", [&](const std::string& name, const Schema& s, int) {
     if (s.Type != TypeString || !s.ValidateDiagFunc) return;
-    std::string got = check(m, name, Any(""));
+    std::string got = catalogueCheck(m, name, Any(""));
     // Fixed sets and text lengths are the kinds that refuse the empty text.
     if (got.find("to be one of") != std::string::npos || got.starts_with("expected length of")) {
       return;
@@ -1056,19 +1061,19 @@ TEST(Catalogue, HeaderTwinLists) {
                                           "outgoing_request_header", "outgoing_response_header"};
   for (const auto& t : twins) {
     bool incoming = t.starts_with("incoming");
-    EXPECT_EQ(check(m, t + ".action", Any("PASS")).empty(), incoming) << t;
-    EXPECT_EQ(check(m, t + ".action", Any("REGEX")).empty(), !incoming) << t;
-    EXPECT_NE(check(m, t + ".action", Any("add")), "") << t;
+    EXPECT_EQ(catalogueCheck(m, t + ".action", Any("PASS")).empty(), incoming) << t;
+    EXPECT_EQ(catalogueCheck(m, t + ".action", Any("REGEX")).empty(), !incoming) << t;
+    EXPECT_NE(catalogueCheck(m, t + ".action", Any("add")), "") << t;
     EXPECT_EQ(find(m, t + ".standard_pass_header_name") != nullptr, incoming) << t;
     for (const char* o : {"regex_header_match", "regex_header_replace", "match_multiple"}) {
       EXPECT_EQ(find(m, t + "." + o) != nullptr, !incoming) << t << "." << o;
     }
     EXPECT_EQ(elem(m.at(t)).Schema.size(), incoming ? 12u : 14u) << t;
     for (std::string_view any : {"header_value", "new_header_value"}) {
-      EXPECT_EQ(check(m, t + "." + std::string(any), Any("x: ;\"{}")), "") << t;
+      EXPECT_EQ(catalogueCheck(m, t + "." + std::string(any), Any("x: ;\"{}")), "") << t;
     }
   }
-  EXPECT_EQ(check(m, "outgoing_request_header.action", Any("PASS")),
+  EXPECT_EQ(catalogueCheck(m, "outgoing_request_header.action", Any("PASS")),
             "expected action to be one of [ADD DELETE MODIFY REGEX], got PASS\n");
 
   // Where each standard header name is accepted: twin -> option -> accepted.
@@ -1098,9 +1103,9 @@ TEST(Catalogue, HeaderTwinLists) {
                             "standard_modify_header_name", "standard_pass_header_name"}) {
         std::string entry = t + "." + o;
         if (!find(m, entry)) continue;
-        EXPECT_EQ(check(m, entry, Any(n.value)).empty(), n.accepted.contains(entry))
+        EXPECT_EQ(catalogueCheck(m, entry, Any(n.value)).empty(), n.accepted.contains(entry))
             << entry << " " << n.value;
-        EXPECT_EQ(check(m, entry, Any("OTHER")), "") << entry;
+        EXPECT_EQ(catalogueCheck(m, entry, Any("OTHER")), "") << entry;
       }
     }
   }
@@ -1113,7 +1118,7 @@ TEST(Catalogue, HeaderTwinLists) {
       {"outgoing_response_header.standard_modify_header_name", 12},
   };
   for (const auto& s : sizes) {
-    std::string got = check(m, s.entry, Any("NONE"));
+    std::string got = catalogueCheck(m, s.entry, Any("NONE"));
     size_t open = got.find('['), close = got.find(']');
     ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << got;
     std::string list = got.substr(open + 1, close - open - 1);
@@ -1128,12 +1133,12 @@ TEST(Catalogue, HeaderNames) {
   for (std::string_view c :
        {" ", "\t", ":", ",", ";", "\"", "@", "[", "]", "{", "}", "(", ")", "<", ">", "?"}) {
     std::string name = "X" + std::string(c) + "Y";
-    EXPECT_NE(check(m, custom, Any(name)), "") << name;
-    EXPECT_NE(check(m, rename, Any(name)), "") << name;
+    EXPECT_NE(catalogueCheck(m, custom, Any(name)), "") << name;
+    EXPECT_NE(catalogueCheck(m, rename, Any(name)), "") << name;
   }
-  EXPECT_NE(check(m, custom, Any("X/Y")), "");
-  EXPECT_EQ(check(m, rename, Any("X/Y")), "");
-  EXPECT_EQ(check(m, custom, Any("X-Custom_1")), "");
+  EXPECT_NE(catalogueCheck(m, custom, Any("X/Y")), "");
+  EXPECT_EQ(catalogueCheck(m, rename, Any("X/Y")), "");
+  EXPECT_EQ(catalogueCheck(m, custom, Any("X-Custom_1")), "");
 }
 
 // ---- through the framework ----
@@ -1291,10 +1296,10 @@ TEST(Catalogue, CachingAndOriginValues) {
       {"read_timeout.value", Any(std::string("0s")), ""},
       {"follow_redirects.limit", Any(std::string("many")), ""},
   };
-  checkAll(m, cases);
+  catalogueCheckAll(m, cases);
   // Secrets are named but never repeated.
-  std::string got =
-      check(m, "origin_characteristics.aws_secret_access_key", Any(std::string("bad secret!")));
+  std::string got = catalogueCheck(m, "origin_characteristics.aws_secret_access_key",
+                                   Any(std::string("bad secret!")));
   EXPECT_NE(got, "");
   EXPECT_EQ(got.find("bad secret!"), std::string::npos) << got;
 }

@@ -110,7 +110,7 @@ class TooManyElementsError final : public base::ErrorValue {
 // Reads the rule block of one format from a raw configuration.
 class RulesBuilder {
  public:
-  RulesBuilder(std::shared_ptr<const RuleFormat> format, tf::RawConfig config)
+  RulesBuilder(std::shared_ptr<const RuleFormat> format, ::tf::RawConfig config)
       : format_(std::move(format)), config_(std::move(config)) {}
 
   // The rule of the format's block with its behaviours, criteria, variables and children.
@@ -120,7 +120,7 @@ class RulesBuilder {
 
  private:
   std::shared_ptr<const RuleFormat> format_;
-  tf::RawConfig config_;
+  ::tf::RawConfig config_;
 };
 
 // ---- the registry ----

@@ -13,14 +13,14 @@ using sdk::schema::Any;
 using sdk::values::Path;
 
 constexpr std::string_view kUUID = "^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$";
-constexpr std::string_view kHostName =
+constexpr std::string_view kValidatorsHostName =
     "^([a-zA-Z0-9][a-zA-Z0-9\\-]{0,62})(\\.[a-zA-Z0-9][a-zA-Z0-9\\-]{0,62})+$";
-constexpr std::string_view kIPv4 =
+constexpr std::string_view kValidatorsIPv4 =
     "^(([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])\\.){3}([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4]"
     "[0-9]|25[0-5])$";
 constexpr std::string_view kGrouped =
     "^(([a-zA-Z0-9]|\\$[1-9])(([a-zA-Z0-9\\._\\-]|\\$[1-9]){0,250}([a-zA-Z0-9]|\\$[1-9]))?){1,10}$";
-constexpr std::string_view kPEM =
+constexpr std::string_view kValidatorsPEM =
     "^-----BEGIN CERTIFICATE-----(.|\\s)*-----END CERTIFICATE-----\\s*$";
 
 bool passes(std::string_view pattern, const Any& value) {
@@ -156,7 +156,8 @@ TEST(ValidateRegex, PatternThatDoesNotCompileRefusesInsteadOfStopping) {
 }
 
 TEST(ValidateRegex, CatalogueFormsCompile) {
-  for (std::string_view p : {kUUID, kHostName, kIPv4, kGrouped, kPEM}) {
+  for (std::string_view p :
+       {kUUID, kValidatorsHostName, kValidatorsIPv4, kGrouped, kValidatorsPEM}) {
     EXPECT_EQ(checkPattern(p), nullptr) << p;
   }
 }
@@ -209,11 +210,13 @@ TEST(ValidateRegex, HostileValuesAnswerQuickly) {
     std::string value;
     bool pass;
   } cases[] = {
-      {"certificate", kPEM, begin + "\n" + body + "\n" + end + "\n", true},
-      {"large certificate", kPEM, begin + "\n" + std::string(100000, 'A') + "\n" + end + "\n",
-       true},
-      {"certificate of blanks without an end", kPEM, begin + std::string(5000, ' ') + "x", false},
-      {"blanks and tabs before junk", kPEM, begin + std::string(3000, '\t') + end + "x", false},
+      {"certificate", kValidatorsPEM, begin + "\n" + body + "\n" + end + "\n", true},
+      {"large certificate", kValidatorsPEM,
+       begin + "\n" + std::string(100000, 'A') + "\n" + end + "\n", true},
+      {"certificate of blanks without an end", kValidatorsPEM, begin + std::string(5000, ' ') + "x",
+       false},
+      {"blanks and tabs before junk", kValidatorsPEM, begin + std::string(3000, '\t') + end + "x",
+       false},
       {"grouped text with a bad last character", kGrouped, std::string(2500, 'a') + "!", false},
       {"grouped text of dots", kGrouped, "a" + std::string(3000, '.') + "a", false},
       {"grouped text of references", kGrouped, std::string(2000, '$') + "1", false},
@@ -234,7 +237,8 @@ TEST(ValidateRegex, HostileValuesAnswerQuickly) {
 }
 
 TEST(ValidateAny, FirstPassStopsAndFailuresCollectInOrder) {
-  auto host_or_ip = validateAny({validateRegex(kHostName), validateRegex(kIPv4)});
+  auto host_or_ip =
+      validateAny({validateRegex(kValidatorsHostName), validateRegex(kValidatorsIPv4)});
   Path path = Path().Attr("hostname");
   EXPECT_TRUE(host_or_ip(Any("origin.example.com"), path).empty());
   EXPECT_TRUE(host_or_ip(Any("10.0.0.1"), path).empty());
@@ -242,9 +246,9 @@ TEST(ValidateAny, FirstPassStopsAndFailuresCollectInOrder) {
   Diagnostics d = host_or_ip(Any("localhost"), path);
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0].Summary, "value hostname: \"localhost\" does not match the pattern " +
-                              base::Quote(std::string(kHostName)));
+                              base::Quote(std::string(kValidatorsHostName)));
   EXPECT_EQ(d[1].Summary, "value hostname: \"localhost\" does not match the pattern " +
-                              base::Quote(std::string(kIPv4)));
+                              base::Quote(std::string(kValidatorsIPv4)));
   EXPECT_EQ(d[0].AttributePath, path);
   EXPECT_EQ(d[1].AttributePath, path);
 
