@@ -6,6 +6,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/provider.h"
 #include "pkg/providers/registry/registry.h"
+#include "pkg/providers/zephlins/match_rules_reader.h"
 
 namespace providers::zephlins {
 
@@ -40,6 +41,22 @@ korvel::ProductTable productTable() {
           },
       .dataSources =
           {
+              {"korvel_zephlins_api_prioritization_match_rule",
+               dataSourceZephlinsAPIPrioritizationMatchRule},
+              {"korvel_zephlins_application_load_balancer_match_rule",
+               dataSourceZephlinsApplicationLoadBalancerMatchRule},
+              {"korvel_zephlins_audience_segmentation_match_rule",
+               dataSourceZephlinsAudienceSegmentationMatchRule},
+              {"korvel_zephlins_edge_redirector_match_rule",
+               dataSourceZephlinsEdgeRedirectorMatchRule},
+              {"korvel_zephlins_forward_rewrite_match_rule",
+               dataSourceZephlinsForwardRewriteMatchRule},
+              {"korvel_zephlins_phased_release_match_rule",
+               dataSourceZephlinsPhasedReleaseMatchRule},
+              {"korvel_zephlins_request_control_match_rule",
+               dataSourceZephlinsRequestControlMatchRule},
+              {"korvel_zephlins_visitor_prioritization_match_rule",
+               dataSourceZephlinsVisitorPrioritizationMatchRule},
               {"korvel_zephlins_policy", dataSourceZephlinsPolicy},
           },
       .clients =
