@@ -6,6 +6,7 @@
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/provider.h"
 #include "pkg/providers/registry/registry.h"
+#include "pkg/providers/zephlins/application_load_balancer.h"
 #include "pkg/providers/zephlins/match_rules_reader.h"
 
 namespace providers::zephlins {
@@ -35,12 +36,18 @@ korvel::ProductTable productTable() {
       .version = SubproviderVersion,
       .resources =
           {
+              {"korvel_zephlins_application_load_balancer",
+               resourceZephlinsApplicationLoadBalancer},
+              {"korvel_zephlins_application_load_balancer_activation",
+               resourceZephlinsApplicationLoadBalancerActivation, ALBActivationDefaultTimeout},
               {"korvel_zephlins_policy", resourceZephlinsPolicy},
               {"korvel_zephlins_policy_activation", resourceZephlinsPolicyActivation,
                PolicyActivationDefaultTimeout},
           },
       .dataSources =
           {
+              {"korvel_zephlins_application_load_balancer",
+               dataSourceZephlinsApplicationLoadBalancer},
               {"korvel_zephlins_api_prioritization_match_rule",
                dataSourceZephlinsAPIPrioritizationMatchRule},
               {"korvel_zephlins_application_load_balancer_match_rule",

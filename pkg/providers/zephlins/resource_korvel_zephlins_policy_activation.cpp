@@ -8,6 +8,7 @@
 #include "base/strcase/strcase.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/resource.h"
+#include "pkg/providers/zephlins/activation_retry.h"
 #include "pkg/providers/zephlins/policy_activation_waits.h"
 #include "pkg/providers/zephlins/provider.h"
 
@@ -86,30 +87,21 @@ Diagnostics resourcePolicyActivationRead(const base::Context& ctx, ResourceData*
   return {};
 }
 
-// Create's activation, retried while the platform does not yet know a property.
-base::error activateWithRetry(const Operation& op, const zc::ActivatePolicyVersionRequest& req) {
-  base::time::Duration delay = policyActivationRetryWait().Cycle();
-  const base::time::Duration maxDelay = delay * kPolicyActivationMaxRetryFactor;
-  while (true) {
-    auto err = op.API().ActivatePolicyVersion(op.Ctx(), req).err;
-    if (!err) return nullptr;
-    if (auto serr = base::SleepContext(op.Ctx(), delay)) {
-      if (base::Is(serr, base::DeadlineExceeded)) {
-        return base::Errorf("timeout waiting for retrying policy activation: last error: %s", err);
-      }
-      if (base::Is(serr, base::Canceled)) {
-        return base::Errorf(
-            "operation canceled while waiting for retrying policy activation, last error: %s", err);
-      }
-      return base::Errorf("operation context terminated: %w", serr);
-    }
-    op.Log().Debugf("retrying policy activation after %v minutes", delay.Minutes());
-    if (delay > maxDelay || !propertyMissingPattern()->Match(base::strcase::ToLower(err->Text()))) {
-      return base::Errorf("%v create: %s", ErrPolicyActivation, err);
-    }
-    delay = delay * 2;
-  }
+// Create's activation, retried while the platform does not yet know a property: 15 s, then
+// doubling, until the delay just waited exceeds 40 times the first (10 minutes).
+bool retryUnknownProperty(const base::error& err, base::time::Duration delay,
+                          base::time::Duration first) {
+  return delay <= first * kPolicyActivationMaxRetryFactor &&
+         propertyMissingPattern()->Match(base::strcase::ToLower(err->Text()));
 }
+
+constexpr ActivationRetry kPolicyRetry{
+    .wait = policyActivationRetryWait,
+    .words = "policy activation",
+    .deadline = "timeout waiting for retrying policy activation: last error: %s",
+    .canceled = "operation canceled while waiting for retrying policy activation, last error: %s",
+    .again = retryUnknownProperty,
+};
 
 Diagnostics resourcePolicyActivationCreate(const base::Context& ctx, ResourceData* d,
                                            const std::any& m) {
@@ -159,7 +151,10 @@ Diagnostics resourcePolicyActivationCreate(const base::Context& ctx, ResourceDat
   req.Version = version;
   req.Network = network;
   req.AdditionalPropertyNames = wanted;
-  if (auto err = activateWithRetry(op, req)) return sdk::diag::FromErr(err);
+  auto retried = RetryActivation(op.Ctx(), op.Log(), kPolicyRetry,
+                                 [&] { return op.API().ActivatePolicyVersion(op.Ctx(), req).err; });
+  if (retried.ended) return sdk::diag::FromErr(retried.ended);
+  if (retried.last) return sdk::diag::Errorf("%v create: %s", ErrPolicyActivation, retried.last);
   auto [done, aerr] =
       waitForPolicyActivation(op.Ctx(), op.API(), policyID, version, network, wanted, {});
   if (aerr) return sdk::diag::Errorf("%v create: %s", ErrPolicyActivation, aerr);
