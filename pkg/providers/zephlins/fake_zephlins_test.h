@@ -20,6 +20,7 @@ using session::testing::FakeAPI;
 using session::testing::FakeResponse;
 
 inline const std::string kPolicies = "/zephlins/api/v2/policies";
+inline const std::string kOrigins = "/zephlins/api/v2/origins";
 
 class FakeZephlins {
  public:
@@ -34,6 +35,23 @@ class FakeZephlins {
     pendingListings_ = 0;
     refusals_ = 0;
     refusal_.clear();
+    origins_.clear();
+    lbVersions_.clear();
+    lbActivations_.clear();
+  }
+
+  // A stored load-balancer version as the platform holds it.
+  nlohmann::json LoadBalancerVersion(const std::string& origin, int64_t version) const {
+    std::lock_guard lock(mu_);
+    auto it = lbVersions_.find(origin);
+    if (it == lbVersions_.end() || !it->second.contains(version)) return nullptr;
+    return it->second.at(version);
+  }
+  // An origin as another tool made it.
+  void SeedOrigin(const std::string& id, const std::string& hostname, bool korvelzed) {
+    std::lock_guard lock(mu_);
+    origins_[id] = {{"originId", id}, {"hostname", hostname}, {"korvelzed", korvelzed},
+                    {"type", "CUSTOMER"}, {"description", ""}, {"checksum", "c"}};
   }
 
   // Activations stay pending for this many listings of the policy's activations.
@@ -60,6 +78,7 @@ class FakeZephlins {
   }
 
   void Install(FakeAPI& api) {
+    installOrigins(api);
     api.Handle("GET", kPolicies, [this](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
       auto list = nlohmann::json::array();
@@ -181,6 +200,96 @@ class FakeZephlins {
   }
 
  private:
+  void installOrigins(FakeAPI& api) {
+    api.Handle("GET", kOrigins, [this](const Call&, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto list = nlohmann::json::array();
+      for (const auto& [id, o] : origins_) list.push_back(o);
+      out.JSON(list.dump());
+    });
+    api.Handle("POST", kOrigins, [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      const std::string id = c.JSON().value("originId", "");
+      origins_[id] = {{"originId", id},
+                      {"description", c.JSON().value("description", "")},
+                      {"korvelzed", false},
+                      {"checksum", "c"},
+                      {"type", "APPLICATION_LOAD_BALANCER"},
+                      {"hostname", ""}};
+      out.JSON(origins_[id].dump(), 201);
+    });
+    api.Handle("GET", kOrigins + "/{id}", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto it = origins_.find(c.Param("id"));
+      if (it == origins_.end()) return notFound(out);
+      nlohmann::json o = it->second;
+      o.erase("hostname");
+      out.JSON(o.dump());
+    });
+    api.Handle("GET", kOrigins + "/{id}/versions", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto list = nlohmann::json::array();
+      for (const auto& [n, v] : lbVersions_[c.Param("id")]) list.push_back(v);
+      out.JSON(list.dump());
+    });
+    api.Handle("POST", kOrigins + "/{id}/versions", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto& versions = lbVersions_[c.Param("id")];
+      int64_t n = versions.empty() ? 1 : versions.rbegin()->first + 1;
+      versions[n] = storedVersion(c, n);
+      out.JSON(versions[n].dump(), 201);
+    });
+    api.Handle("GET", kOrigins + "/{id}/versions/{v}", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto& versions = lbVersions_[c.Param("id")];
+      auto it = versions.find(std::stoll(c.Param("v")));
+      if (it == versions.end()) return notFound(out);
+      out.JSON(it->second.dump());
+    });
+    api.Handle("PUT", kOrigins + "/{id}/versions/{v}", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto& versions = lbVersions_[c.Param("id")];
+      int64_t n = std::stoll(c.Param("v"));
+      if (!versions.contains(n)) return notFound(out);
+      versions[n] = storedVersion(c, n);
+      out.JSON(versions[n].dump());
+    });
+    api.Handle("GET", kOrigins + "/{id}/activations", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto list = nlohmann::json::array();
+      for (auto& a : lbActivations_[c.Param("id")]) {
+        if (a["status"] == "pending" && --a["_pending"].get_ref<int64_t&>() < 0) {
+          a["status"] = "active";
+        }
+        nlohmann::json shown = a;
+        shown.erase("_pending");
+        list.push_back(shown);
+      }
+      out.JSON(list.dump());
+    });
+    api.Handle("POST", kOrigins + "/{id}/activations", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      nlohmann::json a = {{"originId", c.Param("id")},
+                          {"network", c.JSON()["network"]},
+                          {"version", c.JSON()["version"]},
+                          {"status", pendingListings_ > 0 ? "pending" : "active"},
+                          {"activatedDate", std::to_string(++clock_)},
+                          {"_pending", int64_t{pendingListings_}}};
+      lbActivations_[c.Param("id")].push_back(a);
+      a.erase("_pending");
+      out.JSON(a.dump());
+    });
+  }
+
+  static nlohmann::json storedVersion(const Call& c, int64_t n) {
+    nlohmann::json v = c.JSON();
+    v["version"] = n;
+    v["originID"] = c.Param("id");
+    v["deleted"] = false;
+    v["immutable"] = false;
+    return v;
+  }
+
   static nlohmann::json page(const nlohmann::json& list, const Call& c) {
     size_t offset = c.Query("offset").empty() ? 0 : std::stoul(c.Query("offset"));
     size_t size = c.Query("pageSize").empty() ? list.size() : std::stoul(c.Query("pageSize"));
@@ -288,6 +397,9 @@ class FakeZephlins {
   int pendingListings_ = 0;
   int refusals_ = 0;
   std::string refusal_;
+  std::map<std::string, nlohmann::json> origins_;
+  std::map<std::string, std::map<int64_t, nlohmann::json>> lbVersions_;
+  std::map<std::string, std::vector<nlohmann::json>> lbActivations_;
 };
 
 }  // namespace providers::zephlins::testing

@@ -28,8 +28,21 @@ inline const std::map<std::string, std::vector<std::string>> kResources = {
     // the rules as the platform holds them, the network in its short form.
     {"korvel_zephlins_policy", {"group_id", "zephlin_code", "match_rules"}},
     {"korvel_zephlins_policy_activation", {"network"}},
+    {"korvel_zephlins_application_load_balancer", {}},
+    {"korvel_zephlins_application_load_balancer_activation", {"network"}},
 };
-inline const std::vector<std::string> kDataSources = {"korvel_zephlins_policy"};
+inline const std::vector<std::string> kDataSources = {
+    "korvel_zephlins_policy",
+    "korvel_zephlins_application_load_balancer",
+    "korvel_zephlins_api_prioritization_match_rule",
+    "korvel_zephlins_application_load_balancer_match_rule",
+    "korvel_zephlins_audience_segmentation_match_rule",
+    "korvel_zephlins_edge_redirector_match_rule",
+    "korvel_zephlins_forward_rewrite_match_rule",
+    "korvel_zephlins_phased_release_match_rule",
+    "korvel_zephlins_request_control_match_rule",
+    "korvel_zephlins_visitor_prioritization_match_rule",
+};
 
 struct Shared : korvel::testing::SuiteProvider<FakeZephlins> {
   std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
