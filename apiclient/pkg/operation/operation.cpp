@@ -83,6 +83,9 @@ base::error CheckError(const Style& style, const Row& row, const base::error& fi
     return base::Errorf("%w: %s", *style.structValidation, fieldErrors->Text());
   }
   base::error formatted = fieldErrors;
+  if (row.oneLineCheck) {
+    return base::Errorf("%s: %w: %s", opText(row), *style.structValidation, fieldErrors->Text());
+  }
   if (auto set = base::validation::AsErrors(fieldErrors)) {
     formatted = tavrixerr::ParseValidationErrors(base::validation::Errors(*set));
     if (!formatted) return nullptr;
@@ -199,6 +202,8 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
   for (int status : row.statuses) {
     if (status != 0 && status == resp->StatusCode) accepted = true;
   }
+  if (row.acceptBelow != 0 && resp->StatusCode < row.acceptBelow) accepted = true;
+  if (!accepted && row.refused) return row.refused(Step{row, style, *resp}, sess_->Log(ctx));
   if (!accepted) {
     base::error problem =
         style.problemLogged ? style.problemLogged(sess_->Log(ctx), *resp) : style.problem(*resp);

@@ -117,7 +117,8 @@ constexpr bool decodable() {
   if constexpr (json::PointerTraits<T>::value) {
     return decodable<typename json::PointerTraits<T>::Target>();
   } else {
-    return json::HasRecord<T> || json::HasUnmarshalHook<T> || json::IsMap<T>::value;
+    return json::HasRecord<T> || json::HasUnmarshalHook<T> || json::IsMap<T>::value ||
+           json::kIsList<T>;
   }
 }
 
@@ -227,6 +228,14 @@ struct Row {
   const char* buildFailed = nullptr;
   const char* exchangeFailed = nullptr;
   const char* pathFailed = nullptr;
+  // A check's field-error set in its one-line form ("A: ...; B: ...."), not as
+  // tavrixerr lays it out.
+  bool oneLineCheck = false;
+  // Every status below it counts as success too (0: only `statuses`).
+  int acceptBelow = 0;
+  // A refusal of the operation's own, in place of the style's: the answer's body is the
+  // hook's to read or leave.
+  base::error (*refused)(const Step& step, const base::log::Logger& log) = nullptr;
 };
 
 // What a client shares across its operations.
@@ -309,6 +318,14 @@ bool memberText(const void* req, std::string& out) {
     if (isZero(v)) return false;
   }
   out = textOf(v);
+  return true;
+}
+
+template <class Req, auto M>
+bool presentText(const void* req, std::string& out) {
+  const auto& v = static_cast<const Req*>(req)->*M;
+  if (!v) return false;
+  out = textOf(*v);
   return true;
 }
 
@@ -459,6 +476,11 @@ struct For {
   template <auto M>
   static constexpr Field QueryIfSet(const char* key) {
     return {key, &detail::memberText<Req, M, true>};
+  }
+  // A query value sent whenever the optional member M holds one, zero and false included.
+  template <auto M>
+  static constexpr Field QueryIfPresent(const char* key) {
+    return {key, &detail::presentText<Req, M>};
   }
   // A query value of the operation's own rule: F(req, text) gives the text, or false to leave
   // it out.

@@ -1,0 +1,139 @@
+// The policy resource through the test host: rules from JSON, their comparison, versions
+// written in place or anew, import by name, the code's letter case and a description alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pkg/providers/zephlins/suite_test.h"
+
+namespace providers::zephlins::testing {
+namespace {
+
+constexpr char kType[] = "korvel_zephlins_policy";
+
+const std::string kRule =
+    R"({"name":"r1","type":"erMatchRule","matches":[{"matchType":"path","matchValue":"/a",)"
+    R"("matchOperator":"equals","caseSensitive":false,"negate":false}],"statusCode":301,)"
+    R"("redirectURL":"/b","useIncomingQueryString":false,"useIncomingSchemeAndHost":false})";
+// The same rule with its members in another order and a number written otherwise.
+const std::string kReordered =
+    R"({"useIncomingSchemeAndHost":false,"useIncomingQueryString":false,"redirectURL":"/b",)"
+    R"("statusCode":3.01e2,"matches":[{"negate":false,"caseSensitive":false,"matchOperator":)"
+    R"("equals","matchValue":"/a","matchType":"path"}],"type":"erMatchRule","name":"r1"})";
+
+std::string policyConfig(const std::string& rules, const std::string& extra = "") {
+  return R"({"name":"p1","zephlin_code":"ER","group_id":"grp_1","match_rules":)" +
+         quoted("[" + rules + "]") + extra + "}";
+}
+
+class Policy : public Suite {
+ protected:
+  ResourceHarness& r() { return res(kType); }
+};
+
+TEST_F(Policy, LifeWithRulesFromJSON) {
+  const std::string p = kPolicies + "/100";
+  Value state = r().Run({{
+      .name = "create",
+      .config = policyConfig(kRule),
+      .state = {{"id", "100"},
+                {"version", "1"},
+                {"zephlin_id", "0"},
+                {"zephlin_code", "ER"},
+                {"group_id", "1"},
+                {"warnings", ""}},
+      .requests = std::vector<std::string>{"POST " + kPolicies, "PUT " + p + "/versions/1",
+                                           "GET " + p, "GET " + p + "/versions/1?omitRules=false"},
+  }});
+  EXPECT_EQ(bodies("POST", kPolicies),
+            std::vector<std::string>{R"({"name":"p1","zephlinId":0,"groupId":1})"});
+  EXPECT_EQ(fake().Version(100, 1)["matchRules"][0]["statusCode"], 301);
+
+  r().ExpectNoChange(state, r().Config(policyConfig(kReordered)), "reordered JSON");
+
+  std::string changed = kRule;
+  changed.replace(changed.find("301"), 3, "302");
+  state = r().Run(
+      {{.name = "a rule changed", .config = policyConfig(changed), .state = {{"version", "1"}}}},
+      state);
+  EXPECT_EQ(fake().Version(100, 1)["matchRules"][0]["statusCode"], 302);
+
+  api().Reset();
+  Value imported = r().Import("p1", "import by name");
+  EXPECT_EQ(Str(imported, "id"), "100");
+  EXPECT_EQ(Str(imported, "version"), "1");
+  r().ExpectNoChange(imported, r().Config(policyConfig(changed)), "after import");
+
+  api().Reset();
+  r().Run(
+      {{.name = "destroy",
+        .destroy = true,
+        .requests =
+            std::vector<std::string>{
+                "GET " + p +
+                    "/versions?includeActivations=false&includeDeleted=false&includeRules=false&"
+                    "offset=0&pageSize=1000",
+                "DELETE " + p + "/versions/1", "DELETE " + p}}},
+      imported);
+}
+
+TEST_F(Policy, ALowerCaseCodeAndADescriptionWithoutRules) {
+  const std::string config =
+      R"({"name":"p2","zephlin_code":"er","group_id":"1","description":"the first"})";
+  Value state = r().Run({{.name = "create",
+                          .config = config,
+                          .state = {{"zephlin_code", "ER"}, {"description", "the first"}}}});
+  // The description reached version 1, with no rules.
+  EXPECT_EQ(bodies("PUT", kPolicies + "/100/versions/1"),
+            std::vector<std::string>{R"({"description":"the first","matchRules":null,)"
+                                     R"("deleted":false})"});
+  r().ExpectNoChange(state, r().Config(config), "lower-case code");
+
+  // Another policy type is another policy.
+  auto out = r().Change(state,
+                        r().Config(R"({"name":"p2","zephlin_code":"fr","group_id":"1",)"
+                                   R"("description":"the first"})"),
+                        "another type");
+  EXPECT_EQ(out.replace, std::vector<std::string>{"zephlin_code"});
+}
+
+TEST_F(Policy, AnActivatedVersionGetsASuccessor) {
+  int64_t id = fake().Seed("p3");
+  Value state = r().Import("p3", "import");
+  // Version 1 is active somewhere: the rules go to a new version.
+  auto& activation = res("korvel_zephlins_policy_activation");
+  activation.Run(
+      {{.name = "activate",
+        .config = R"({"policy_id":)" + std::to_string(id) +
+                  R"(,"network":"staging","version":1,"associated_properties":["a"]})"}});
+  state = r().Run({{.name = "rules on an activated version",
+                    .config = R"({"name":"p3","zephlin_code":"ER","group_id":"1","match_rules":)" +
+                              quoted("[" + kRule + "]") + "}",
+                    .state = {{"version", "2"}}}},
+                  state);
+  EXPECT_EQ(api().RequestsTo("POST", kPolicies + "/" + std::to_string(id) + "/versions").size(),
+            1u);
+}
+
+TEST_F(Policy, RefusedImportsAndConfigurations) {
+  auto missing = r().ImportRaw("nobody");
+  EXPECT_EQ(Errors(missing.diagnostics),
+            std::vector<std::string>{"policy 'nobody' does not exist"});
+  auto empty = r().ImportRaw("");
+  EXPECT_EQ(Errors(empty.diagnostics), std::vector<std::string>{"policy name cannot be empty"});
+  auto wrong = r().PlanAndApplyErrors(
+      r().Null(), r().Config(R"({"name":"p","zephlin_code":"XX","group_id":"1"})"), "bad code");
+  ASSERT_EQ(wrong.size(), 1u);
+  EXPECT_EQ(wrong[0].rfind("expected zephlin_code to be one of", 0), 0u) << wrong[0];
+  auto rules = r().PlanAndApplyErrors(
+      r().Null(),
+      r().Config(R"({"name":"p","zephlin_code":"ER","group_id":"1","match_rules":"[{}]"})"),
+      "rules without a type");
+  EXPECT_EQ(rules, std::vector<std::string>{"unmarshalling match rules JSON: unmarshalling "
+                                            "MatchRules: match rule entry should contain 'type' "
+                                            "field"});
+}
+
+}  // namespace
+}  // namespace providers::zephlins::testing

@@ -1,0 +1,96 @@
+// The product's suites share one plugin through the test host and one fake edge-logic API;
+// every test starts from an empty fake.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "pkg/korvel/testing/harness.h"
+#include "pkg/providers/zephlins/fake_zephlins_test.h"
+
+namespace providers::zephlins::testing {
+
+using korvel::testing::DataSourceHarness;
+using korvel::testing::Errors;
+using korvel::testing::ResourceHarness;
+using korvel::testing::Str;
+using korvel::testing::Texts;
+using korvel::testing::Value;
+
+inline const std::map<std::string, std::vector<std::string>> kResources = {
+    // The platform's forms are stored: the group without its prefix, the code in capitals,
+    // the rules as the platform holds them, the network in its short form.
+    {"korvel_zephlins_policy", {"group_id", "zephlin_code", "match_rules"}},
+    {"korvel_zephlins_policy_activation", {"network"}},
+    {"korvel_zephlins_application_load_balancer", {}},
+    {"korvel_zephlins_application_load_balancer_activation", {"network"}},
+};
+inline const std::vector<std::string> kDataSources = {
+    "korvel_zephlins_policy",
+    "korvel_zephlins_application_load_balancer",
+    "korvel_zephlins_api_prioritization_match_rule",
+    "korvel_zephlins_application_load_balancer_match_rule",
+    "korvel_zephlins_audience_segmentation_match_rule",
+    "korvel_zephlins_edge_redirector_match_rule",
+    "korvel_zephlins_forward_rewrite_match_rule",
+    "korvel_zephlins_phased_release_match_rule",
+    "korvel_zephlins_request_control_match_rule",
+    "korvel_zephlins_visitor_prioritization_match_rule",
+};
+
+struct Shared : korvel::testing::SuiteProvider<FakeZephlins> {
+  std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
+  std::map<std::string, std::unique_ptr<DataSourceHarness>> data;
+};
+
+class Suite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    shared_ = new Shared;
+    std::vector<std::string> types;
+    for (const auto& [t, d] : kResources) types.push_back(t);
+    shared_->Start({.serving = korvel::testing::Serving::TestHost}, types, kDataSources);
+    if (!shared_->ready()) return;
+    for (const auto& [t, departures] : kResources) {
+      shared_->resources[t] = std::make_unique<ResourceHarness>(*shared_->provider, t, departures);
+    }
+    for (const auto& t : kDataSources) {
+      shared_->data[t] = std::make_unique<DataSourceHarness>(*shared_->provider, t);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete shared_;
+    shared_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(shared_->failure, "");
+    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
+    fake().Reset();
+    api().Reset();
+  }
+
+  static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }
+  static DataSourceHarness& data(const std::string& type) { return *shared_->data.at(type); }
+  static FakeZephlins& fake() { return shared_->fake; }
+  static FakeAPI& api() { return *shared_->api; }
+  static std::vector<std::string> bodies(const std::string& method, const std::string& path) {
+    std::vector<std::string> out;
+    for (const auto& r : api().RequestsTo(method, path)) out.push_back(r.Body);
+    return out;
+  }
+
+  static inline Shared* shared_ = nullptr;
+};
+
+// A JSON text as a JSON string (for a text attribute holding JSON).
+inline std::string quoted(const std::string& json) {
+  return nlohmann::json(json).dump();
+}
+
+}  // namespace providers::zephlins::testing
