@@ -2,6 +2,7 @@
 #include <string>
 
 #include "apiclient/pkg/operation/operation.h"
+#include "apiclient/pkg/session/dump.h"
 #include "apiclient/pkg/tavrix/http.h"
 #include "apiclient/pkg/xqm/xqm.h"
 #include "base/fmt/fmt.h"
@@ -89,6 +90,11 @@ class client final : public XQM {
 }  // namespace
 
 std::shared_ptr<XQM> Client(std::shared_ptr<session::Session> sess) {
+  // Certificates, trust chains and signing requests travel in bodies: trace dumps show none in
+  // full.
+  static const bool masked =
+      (session::MaskJSONMembers({"certificate", "trustChain", "csr", "fullCertificate"}), true);
+  (void)masked;
   return std::make_shared<client>(std::move(sess));
 }
 
