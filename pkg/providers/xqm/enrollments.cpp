@@ -75,7 +75,6 @@ AnyMap commonAttrs(const api::Enrollment& e) {
       {"certificate_chain_type", e.CertificateChainType},
       {"csr", blockOf(e.CSR, csrMap)},
       {"network_configuration", blockOf(e.NetworkConfiguration, tools::NetworkConfigToMap)},
-      {"signature_algorithm", e.SignatureAlgorithm},
       {"organization", blockOf(e.Org, orgMap)},
   };
 }
@@ -109,6 +108,7 @@ Schema oneBlock(std::shared_ptr<const sdk::schema::Resource> elem, std::string d
 
 AnyMap createAttrs(const api::Enrollment& e, int64_t id) {
   AnyMap m = commonAttrs(e);
+  m["signature_algorithm"] = e.SignatureAlgorithm;
   m["enrollment_id"] = id;
   m["sans"] = e.CSR ? e.CSR->SANS : std::vector<std::string>{};
   m["enable_multi_stacked_certificates"] = e.EnableMultiStackedCertificates;
@@ -122,6 +122,8 @@ base::Result<AnyMap> readAttrs(const api::Enrollment& e, sdk::schema::ResourceDa
   auto [configured, err] = optionalTexts("sans", d);
   if (err) return {{}, err};
   AnyMap m = commonAttrs(e);
+  // The platform may know no algorithm of a third-party enrolment: what the state holds stays.
+  putOptional(m, "signature_algorithm", e.SignatureAlgorithm);
   std::vector<std::string> sans;
   if (e.CSR) {
     const bool cnConfigured =
@@ -194,7 +196,8 @@ sdk::diag::Diagnostics enrollmentDelete(const base::Context& ctx, sdk::schema::R
 base::Result<sdk::schema::ResourceDataList> importEnrollment(
     const base::Context& ctx, std::shared_ptr<sdk::schema::ResourceData> d, const std::any& m,
     std::string_view function, std::string_view validationType,
-    std::initializer_list<std::string_view> resetFlags) {
+    std::initializer_list<std::string_view> resetFlags,
+    AnyMap (*fromEnrollment)(const api::Enrollment& e)) {
   auto op = beginOperation(ctx, m, function);
   if (!op) return {{}, op.Err()};
   op.Log().Debug("Importing enrollment");
@@ -216,10 +219,17 @@ base::Result<sdk::schema::ResourceDataList> importEnrollment(
             base::Errorf("unable to import: wrong validation type: expected '%s', got '%s'",
                          validationType, e.ValidationType)};
   }
+  // An empty list of warnings is left unset: the two are one, and unset is what an unset
+  // configuration plans.
   for (std::string_view flag : resetFlags) {
-    Any value = flag == "auto_approve_warnings" ? Any(AnyList{}) : Any(false);
-    if (auto serr = d->Set(flag, value))
+    if (auto serr = d->Set(flag, false)) {
       return {{}, korvel::SetFailed(serr, korvel::SetFailure::Plain)};
+    }
+  }
+  if (fromEnrollment) {
+    if (auto serr = tf::SetAttrs(d.get(), fromEnrollment(e))) {
+      return {{}, korvel::SetFailed(serr, korvel::SetFailure::Plain)};
+    }
   }
   if (auto serr = d->Set("contract_id", parts[1])) {
     return {{}, korvel::SetFailed(serr, korvel::SetFailure::Plain)};

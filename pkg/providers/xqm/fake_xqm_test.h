@@ -203,7 +203,8 @@ class FakeXQM {
                                  {"status", "incomplete"},
                                  {"primaryCertificate", nullptr},
                                  {"multiStackedCertificates", nlohmann::json::array()}};
-            for (const auto& cert : c.JSON()["certificatesAndTrustChains"]) {
+            const nlohmann::json body = c.JSON();
+            for (const auto& cert : body["certificatesAndTrustChains"]) {
               nlohmann::json h{{"certificate", cert["certificate"]},
                                {"trustChain", cert.value("trustChain", "")},
                                {"csr", csrText(cert["keyAlgorithm"], ch.id)},

@@ -189,6 +189,17 @@ korvel::Wait& changeStatusWait() {
   return w;
 }
 
+void keepUnsetZeros(sdk::schema::ResourceData* d, sdk::schema::AnyMap& attrs,
+                    std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys) {
+    auto it = attrs.find(std::string(key));
+    if (it == attrs.end()) continue;
+    const auto& v = it->second;
+    const bool zero = (v.AsString() && v.AsString()->empty()) || (v.AsBool() && !*v.AsBool());
+    if (zero && !d->GetOkExists(key).ok) attrs.erase(it);
+  }
+}
+
 base::Result<int64_t> parseID(std::string_view text) {
   return ::tools::GetIntID(text, "");
 }

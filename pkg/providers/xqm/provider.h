@@ -84,7 +84,8 @@ sdk::diag::Diagnostics enrollmentDelete(const base::Context& ctx, sdk::schema::R
 base::Result<sdk::schema::ResourceDataList> importEnrollment(
     const base::Context& ctx, std::shared_ptr<sdk::schema::ResourceData> d, const std::any& m,
     std::string_view function, std::string_view validationType,
-    std::initializer_list<std::string_view> resetFlags);
+    std::initializer_list<std::string_view> resetFlags,
+    sdk::schema::AnyMap (*fromEnrollment)(const api::Enrollment& e) = nullptr);
 // A decimal identifier (a resource's, an import's); the number parser's failure as it stands.
 base::Result<int64_t> parseID(std::string_view text);
 // One leading "ctr_" cut from a contract identifier.
@@ -104,6 +105,11 @@ struct ReleaseContext {
     if (cancel) cancel();
   }
 };
+
+// Drops from attrs the zero values ("" or false) of the optional attributes that the resource
+// holds unset: what the platform reports as nothing stays null, as the configuration has it.
+void keepUnsetZeros(sdk::schema::ResourceData* d, sdk::schema::AnyMap& attrs,
+                    std::initializer_list<std::string_view> keys);
 
 // The wait of every change status poll (10 seconds).
 korvel::Wait& changeStatusWait();

@@ -12,6 +12,7 @@ namespace {
 
 using sdk::diag::Diagnostics;
 using sdk::schema::Any;
+using sdk::schema::AnyMap;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
@@ -83,6 +84,7 @@ Diagnostics resourceXQMThirdPartyEnrollmentRead(const base::Context& ctx, Resour
   if (aerr) return sdk::diag::FromErr(aerr);
   attrs["exclude_sans"] = e.ThirdParty ? e.ThirdParty->ExcludeSANS : false;
   attrs["change_management"] = e.ChangeManagement;
+  keepUnsetZeros(d, attrs, {"exclude_sans", "change_management"});
   if (auto serr = tf::SetAttrs(d, attrs)) return sdk::diag::FromErr(serr);
   return {};
 }
@@ -153,10 +155,15 @@ Diagnostics resourceXQMThirdPartyEnrollmentDelete(const base::Context& ctx, Reso
 
 base::Result<sdk::schema::ResourceDataList> resourceXQMThirdPartyEnrollmentImport(
     const base::Context& ctx, std::shared_ptr<ResourceData> d, const std::any& m) {
-  return importEnrollment(ctx, std::move(d), m, "resourceXQMThirdPartyEnrollmentImport",
-                          "third-party",
-                          {"allow_duplicate_common_name", "acknowledge_pre_verification_warnings",
-                           "auto_approve_warnings"});
+  return importEnrollment(
+      ctx, std::move(d), m, "resourceXQMThirdPartyEnrollmentImport", "third-party",
+      {"allow_duplicate_common_name", "acknowledge_pre_verification_warnings"},
+      +[](const api::Enrollment& e) {
+        // The read keeps platform zeros of unset switches unset; an import
+        // has them as the platform does.
+        return AnyMap{{"exclude_sans", e.ThirdParty ? e.ThirdParty->ExcludeSANS : false},
+                      {"change_management", e.ChangeManagement}};
+      });
 }
 
 // The platform may report no algorithm for an enrolment it has: any configured one then

@@ -224,7 +224,11 @@ Diagnostics resourceXQMUploadCertificateRead(const base::Context& ctx, ResourceD
   }
   auto [history, herr] = op.API().GetChangeHistory(op.Ctx(), {id});
   if (herr) return sdk::diag::Errorf("could not get change history: %s", herr);
-  if (auto serr = tf::SetAttrs(d, createAttrsFromChangeHistory(history))) {
+  AnyMap attrs = createAttrsFromChangeHistory(history);
+  keepUnsetZeros(d, attrs,
+                 {"certificate_ecdsa_pem", "trust_chain_ecdsa_pem", "certificate_rsa_pem",
+                  "trust_chain_rsa_pem"});
+  if (auto serr = tf::SetAttrs(d, attrs)) {
     return sdk::diag::Errorf("could not set attributes: %s", serr);
   }
   return {};
@@ -388,7 +392,6 @@ base::Result<sdk::schema::ResourceDataList> resourceXQMUploadCertificateImport(
     return {{}, base::New("no certificate was yet uploaded")};
   }
   attrs["acknowledge_post_verification_warnings"] = false;
-  attrs["auto_approve_warnings"] = AnyList{};
   attrs["acknowledge_change_management"] = false;
   attrs["wait_for_deployment"] = false;
   attrs["enrollment_id"] = enrollmentID;
