@@ -1,0 +1,217 @@
+// A domain-validated enrolment: created or changed, awaited until its change asks for the
+// challenges, which it then shows for the configuration to publish.
+#include <string>
+#include <utility>
+
+#include "pkg/common/tf/tf.h"
+#include "pkg/korvel/resource.h"
+#include "pkg/providers/xqm/provider.h"
+
+namespace providers::xqm {
+namespace {
+
+using sdk::diag::Diagnostics;
+using sdk::schema::Any;
+using sdk::schema::AnyList;
+using sdk::schema::AnyMap;
+using sdk::schema::ResourceData;
+using sdk::schema::Schema;
+
+// The enrolment as the configuration describes it; a missing signature algorithm is accepted
+// only by an update.
+base::Result<api::Enrollment> dvEnrollment(ResourceData* d, bool signatureRequired) {
+  api::Enrollment e{.CertificateType = "san", .RA = "lets-encrypt", .ValidationType = "dv"};
+  auto [admin, aerr] = tf::GetSetValue("admin_contact", d);
+  if (aerr) return {{}, aerr};
+  auto [adminContact, acerr] = tools::GetContactInfo(admin);
+  if (acerr) return {{}, base::Errorf("'admin_contact' - %s", acerr)};
+  e.AdminContact = std::move(adminContact);
+  auto [tech, terr] = tf::GetSetValue("tech_contact", d);
+  if (terr) return {{}, terr};
+  auto [techContact, tcerr] = tools::GetContactInfo(tech);
+  if (tcerr) return {{}, base::Errorf("'tech_contact' - %s", tcerr)};
+  e.TechContact = std::move(techContact);
+  auto [chain, cherr] = korvel::OrZero(tf::GetStringValue("certificate_chain_type", d));
+  if (cherr) return {{}, cherr};
+  e.CertificateChainType = std::move(chain);
+  auto [csr, cserr] = tools::GetCSR(d);
+  if (cserr) return {{}, cserr};
+  e.CSR = std::move(csr);
+  auto [nc, nerr] = tools::GetNetworkConfig(d);
+  if (nerr) return {{}, nerr};
+  e.NetworkConfiguration = std::move(nc);
+  auto sig = tf::GetStringValue("signature_algorithm", d);
+  if (!signatureRequired) sig = korvel::OrZero(std::move(sig));
+  if (sig.err) return {{}, sig.err};
+  e.SignatureAlgorithm = std::move(sig.value);
+  auto [org, oerr] = tools::GetOrg(d);
+  if (oerr) return {{}, oerr};
+  e.Org = std::move(org);
+  return {std::move(e), nullptr};
+}
+
+base::error storeComputed(ResourceData* d) {
+  return korvel::SetValuesPlain(d, {{"certificate_type", Any("san")},
+                                    {"validation_type", Any("dv")},
+                                    {"registration_authority", Any("lets-encrypt")}});
+}
+
+Diagnostics resourceXQMDVEnrollmentRead(const base::Context& ctx, ResourceData* d,
+                                        const std::any& m) {
+  auto op = beginOperation(ctx, m, "resourceXQMDVEnrollmentRead");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Reading enrollment");
+  auto [id, perr] = parseID(d->Id());
+  if (perr) return sdk::diag::FromErr(perr);
+  auto [e, err] = op.API().GetEnrollment(op.Ctx(), {id});
+  if (err) return sdk::diag::FromErr(err);
+  auto [attrs, aerr] = readAttrs(e, d);
+  if (aerr) return sdk::diag::FromErr(aerr);
+  attrs["certificate_type"] = e.CertificateType;
+  attrs["validation_type"] = e.ValidationType;
+  attrs["registration_authority"] = e.RA;
+  if (auto serr = tf::SetAttrs(d, attrs)) return sdk::diag::FromErr(serr);
+
+  AnyList http, dns;
+  auto [changeID, cerr] = tools::GetChangeIDFromPendingChanges(e.PendingChanges);
+  if (cerr && !base::Is(cerr, tools::ErrNoPendingChanges)) return sdk::diag::FromErr(cerr);
+  if (cerr) {
+    op.Log().Debug("No pending changes found on the enrollment");
+  } else {
+    auto [change, serr] = op.API().GetChangeStatus(op.Ctx(), {id, changeID});
+    if (serr) return sdk::diag::FromErr(serr);
+    if (!change.AllowedInput.empty() &&
+        change.AllowedInput.front().Type == "lets-encrypt-challenges") {
+      auto [dv, derr] = op.API().GetChangeLetsEncryptChallenges(op.Ctx(), {id, changeID});
+      if (derr) return sdk::diag::FromErr(derr);
+      auto split = splitChallenges(dv);
+      http = std::move(split.http);
+      dns = std::move(split.dns);
+    }
+  }
+  if (auto serr = korvel::SetValuesPlain(d, {{"http_challenges", Any(std::move(http))},
+                                             {"dns_challenges", Any(std::move(dns))}})) {
+    return sdk::diag::FromErr(serr);
+  }
+  return {};
+}
+
+Diagnostics resourceXQMDVEnrollmentCreate(const base::Context& ctx, ResourceData* d,
+                                          const std::any& m) {
+  auto op = beginOperation(ctx, m, "resourceXQMDVEnrollmentCreate");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Creating enrollment");
+  if (auto err = storeComputed(d)) return sdk::diag::FromErr(err);
+  auto [e, err] = dvEnrollment(d, /*signatureRequired=*/true);
+  if (err) return sdk::diag::FromErr(err);
+  std::string contract;
+  bool allowDuplicate = false;
+  if (auto gerr =
+          korvel::GetValues(d, {{"contract_id", contract},
+                                korvel::Optional("allow_duplicate_common_name", allowDuplicate)})) {
+    return sdk::diag::FromErr(gerr);
+  }
+  auto [created, cerr] =
+      op.API().CreateEnrollment(op.Ctx(), {.Enrollment = std::move(e),
+                                           .ContractID = stripContractPrefix(std::move(contract)),
+                                           .AllowDuplicateCN = allowDuplicate});
+  if (cerr) return sdk::diag::FromErr(cerr);
+  d->SetId(std::to_string(created.ID));
+  auto [acknowledge, aerr] =
+      korvel::OrZero(tf::GetBoolValue("acknowledge_pre_verification_warnings", d));
+  if (aerr) return sdk::diag::FromErr(aerr);
+  if (auto werr = waitForVerification(op.Ctx(), op.Log(), op.API(), created.ID, acknowledge, {})) {
+    return sdk::diag::FromErr(werr);
+  }
+  return resourceXQMDVEnrollmentRead(ctx, d, m);
+}
+
+Diagnostics resourceXQMDVEnrollmentUpdate(const base::Context& ctx, ResourceData* d,
+                                          const std::any& m) {
+  auto op = beginOperation(ctx, m, "resourceXQMDVEnrollmentUpdate");
+  if (!op) return op.Diagnostics();
+  op.Log().Debug("Updating enrollment");
+  auto [acknowledge, aerr] =
+      korvel::OrZero(tf::GetBoolValue("acknowledge_pre_verification_warnings", d));
+  if (aerr) return sdk::diag::FromErr(aerr);
+  auto [id, perr] = parseID(d->Id());
+  if (perr) return sdk::diag::FromErr(perr);
+  if (!d->HasChanges({"sans", "admin_contact", "tech_contact", "certificate_chain_type", "csr",
+                      "network_configuration", "signature_algorithm", "organization"})) {
+    op.Log().Debug("Enrollment does not have to be updated. Verifying status.");
+    if (auto werr = waitForVerification(op.Ctx(), op.Log(), op.API(), id, acknowledge, {})) {
+      return sdk::diag::FromErr(werr);
+    }
+    return resourceXQMDVEnrollmentRead(ctx, d, m);
+  }
+  if (auto err = storeComputed(d)) return sdk::diag::FromErr(err);
+  auto [e, err] = dvEnrollment(d, /*signatureRequired=*/false);
+  if (err) return sdk::diag::FromErr(err);
+  auto [updated, uerr] = op.API().UpdateEnrollment(
+      op.Ctx(),
+      {.Enrollment = std::move(e), .EnrollmentID = id, .AllowCancelPendingChanges = true});
+  (void)updated;
+  if (uerr) return sdk::diag::FromErr(uerr);
+  d->SetId(std::to_string(id));
+  if (auto werr = waitForVerification(op.Ctx(), op.Log(), op.API(), id, acknowledge, {})) {
+    return sdk::diag::FromErr(werr);
+  }
+  return resourceXQMDVEnrollmentRead(ctx, d, m);
+}
+
+Diagnostics resourceXQMDVEnrollmentDelete(const base::Context& ctx, ResourceData* d,
+                                          const std::any& m) {
+  return enrollmentDelete(ctx, d, m, "resourceXQMDVEnrollmentDelete");
+}
+
+base::Result<sdk::schema::ResourceDataList> resourceXQMDVEnrollmentImport(
+    const base::Context& ctx, std::shared_ptr<ResourceData> d, const std::any& m) {
+  return importEnrollment(ctx, std::move(d), m, "resourceXQMDVEnrollmentImport", "dv",
+                          {"allow_duplicate_common_name", "acknowledge_pre_verification_warnings"});
+}
+
+// A change of the SANs: the challenges to come are one per domain, known after the apply.
+base::error planChallenges(const base::Context&, sdk::schema::ResourceDiff* diff, const std::any&) {
+  if (!diff->HasChange("sans")) return nullptr;
+  AnyList entries;
+  entries.emplace_back(AnyMap{{"domain", diff->Get("common_name")}});
+  if (const auto* sans = diff->Get("sans").AsSet()) {
+    for (const auto& san : sans->List()) entries.emplace_back(AnyMap{{"domain", san}});
+  }
+  for (const char* key : {"http_challenges", "dns_challenges"}) {
+    if (auto err = diff->SetNew(key, Any(entries))) return korvel::SetFailed(err);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<sdk::schema::Resource> resourceXQMDVEnrollment() {
+  auto r = std::make_shared<sdk::schema::Resource>();
+  addEnrollmentSchema(r->Schema);
+  r->Schema["enable_multi_stacked_certificates"] =
+      Schema{.Type = sdk::schema::TypeBool,
+             .Optional = true,
+             .Description = "Enable Dual-Stacked certificate deployment for enrollment",
+             .Deprecated = "Deprecated, don't use; always false"};
+  r->Schema["signature_algorithm"] = Schema{
+      .Type = sdk::schema::TypeString, .Required = true, .Description = "SHA algorithm type"};
+  for (const char* key : {"certificate_type", "validation_type", "registration_authority"}) {
+    r->Schema[key] = Schema{.Type = sdk::schema::TypeString, .Computed = true};
+  }
+  r->Schema["certificate_type"].Description = "Certificate type of enrollment";
+  r->Schema["validation_type"].Description = "Enrollment validation type";
+  r->Schema["registration_authority"].Description =
+      "The registration authority or certificate authority (CA) used to obtain a certificate";
+  r->Schema["dns_challenges"] = challengesSchema("DNS challenge information");
+  r->Schema["http_challenges"] = challengesSchema("HTTP challenge information");
+  r->CreateContext = resourceXQMDVEnrollmentCreate;
+  r->ReadContext = resourceXQMDVEnrollmentRead;
+  r->UpdateContext = resourceXQMDVEnrollmentUpdate;
+  r->DeleteContext = resourceXQMDVEnrollmentDelete;
+  r->CustomizeDiff = planChallenges;
+  r->Importer = sdk::schema::ResourceImporter{.StateContext = resourceXQMDVEnrollmentImport};
+  return r;
+}
+
+}  // namespace providers::xqm

@@ -1,0 +1,222 @@
+// The DV enrolment and its validation through the test host, against the fake that moves a
+// change through its stages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pkg/providers/xqm/suite_test.h"
+
+namespace providers::xqm::testing {
+namespace {
+
+const std::string kRoot = kEnrollments;
+const std::string kEnrollment = kRoot + "/10000";
+const std::string kChange = kEnrollment + "/changes/20000";
+
+class DVEnrollment : public Suite {
+ protected:
+  ResourceHarness& r() { return res("korvel_xqm_dv_enrollment"); }
+  ResourceHarness& v() { return res("korvel_xqm_dv_validation"); }
+};
+
+std::vector<std::string> domains(const nlohmann::json& challenges) {
+  std::vector<std::string> out;
+  for (const auto& c : challenges) out.push_back(c.at("domain"));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(DVEnrollment, ChallengesPublishedValidatedUpdatedImportedDestroyed) {
+  const std::string config = enrollmentConfig(R"("signature_algorithm":"SHA-256")");
+  Value state = r().Run({{
+      .name = "create",
+      .config = config,
+      .state = {{"id", "10000"},
+                {"certificate_type", "san"},
+                {"validation_type", "dv"},
+                {"registration_authority", "lets-encrypt"},
+                {"contract_id", "ctr_C-1"}},
+      .requests =
+          std::vector<std::string>{"POST " + kRoot, "GET " + kEnrollment, "GET " + kChange,
+                                   "GET " + kChange, "GET " + kEnrollment, "GET " + kChange,
+                                   "GET " + kChange + "/input/info/lets-encrypt-challenges"},
+  }});
+  // The contract goes without its prefix, the enrolment as a DV SAN enrolment.
+  auto created = api().RequestsTo("POST", kRoot).at(0);
+  EXPECT_EQ(created.RawQuery, "contractId=C-1");
+  EXPECT_EQ(created.Header.Get("Content-Type"),
+            "application/vnd.korvel.xqm.enrollment.v11+json; charset=utf-8");
+  auto body = nlohmann::json::parse(created.Body);
+  EXPECT_EQ(body["ra"], "lets-encrypt");
+  EXPECT_EQ(body["enableMultiStackedCertificates"], false);
+  EXPECT_EQ(body["networkConfiguration"]["dnsNameSettings"]["dnsNames"],
+            nlohmann::json({"a.example.com"}));
+  EXPECT_EQ(fake().StatusOf(10000), "coodinate-domain-validation");
+
+  auto http = attr(state, "http_challenges");
+  EXPECT_EQ(domains(http), (std::vector<std::string>{"a.example.com", "www.example.com"}));
+  for (const auto& c : http)
+    EXPECT_EQ(c["response_body"], "http-" + c["domain"].get<std::string>());
+  EXPECT_EQ(domains(attr(state, "dns_challenges")), domains(http));
+  // The common name is no SAN of the state when it is not configured as one.
+  EXPECT_EQ(Texts(state, "sans"), std::vector<std::string>{"a.example.com"});
+
+  // The challenges are published; the validation acknowledges them.
+  api().Reset();
+  Value validation = v().Run({{
+      .name = "validate",
+      .config = R"({"enrollment_id":10000})",
+      .state = {{"id", "10000"}, {"status", "validate-domain"}},
+      .requests = std::vector<std::string>{"GET " + kEnrollment, "GET " + kChange,
+                                           "POST " + kChange +
+                                               "/input/update/lets-encrypt-challenges-completed",
+                                           "GET " + kEnrollment, "GET " + kChange},
+  }});
+  EXPECT_EQ(bodies("POST", kChange + "/input/update/lets-encrypt-challenges-completed"),
+            std::vector<std::string>{R"({"acknowledgement":"acknowledge"})"});
+  // The change completed on the read after the apply: no pending change is left.
+  EXPECT_EQ(fake().StatusOf(10000), "");
+  state = r().Read(state, "after validation");
+  EXPECT_TRUE(attr(state, "http_challenges").empty());
+
+  // A new SAN: the plan shows a challenge per domain, the apply the platform's challenges.
+  api().Reset();
+  const std::string more = enrollmentConfig(R"("signature_algorithm":"SHA-256")",
+                                            R"(["a.example.com","b.example.com"])");
+  auto planned = r().Plan(state, r().Config(more), "plan a SAN");
+  ASSERT_TRUE(planned.errors().empty()) << korvel::testing::JoinLines(planned.errors());
+  EXPECT_EQ(domains(attr(planned.value, "http_challenges")),
+            (std::vector<std::string>{"a.example.com", "b.example.com", "www.example.com"}));
+  state = r().Run({{.name = "add a SAN", .config = more}}, state);
+  EXPECT_EQ(api().RequestsTo("PUT", kEnrollment).at(0).RawQuery,
+            "allow-cancel-pending-changes=true");
+  EXPECT_EQ(domains(attr(state, "dns_challenges")),
+            (std::vector<std::string>{"a.example.com", "b.example.com", "www.example.com"}));
+
+  // A change of the flags alone sends no update: the resource waits and reads.
+  api().Reset();
+  state = r().Run({{.name = "flags only",
+                    .config = enrollmentConfig(
+                        R"("signature_algorithm":"SHA-256","allow_duplicate_common_name":true)",
+                        R"(["a.example.com","b.example.com"])")}},
+                  state);
+  EXPECT_TRUE(api().RequestsTo("PUT", kEnrollment).empty());
+
+  // Import by enrolment and contract, then destroy with the pending changes.
+  Value imported = r().Run({{.name = "import",
+                             .import_id = "10000,ctr_C-1",
+                             .state = {{"id", "10000"},
+                                       {"contract_id", "ctr_C-1"},
+                                       {"allow_duplicate_common_name", "false"},
+                                       {"common_name", "www.example.com"}}}});
+  EXPECT_EQ(Str(imported, "signature_algorithm"), "SHA-256");
+  api().Reset();
+  r().Run({{.name = "destroy",
+            .destroy = true,
+            .requests = std::vector<std::string>{"DELETE " + kEnrollment}}},
+          state);
+  EXPECT_EQ(api().Requests().at(0).RawQuery, "allow-cancel-pending-changes=true");
+  EXPECT_FALSE(fake().Get(10000).has_value());
+
+  // The validation is only forgotten.
+  api().Reset();
+  v().Run({{.name = "forget", .destroy = true, .requests = std::vector<std::string>{}}},
+          validation);
+}
+
+TEST_F(DVEnrollment, ImportRefusals) {
+  int64_t thirdParty = fake().Seed({{"validationType", "third-party"}}, "C-1");
+  struct Case {
+    std::string id, error;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"10000", "import id has to be a comma separated list of enrollment id and contract id"},
+           {"1,2,3", "import id has to be a comma separated list of enrollment id and contract id"},
+           {",C-1", "enrollment and contract IDs must have non empty values"},
+           {"x1,C-1",
+            "enrollment ID must be a number: strconv.Atoi: parsing \"x1\": invalid syntax"},
+           {"99,C-1", "unable to fetch enrollment: fetching enrollment: API error: "},
+           {std::to_string(thirdParty) + ",C-1",
+            "unable to import: wrong validation type: expected 'dv', got 'third-party'"},
+       }) {
+    auto out = r().ImportAndRead(c.id);
+    auto errs = korvel::testing::Errors(out.diags);
+    ASSERT_EQ(errs.size(), 1u) << c.id;
+    EXPECT_EQ(errs[0].rfind(c.error, 0), 0u) << c.id << ": " << errs[0];
+  }
+}
+
+TEST_F(DVEnrollment, PreVerificationWarningsAcknowledgedOnlyWhenAllowed) {
+  fake().SetPreVerificationWarnings("Certificate data is blank or missing.");
+  auto refused = r().Change(
+      r().Null(), r().Config(enrollmentConfig(R"("signature_algorithm":"SHA-256")")), "refused");
+  auto errs = korvel::testing::Errors(refused.diags);
+  ASSERT_EQ(errs.size(), 1u);
+  EXPECT_EQ(errs[0],
+            "enrollment pre-verification returned warnings and the enrollment cannot be validated. "
+            "Please fix the issues or set acknowledge_pre_verification_warnings flag to true then "
+            "run 'terraform apply' again: Certificate data is blank or missing.");
+  // The enrolment was made: its identifier stays in state.
+  EXPECT_EQ(Str(refused.state, "id"), "10000");
+  EXPECT_TRUE(
+      api().RequestsTo("POST", kChange + "/input/update/pre-verification-warnings-ack").empty());
+
+  // Allowed: acknowledged, then on to the challenges.
+  Value state = r().Run(
+      {{.name = "allowed",
+        .config = enrollmentConfig(
+            R"("signature_algorithm":"SHA-256","acknowledge_pre_verification_warnings":true)")}},
+      refused.state);
+  EXPECT_EQ(bodies("POST", kChange + "/input/update/pre-verification-warnings-ack"),
+            std::vector<std::string>{R"({"acknowledgement":"acknowledge"})"});
+  EXPECT_EQ(fake().StatusOf(10000), "coodinate-domain-validation");
+}
+
+TEST_F(DVEnrollment, ChangeErrorAndValidationRetries) {
+  // A status error ends the wait with the platform's words.
+  fake().SetChangeError("domain 100% unreachable");
+  auto failed =
+      r().Change(r().Null(), r().Config(enrollmentConfig(R"("signature_algorithm":"SHA-256")")),
+                 "change error");
+  EXPECT_EQ(korvel::testing::Errors(failed.diags),
+            std::vector<std::string>{"domain 100% unreachable"});
+
+  // A refused acknowledgement is sent again after a wait.
+  fake().Reset();
+  fake().RefuseChallengeAcks(1);
+  r().Run({{.name = "create", .config = enrollmentConfig(R"("signature_algorithm":"SHA-256")")}});
+  api().Reset();
+  v().Run({{.name = "validate after a refusal",
+            .config = R"({"enrollment_id":10000})",
+            .state = {{"status", "validate-domain"}}}});
+  EXPECT_EQ(
+      api().RequestsTo("POST", kChange + "/input/update/lets-encrypt-challenges-completed").size(),
+      2u);
+
+  // One that keeps failing ends with the last refusal.
+  fake().Reset();
+  fake().RefuseChallengeAcks(-1);
+  r().Run(
+      {{.name = "create again", .config = enrollmentConfig(R"("signature_algorithm":"SHA-256")")}});
+  auto out = v().Change(v().Null(), v().Config(R"({"enrollment_id":10000})"), "keeps failing");
+  auto errs = korvel::testing::Errors(out.diags);
+  ASSERT_EQ(errs.size(), 1u);
+  EXPECT_EQ(errs[0].rfind("retry timeout reached - error sending acknowledgement request: "
+                          "acknowledging lets-encrypt-challenges: API error: ",
+                          0),
+            0u)
+      << errs[0];
+
+  // Without a pending change there is nothing to confirm.
+  fake().Reset();
+  int64_t done = fake().Seed({{"validationType", "dv"}}, "C-1");
+  api().Reset();
+  v().Run({{.name = "nothing pending",
+            .config = R"({"enrollment_id":)" + std::to_string(done) + "}",
+            .state = {{"id", std::to_string(done)}, {"status", "<null>"}},
+            .requests = std::vector<std::string>{"GET " + kRoot + "/" + std::to_string(done)}}});
+}
+
+}  // namespace
+}  // namespace providers::xqm::testing
