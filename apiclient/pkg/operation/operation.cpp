@@ -49,7 +49,8 @@ base::error buildError(const Style& style, const Row& row, std::string_view what
 
 }  // namespace
 
-base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::string> segments) {
+base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::string> segments,
+                                    std::string (*escape)(std::string_view)) {
   std::string out;
   out.reserve(tmpl.size() + 32);
   auto seg = segments.begin();
@@ -62,7 +63,7 @@ base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::
       if (seg->empty() || *seg == "." || *seg == "..") {
         return {{}, base::Errorf("invalid path segment %q", *seg)};
       }
-      out += tavrix::PathEscape(*seg);
+      out += escape ? escape(*seg) : tavrix::PathEscape(*seg);
       ++seg;
       ++i;
       continue;
@@ -138,7 +139,8 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
   }
   const bool other = row.unsetPath.unset && row.unsetPath.unset(req);
   auto [url, perr] = BuildPath(other ? row.unsetPath.path : row.path,
-                               std::span<const std::string>(segments.data(), count));
+                               std::span<const std::string>(segments.data(), count),
+                               style.escapeSegment);
   if (perr) return buildError(style, row, "failed to parse url", perr);
 
   tavrix::Values query;

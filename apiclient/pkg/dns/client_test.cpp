@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "apiclient/pkg/dns/dns.h"
+TEST(Dns, Builds) {}
