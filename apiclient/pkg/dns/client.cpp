@@ -409,8 +409,7 @@ class client final : public DNS {
     return {std::move(out), nullptr};
   }
 
-  base::Result<std::vector<std::string>> GetRdata(const base::Context& ctx,
-                                                  const std::string& zone,
+  base::Result<std::vector<std::string>> GetRdata(const base::Context& ctx, const std::string& zone,
                                                   const std::string& name,
                                                   const std::string& recordType) override {
     logName(*sess_, ctx, "GetRdata");
@@ -577,8 +576,7 @@ class client final : public DNS {
   }
   base::error SubmitChangelist(const base::Context& ctx, const ZoneCreate& zone) override {
     std::lock_guard lock(zoneWriteLock);
-    return exec_
-        .Run<operation::None>(ctx, ops::SubmitChangelist::row, changeListArg{zone.Zone, ""})
+    return exec_.Run<operation::None>(ctx, ops::SubmitChangelist::row, changeListArg{zone.Zone, ""})
         .err;
   }
 

@@ -91,8 +91,7 @@ class DNS {
                                                                const std::string& zone) = 0;
   virtual base::Result<ZoneNameListResponse> GetTsigKeyZones(const base::Context& ctx,
                                                              const TSIGKey& key) = 0;
-  virtual base::Result<ZoneResponse> GetZone(const base::Context& ctx,
-                                             const std::string& zone) = 0;
+  virtual base::Result<ZoneResponse> GetZone(const base::Context& ctx, const std::string& zone) = 0;
   virtual base::Result<ZoneNameTypesResponse> GetZoneNameTypes(const base::Context& ctx,
                                                                const std::string& recordName,
                                                                const std::string& zone) = 0;
@@ -127,8 +126,7 @@ class DNS {
                                              const RecordBody& record) = 0;
   virtual base::error SaveChangelist(const base::Context& ctx, const ZoneCreate& zone) = 0;
   virtual base::error SubmitChangelist(const base::Context& ctx, const ZoneCreate& zone) = 0;
-  virtual base::error TsigKeyBulkUpdate(const base::Context& ctx,
-                                        const TSIGKeyBulkPost& bulk) = 0;
+  virtual base::error TsigKeyBulkUpdate(const base::Context& ctx, const TSIGKeyBulkPost& bulk) = 0;
   virtual base::error UpdateRecord(const base::Context& ctx, const RecordBody& record,
                                    const std::string& zone, Flags flags = {}) = 0;
   virtual base::error UpdateRecordsets(const base::Context& ctx, const Recordsets& sets,

@@ -3,8 +3,8 @@
 // type reads gives the empty text or 0 in the missing places, never an out-of-range read.
 #include <arpa/inet.h>
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 

@@ -58,15 +58,15 @@ base::error TSIGKeyBulkPost::Validate() const {
 
 std::string ZoneCreate::String() const {
   return base::Sprintf("{%s %s %v %s %t %s %s %s %s %s}", Zone, Type, Masters, Comment,
-                       SignAndServe, SignAndServeAlgorithm, keyText(TsigKey), Target,
-                       EndCustomerID, ContractID);
+                       SignAndServe, SignAndServeAlgorithm, keyText(TsigKey), Target, EndCustomerID,
+                       ContractID);
 }
 
 std::string ZoneResponse::String() const {
   return base::Sprintf("{%s %s %v %s %t %s %s %s %s %s %d %s %s %s %s %s}", Zone, Type, Masters,
                        Comment, SignAndServe, SignAndServeAlgorithm, keyText(TsigKey), Target,
-                       EndCustomerID, ContractID, AliasCount, ActivationState,
-                       LastActivationDate, LastModifiedBy, LastModifiedDate, VersionId);
+                       EndCustomerID, ContractID, AliasCount, ActivationState, LastActivationDate,
+                       LastModifiedBy, LastModifiedDate, VersionId);
 }
 
 base::error RecordBody::Validate() const {

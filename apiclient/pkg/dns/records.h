@@ -59,9 +59,9 @@ struct TSIGReportMeta {
   int64_t Gid = 0;
   std::vector<std::string> SortBy;
 };
-KORVEL_JSON_RECORD(TSIGReportMeta, (TotalElements, "totalElements"),
-                   (Search, "search", omitempty), (Contracts, "contracts", omitempty),
-                   (Gid, "gid", omitempty), (SortBy, "sortBy", omitempty))
+KORVEL_JSON_RECORD(TSIGReportMeta, (TotalElements, "totalElements"), (Search, "search", omitempty),
+                   (Contracts, "contracts", omitempty), (Gid, "gid", omitempty),
+                   (SortBy, "sortBy", omitempty))
 
 struct TSIGReportResponse {
   std::optional<TSIGReportMeta> Metadata;
@@ -149,15 +149,13 @@ struct ListMetadata {
   int64_t TotalElements = 0;
 };
 KORVEL_JSON_RECORD(ListMetadata, (ContractIDs, "contractIds"), (Page, "page"),
-                   (PageSize, "pageSize"), (ShowAll, "showAll"),
-                   (TotalElements, "totalElements"))
+                   (PageSize, "pageSize"), (ShowAll, "showAll"), (TotalElements, "totalElements"))
 
 struct ZoneListResponse {
   std::optional<ListMetadata> Metadata;
   std::vector<ZoneResponse> Zones;
 };
-KORVEL_JSON_RECORD(ZoneListResponse, (Metadata, "metadata", omitempty),
-                   (Zones, "zones", omitempty))
+KORVEL_JSON_RECORD(ZoneListResponse, (Metadata, "metadata", omitempty), (Zones, "zones", omitempty))
 
 struct ChangeListResponse {
   std::string Zone;
@@ -167,8 +165,7 @@ struct ChangeListResponse {
   bool Stale = false;
 };
 KORVEL_JSON_RECORD(ChangeListResponse, (Zone, "zone", omitempty),
-                   (ChangeTag, "changeTag", omitempty),
-                   (ZoneVersionID, "zoneVersionId", omitempty),
+                   (ChangeTag, "changeTag", omitempty), (ZoneVersionID, "zoneVersionId", omitempty),
                    (LastModifiedDate, "lastModifiedDate", omitempty), (Stale, "stale", omitempty))
 
 struct ZoneNamesResponse {
@@ -196,8 +193,7 @@ struct BulkZonesResponse {
   std::string RequestId;
   std::string ExpirationDate;
 };
-KORVEL_JSON_RECORD(BulkZonesResponse, (RequestId, "requestId"),
-                   (ExpirationDate, "expirationDate"))
+KORVEL_JSON_RECORD(BulkZonesResponse, (RequestId, "requestId"), (ExpirationDate, "expirationDate"))
 
 struct BulkStatusResponse {
   std::string RequestId;
@@ -207,10 +203,9 @@ struct BulkStatusResponse {
   bool IsComplete = false;
   std::string ExpirationDate;
 };
-KORVEL_JSON_RECORD(BulkStatusResponse, (RequestId, "requestId"),
-                   (ZonesSubmitted, "zonesSubmitted"), (SuccessCount, "successCount"),
-                   (FailureCount, "failureCount"), (IsComplete, "isComplete"),
-                   (ExpirationDate, "expirationDate"))
+KORVEL_JSON_RECORD(BulkStatusResponse, (RequestId, "requestId"), (ZonesSubmitted, "zonesSubmitted"),
+                   (SuccessCount, "successCount"), (FailureCount, "failureCount"),
+                   (IsComplete, "isComplete"), (ExpirationDate, "expirationDate"))
 
 struct BulkFailedZone {
   std::string Zone;

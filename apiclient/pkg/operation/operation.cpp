@@ -138,9 +138,9 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     f.text(req, segments[count++]);
   }
   const bool other = row.unsetPath.unset && row.unsetPath.unset(req);
-  auto [url, perr] = BuildPath(other ? row.unsetPath.path : row.path,
-                               std::span<const std::string>(segments.data(), count),
-                               style.escapeSegment);
+  auto [url, perr] =
+      BuildPath(other ? row.unsetPath.path : row.path,
+                std::span<const std::string>(segments.data(), count), style.escapeSegment);
   if (perr) return buildError(style, row, "failed to parse url", perr);
 
   tavrix::Values query;
