@@ -1,0 +1,3 @@
+#include "pkg/providers/dns/provider.h"
+#include <gtest/gtest.h>
+TEST(DNSProvider, Builds) {}
