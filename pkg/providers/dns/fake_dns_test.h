@@ -3,11 +3,15 @@
 // platform refuses it.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,6 +42,8 @@ class FakeDNS {
 
   void Reset() {
     std::lock_guard lock(mu_);
+    writeDelay_ = 0;
+    inFlight_ = mostInFlight_ = 0;
     zones_.clear();
     sets_.clear();
     authorities_ = {{"C-1", {"a1.ns.example.", "a2.ns.example."}}};
@@ -68,6 +74,17 @@ class FakeDNS {
     auto s = z->second.find({name, type});
     if (s == z->second.end()) return std::nullopt;
     return s->second;
+  }
+
+  // Each record write takes this long, so that overlapping writes would show.
+  void SetWriteDelay(int ms) {
+    std::lock_guard lock(mu_);
+    writeDelay_ = ms;
+  }
+  // The most record writes that were in flight at once since the last reset.
+  int MostWritesInFlight() const {
+    std::lock_guard lock(mu_);
+    return mostInFlight_;
   }
 
   void Install(FakeAPI& api) {
@@ -180,12 +197,35 @@ class FakeDNS {
   }
 
   void write(const Call& c, FakeResponse& out, bool create) {
+    int delay = 0;
+    {
+      std::lock_guard lock(mu_);
+      mostInFlight_ = std::max(mostInFlight_, ++inFlight_);
+      delay = writeDelay_;
+    }
+    if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    writeLocked(c, out, create);
+    std::lock_guard lock(mu_);
+    --inFlight_;
+  }
+
+  void writeLocked(const Call& c, FakeResponse& out, bool create) {
     auto body = c.JSON();
     std::string zone = c.Param("zone"), name = c.Param("name"), type = c.Param("type");
     auto old = RecordSet(zone, name, type);
     if (create && old) return out.JSON(problem(409, "Conflict", "record set exists"), 409);
     if (!create && !old) return notFound(out, "record set");
     Set set{body.value("ttl", int64_t{0}), body.value("rdata", std::vector<std::string>{})};
+    // The platform writes a CERT type by its number.
+    if (type == "CERT") {
+      for (auto& text : set.rdata) {
+        for (const auto& [mnemonic, number] : {std::pair<const char*, const char*>{"PKIX ", "1 "},
+                                               {"PGP ", "3 "},
+                                               {"URI ", "253 "}}) {
+          if (text.rfind(mnemonic, 0) == 0) text = number + text.substr(std::strlen(mnemonic));
+        }
+      }
+    }
     if (type == "SOA" && old && serialOf(set.rdata) <= serialOf(old->rdata)) {
       return out.JSON(problem(400, "Bad Request", "SOA serial number must be incremented"), 400);
     }
@@ -194,6 +234,9 @@ class FakeDNS {
   }
 
   mutable std::mutex mu_;
+  int writeDelay_ = 0;
+  int inFlight_ = 0;
+  int mostInFlight_ = 0;
   std::map<std::string, nlohmann::json> zones_;
   std::map<std::string, std::map<std::pair<std::string, std::string>, Set>> sets_;
   std::map<std::string, std::vector<std::string>> authorities_;

@@ -1,3 +1,0 @@
-#include "pkg/providers/dns/provider.h"
-#include <gtest/gtest.h>
-TEST(DNSProvider, Builds) {}
