@@ -152,7 +152,8 @@ class FakeDNS {
       out.JSON(nlohmann::json{{"metadata", {{"showAll", true}}}, {"recordsets", list}}.dump());
     });
     api.Handle("POST", Z + "/{zone}/recordsets", [this](const Call& c, FakeResponse& out) {
-      for (const auto& s : c.JSON()["recordsets"]) {
+      const auto body = c.JSON();
+      for (const auto& s : body["recordsets"]) {
         SeedSet(c.Param("zone"), s["name"], s["type"],
                 {s["ttl"].get<int64_t>(), s["rdata"].get<std::vector<std::string>>()});
       }

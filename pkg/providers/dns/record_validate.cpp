@@ -301,7 +301,9 @@ base::error typeCheck(ResourceData* d, const std::string& t) {
           "configuration arguments type_value and type_mnemonic are not set. Invalid CERT "
           "configuration");
     }
-    if (!mnemonic.empty() && value != 0) {
+    // The platform writes a mnemonic back as its number, which the read stores in
+    // `type_value`: that number beside its own mnemonic is one type, not two.
+    if (!mnemonic.empty() && value != 0 && certTypeMnemonic(mnemonic) != value) {
       return base::New(
           "configuration arguments type_value and type_mnemonic are both set. Invalid CERT "
           "configuration");

@@ -53,7 +53,8 @@ TEST_F(Zone, PrimaryLifeWithChangeListAndRecordSets) {
   // A changed type replaces the zone, and deletion is refused.
   auto out = zone().Change(
       state,
-      R"({"contract":"C-1","group":"7","zone":"p.example","type":"SECONDARY","masters":["1.2.3.4"]})",
+      zone().Config(
+          R"({"contract":"C-1","group":"7","zone":"p.example","type":"SECONDARY","masters":["1.2.3.4"]})"),
       "retype");
   EXPECT_EQ(out.replace, std::vector<std::string>{"type"});
   zone().Run({{.name = "destroy",
