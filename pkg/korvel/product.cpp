@@ -19,6 +19,25 @@ base::error MapLegacySection(sdk::schema::ResourceData* d, std::string_view lega
   return nullptr;
 }
 
+const base::error ErrOneInlineConfig = base::New("only one inline config section can be defined");
+
+base::error MapLegacyBlock(sdk::schema::ResourceData* d, std::string_view legacyBlock) {
+  std::optional<sdk::schema::Set> block;
+  for (std::string_view key : {legacyBlock, SettingConfig}) {
+    auto [set, err] = tf::GetSetValue(key, d);
+    if (err) {
+      if (base::Is(err, tf::ErrValueMissing)) continue;
+      return err;
+    }
+    if (block) return ErrOneInlineConfig;
+    block = std::move(set);
+  }
+  sdk::schema::Any value =
+      block ? sdk::schema::Any(*block) : sdk::schema::Any(sdk::schema::AnyList{});
+  if (auto err = d->Set(SettingConfig, value)) return SetFailed(err);
+  return nullptr;
+}
+
 const ProductTable& TableSubprovider::table() const {
   std::call_once(tableOnce_, [this] {
     if (tableFunc_) table_ = tableFunc_();

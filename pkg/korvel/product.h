@@ -162,6 +162,14 @@ std::vector<ProductEntry> ServedEntries(std::span<const Entry> types) {
 // into `config_section`; a failed store is "setting property value: <cause>".
 base::error MapLegacySection(sdk::schema::ResourceData* d, std::string_view legacySection);
 
+// "only one inline config section can be defined": the legacy credential block and `config`
+// both set.
+extern const base::error ErrOneInlineConfig;
+// Stores the legacy credential block, or else `config`, under `config` (an empty set when
+// neither is set); both set is ErrOneInlineConfig, a failed store "%w: %s" of
+// tf::ErrValueSetFailed.
+base::error MapLegacyBlock(sdk::schema::ResourceData* d, std::string_view legacyBlock);
+
 // LegacyConfigure, except that a failed mapping is logged at error level and the configuration
 // goes on without a diagnostic.
 template <base::error (*Map)(sdk::schema::ResourceData* d)>

@@ -57,7 +57,8 @@ base::error CheckPathSegment(std::string_view segment) {
   return nullptr;
 }
 
-base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::string> segments) {
+base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::string> segments,
+                                    std::string (*escape)(std::string_view)) {
   std::string out;
   out.reserve(tmpl.size() + 32);
   auto seg = segments.begin();
@@ -67,7 +68,7 @@ base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::
         return {{}, base::New("path template has more places than values")};
       }
       if (auto err = CheckPathSegment(*seg)) return {{}, err};
-      out += tavrix::PathEscape(*seg);
+      out += escape ? escape(*seg) : tavrix::PathEscape(*seg);
       ++seg;
       ++i;
       continue;
@@ -145,8 +146,9 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     f.text(req, segments[count++]);
   }
   const bool other = row.unsetPath.unset && row.unsetPath.unset(req);
-  auto [url, perr] = BuildPath(other ? row.unsetPath.path : row.path,
-                               std::span<const std::string>(segments.data(), count));
+  auto [url, perr] =
+      BuildPath(other ? row.unsetPath.path : row.path,
+                std::span<const std::string>(segments.data(), count), style.escapeSegment);
   if (perr) return buildError(style, row, "failed to parse url", perr);
 
   tavrix::Values query;

@@ -263,6 +263,9 @@ struct Style {
   // A check failure is "<structValidation>: <the check's own text>", with no operation text:
   // a field-error set gives its one-line form, any other error its text as it stands.
   bool plainChecks = false;
+  // The escaping of one path segment, where it is not tavrix::PathEscape (a client whose
+  // platform wants some reserved characters readable); it must escape "/", "?", "#" and "%".
+  std::string (*escapeSegment)(std::string_view) = nullptr;
 };
 
 // "<op text>: <notFound>: <detail>".
@@ -643,6 +646,7 @@ base::error CheckPathSegment(std::string_view segment);
 
 // A path from a template whose every "%s" takes one text, escaped as one path segment; "", "."
 // and ".." are refused ("invalid path segment %q").
-base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::string> segments);
+base::Result<std::string> BuildPath(std::string_view tmpl, std::span<const std::string> segments,
+                                    std::string (*escape)(std::string_view) = nullptr);
 
 }  // namespace operation

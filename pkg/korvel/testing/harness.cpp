@@ -319,9 +319,12 @@ ResourceHarness::ResourceHarness(ProviderHarness& provider, std::string type,
 }
 
 void ResourceHarness::dropDepartures(std::vector<std::string>& problems) const {
+  // An attribute's departure covers its elements and nested attributes too.
   std::erase_if(problems, [&](const std::string& s) {
     for (const auto& a : departures_) {
-      if (s.rfind(a + ":", 0) == 0) return true;
+      if (s.rfind(a, 0) != 0 || s.size() <= a.size()) continue;
+      const char next = s[a.size()];
+      if (next == ':' || next == '[' || next == '.') return true;
     }
     return false;
   });

@@ -1,0 +1,177 @@
+// Record data of every record type parsed into the record resource's attributes, and malformed
+// data of every type: fields missing, numbers that are none, addresses that are none.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "apiclient/pkg/dns/dns.h"
+#include "base/fmt/fmt.h"
+
+namespace dns {
+namespace {
+
+// An attribute map in one text: "name=value" in key order, lists as [a b], integers bare,
+// texts quoted.
+std::string show(const AttrMap& m) {
+  std::string out;
+  for (const auto& [k, v] : m) {
+    if (!out.empty()) out += " ";
+    out += k + "=";
+    if (auto* s = std::get_if<std::string>(&v)) out += base::Sprintf("%q", *s);
+    if (auto* n = std::get_if<int64_t>(&v)) out += std::to_string(*n);
+    if (auto* l = std::get_if<std::vector<std::string>>(&v)) out += base::Sprintf("%q", *l);
+  }
+  return out;
+}
+
+struct RdataCase {
+  const char* type;
+  std::vector<std::string> rdata;
+  std::string want;
+};
+
+TEST(ParseRData, EveryType) {
+  const RdataCase cases[] = {
+      {"A", {"10.0.0.1", "192.0.2.9"}, R"(target=["10.0.0.1" "192.0.2.9"])"},
+      {"AAAA",
+       {"2001:db8::1", "192.0.2.1"},
+       R"(target=["2001:0db8:0000:0000:0000:0000:0000:0001" )"
+       R"("0000:0000:0000:0000:0000:ffff:c000:0201"])"},
+      {"CNAME", {"host.ex."}, R"(target=["host.ex."])"},
+      {"LOC",
+       {"52 22 23.000 N 4 53 32.000 E -2m 0m 10000m 10m"},
+       R"(target=["52 22 23.000 N 4 53 32.000 E -2.00m 0.00m 10000.00m 10.00m"])"},
+      {"NS", {"ns1.ex.", "ns2.ex."}, R"(target=["ns1.ex." "ns2.ex."])"},
+      {"PTR", {"p.ex."}, R"(target=["p.ex."])"},
+      {"SPF", {"\"v=spf1 -all\""}, R"(target=["\"v=spf1 -all\""])"},
+      {"TXT", {"\"a \\\"b\\\"\""}, R"(target=["\"a \\\"b\\\"\""])"},
+      {"AFSDB", {"1 a.ex.", "2 b.ex."}, R"(subtype=1 target=["a.ex." "b.ex."])"},
+      {"DNSKEY",
+       {"257 3 8 AwEAAa k2 k3"},
+       R"(algorithm=8 flags=257 key="AwEAAa k2 k3" protocol=3 target=[])"},
+      {"DS",
+       {"60485 5 1 2BB183AF5F22588179A53B0A 98631FAD1A292118"},
+       R"(algorithm=5 digest="2BB183AF5F22588179A53B0A 98631FAD1A292118" digest_type=1 )"
+       R"(keytag=60485 target=[])"},
+      {"HINFO", {"\"INTEL\" \"LINUX\""}, R"(hardware="\"INTEL\"" software="\"LINUX\"" target=[])"},
+      {"MX", {"10 mx1.ex.", "20 mx2.ex."}, R"(target=["10 mx1.ex." "20 mx2.ex."])"},
+      {"NAPTR",
+       {"100 10 \"U\" \"E2U+sip\" \"!^.*$!sip:i@ex!\" ."},
+       R"(flagsnaptr="\"U\"" order=100 preference=10 regexp="\"!^.*$!sip:i@ex!\"" )"
+       R"(replacement="." service="\"E2U+sip\"" target=[])"},
+      {"NSEC3",
+       {"1 1 12 aabbccdd 2vptu5timamqttgl4luu9kg21e0aor3s A RRSIG NS"},
+       R"(algorithm=1 flags=1 iterations=12 next_hashed_owner_name=)"
+       R"("2vptu5timamqttgl4luu9kg21e0aor3s" salt="aabbccdd" target=[] type_bitmaps="A")"},
+      {"NSEC3PARAM",
+       {"1 0 12 aabbccdd"},
+       R"(algorithm=1 flags=0 iterations=12 salt="aabbccdd" target=[])"},
+      {"RP", {"mbox.ex. txt.ex."}, R"(mailbox="mbox.ex." target=[] txt="txt.ex.")"},
+      {"RRSIG",
+       {"A 8 2 3600 20250101000000 20240101000000 12345 ex. c2ln bmF0"},
+       R"(algorithm=8 expiration="20250101000000" inception="20240101000000" keytag=12345 )"
+       R"(labels=2 original_ttl=3600 signature="c2ln bmF0" signer="ex." target=[] )"
+       R"(type_covered="A")"},
+      {"SRV",
+       {"1 2 3 a.ex.", "4 5 6 b.ex."},
+       R"(port=3 priority=1 target=["a.ex." "b.ex."] weight=2)"},
+      {"SSHFP", {"1 2 abcdef"}, R"(algorithm=1 fingerprint="abcdef" fingerprint_type=2 target=[])"},
+      {"SOA",
+       {"ns1.ex. hostmaster.ex. 2024010101 14400 7200 604800 1200"},
+       R"(email_address="hostmaster.ex." expiry=604800 name_server="ns1.ex." )"
+       R"(nxdomain_ttl=1200 refresh=14400 retry=7200 serial=2024010101 target=[])"},
+      {"KORVELCDN", {"edge.ex"}, R"(target=["edge.ex"])"},
+      {"KORVELTLC", {"DNS_NAME tlc.ex."}, R"(answer_type="DNS_NAME" dns_name="tlc.ex." target=[])"},
+      {"CAA", {"0 issue \"ca1\""}, R"(target=["0 issue \"ca1\""])"},
+      {"CERT",
+       {"PGP 2 3 abc"},
+       R"(algorithm=3 certificate="abc" keytag=2 target=[] type_mnemonic="PGP")"},
+      {"TLSA",
+       {"3 1 1 abcdef"},
+       R"(certificate="abcdef" match_type=1 selector=1 target=[] usage=3)"},
+      {"SVCB",
+       {"1 svc.ex. alpn=h2 port=8443"},
+       R"(svc_params="alpn=h2 port=8443" svc_priority=1 target=[] target_name="svc.ex.")"},
+      {"HTTPS", {"0 alias.ex."}, R"(svc_priority=0 target=[] target_name="alias.ex.")"},
+      // Beyond the list: a CERT type as a number, a type in other case, a type without a row.
+      {"CERT", {"1 2 3 abc"}, R"(algorithm=3 certificate="abc" keytag=2 target=[] type_value=1)"},
+      {"soa", {"a b 1"}, R"(target=["a b 1"])"},
+      {"X25", {"311061700956"}, R"(target=["311061700956"])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(show(ParseRData(c.type, c.rdata)), c.want);
+    EXPECT_EQ(show(ParseRData(c.type, {})), "") << "an empty list gives an empty map";
+  }
+}
+
+TEST(ParseRData, MalformedDataGivesZeroValues) {
+  const RdataCase cases[] = {
+      {"AAAA", {"not an address", "1.2.3", ""}, R"(target=["not an address" "1.2.3" ""])"},
+      {"LOC", {"52 22 23.000 N 4 53 32.000 E -2m 0m 10000m"}, R"(target=[""])"},
+      {"LOC",
+       {"52 22 23.000 N 4 53 32.000 E abcm 0m 1e99m 10m"},
+       R"(target=["52 22 23.000 N 4 53 32.000 E FAILm 0.00m FAILm 10.00m"])"},
+      {"AFSDB", {"x"}, R"(subtype=0 target=[""])"},
+      {"AFSDB", {"", "1"}, R"(subtype=0 target=["" ""])"},
+      {"DNSKEY", {"257"}, R"(algorithm=0 flags=257 key="" protocol=0 target=[])"},
+      {"DS", {"x 5"}, R"(algorithm=5 digest="" digest_type=0 keytag=0 target=[])"},
+      {"HINFO", {""}, R"(hardware="" software="" target=[])"},
+      {"NAPTR",
+       {"100"},
+       R"(flagsnaptr="" order=100 preference=0 regexp="" replacement="" service="" target=[])"},
+      {"NSEC3",
+       {"1 1"},
+       R"(algorithm=1 flags=1 iterations=0 next_hashed_owner_name="" salt="" target=[] )"
+       R"(type_bitmaps="")"},
+      {"NSEC3PARAM", {"  "}, R"(algorithm=0 flags=0 iterations=0 salt="" target=[])"},
+      {"RP", {"only"}, R"(mailbox="only" target=[] txt="")"},
+      {"RRSIG",
+       {"A 8"},
+       R"(algorithm=8 expiration="" inception="" keytag=0 labels=0 original_ttl=0 )"
+       R"(signature="" signer="" target=[] type_covered="A")"},
+      {"SRV", {"1 2", "9"}, R"(port=0 priority=1 target=["" ""] weight=2)"},
+      {"SRV", {"99999999999999999999 +5 -6 a."}, R"(port=-6 priority=0 target=["a."] weight=5)"},
+      {"SSHFP", {"one"}, R"(algorithm=0 fingerprint="" fingerprint_type=0 target=[])"},
+      {"SOA",
+       {"ns1.ex. hostmaster.ex. serial"},
+       R"(email_address="hostmaster.ex." expiry=0 name_server="ns1.ex." nxdomain_ttl=0 )"
+       R"(refresh=0 retry=0 serial=0 target=[])"},
+      {"KORVELTLC", {""}, R"(answer_type="" dns_name="" target=[])"},
+      {"CERT", {""}, R"(algorithm=0 certificate="" keytag=0 target=[] type_mnemonic="")"},
+      {"TLSA", {"3"}, R"(certificate="" match_type=0 selector=0 target=[] usage=3)"},
+      {"SVCB", {"1"}, R"(target=[])"},
+      {"HTTPS", {"x y"}, R"(svc_priority=0 target=[] target_name="y")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.rdata.front());
+    EXPECT_EQ(show(ParseRData(c.type, c.rdata)), c.want);
+  }
+}
+
+TEST(RecordData, AddressesAndCoordinates) {
+  auto ip = ParseIP("192.0.2.1");
+  ASSERT_TRUE(ip.has_value());
+  EXPECT_EQ(FullIPv6(*ip), "0000:0000:0000:0000:0000:ffff:c000:0201");
+  const uint8_t four[] = {192, 0, 2, 1};
+  EXPECT_EQ(FullIPv6(four), "0000:0000:0000:0000:0000:ffff:c000:0201");
+  const uint8_t three[] = {1, 2, 3};
+  EXPECT_EQ(FullIPv6(three), "") << "neither 4 nor 16 bytes";
+  EXPECT_EQ(FullIPv6({}), "");
+  EXPECT_FALSE(ParseIP("2001:db8::1%eth0").has_value());
+  EXPECT_FALSE(ParseIP(std::string("::1\0x", 5)).has_value());
+  EXPECT_EQ(padvalue("10m"), "10.00");
+  EXPECT_EQ(padvalue("x"), "FAIL");
+  EXPECT_EQ(padvalue(""), "FAIL");
+  EXPECT_EQ(padvalue(" 1"), "FAIL");
+  EXPECT_EQ(padvalue("1.005"), "1.00") << "single precision";
+  EXPECT_EQ(PadCoordinates("1 2 3 N 4 5 6 E 7 8 9 10 11 12"),
+            "1 2 3 N 4 5 6 E 7.00m 8.00m 9.00m 10.00m");
+  EXPECT_EQ(PadCoordinates("1 2 3 N 4 5 6 E 7 8 9"), "");
+  EXPECT_EQ(PadCoordinates("1  3 N 4 5 6 E 7 8 9 10"), "1  3 N 4 5 6 E 7.00m 8.00m 9.00m 10.00m");
+  EXPECT_EQ(ProcessRdata({"a", "b"}, "TXT"), (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace dns

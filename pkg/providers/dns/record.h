@@ -1,0 +1,50 @@
+// What the pieces of the record resource share: its checks, the building of record bodies from
+// its attributes, the retrying write and the text helpers of record data.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pkg/providers/dns/provider.h"
+
+namespace providers::dns {
+
+std::map<std::string, sdk::schema::Schema> getResourceDNSRecordSchema();
+
+// The attributes of the record type, checked before a record set is sent.
+base::error validateRecord(sdk::schema::ResourceData* d);
+
+// The record body of the resource's attributes (MX merged with the platform's record set).
+base::Result<api::RecordBody> bindRecord(const base::Context& ctx,
+                                         const korvel::OperationMeta& meta,
+                                         sdk::schema::ResourceData* d, const korvel::Logger& log);
+
+// The record set's write, retried on conflicts and SOA serial refusals; a delete of a record set
+// already gone clears the identifier and succeeds.
+base::error executeRecordFunction(const base::Context& ctx, const korvel::OperationMeta& meta,
+                                  std::string_view label, sdk::schema::ResourceData* d,
+                                  std::string_view write, const api::RecordBody& body,
+                                  const std::string& zone, const std::string& host,
+                                  const std::string& recordType, const korvel::Logger& log,
+                                  bool recordLock);
+
+// Whether the target lists differ only in the platform's spelling of record data.
+bool diffQuotedDNSRecord(const std::vector<std::string>& oldList,
+                         const std::vector<std::string>& newList, const std::string& o,
+                         const std::string& n, const std::string& recordType,
+                         const korvel::Logger& log);
+
+std::string txtRecordEscape(std::string_view text);
+// Drops one pair of enclosing double quotes (only when there is one), then undoes the escapes.
+std::string txtRecordUnescape(std::string_view text);
+// LOC data with its four sizes in two decimals ("0.00" for a size that is no number).
+std::string padCoordinates(std::string_view loc, const korvel::Logger& log);
+
+// The record hash: SHA-1 of the texts joined with one blank.
+std::string recordHash(const std::vector<std::string>& texts);
+
+// The DNS client of the operation's meta.
+std::shared_ptr<api::DNS> dnsClient(const korvel::OperationMeta& meta);
+
+}  // namespace providers::dns

@@ -1,0 +1,508 @@
+// The record body of a korvel_dns_record from its attributes: the list-built types transform
+// their targets one by one, the composed types write their own attributes in the type's field
+// order, and MX data is merged into the MX record set the platform already has at the name.
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <map>
+
+#include "pkg/common/tf/tf.h"
+#include "pkg/providers/dns/record.h"
+#include "pkg/tools/tools.h"
+
+namespace providers::dns {
+namespace {
+
+using sdk::schema::Any;
+using sdk::schema::AnyList;
+using sdk::schema::ResourceData;
+
+const char* const kRecordNotText = "record is of invalid type; should be 'string'";
+
+bool isListBuilt(std::string_view t) {
+  for (std::string_view x :
+       {"A", "AAAA", "KORVELCDN", "CNAME", "LOC", "NS", "PTR", "SPF", "TXT", "CAA"}) {
+    if (t == x) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> splitOnBlanks(std::string_view s) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t blank = s.find(' ', start);
+    if (blank == std::string_view::npos) {
+      out.emplace_back(s.substr(start));
+      return out;
+    }
+    out.emplace_back(s.substr(start, blank - start));
+    start = blank + 1;
+  }
+}
+
+std::string withFinalDot(std::string s) {
+  if (s.empty() || s.back() != '.') s += '.';
+  return s;
+}
+
+std::string trimAll(std::string_view s, std::string_view chars) {
+  size_t b = s.find_first_not_of(chars);
+  if (b == std::string_view::npos) return "";
+  size_t e = s.find_last_not_of(chars);
+  return std::string(s.substr(b, e - b + 1));
+}
+
+// The text in one pair of double quotes (appended, not concatenated: GCC 12 at -O3 warns
+// falsely on `"\"" + s + "\""`).
+std::string inQuotes(std::string_view inner) {
+  std::string out;
+  out.reserve(inner.size() + 2);
+  out.push_back('"');
+  out.append(inner);
+  out.push_back('"');
+  return out;
+}
+
+std::string quotedUnlessQuoted(const std::string& s) {
+  if (!s.empty() && s.front() == '"') return s;
+  return inQuotes(s);
+}
+
+// A decimal integer as Go's Atoi reads it; 0 otherwise.
+std::optional<int64_t> atoi64(std::string_view s) {
+  std::string_view digits = s;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  if (digits.empty() || digits.front() == '+' || digits.front() == '-') return std::nullopt;
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  int64_t n = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return n;
+}
+
+base::Result<std::string> textOr(std::string_view key, ResourceData* d) {
+  auto [v, err] = tf::GetStringValue(key, d);
+  if (err && !base::Is(err, tf::ErrValueMissing)) return {{}, err};
+  return {std::move(v), nullptr};
+}
+
+base::Result<int64_t> intOr(std::string_view key, ResourceData* d) {
+  auto [v, err] = tf::GetIntValue(key, d);
+  if (err && !base::Is(err, tf::ErrValueMissing)) return {0, err};
+  return {err ? 0 : v, nullptr};
+}
+
+// Reads the attributes in order into the values; the first failure ends it.
+struct attrs {
+  ResourceData* d;
+  base::error err;
+  std::string text(std::string_view key) {
+    if (err) return "";
+    auto [v, e] = textOr(key, d);
+    err = e;
+    return v;
+  }
+  int64_t num(std::string_view key) {
+    if (err) return 0;
+    auto [v, e] = intOr(key, d);
+    err = e;
+    return v;
+  }
+};
+
+std::string padSize(std::string_view value, const korvel::Logger& log) {
+  std::string s;
+  for (char c : value) {
+    if (c != 'm') s += c;
+  }
+  log.WithField("padvalue", std::string(value)).Debug("[Korvel DNSv2]");
+  float f = 0;
+  bool parsed = !s.empty() && s.front() != ' ' && s.find('\0') == std::string::npos;
+  if (parsed) {
+    errno = 0;
+    char* end = nullptr;
+    f = std::strtof(s.c_str(), &end);
+    parsed = end == s.c_str() + s.size() && errno != ERANGE;
+    if (!parsed) f = 0;
+  }
+  if (!parsed) log.Errorf("padvalue. Parse error: %s", s);
+  std::string result = base::Sprintf("%.2f", static_cast<double>(f));
+  log.Debugf("padvalue. Padded v_result %s", result);
+  return result;
+}
+
+// The text of each target, transformed for its type.
+base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
+                                                        std::string_view recordType,
+                                                        const korvel::Logger& log) {
+  std::vector<std::string> out;
+  out.reserve(targets.size());
+  for (const Any& t : targets) {
+    const std::string* s = t.AsString();
+    if (!s) return {{}, base::New(kRecordNotText)};
+    std::string v = *s;
+    if (recordType == "AAAA") {
+      auto ip = api::ParseIP(v);
+      // Left open by the platform's rules: a target that is no address is refused here rather
+      // than sent as a malformed address.
+      if (!ip) return {{}, base::Errorf("AAAA target %q is not an IP address", v)};
+      v = api::FullIPv6(*ip);
+      log.Debugf("IPV6 full %s", v);
+    } else if (recordType == "CNAME" || recordType == "NS" || recordType == "PTR" ||
+               recordType == "SRV") {
+      v = withFinalDot(std::move(v));
+    } else if (recordType == "LOC") {
+      log.Debugf("LOC code format %s", v);
+      v = padCoordinates(v, log);
+    } else if (recordType == "SPF") {
+      v = quotedUnlessQuoted(v);
+    } else if (recordType == "TXT") {
+      log.Debugf("Bind TXT Data IN: [%s]", v);
+      v = txtRecordEscape(trimAll(v, "\""));
+      log.Debugf("Bind TXT Data %s", v);
+      log.Debugf("Bind TXT Data OUT: [%s]", v);
+    } else if (recordType == "CAA") {
+      auto fields = splitOnBlanks(v);
+      if (fields.size() < 3) return {{}, base::New("CAA record is of invalid format")};
+      fields[2] = inQuotes(trimAll(fields[2], "\""));
+      v.clear();
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) v += ' ';
+        v += fields[i];
+      }
+    }
+    out.push_back(std::move(v));
+  }
+  return {std::move(out), nullptr};
+}
+
+std::string hinfoValue(const std::string& v) {
+  if (v.size() >= 2 && v[0] == '\\' && v[1] == '"') return inQuotes(trimAll(v, "\\\""));
+  return v;
+}
+
+base::Result<std::vector<std::string>> textsOf(const AnyList& targets) {
+  std::vector<std::string> out;
+  for (const Any& t : targets) {
+    if (!t.AsString()) return {{}, base::New(kRecordNotText)};
+    out.push_back(*t.AsString());
+  }
+  return {std::move(out), nullptr};
+}
+
+base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::OperationMeta& meta,
+                                      ResourceData* d, const AnyList& targets, api::RecordBody body,
+                                      const korvel::Logger& log) {
+  auto [zone, zerr] = textOr("zone", d);
+  if (zerr) return {{}, zerr};
+  log.Debugf("MX record targets to process: %v", Any(targets).String());
+  std::vector<std::string> existing;
+  auto [found, gerr] = dnsClient(meta)->GetRecord(ctx, zone, body.Name, body.RecordType);
+  if (gerr) {
+    if (!api::IsStatus(gerr, 404)) {
+      log.Debugf("MX Get Error Type: %s", "*dns.Error");
+      log.Debugf("BIND MX Error: %v", gerr);
+      return {{}, base::New(gerr->Text())};
+    }
+    log.Debug("Searching for existing MX records no prexisting targets found");
+  } else {
+    existing = api::ProcessRdata(found.Target, body.RecordType);
+  }
+  log.Debugf("Existing MX records to append to target %v", existing);
+
+  std::vector<std::string> hosts;
+  std::map<std::string, int64_t> priorities;
+  for (const auto& text : existing) {
+    auto fields = splitOnBlanks(text);
+    if (fields.size() < 2) {
+      return {{}, base::New("RData shcould consist of at least 2 parts separated with ' '")};
+    }
+    std::string host = withFinalDot(fields[1]);
+    hosts.push_back(host);
+    auto n = atoi64(fields[0]);
+    if (!n) log.Warnf("First part of RData string should be represented as integer: %s", fields[0]);
+    priorities[host] = n.value_or(0);
+  }
+  log.Debugf("Created rdataTarget %v", hosts);
+
+  if (d->HasChange("target")) {
+    auto [oldValue, newValue] = d->GetChange("target");
+    if (!oldValue.AsList()) {
+      return {{}, base::New("'oldList' is of invalid type; should be '[]interface {}'")};
+    }
+    if (!newValue.AsList()) {
+      return {{}, base::New("'newList' is of invalid type; should be '[]interface {}'")};
+    }
+    log.Debugf("oldTargetList: %v", oldValue.String());
+    log.Debugf("newTargetList: %v", newValue.String());
+    for (const Any& n : *newValue.AsList()) {
+      if (!n.AsString()) return {{}, base::New("newTarg is of invalid type; should be 'string'")};
+    }
+    for (const Any& o : *oldValue.AsList()) {
+      if (!o.AsString()) return {{}, base::New("oldTarg is of invalid type; should be 'string'")};
+      log.Debugf("MX BIND target %v deleted", *o.AsString());
+      auto fields = splitOnBlanks(*o.AsString());
+      std::string host = fields.size() > 1 ? fields[1] : *o.AsString();
+      priorities.erase(host);
+      log.Debugf("Removing %v from rdataTarget %v", host, hosts);
+      auto it = std::find(hosts.begin(), hosts.end(), host);
+      if (it != hosts.end()) {
+        hosts.erase(it);
+        log.Debugf("Remove: UPDATED rdataTarget %v", hosts);
+      }
+    }
+  }
+
+  auto [priority, perr] = intOr("priority", d);
+  if (perr) return {{}, perr};
+  auto [increment, ierr] = intOr("priority_increment", d);
+  if (ierr) return {{}, ierr};
+  log.Debugf("MX BIND Priority: %d ; Increment: %d", priority, increment);
+  auto priorityOf = [&](const std::string& host) {
+    auto it = priorities.find(host);
+    return it == priorities.end() ? int64_t{0} : it->second;
+  };
+  size_t w = 0;
+  std::vector<std::string> out;
+  for (const Any& t : targets) {
+    if (!t.AsString()) return {{}, base::New(kRecordNotText)};
+    std::string target = withFinalDot(*t.AsString());
+    log.Debugf("MX BIND Processing Target %s", target);
+    auto fields = splitOnBlanks(target);
+    if (fields.size() > 2) return {{}, base::New("Invalid MX Record format")};
+    std::string host = target;
+    int64_t own = priority;
+    std::string entry;
+    if (fields.size() == 2) {
+      auto n = atoi64(fields[0]);
+      if (!n) return {{}, base::New("Invalid MX Record format")};
+      host = fields[1];
+      own = *n;
+      entry = target;
+    } else {
+      entry = base::Sprintf("%d %s", priority, target);
+    }
+    const bool known = priorities.count(host) > 0;
+    if (known) {
+      log.Debugf("MX BIND. %s in existing map", target);
+      if (own != priorities[host]) {
+        return {{}, base::New("MX Record Priority Mismatch. Target order must align with Selvorn")};
+      }
+    }
+    if (known && w < hosts.size() && hosts[w] != host) {
+      log.Debug("Insert new target to records");
+      while (w < hosts.size() && hosts[w] != host) {
+        out.push_back(base::Sprintf("%d %s", priorityOf(hosts[w]), hosts[w]));
+        priorities.erase(hosts[w]);
+        ++w;
+      }
+      if (w < hosts.size()) ++w;
+      out.push_back(entry);
+      priorities.erase(host);
+    } else {
+      out.push_back(entry);
+      if (w < hosts.size() && hosts[w] == host) {
+        priorities.erase(host);
+        ++w;
+      }
+    }
+    if (increment > 0) priority += increment;
+  }
+  log.Debugf("Appended new target to target array LEN %d %v", out.size(), out);
+  for (; w < hosts.size(); ++w) {
+    log.Debugf("Appending target %v pri %v", hosts[w], priorityOf(hosts[w]));
+    out.push_back(base::Sprintf("%d %s", priorityOf(hosts[w]), hosts[w]));
+  }
+  log.Debugf("Existing MX records to append to target before schema data LEN %d %v",
+             existing.size(), out);
+  body.Target = std::move(out);
+  return {std::move(body), nullptr};
+}
+
+base::Result<api::RecordBody> newRecordCreate(const base::Context& ctx,
+                                              const korvel::OperationMeta& meta, ResourceData* d,
+                                              const std::string& t, const AnyList& targets,
+                                              const std::string& name, int64_t ttl,
+                                              const korvel::Logger& log) {
+  api::RecordBody body{.Name = name, .RecordType = t, .TTL = ttl};
+  attrs a{d, nullptr};
+  std::string one;
+  if (t == "MX") return mergeMX(ctx, meta, d, targets, std::move(body), log);
+  if (t == "SRV" || t == "AFSDB") {
+    std::string prefix;
+    if (t == "SRV") {
+      int64_t p = a.num("priority"), w = a.num("weight"), port = a.num("port");
+      prefix = base::Sprintf("%d %d %d ", p, w, port);
+    } else {
+      prefix = base::Sprintf("%d ", a.num("subtype"));
+    }
+    if (a.err) return {{}, a.err};
+    auto [texts, err] = textsOf(targets);
+    if (err) return {{}, err};
+    for (auto& target : texts) body.Target.push_back(withFinalDot(prefix + target));
+    std::sort(body.Target.begin(), body.Target.end());
+    return {std::move(body), nullptr};
+  }
+  if (t == "DS") {
+    int64_t digestType = a.num("digest_type"), keytag = a.num("keytag"), alg = a.num("algorithm");
+    std::string digest = a.text("digest");
+    one = base::Sprintf("%d %d %d %s", keytag, alg, digestType, digest);
+  } else if (t == "DNSKEY") {
+    int64_t flags = a.num("flags"), protocol = a.num("protocol"), alg = a.num("algorithm");
+    std::string key = a.text("key");
+    one = base::Sprintf("%d %d %d %s", flags, protocol, alg, key);
+  } else if (t == "RP") {
+    std::string mailbox = a.text("mailbox"), txt = a.text("txt");
+    one = withFinalDot(mailbox) + " " + withFinalDot(txt);
+  } else if (t == "SOA") {
+    std::string ns = a.text("name_server"), email = a.text("email_address");
+    int64_t serial = a.num("serial"), refresh = a.num("refresh"), retry = a.num("retry"),
+            expiry = a.num("expiry"), nx = a.num("nxdomain_ttl");
+    one = base::Sprintf("%s %s %d %d %d %d %d", ns, withFinalDot(email), serial, refresh, retry,
+                        expiry, nx);
+  } else if (t == "CERT") {
+    std::string mnemonic = a.text("type_mnemonic");
+    int64_t value = a.num("type_value"), keytag = a.num("keytag"), alg = a.num("algorithm");
+    std::string certificate = a.text("certificate");
+    std::string type = mnemonic.empty() ? std::to_string(value) : mnemonic;
+    one = base::Sprintf("%s %d %d %s", type, keytag, alg, certificate);
+  } else if (t == "TLSA") {
+    int64_t usage = a.num("usage"), selector = a.num("selector"), match = a.num("match_type");
+    std::string certificate = a.text("certificate");
+    one = base::Sprintf("%d %d %d %s", usage, selector, match, certificate);
+  } else if (t == "SVCB" || t == "HTTPS") {
+    int64_t priority = a.num("svc_priority");
+    std::string target = a.text("target_name"), params = a.text("svc_params");
+    one = base::Sprintf("%d %s %s", priority, target, params);
+  } else if (t == "RRSIG") {
+    std::string expiration = a.text("expiration"), inception = a.text("inception");
+    int64_t originalTTL = a.num("original_ttl"), alg = a.num("algorithm"), labels = a.num("labels"),
+            keytag = a.num("keytag");
+    std::string signature = a.text("signature"), signer = a.text("signer"),
+                covered = a.text("type_covered");
+    one = base::Sprintf("%s %d %d %d %s %s %d %s %s", covered, alg, labels, originalTTL, expiration,
+                        inception, keytag, signer, signature);
+  } else if (t == "SSHFP") {
+    int64_t alg = a.num("algorithm"), fpType = a.num("fingerprint_type");
+    std::string fingerprint = a.text("fingerprint");
+    one = base::Sprintf("%d %d %s", alg, fpType, fingerprint);
+  } else if (t == "NAPTR") {
+    std::string flags = a.text("flagsnaptr");
+    int64_t order = a.num("order"), preference = a.num("preference");
+    std::string regexp = a.text("regexp"), replacement = a.text("replacement"),
+                service = a.text("service");
+    one = base::Sprintf("%d %d %s %s %s %s", order, preference, quotedUnlessQuoted(flags),
+                        quotedUnlessQuoted(service), quotedUnlessQuoted(regexp), replacement);
+  } else if (t == "NSEC3") {
+    int64_t flags = a.num("flags"), alg = a.num("algorithm"), iterations = a.num("iterations");
+    std::string next = a.text("next_hashed_owner_name"), salt = a.text("salt"),
+                bitmaps = a.text("type_bitmaps");
+    one = base::Sprintf("%d %d %d %s %s %s", alg, flags, iterations, salt, next, bitmaps);
+  } else if (t == "NSEC3PARAM") {
+    int64_t flags = a.num("flags"), alg = a.num("algorithm"), iterations = a.num("iterations");
+    std::string salt = a.text("salt");
+    one = base::Sprintf("%d %d %d %s", alg, flags, iterations, salt);
+  } else if (t == "HINFO") {
+    std::string hardware = a.text("hardware"), software = a.text("software");
+    one = hinfoValue(hardware) + " " + hinfoValue(software);
+  } else if (t == "KORVELTLC") {
+    std::string dnsName = a.text("dns_name"), answerType = a.text("answer_type");
+    one = answerType + " " + dnsName;
+  } else {
+    return {{}, base::Errorf("unable to create a Record Body for %s : %s", name, t)};
+  }
+  if (a.err) return {{}, a.err};
+  body.Target.push_back(std::move(one));
+  return {std::move(body), nullptr};
+}
+
+}  // namespace
+
+std::string txtRecordEscape(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '"') {
+      out += "\\\"";
+    } else {
+      out += c;
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string txtRecordUnescape(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    text = text.substr(1, text.size() - 2);
+  }
+  std::string quotes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
+      quotes += '"';
+      ++i;
+    } else {
+      quotes += text[i];
+    }
+  }
+  std::string out;
+  for (size_t i = 0; i < quotes.size(); ++i) {
+    if (quotes[i] == '\\' && i + 1 < quotes.size() && quotes[i + 1] == '\\') ++i;
+    out += quotes[i];
+  }
+  return out;
+}
+
+std::string padCoordinates(std::string_view loc, const korvel::Logger& log) {
+  auto fields = splitOnBlanks(loc);
+  if (fields.size() < 12) {
+    log.Debug("coordinates string is too short");
+    return "";
+  }
+  std::string out;
+  for (size_t i = 0; i < 8; ++i) out += fields[i] + " ";
+  for (size_t i = 8; i < 12; ++i) {
+    if (i > 8) out += ' ';
+    out += padSize(fields[i], log) + "m";
+  }
+  return out;
+}
+
+std::string recordHash(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) joined += ' ';
+    joined += texts[i];
+  }
+  return tools::GetSHAString(joined);
+}
+
+std::shared_ptr<api::DNS> dnsClient(const korvel::OperationMeta& meta) {
+  return Subprovider()->Client(meta);
+}
+
+base::Result<api::RecordBody> bindRecord(const base::Context& ctx,
+                                         const korvel::OperationMeta& meta, ResourceData* d,
+                                         const korvel::Logger& log) {
+  auto [name, nerr] = tf::GetStringValue("name", d);
+  if (nerr) return {{}, nerr};
+  auto [t, terr] = tf::GetStringValue("recordtype", d);
+  if (terr) return {{}, terr};
+  auto [ttl, lerr] = tf::GetIntValue("ttl", d);
+  if (lerr) return {{}, lerr};
+  auto [targets, gerr] = tf::GetListValue("target", d);
+  if (gerr && !base::Is(gerr, tf::ErrValueMissing)) return {{}, gerr};
+  auto [list, berr] = buildRecordsList(targets, t, log);
+  if (berr) return {{}, berr};
+  if (isListBuilt(t)) {
+    std::sort(list.begin(), list.end());
+    return {api::RecordBody{.Name = name, .RecordType = t, .TTL = ttl, .Target = std::move(list)},
+            nullptr};
+  }
+  return newRecordCreate(ctx, meta, d, t, targets, name, ttl, log);
+}
+
+}  // namespace providers::dns

@@ -1,0 +1,183 @@
+// Record data of every type as the platform writes it, parsed into the resource's attributes
+// and written back by the body builder; what the builder refuses; the spelling comparisons.
+#include <gtest/gtest.h>
+
+#include "base/log/log.h"
+#include "pkg/providers/dns/record.h"
+#include "sdk/schema/test_helpers.h"
+
+namespace providers::dns {
+namespace {
+
+using sdk::schema::Any;
+using sdk::schema::AnyMap;
+
+// Only the MX merge asks the meta for a client; no case here is MX.
+class noMeta final : public korvel::OperationMeta {
+ public:
+  korvel::Logger Log(const base::log::Fields&) const override { return base::log::Discard(); }
+  std::string OperationID() const override { return "test"; }
+  std::shared_ptr<session::Session> Session() const override { return nullptr; }
+  base::error CacheGetRaw(const korvel::Subprovider&, std::string_view,
+                          const std::function<base::error(std::string_view)>&) const override {
+    return base::New("no cache");
+  }
+  base::error CacheSetRaw(const korvel::Subprovider&, std::string_view,
+                          const std::function<base::Result<std::string>()>&) const override {
+    return nullptr;
+  }
+};
+
+Any anyOfAttr(const api::AttrValue& v) {
+  return std::visit([](const auto& x) { return Any(x); }, v);
+}
+
+// The body the builder makes from the attributes that the parse of the data gives.
+base::Result<api::RecordBody> rebuilt(const std::string& type,
+                                      const std::vector<std::string>& rdata) {
+  static const auto resource = resourceDNSv2Record();
+  AnyMap state{{"zone", Any("ex.com")},
+               {"name", Any("n.ex.com")},
+               {"recordtype", Any(type)},
+               {"ttl", Any(int64_t{300})}};
+  for (const auto& [key, value] : api::ParseRData(type, rdata)) state[key] = anyOfAttr(value);
+  if (type == "TXT") {
+    // As the read stores it.
+    sdk::schema::AnyList texts;
+    for (const auto& t : rdata) texts.emplace_back(txtRecordUnescape(t));
+    state["target"] = Any(texts);
+  }
+  auto [d, err] = sdk::schema::TestResourceDataFromState(*resource, "id", state);
+  if (err) return {{}, err};
+  noMeta meta;
+  return bindRecord(base::Background(), meta, d.get(), base::log::Discard());
+}
+
+TEST(RecordData, EveryTypeParsedAndWrittenBack) {
+  struct Case {
+    const char* type;
+    std::vector<std::string> rdata;
+    std::vector<std::string> back;  // empty: the data itself
+  } cases[] = {
+      {"A", {"10.0.0.1", "192.0.2.9"}, {}},
+      {"AAAA", {"2001:db8::1"}, {"2001:0db8:0000:0000:0000:0000:0000:0001"}},
+      {"CNAME", {"host.ex.com."}, {}},
+      {"LOC", {"52 22 23.000 N 4 53 32.000 E -2.00m 0.00m 10000.00m 10.00m"}, {}},
+      {"NS", {"ns1.ex.com.", "ns2.ex.com."}, {}},
+      {"PTR", {"p.ex.com."}, {}},
+      {"SPF", {"\"v=spf1 -all\""}, {}},
+      {"TXT", {R"("a \"b\" \\c")"}, {}},
+      {"AFSDB", {"1 a.ex.com."}, {}},
+      {"DNSKEY", {"257 3 8 AwEAAa k2"}, {}},
+      {"DS", {"60485 5 1 2BB183AF5F22588179A53B0A 98631FAD"}, {}},
+      {"HINFO", {"\"INTEL\" \"LINUX\""}, {}},
+      {"NAPTR", {"100 10 \"U\" \"E2U+sip\" \"!^.*$!sip:i@ex!\" ."}, {}},
+      {"NSEC3", {"1 1 12 aabbccdd 2vptu5timamqttgl4luu9kg21e0aor3s A"}, {}},
+      {"NSEC3PARAM", {"1 0 12 aabbccdd"}, {}},
+      {"RP", {"mbox.ex.com. txt.ex.com."}, {}},
+      {"RRSIG", {"A 8 2 3600 20250101000000 20240101000000 12345 ex.com. c2ln bmF0"}, {}},
+      {"SRV", {"1 2 3 a.ex.com."}, {}},
+      {"SSHFP", {"1 2 abcdef"}, {}},
+      {"SOA", {"ns1.ex.com. hostmaster.ex.com. 2024010101 14400 7200 604800 1200"}, {}},
+      {"KORVELCDN", {"edge.ex.com"}, {}},
+      {"KORVELTLC", {"DNS_NAME tlc.ex.com."}, {}},
+      {"CAA", {"0 issue \"ca1.example\""}, {}},
+      {"CERT", {"PGP 2 3 abc"}, {}},
+      {"CERT", {"1 2 3 abc"}, {}},
+      {"TLSA", {"3 1 1 abcdef"}, {}},
+      {"SVCB", {"1 svc.ex.com. alpn=h2 port=8443"}, {}},
+      // Without parameters the builder leaves its trailing blank.
+      {"HTTPS", {"0 alias.ex.com."}, {"0 alias.ex.com. "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.rdata.front());
+    auto [body, err] = rebuilt(c.type, c.rdata);
+    ASSERT_EQ(err, nullptr) << base::Text(err);
+    EXPECT_EQ(body.Target, c.back.empty() ? c.rdata : c.back);
+    EXPECT_EQ(body.RecordType, c.type);
+    EXPECT_EQ(body.TTL, 300);
+  }
+}
+
+TEST(RecordData, MalformedTargetsAreRefused) {
+  struct Case {
+    const char* type;
+    std::vector<std::string> targets;
+    std::string error;
+  } cases[] = {
+      {"AAAA", {"not an address"}, "AAAA target \"not an address\" is not an IP address"},
+      {"CAA", {"0 issue"}, "CAA record is of invalid format"},
+      {"x", {"a"}, "unable to create a Record Body for n.ex.com : x"},
+  };
+  static const auto resource = resourceDNSv2Record();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    AnyMap state{{"zone", Any("ex.com")},
+                 {"name", Any("n.ex.com")},
+                 {"recordtype", Any(c.type)},
+                 {"ttl", Any(int64_t{300})},
+                 {"target", Any(c.targets)}};
+    auto [d, err] = sdk::schema::TestResourceDataFromState(*resource, "id", state);
+    ASSERT_EQ(err, nullptr);
+    noMeta meta;
+    auto [body, berr] = bindRecord(base::Background(), meta, d.get(), base::log::Discard());
+    EXPECT_EQ(base::Text(berr), c.error);
+  }
+  // LOC data too short to pad is written empty; a size that is no number as 0.00.
+  auto log = base::log::Discard();
+  EXPECT_EQ(padCoordinates("52 22 23.000 N 4 53 32.000 E -2m 0m 10000m", log), "");
+  EXPECT_EQ(padCoordinates("52 22 23.000 N 4 53 32.000 E -2m abcm 10000m 10m", log),
+            "52 22 23.000 N 4 53 32.000 E -2.00m 0.00m 10000.00m 10.00m");
+}
+
+TEST(RecordData, TxtEscapes) {
+  EXPECT_EQ(txtRecordEscape(R"(a "b" \c)"), R"("a \"b\" \\c")");
+  EXPECT_EQ(txtRecordUnescape(R"("a \"b\" \\c")"), R"(a "b" \c)");
+  // Only one pair of enclosing quotes goes, and only when both ends are quotes.
+  EXPECT_EQ(txtRecordUnescape("\""), "\"");
+  EXPECT_EQ(txtRecordUnescape(""), "");
+  EXPECT_EQ(txtRecordUnescape("abc"), "abc");
+  EXPECT_EQ(txtRecordUnescape("\"abc"), "\"abc");
+  EXPECT_EQ(txtRecordUnescape("\"\""), "");
+}
+
+TEST(RecordData, SpellingsThatCountAsEqual) {
+  auto log = base::log::Discard();
+  struct Case {
+    const char* type;
+    std::vector<std::string> oldList, newList;
+    std::string o, n;
+    bool suppressed;
+  } cases[] = {
+      {"A", {"10.0.0.1", "10.0.0.2"}, {"10.0.0.2", "10.0.0.1"}, "10.0.0.1", "10.0.0.2", true},
+      {"A", {"10.0.0.1"}, {"10.0.0.1", "10.0.0.3"}, "10.0.0.1", "10.0.0.1", false},
+      {"AAAA",
+       {"2001:0db8:0000:0000:0000:0000:0000:0001"},
+       {"2001:db8::1"},
+       "2001:0db8:0000:0000:0000:0000:0000:0001",
+       "2001:db8::1",
+       true},
+      {"AAAA", {"x"}, {"x"}, "x", "y", false},
+      {"MX", {"10 mx1."}, {"10 mx1"}, "10 mx1.", "10 mx1", true},
+      {"TXT", {R"("say \"hi\"")"}, {R"(say "hi")"}, R"("say \"hi\"")", R"(say "hi")", true},
+      {"CAA", {"0 issue \"ca1\""}, {"0 issue ca1"}, "0 issue \"ca1\"", "0 issue ca1", true},
+      {"CNAME", {"host."}, {"host"}, "host.", "host", true},
+      {"CNAME", {"host."}, {"other"}, "host.", "other", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.o + " / " + c.n);
+    EXPECT_EQ(diffQuotedDNSRecord(c.oldList, c.newList, c.o, c.n, c.type, log), c.suppressed);
+  }
+}
+
+TEST(RecordTables, LocksAndMnemonics) {
+  for (auto t : RecordTypes) EXPECT_NE(recordTypeLock(t), nullptr) << t;
+  EXPECT_NE(recordTypeLock("KORVELTLC"), recordTypeLock("SOA"));
+  EXPECT_EQ(recordTypeLock("a"), nullptr);
+  EXPECT_EQ(certTypeMnemonic("PGP"), 3);
+  EXPECT_EQ(certTypeMnemonic("URI"), 253);
+  EXPECT_EQ(certTypeMnemonic("pgp"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace providers::dns

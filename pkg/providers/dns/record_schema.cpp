@@ -1,0 +1,224 @@
+// The schema of korvel_dns_record, one flat schema for all 28 record types, and its difference
+// suppressors: the platform writes record data in its own spelling (quoted and escaped texts,
+// final dots, full IPv6 form, numeric certificate types).
+#include <algorithm>
+#include <string>
+
+#include "pkg/common/tf/tf.h"
+#include "pkg/korvel/log.h"
+#include "pkg/providers/dns/record.h"
+#include "sdk/validation/validation.h"
+
+namespace providers::dns {
+namespace {
+
+using sdk::schema::Any;
+using sdk::schema::ResourceData;
+using sdk::schema::Schema;
+
+std::string trimEnds(std::string_view s, std::string_view chars) {
+  size_t b = s.find_first_not_of(chars);
+  if (b == std::string_view::npos) return "";
+  size_t e = s.find_last_not_of(chars);
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::string trimRight(std::string s, char c) {
+  while (!s.empty() && s.back() == c) s.pop_back();
+  return s;
+}
+
+// Every backslash followed by a double quote as a double quote alone.
+std::string unescapeQuotes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '"') continue;
+    out.push_back(s[i]);
+  }
+  return out;
+}
+
+std::string withoutQuotes(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c != '"') out += c;
+  }
+  return out;
+}
+
+std::string fullAddress(const std::string& s) {
+  auto ip = api::ParseIP(s);
+  return ip ? api::FullIPv6(*ip) : "";
+}
+
+bool dnsRecordFieldDotSuffixSuppress(const std::string&, const std::string& o, const std::string& n,
+                                     ResourceData*) {
+  return trimRight(o, '.') == trimRight(n, '.');
+}
+
+bool dnsRecordFieldTrimQuoteSuppress(const std::string&, const std::string& o, const std::string& n,
+                                     ResourceData*) {
+  return trimEnds(o, "\\\"") == trimEnds(n, "\"");
+}
+
+bool dnsRecordTypeValueSuppress(const std::string&, const std::string&, const std::string&,
+                                ResourceData* d) {
+  auto log = korvel::Log("[Korvel DNS]", "dnsRecordTypeValueSuppress");
+  auto [prior, planned] = d->GetChange("type_value");
+  for (const Any* v : {&prior, &planned}) {
+    if (!v->AsInt()) {
+      log.Warnf("value is of invalid type: should be int: %v", v->String());
+      return false;
+    }
+  }
+  auto [mnemonic, err] = tf::GetStringValue("type_mnemonic", d);
+  if (err && !base::Is(err, tf::ErrValueMissing)) {
+    log.Warnf("Error looking up 'type_mnemonic': %s", err);
+    return false;
+  }
+  auto number = certTypeMnemonic(err ? "" : mnemonic);
+  if (!number) return false;
+  const int64_t o = *prior.AsInt(), n = *planned.AsInt();
+  if (o != 0) return o == *number;
+  return n == 0 || n == *number;
+}
+
+}  // namespace
+
+bool diffQuotedDNSRecord(const std::vector<std::string>& oldList,
+                         const std::vector<std::string>& newList, const std::string& o,
+                         const std::string& n, const std::string& recordType,
+                         const korvel::Logger& log) {
+  if (oldList.size() != newList.size()) return false;
+  log.Debugf("diffQuotedDNSRecord Suppress. recodtype: %v", recordType);
+  log.Debugf("diffQuotedDNSRecord Suppress. oldTargetList: [%v]", oldList);
+  log.Debugf("diffQuotedDNSRecord Suppress. newTargetList: [%v]", newList);
+  log.Debugf("diffQuotedDNSRecord Suppress. old: [%v]", o);
+  log.Debugf("diffQuotedDNSRecord Suppress. new: [%v]", n);
+  if (recordType == "MX") {
+    auto joined = [](const std::vector<std::string>& list) {
+      std::string out;
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) out += ' ';
+        out += trimRight(list[i], '.');
+      }
+      return out;
+    };
+    return joined(oldList) == joined(newList);
+  }
+  const bool oldEmpty = o.empty();
+  std::string base = oldEmpty ? trimEnds(n, "\"") : unescapeQuotes(trimEnds(o, "\\\""));
+  const auto& list = oldEmpty ? oldList : newList;
+  for (const auto& e : list) {
+    if (recordType == "AAAA") {
+      std::string b = fullAddress(base), c = fullAddress(e);
+      log.Debugf("AAAA Suppress. baseval: [%v]", b);
+      log.Debugf("AAAA Suppress. compval: [%v]", c);
+      if (!b.empty() && b == c) return true;
+    } else if (recordType == "CAA") {
+      std::string b = withoutQuotes(base), c = withoutQuotes(e);
+      log.Debugf("updated baseVal: %v", b);
+      log.Debugf("compval: %v", c);
+      if (b == c) return true;
+    } else if (recordType == "AFSDB" || recordType == "CNAME" || recordType == "NS" ||
+               recordType == "PTR" || recordType == "SRV") {
+      std::string b = trimRight(base, '.'), c = trimRight(e, '.');
+      log.Debugf("updated baseVal: %v", b);
+      log.Debugf("compval: %v", c);
+      if (b == c) return true;
+    } else {
+      std::string c = oldEmpty ? unescapeQuotes(e) : e;
+      if (trimEnds(c, "\"") == base) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+bool dnsRecordTargetSuppress(const std::string& k, const std::string& o, const std::string& n,
+                             ResourceData* d) {
+  if (k.size() >= 2 && k.compare(k.size() - 2, 2, ".#") == 0 && n.empty()) return false;
+  auto log = korvel::Log("[Korvel DNS]", "dnsRecordTargetSuppress");
+  auto [recordType, err] = tf::GetStringValue("recordtype", d);
+  if (err) {
+    log.Warnf("fetching `recordtype`: %s", err);
+    return false;
+  }
+  auto [prior, planned] = d->GetChange("target");
+  std::vector<std::string> lists[2];
+  const Any* sides[] = {&prior, &planned};
+  for (int i = 0; i < 2; ++i) {
+    const auto* list = sides[i]->AsList();
+    bool ok = list != nullptr || sides[i]->IsNil();
+    if (list) {
+      for (const auto& e : *list) {
+        if (!e.AsString()) ok = false;
+        if (ok) lists[i].push_back(*e.AsString());
+      }
+    }
+    if (!ok) {
+      log.Warnf("value is of invalid type: should be []interface {}: %v", sides[i]->String());
+      return false;
+    }
+  }
+  return diffQuotedDNSRecord(lists[0], lists[1], o, n, recordType, log);
+}
+
+}  // namespace
+
+std::map<std::string, Schema> getResourceDNSRecordSchema() {
+  using sdk::schema::TypeBool;
+  using sdk::schema::TypeInt;
+  using sdk::schema::TypeList;
+  using sdk::schema::TypeString;
+  std::map<std::string, Schema> s;
+  std::vector<std::string> types(RecordTypes.begin(), RecordTypes.end());
+  s["zone"] = Schema{.Type = TypeString,
+                     .Required = true,
+                     .ForceNew = true,
+                     .ValidateFunc = sdk::validation::NoZeroValues};
+  s["name"] = Schema{.Type = TypeString, .Required = true, .ForceNew = true};
+  s["recordtype"] = Schema{.Type = TypeString,
+                           .Required = true,
+                           .ForceNew = true,
+                           .ValidateFunc = sdk::validation::StringInSlice(types, false)};
+  s["ttl"] = Schema{.Type = TypeInt, .Required = true};
+  s["active"] = Schema{.Type = TypeBool, .Optional = true};
+  s["target"] = Schema{.Type = TypeList,
+                       .Optional = true,
+                       .DiffSuppressFunc = dnsRecordTargetSuppress,
+                       .Elem = sdk::schema::Elem(Schema{.Type = TypeString})};
+  for (const char* key : {"subtype",    "flags",       "protocol",         "algorithm",
+                          "keytag",     "digest_type", "priority",         "order",
+                          "preference", "iterations",  "original_ttl",     "labels",
+                          "weight",     "port",        "fingerprint_type", "priority_increment",
+                          "refresh",    "retry",       "expiry",           "nxdomain_ttl",
+                          "usage",      "selector",    "match_type",       "svc_priority"}) {
+    s[key] = Schema{.Type = TypeInt, .Optional = true};
+  }
+  for (const char* key :
+       {"key", "digest", "replacement", "salt", "next_hashed_owner_name", "type_bitmaps",
+        "type_covered", "expiration", "inception", "signer", "signature", "fingerprint",
+        "name_server", "certificate", "type_mnemonic", "svc_params", "target_name"}) {
+    s[key] = Schema{.Type = TypeString, .Optional = true};
+  }
+  for (const char* key : {"hardware", "software", "flagsnaptr", "service", "regexp"}) {
+    s[key] = Schema{
+        .Type = TypeString, .Optional = true, .DiffSuppressFunc = dnsRecordFieldTrimQuoteSuppress};
+  }
+  for (const char* key : {"mailbox", "txt", "email_address"}) {
+    s[key] = Schema{
+        .Type = TypeString, .Optional = true, .DiffSuppressFunc = dnsRecordFieldDotSuffixSuppress};
+  }
+  s["type_value"] =
+      Schema{.Type = TypeInt, .Optional = true, .DiffSuppressFunc = dnsRecordTypeValueSuppress};
+  for (const char* key : {"dns_name", "answer_type", "record_sha"}) {
+    s[key] = Schema{.Type = TypeString, .Computed = true};
+  }
+  s["serial"] = Schema{.Type = TypeInt, .Computed = true};
+  return s;
+}
+
+}  // namespace providers::dns

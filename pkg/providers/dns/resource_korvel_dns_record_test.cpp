@@ -1,0 +1,274 @@
+// The record resource through the test host for a representative set of types: create, plan
+// empty, update, import and destroy; MX merged with the platform's set, TXT quoting, SOA serials,
+// CERT mnemonics; a conflict retried; writes of one type serialised.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "pkg/providers/dns/suite_test.h"
+#include "pkg/tools/tools.h"
+
+namespace providers::dns::testing {
+namespace {
+
+const std::string R = std::string(kRoot) + "/zones/ex.com/names/";
+
+std::string recordConfig(const std::string& name, const std::string& type,
+                         const std::string& more) {
+  return R"({"zone":"ex.com","name":")" + name + R"(","recordtype":")" + type + R"(","ttl":300)" +
+         (more.empty() ? "" : "," + more) + "}";
+}
+
+struct LifeCase {
+  const char* type;
+  std::string name;
+  std::string create;             // the type's attributes
+  std::vector<std::string> sent;  // the record data the platform holds after the create
+  std::string update;
+  std::vector<std::string> updated;
+  std::string imported = "";  // the configuration an import plans empty against, when not update
+};
+
+using Record = Suite;
+
+TEST_F(Record, LifeOfEachType) {
+  const LifeCase cases[] = {
+      {"A",
+       "a.ex.com",
+       R"("target":["10.0.0.2","10.0.0.1"])",
+       {"10.0.0.1", "10.0.0.2"},
+       R"("target":["10.0.0.3"])",
+       {"10.0.0.3"}},
+      {"AAAA",
+       "six.ex.com",
+       R"("target":["2001:db8::1"])",
+       {"2001:0db8:0000:0000:0000:0000:0000:0001"},
+       R"("target":["2001:db8::2","::1"])",
+       {"0000:0000:0000:0000:0000:0000:0000:0001", "2001:0db8:0000:0000:0000:0000:0000:0002"}},
+      {"CNAME",
+       "www.ex.com",
+       R"("target":["host.ex.com"])",
+       {"host.ex.com."},
+       R"("target":["other.ex.com."])",
+       {"other.ex.com."}},
+      {"TXT",
+       "t.ex.com",
+       R"("target":["a \"b\" c","\"quoted\""])",
+       {R"("a \"b\" c")", R"("quoted")"},
+       R"("target":["back\\slash"])",
+       {R"("back\\slash")"}},
+      {"SRV",
+       "_sip._tcp.ex.com",
+       R"("target":["b.ex.com","a.ex.com"],"priority":1,"weight":2,"port":3)",
+       {"1 2 3 a.ex.com.", "1 2 3 b.ex.com."},
+       R"("target":["a.ex.com"],"priority":1,"weight":2,"port":4)",
+       {"1 2 4 a.ex.com."}},
+      {"CAA",
+       "ex.com",
+       R"("target":["0 issue ca1.example"])",
+       {R"(0 issue "ca1.example")"},
+       R"("target":["128 issue \"ca2.example\""])",
+       {R"(128 issue "ca2.example")"}},
+      {"HINFO",
+       "h.ex.com",
+       R"("hardware":"INTEL","software":"LINUX")",
+       {"INTEL LINUX"},
+       R"("hardware":"\"ARM\"","software":"LINUX")",
+       {"\"ARM\" LINUX"}},
+      {"TLSA",
+       "_443._tcp.ex.com",
+       R"("usage":3,"selector":1,"match_type":1,"certificate":"abcdef")",
+       {"3 1 1 abcdef"},
+       R"("usage":2,"selector":1,"match_type":1,"certificate":"abcdef")",
+       {"2 1 1 abcdef"}},
+      {"CERT",
+       "c.ex.com",
+       R"("type_mnemonic":"PGP","keytag":2,"algorithm":3,"certificate":"abc")",
+       {"3 2 3 abc"},
+       R"("type_mnemonic":"PGP","keytag":2,"algorithm":3,"certificate":"abd")",
+       {"3 2 3 abd"},
+       // The platform writes the type as a number: what an import finds is `type_value`.
+       R"("type_value":3,"keytag":2,"algorithm":3,"certificate":"abd")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    fake().Reset();
+    const std::string path = R + c.name + "/types/" + c.type;
+    Value state = record().Run({{
+        .name = "create",
+        .config = recordConfig(c.name, c.type, c.create),
+        .state = {{"id", "ex.com#" + c.name + "#" + c.type}},
+        .requests = std::vector<std::string>{"GET " + path, "POST " + path, "GET " + path},
+    }});
+    auto held = fake().RecordSet("ex.com", c.name, c.type);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->rdata, c.sent);
+    state =
+        record().Run({{.name = "update", .config = recordConfig(c.name, c.type, c.update)}}, state);
+    EXPECT_EQ(fake().RecordSet("ex.com", c.name, c.type)->rdata, c.updated);
+    record().Run(
+        {{.name = "import",
+          .config = recordConfig(c.name, c.type, c.imported.empty() ? c.update : c.imported),
+          .import_id = "ex.com#" + c.name + "#" + c.type,
+          .state = {{"id", "ex.com#" + c.name + "#" + c.type}, {"ttl", "300"}}}});
+    record().Run({{.name = "destroy",
+                   .destroy = true,
+                   .requests = std::vector<std::string>{"DELETE " + path}}},
+                 state);
+    EXPECT_FALSE(fake().RecordSet("ex.com", c.name, c.type).has_value());
+  }
+}
+
+TEST_F(Record, SoaSerialMovesForward) {
+  const std::string path = R + "ex.com/types/SOA";
+  const std::string soa =
+      R"("name_server":"ns1.ex.com.","email_address":"hostmaster.ex.com","refresh":14400,)"
+      R"("retry":7200,"expiry":604800,"nxdomain_ttl":1200)";
+  Value state =
+      record().Run({{.name = "create",
+                     .config = recordConfig("ex.com", "SOA", soa),
+                     .state = {{"serial", "1"}, {"email_address", "hostmaster.ex.com."}}}});
+  EXPECT_EQ(fake().RecordSet("ex.com", "ex.com", "SOA")->rdata,
+            std::vector<std::string>{"ns1.ex.com. hostmaster.ex.com. 1 14400 7200 604800 1200"});
+  state =
+      record().Run({{.name = "refresh 3600",
+                     .config = recordConfig("ex.com", "SOA",
+                                            std::string(soa).replace(soa.find("14400"), 5, "3600")),
+                     .state = {{"serial", "2"}}}},
+                   state);
+  EXPECT_EQ(fake().RecordSet("ex.com", "ex.com", "SOA")->rdata,
+            std::vector<std::string>{"ns1.ex.com. hostmaster.ex.com. 2 3600 7200 604800 1200"});
+  // Another tool raised the serial, and the platform refuses the first write: it is retried
+  // with the serial the platform holds, plus one.
+  fake().SeedSet("ex.com", "ex.com", "SOA",
+                 {300, {"ns1.ex.com. hostmaster.ex.com. 9 3600 7200 604800 1200"}});
+  api().Fail("PUT", std::string(kRoot) + "/zones/{zone}/names/{name}/types/{type}", 400,
+             problem(400, "Bad Request", "SOA serial number must be incremented"), 1);
+  state = record().Run(
+      {{.name = "retry 60",
+        .config = recordConfig("ex.com", "SOA",
+                               std::string(soa)
+                                   .replace(soa.find("7200"), 4, "60")
+                                   .replace(soa.find("14400"), 5, "3600")),
+        .state = {{"serial", "10"}},
+        .requests = std::vector<std::string>{"GET " + path, "GET " + path, "PUT " + path,
+                                             "GET " + path, "PUT " + path, "GET " + path}}},
+      state);
+  EXPECT_EQ(fake().RecordSet("ex.com", "ex.com", "SOA")->rdata,
+            std::vector<std::string>{"ns1.ex.com. hostmaster.ex.com. 10 3600 60 604800 1200"});
+  record().Run({{.name = "destroy",
+                 .destroy = true,
+                 .requests = std::vector<std::string>{"DELETE " + path}}},
+               state);
+  EXPECT_FALSE(fake().RecordSet("ex.com", "ex.com", "SOA").has_value());
+}
+
+TEST_F(Record, MxMergedWithTheExistingSet) {
+  fake().SeedSet("ex.com", "mx.ex.com", "MX", {300, {"10 mx1.ex.com."}});
+  const std::string path = R + "mx.ex.com/types/MX";
+  const std::string config =
+      recordConfig("mx.ex.com", "MX",
+                   R"("target":["mx2.ex.com","mx4.ex.com"],"priority":20,"priority_increment":10)");
+  // The merge reads the set, the write replaces it, the read-back merges and reads again.
+  Value state = record().Run(
+      {{.name = "create",
+        .config = config,
+        .requests = std::vector<std::string>{"GET " + path, "GET " + path, "PUT " + path,
+                                             "GET " + path, "GET " + path}}});
+  const std::vector<std::string> merged = {"20 mx2.ex.com.", "30 mx4.ex.com.", "10 mx1.ex.com."};
+  EXPECT_EQ(fake().RecordSet("ex.com", "mx.ex.com", "MX")->rdata, merged);
+  // The read-back found what was written: the identifier takes the legacy form with its hash.
+  EXPECT_EQ(
+      Str(state, "id"),
+      "ex.com-mx.ex.com-MX-" + tools::GetSHAString("20 mx2.ex.com. 30 mx4.ex.com. 10 mx1.ex.com."));
+  // Another tool changed the set: the read refuses to take it over.
+  fake().SeedSet("ex.com", "mx.ex.com", "MX", {300, {"20 mx2.ex.com.", "30 mx3.ex.com."}});
+  auto read = record().Refresh(state);
+  ASSERT_FALSE(read.diags.empty());
+  EXPECT_EQ(korvel::testing::Errors(read.diags)[0],
+            "Recordset [mx.ex.com MX]: Remote has diverged from TF Config. Manual intervention "
+            "required.");
+}
+
+TEST_F(Record, ConflictsAreRetriedAndChecksSendNothing) {
+  const std::string path = R + "a.ex.com/types/A";
+  api().Fail("POST", std::string(kRoot) + "/zones/{zone}/names/{name}/types/{type}", 409,
+             problem(409, "Conflict", "busy"), 2);
+  record().Run({{.name = "create after two conflicts",
+                 .config = recordConfig("a.ex.com", "A", R"("target":["10.0.0.1"])"),
+                 .requests = std::vector<std::string>{"GET " + path, "POST " + path, "POST " + path,
+                                                      "POST " + path, "GET " + path}}});
+  EXPECT_TRUE(fake().RecordSet("ex.com", "a.ex.com", "A").has_value());
+
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string error;
+  } cases[] = {
+      {"ttl 0",
+       R"({"zone":"ex.com","name":"b.ex.com","recordtype":"A","ttl":0,"target":["1.1.1.1"]})",
+       "DNS record validation failure for recordset b.ex.com"},
+      {"read only", recordConfig("b.ex.com", "KORVELTLC", ""),
+       "DNS record validation failure for recordset b.ex.com"},
+      {"lower case type", recordConfig("b.ex.com", "a", R"("target":["1.1.1.1"])"),
+       "expected recordtype to be one of"},
+      {"CAA of two fields", recordConfig("b.ex.com", "CAA", R"("target":["0 issue"])"),
+       "DNS record validation failure for recordset b.ex.com"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    record().Run({{.name = c.name, .config = c.config, .error = c.error}});
+    EXPECT_TRUE(api().RequestsTo("POST", R + "b.ex.com/types/A").empty());
+  }
+  // Import of a record set the platform does not have, or has without data.
+  record().Run({{.name = "import missing",
+                 .import_id = "ex.com#none.ex.com#A",
+                 .error = "record not found"}});
+  fake().SeedSet("ex.com", "empty.ex.com", "A", {300, {}});
+  record().Run(
+      {{.name = "import empty",
+        .import_id = "ex.com#empty.ex.com#A",
+        .error = "IMPORT Invalid Record. No target returned  [ex.com] [empty.ex.com] [A] "}});
+  record().Run({{.name = "import legacy",
+                 .import_id = "ex.com-a.ex.com-A-abc",
+                 .error = "invalid ID for Zone Import: ex.com-a.ex.com-A-abc"}});
+}
+
+TEST_F(Record, WritesOfOneTypeAreSerialised) {
+  fake().SetWriteDelay(40);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 3; ++i) {
+    threads.emplace_back([i] {
+      auto config = record().Config(recordConfig("c" + std::to_string(i) + ".ex.com", "CNAME",
+                                                 R"("target":["host.ex.com"])"));
+      record().PlanAndApply(record().Null(), config, "create " + std::to_string(i));
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(fake().MostWritesInFlight(), 1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(fake().RecordSet("ex.com", "c" + std::to_string(i) + ".ex.com", "CNAME"));
+  }
+}
+
+TEST_F(Record, DataSources) {
+  fake().SeedSet("ex.com", "a.ex.com", "AAAA", {300, {"2001:db8::2", "::1"}});
+  auto got = recordSet().Read(R"({"zone":"ex.com","host":"a.ex.com","record_type":"AAAA"})");
+  ASSERT_TRUE(got.errors().empty()) << korvel::testing::JoinLines(got.errors());
+  EXPECT_EQ(Str(got.state, "id"), "a.ex.com");
+  EXPECT_EQ(korvel::testing::Texts(got.state, "rdata"),
+            (std::vector<std::string>{"0000:0000:0000:0000:0000:0000:0000:0001",
+                                      "2001:0db8:0000:0000:0000:0000:0000:0002"}));
+  auto none = recordSet().Read(R"({"zone":"ex.com","host":"b.ex.com","record_type":"A"})");
+  ASSERT_TRUE(none.errors().empty());
+  EXPECT_TRUE(korvel::testing::Texts(none.state, "rdata").empty());
+
+  auto ns = authorities().Read(R"({"contract":"ctr_C-1"})");
+  ASSERT_TRUE(ns.errors().empty()) << korvel::testing::JoinLines(ns.errors());
+  EXPECT_EQ(Str(ns.state, "id"), "C-1");
+  EXPECT_EQ(korvel::testing::Texts(ns.state, "authorities"),
+            (std::vector<std::string>{"a1.ns.example.", "a2.ns.example."}));
+}
+
+}  // namespace
+}  // namespace providers::dns::testing

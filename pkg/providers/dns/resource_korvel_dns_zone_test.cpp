@@ -1,0 +1,163 @@
+// The zone resource through the test host: a PRIMARY zone created with its change list and
+// its SOA and NS record sets, updated, imported, refused deletion; the checks; the skip variable.
+#include <gtest/gtest.h>
+
+#include "pkg/providers/dns/suite_test.h"
+
+namespace providers::dns::testing {
+namespace {
+
+const std::string Z = std::string(kRoot) + "/zones";
+
+using Zone = Suite;
+
+TEST_F(Zone, PrimaryLifeWithChangeListAndRecordSets) {
+  const std::string config =
+      R"({"contract":"ctr_C-1","group":"grp_7","zone":"p.example","type":"primary"})";
+  Value state = zone().Run({{
+      .name = "create",
+      .config = config,
+      .state = {{"id", "v1#p.example#p.example"},
+                {"type", "PRIMARY"},
+                {"comment", "Managed by Terraform"},
+                {"contract", "C-1"},
+                {"activation_state", "PENDING"}},
+      .requests =
+          std::vector<std::string>{"GET " + Z + "/p.example", "POST " + Z + "/",
+                                   "POST " + std::string(kRoot) + "/changelists/",
+                                   "POST " + std::string(kRoot) + "/changelists/p.example/submit",
+                                   "GET " + Z + "/p.example",
+                                   // The read: no SOA and NS record sets yet, so both are made.
+                                   "GET " + Z + "/p.example", "GET " + Z + "/p.example/recordsets",
+                                   "GET " + std::string(kRoot) + "/data/authorities",
+                                   "POST " + Z + "/p.example/recordsets",
+                                   "GET " + Z + "/p.example"},
+  }});
+  auto soa = fake().RecordSet("p.example", "p.example", "SOA");
+  ASSERT_TRUE(soa.has_value());
+  EXPECT_EQ(soa->rdata, std::vector<std::string>{
+                            "a1.ns.example. hostmaster.p.example. 1 14400 7200 604800 1200"});
+  auto ns = fake().RecordSet("p.example", "p.example", "NS");
+  ASSERT_TRUE(ns.has_value());
+  EXPECT_EQ(ns->rdata, (std::vector<std::string>{"a1.ns.example.", "a2.ns.example."}));
+  EXPECT_EQ(ns->ttl, 86400);
+
+  // A changed comment is an update; the identifier keeps its "#" form with the new version.
+  state = zone().Run({{.name = "comment",
+                       .config = R"({"contract":"ctr_C-1","group":"grp_7","zone":"p.example",)"
+                                 R"("type":"Primary","comment":"mine"})",
+                       .state = {{"id", "v2#p.example#p.example"}, {"comment", "mine"}}}},
+                     state);
+  EXPECT_EQ(fake().Zone("p.example")->at("comment"), "mine");
+
+  // A changed type replaces the zone, and deletion is refused.
+  auto out = zone().Change(
+      state,
+      zone().Config(
+          R"({"contract":"C-1","group":"7","zone":"p.example","type":"SECONDARY","masters":["1.2.3.4"]})"),
+      "retype");
+  EXPECT_EQ(out.replace, std::vector<std::string>{"type"});
+  zone().Run({{.name = "destroy",
+               .destroy = true,
+               .error = "DNS zone deletion is not supported via this sub provider",
+               .requests = std::vector<std::string>{}}},
+             state);
+
+  // Imported by name: the ":" form, then the "-" form after the read.
+  zone().Run({{.name = "import",
+               .import_id = "p.example",
+               .state = {{"id", "v2-p.example-p.example"},
+                         {"zone", "p.example"},
+                         {"type", "PRIMARY"},
+                         {"comment", "mine"}}}});
+  auto imported = zone().ImportRaw("p.example");
+  ASSERT_EQ(imported.imported_resources.size(), 1u);
+  EXPECT_EQ(Str(zone().Decode(imported.imported_resources[0].state), "id"),
+            "v2:p.example:p.example");
+}
+
+TEST_F(Zone, SecondaryAndAliasWithoutChangeLists) {
+  Value state = zone().Run({{
+      .name = "secondary",
+      .config = R"({"contract":"C-1","group":"7","zone":"s.example","type":"secondary",)"
+                R"("masters":["10.0.0.1"],"tsig_key":[{"name":"k","algorithm":"hmac-sha256",)"
+                R"("secret":"c2VjcmV0LWtleS1tYXRlcmlhbC0wMTIz"}]})",
+      .state = {{"type", "SECONDARY"}, {"id", "v1#s.example#s.example"}},
+      .requests = std::vector<std::string>{"GET " + Z + "/s.example", "POST " + Z + "/",
+                                           "GET " + Z + "/s.example", "GET " + Z + "/s.example"},
+  }});
+  EXPECT_EQ(fake().Zone("s.example")->at("tsigKey").at("name"), "k");
+  // Removing the key sends the zone without one.
+  zone().Run({{.name = "drop key",
+               .config = R"({"contract":"C-1","group":"7","zone":"s.example","type":"secondary",)"
+                         R"("masters":["10.0.0.1"]})"}},
+             state);
+  EXPECT_FALSE(fake().Zone("s.example")->contains("tsigKey"));
+
+  zone().Run({{.name = "alias",
+               .config = R"({"contract":"C-1","group":"7","zone":"a.example","type":"ALIAS",)"
+                         R"("target":"s.example"})",
+               .state = {{"target", "s.example"}},
+               .requests = std::vector<std::string>{"GET " + Z + "/a.example", "POST " + Z + "/",
+                                                    "GET " + Z + "/a.example",
+                                                    "GET " + Z + "/a.example"}}});
+}
+
+TEST_F(Zone, RefusalsAndChecks) {
+  fake().SeedZone("taken.example", {{"type", "PRIMARY"}, {"contractId", "C-1"}});
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string error;
+  } cases[] = {
+      {"secondary without masters",
+       R"({"contract":"C-1","group":"7","zone":"x.example","type":"secondary"})",
+       "masters list must be populated in  Secondary zone x.example configuration"},
+      {"primary with masters",
+       R"({"contract":"C-1","group":"7","zone":"x.example","type":"PRIMARY","masters":["m"]})",
+       "masters list can not be populated  in PRIMARY zone x.example configuration"},
+      {"alias without target",
+       R"({"contract":"C-1","group":"7","zone":"x.example","type":"alias"})",
+       "target must be populated in Alias zone x.example configuration"},
+      {"alias signed",
+       R"({"contract":"C-1","group":"7","zone":"x.example","type":"alias","target":"t",)"
+       R"("sign_and_serve":true})",
+       "sign_and_serve is not valid in ALIAS zone x.example configuration"},
+      {"primary with a key",
+       R"({"contract":"C-1","group":"7","zone":"x.example","type":"primary","tsig_key":)"
+       R"([{"name":"k","algorithm":"a","secret":"s"}]})",
+       "tsig_key can not be populated in PRIMARY zone x.example configuration"},
+      {"another type", R"({"contract":"C-1","group":"7","zone":"x.example","type":"master"})",
+       "Type must be PRIMARY, SECONDARY, or ALIAS"},
+      {"no group", R"({"contract":"C-1","zone":"x.example","type":"primary"})", "value not found"},
+      {"a zone that exists",
+       R"({"contract":"C-1","group":"7","zone":"taken.example","type":"primary"})",
+       "Zone exists. Please import."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zone().Run({{.name = c.name, .config = c.config, .error = c.error}});
+    EXPECT_TRUE(api().RequestsTo("POST", Z + "/").empty());
+  }
+  // A zone the platform no longer has: the read says so and forgets it.
+  auto gone = zone().State(
+      R"({"id":"v1#g.example#g.example","zone":"g.example","type":"PRIMARY","contract":"C-1"})");
+  auto read = zone().Refresh(gone);
+  ASSERT_FALSE(read.diags.empty());
+  EXPECT_EQ(korvel::testing::Errors(read.diags)[0],
+            "Title: Not Found; Type: https://problems.example/dns; Detail: zone g.example not "
+            "found");
+}
+
+using SkipDelete = SkipDeleteSuite;
+
+TEST_F(SkipDelete, DestroyOnlyForgetsTheZone) {
+  Value state = zone().Run({{.name = "create",
+                             .config = R"({"contract":"C-1","group":"7","zone":"k.example",)"
+                                       R"("type":"secondary","masters":["10.0.0.1"]})"}});
+  zone().Run({{.name = "destroy", .destroy = true, .requests = std::vector<std::string>{}}}, state);
+  EXPECT_TRUE(fake().Zone("k.example").has_value()) << "the zone stays on the platform";
+}
+
+}  // namespace
+}  // namespace providers::dns::testing
