@@ -117,7 +117,8 @@ constexpr bool decodable() {
   if constexpr (json::PointerTraits<T>::value) {
     return decodable<typename json::PointerTraits<T>::Target>();
   } else {
-    return json::HasRecord<T> || json::HasUnmarshalHook<T> || json::IsMap<T>::value;
+    return json::HasRecord<T> || json::HasUnmarshalHook<T> || json::IsMap<T>::value ||
+           json::kIsList<T>;
   }
 }
 
@@ -227,6 +228,8 @@ struct Row {
   const char* buildFailed = nullptr;
   const char* exchangeFailed = nullptr;
   const char* pathFailed = nullptr;
+  // The words of a path or URL failure in the shared forms, where not "failed to parse url".
+  const char* pathWords = nullptr;
 };
 
 // What a client shares across its operations.
@@ -254,6 +257,9 @@ struct Style {
   // A check failure is "<structValidation>: <the check's own text>", with no operation text:
   // a field-error set gives its one-line form, any other error its text as it stands.
   bool plainChecks = false;
+  // A field-error set keeps its one-line form after the operation's text and structValidation,
+  // rather than tavrixerr's lines.
+  bool oneLineChecks = false;
 };
 
 // "<op text>: <notFound>: <detail>".
