@@ -1,6 +1,8 @@
 #include "apiclient/pkg/travenor/connectors.h"
 
-#include <string_view>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 #include "base/regex/regex.h"
 #include "base/validation/validation.h"
@@ -17,20 +19,27 @@ const base::regex::RegexpPtr& customHeaderNamePattern() {
   return re;
 }
 
-base::error connectorTypeRule(const std::string& value, const char* own) {
-  return validation::Validate(value, validation::Required, validation::In(std::string(own)));
-}
+using requiredFields = std::initializer_list<std::pair<const char*, const std::string*>>;
 
-base::error requiredText(const std::string& value) {
-  return validation::Validate(value, validation::Required);
-}
-
-// The header's name and value go together; the name is a token.
-void customHeaderRules(validation::Errors& e, const std::string& name, const std::string& value) {
-  e["CustomHeaderName"] =
-      validation::Validate(name, validation::Required.When(!value.empty()),
-                           validation::Match(customHeaderNamePattern()).When(!name.empty()));
-  e["CustomHeaderValue"] = validation::Validate(value, validation::Required.When(!name.empty()));
+// The rules every record shares: its own type, its required texts, and for the records that
+// carry one the custom header pair (the name a token, name and value together).
+validation::Errors connectorRules(const std::string& type, const char* own, requiredFields required,
+                                  const std::string* headerName = nullptr,
+                                  const std::string* headerValue = nullptr) {
+  validation::Errors e{{"ConnectorType", validation::Validate(type, validation::Required,
+                                                              validation::In(std::string(own)))}};
+  for (const auto& [key, value] : required) {
+    e[key] = validation::Validate(*value, validation::Required);
+  }
+  if (headerName && headerValue) {
+    const std::string& name = *headerName;
+    const std::string& value = *headerValue;
+    e["CustomHeaderName"] =
+        validation::Validate(name, validation::Required.When(!value.empty()),
+                             validation::Match(customHeaderNamePattern()).When(!name.empty()));
+    e["CustomHeaderValue"] = validation::Validate(value, validation::Required.When(!name.empty()));
+  }
+  return e;
 }
 
 }  // namespace
@@ -46,136 +55,113 @@ base::Result<std::string> Connector::MarshalJSON() const {
 }
 
 base::error S3Connector::Validate() const {
-  return validation::Errors{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"AccessKey", requiredText(AccessKey)},
-      {"Bucket", requiredText(Bucket)},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"Path", requiredText(Path)},
-      {"Region", requiredText(Region)},
-      {"SecretAccessKey", requiredText(SecretAccessKey)},
-  }
+  return connectorRules(ConnectorType, kConnectorType,
+                        {{"AccessKey", &AccessKey},
+                         {"Bucket", &Bucket},
+                         {"ConnectorName", &ConnectorName},
+                         {"Path", &Path},
+                         {"Region", &Region},
+                         {"SecretAccessKey", &SecretAccessKey}})
       .Filter();
 }
 
 base::error AzureConnector::Validate() const {
-  return validation::Errors{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"AccessKey", requiredText(AccessKey)},
-      {"AccountName", requiredText(AccountName)},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"ContainerName", requiredText(ContainerName)},
-      {"Path", requiredText(Path)},
-  }
+  return connectorRules(ConnectorType, kConnectorType,
+                        {{"AccessKey", &AccessKey},
+                         {"AccountName", &AccountName},
+                         {"ConnectorName", &ConnectorName},
+                         {"ContainerName", &ContainerName},
+                         {"Path", &Path}})
       .Filter();
 }
 
 base::error DatadogConnector::Validate() const {
-  return validation::Errors{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"AuthToken", requiredText(AuthToken)},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"URL", requiredText(URL)},
-  }
+  return connectorRules(
+             ConnectorType, kConnectorType,
+             {{"AuthToken", &AuthToken}, {"ConnectorName", &ConnectorName}, {"URL", &URL}})
       .Filter();
 }
 
 base::error SplunkConnector::Validate() const {
-  validation::Errors e{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"EventCollectorToken", requiredText(EventCollectorToken)},
-      {"URL", requiredText(URL)},
-  };
-  customHeaderRules(e, CustomHeaderName, CustomHeaderValue);
-  return e.Filter();
-}
-
-base::error GCSConnector::Validate() const {
-  return validation::Errors{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"Bucket", requiredText(Bucket)},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"PrivateKey", requiredText(PrivateKey)},
-      {"ProjectID", requiredText(ProjectID)},
-      {"ServiceAccountName", requiredText(ServiceAccountName)},
-  }
+  return connectorRules(ConnectorType, kConnectorType,
+                        {{"ConnectorName", &ConnectorName},
+                         {"EventCollectorToken", &EventCollectorToken},
+                         {"URL", &URL}},
+                        &CustomHeaderName, &CustomHeaderValue)
       .Filter();
 }
 
+base::error GCSConnector::Validate() const {
+  return connectorRules(ConnectorType, kConnectorType,
+                        {{"Bucket", &Bucket},
+                         {"ConnectorName", &ConnectorName},
+                         {"PrivateKey", &PrivateKey},
+                         {"ProjectID", &ProjectID},
+                         {"ServiceAccountName", &ServiceAccountName}})
+      .Filter();
+}
+
+// A user name and password only with basic authentication; with "NONE" they go as given.
 base::error CustomHTTPSConnector::Validate() const {
   const bool basic = AuthenticationType == "BASIC";
-  validation::Errors e{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"AuthenticationType", validation::Validate(AuthenticationType, validation::Required,
-                                                  validation::In("BASIC", "NONE"))},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"URL", requiredText(URL)},
-      {"UserName", validation::Validate(UserName, validation::Required.When(basic))},
-      {"Password", validation::Validate(Password, validation::Required.When(basic))},
-  };
-  customHeaderRules(e, CustomHeaderName, CustomHeaderValue);
+  auto e = connectorRules(ConnectorType, kConnectorType,
+                          {{"ConnectorName", &ConnectorName}, {"URL", &URL}}, &CustomHeaderName,
+                          &CustomHeaderValue);
+  e["AuthenticationType"] = validation::Validate(AuthenticationType, validation::Required,
+                                                 validation::In("BASIC", "NONE"));
+  e["UserName"] = validation::Validate(UserName, validation::Required.When(basic));
+  e["Password"] = validation::Validate(Password, validation::Required.When(basic));
   return e.Filter();
 }
 
 base::error SumoLogicConnector::Validate() const {
-  validation::Errors e{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"CollectorCode", requiredText(CollectorCode)},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"Endpoint", requiredText(Endpoint)},
-  };
-  customHeaderRules(e, CustomHeaderName, CustomHeaderValue);
-  return e.Filter();
+  return connectorRules(ConnectorType, kConnectorType,
+                        {{"CollectorCode", &CollectorCode},
+                         {"ConnectorName", &ConnectorName},
+                         {"Endpoint", &Endpoint}},
+                        &CustomHeaderName, &CustomHeaderValue)
+      .Filter();
 }
 
 base::error OracleCloudStorageConnector::Validate() const {
-  return validation::Errors{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"AccessKey", requiredText(AccessKey)},
-      {"Bucket", requiredText(Bucket)},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"Namespace", requiredText(Namespace)},
-      {"Path", requiredText(Path)},
-      {"Region", requiredText(Region)},
-      {"SecretAccessKey", requiredText(SecretAccessKey)},
-  }
+  return connectorRules(ConnectorType, kConnectorType,
+                        {{"AccessKey", &AccessKey},
+                         {"Bucket", &Bucket},
+                         {"ConnectorName", &ConnectorName},
+                         {"Namespace", &Namespace},
+                         {"Path", &Path},
+                         {"Region", &Region},
+                         {"SecretAccessKey", &SecretAccessKey}})
       .Filter();
 }
 
 base::error LogglyConnector::Validate() const {
-  validation::Errors e{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"Endpoint", requiredText(Endpoint)},
-      {"AuthToken", requiredText(AuthToken)},
-  };
-  customHeaderRules(e, CustomHeaderName, CustomHeaderValue);
-  return e.Filter();
+  return connectorRules(ConnectorType, kConnectorType,
+                        {{"ConnectorName", &ConnectorName},
+                         {"Endpoint", &Endpoint},
+                         {"AuthToken", &AuthToken}},
+                        &CustomHeaderName, &CustomHeaderValue)
+      .Filter();
 }
 
 base::error NewRelicConnector::Validate() const {
-  validation::Errors e{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"Endpoint", requiredText(Endpoint)},
-      {"AuthToken", requiredText(AuthToken)},
-  };
-  customHeaderRules(e, CustomHeaderName, CustomHeaderValue);
-  return e.Filter();
+  return connectorRules(ConnectorType, kConnectorType,
+                        {{"ConnectorName", &ConnectorName},
+                         {"Endpoint", &Endpoint},
+                         {"AuthToken", &AuthToken}},
+                        &CustomHeaderName, &CustomHeaderValue)
+      .Filter();
 }
 
 base::error ElasticsearchConnector::Validate() const {
-  validation::Errors e{
-      {"ConnectorType", connectorTypeRule(ConnectorType, kConnectorType)},
-      {"ConnectorName", requiredText(ConnectorName)},
-      {"Endpoint", requiredText(Endpoint)},
-      {"UserName", requiredText(UserName)},
-      {"Password", requiredText(Password)},
-      {"IndexName", requiredText(IndexName)},
-  };
-  customHeaderRules(e, CustomHeaderName, CustomHeaderValue);
-  return e.Filter();
+  return connectorRules(ConnectorType, kConnectorType,
+                        {{"ConnectorName", &ConnectorName},
+                         {"Endpoint", &Endpoint},
+                         {"UserName", &UserName},
+                         {"Password", &Password},
+                         {"IndexName", &IndexName}},
+                        &CustomHeaderName, &CustomHeaderValue)
+      .Filter();
 }
 
 }  // namespace travenor

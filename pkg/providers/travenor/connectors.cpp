@@ -45,7 +45,9 @@ Any readField(const trv::ConnectorDetails& d) {
   return Any(d.*M);
 }
 // Compared byte for byte: "enabled" is not "Enabled".
-Any readMTLS(const trv::ConnectorDetails& d) { return Any(d.MTLS == "Enabled"); }
+Any readMTLS(const trv::ConnectorDetails& d) {
+  return Any(d.MTLS == "Enabled");
+}
 
 template <class C>
 std::shared_ptr<trv::AbstractConnector> makeConnector() {
@@ -67,27 +69,49 @@ using D = trv::ConnectorDetails;
 // The attributes several blocks share, for a record type C.
 template <class C>
 struct common {
-  static constexpr connectorAttr name{"connector_name", TypeString, Mode::Required,
-                                      Default::None,    false,      sendText<C, &C::ConnectorName>,
+  static constexpr connectorAttr name{"connector_name",
+                                      TypeString,
+                                      Mode::Required,
+                                      Default::None,
+                                      false,
+                                      sendText<C, &C::ConnectorName>,
                                       readField<&D::ConnectorName>,
                                       "The name of the connector"};
-  static constexpr connectorAttr id{"connector_id",   TypeInt, Mode::Computed, Default::None,
-                                    false,            nullptr, readField<&D::ConnectorID>,
+  static constexpr connectorAttr id{"connector_id",
+                                    TypeInt,
+                                    Mode::Computed,
+                                    Default::None,
+                                    false,
+                                    nullptr,
+                                    readField<&D::ConnectorID>,
                                     "The identifier of the connector of the stream"};
-  static constexpr connectorAttr compressComputed{
-      "compress_logs", TypeBool, Mode::Computed, Default::None, false, nullptr,
-      readField<&D::CompressLogs>, "Whether the logs are compressed"};
-  static constexpr connectorAttr compressOff{
-      "compress_logs", TypeBool, Mode::Optional, Default::False, false,
-      sendBool<C, &C::CompressLogs>, readField<&D::CompressLogs>,
-      "Whether the logs are compressed"};
-  static constexpr connectorAttr compressOn{
-      "compress_logs", TypeBool, Mode::Optional, Default::True, false,
-      sendBool<C, &C::CompressLogs>, readField<&D::CompressLogs>,
-      "Whether the logs are compressed"};
-  static constexpr connectorAttr mTLS{"m_tls",  TypeBool, Mode::Computed, Default::None,
-                                      false,    nullptr,  readMTLS,
-                                      "Whether mutual TLS is enabled"};
+  static constexpr connectorAttr compressComputed{"compress_logs",
+                                                  TypeBool,
+                                                  Mode::Computed,
+                                                  Default::None,
+                                                  false,
+                                                  nullptr,
+                                                  readField<&D::CompressLogs>,
+                                                  "Whether the logs are compressed"};
+  static constexpr connectorAttr compressOff{"compress_logs",
+                                             TypeBool,
+                                             Mode::Optional,
+                                             Default::False,
+                                             false,
+                                             sendBool<C, &C::CompressLogs>,
+                                             readField<&D::CompressLogs>,
+                                             "Whether the logs are compressed"};
+  static constexpr connectorAttr compressOn{"compress_logs",
+                                            TypeBool,
+                                            Mode::Optional,
+                                            Default::True,
+                                            false,
+                                            sendBool<C, &C::CompressLogs>,
+                                            readField<&D::CompressLogs>,
+                                            "Whether the logs are compressed"};
+  static constexpr connectorAttr mTLS{
+      "m_tls", TypeBool, Mode::Computed, Default::None,
+      false,   nullptr,  readMTLS,       "Whether mutual TLS is enabled"};
 };
 
 // A text attribute: Required, read back from the details field F (or carried over when F is
@@ -105,7 +129,7 @@ constexpr Mode Opt = Mode::Optional;
 template <class C>
 constexpr connectorAttr contentType() {
   return text<C, &C::ContentType, &D::ContentType>("content_type", Opt, false,
-                                                    "The content type to pass in the log file");
+                                                   "The content type to pass in the log file");
 }
 template <class C>
 constexpr connectorAttr headerName() {
@@ -114,8 +138,8 @@ constexpr connectorAttr headerName() {
 }
 template <class C>
 constexpr connectorAttr headerValue() {
-  return text<C, &C::CustomHeaderValue, &D::CustomHeaderValue>(
-      "custom_header_value", Opt, false, "The custom request header's value");
+  return text<C, &C::CustomHeaderValue, &D::CustomHeaderValue>("custom_header_value", Opt, false,
+                                                               "The custom request header's value");
 }
 template <class C>
 constexpr connectorAttr tlsHostname() {
@@ -126,8 +150,8 @@ constexpr connectorAttr tlsHostname() {
 }
 template <class C>
 constexpr connectorAttr caCert() {
-  return text<C, &C::CACert, nullptr>(
-      "ca_cert", Opt, true, "The certification authority's certificate in PEM form");
+  return text<C, &C::CACert, nullptr>("ca_cert", Opt, true,
+                                      "The certification authority's certificate in PEM form");
 }
 template <class C>
 constexpr connectorAttr clientCert() {
@@ -175,14 +199,11 @@ constexpr connectorAttr datadogAttrs[] = {
     common<Datadog>::compressOff,
     common<Datadog>::id,
     common<Datadog>::name,
-    text<Datadog, &Datadog::Service, &D::Service>("service", Opt, false,
-                                                  "The service of the Datadog connector",
-                                                  Default::EmptyText),
-    text<Datadog, &Datadog::Source, &D::Source>("source", Opt, false,
-                                                "The source of the Datadog connector",
-                                                Default::EmptyText),
-    text<Datadog, &Datadog::Tags, &D::Tags>("tags", Opt, false,
-                                            "The tags of the Datadog connector",
+    text<Datadog, &Datadog::Service, &D::Service>(
+        "service", Opt, false, "The service of the Datadog connector", Default::EmptyText),
+    text<Datadog, &Datadog::Source, &D::Source>(
+        "source", Opt, false, "The source of the Datadog connector", Default::EmptyText),
+    text<Datadog, &Datadog::Tags, &D::Tags>("tags", Opt, false, "The tags of the Datadog connector",
                                             Default::EmptyText),
     text<Datadog, &Datadog::URL, &D::URL>("url", Req, false,
                                           "The Datadog endpoint that receives the logs"),
@@ -217,8 +238,7 @@ constexpr connectorAttr gcsAttrs[] = {
     text<GCS, &GCS::PrivateKey, nullptr>(
         "private_key", Req, true,
         "The contents of the JSON private key of the Google Cloud service account"),
-    text<GCS, &GCS::ProjectID, &D::ProjectID>("project_id", Req, false,
-                                              "The Google Cloud project"),
+    text<GCS, &GCS::ProjectID, &D::ProjectID>("project_id", Req, false, "The Google Cloud project"),
     text<GCS, &GCS::ServiceAccountName, &D::ServiceAccountName>(
         "service_account_name", Req, false,
         "The service account allowed to create storage objects"),
@@ -235,13 +255,11 @@ constexpr connectorAttr httpsAttrs[] = {
     contentType<HTTPS>(),
     headerName<HTTPS>(),
     headerValue<HTTPS>(),
-    text<HTTPS, &HTTPS::Password, nullptr>("password", Opt, true,
-                                           "The password for basic authentication",
-                                           Default::EmptyText),
+    text<HTTPS, &HTTPS::Password, nullptr>(
+        "password", Opt, true, "The password for basic authentication", Default::EmptyText),
     text<HTTPS, &HTTPS::URL, &D::URL>("url", Req, false, "The URL that receives the logs"),
-    text<HTTPS, &HTTPS::UserName, nullptr>("user_name", Opt, true,
-                                           "The user name for basic authentication",
-                                           Default::EmptyText),
+    text<HTTPS, &HTTPS::UserName, nullptr>(
+        "user_name", Opt, true, "The user name for basic authentication", Default::EmptyText),
     tlsHostname<HTTPS>(),
     caCert<HTTPS>(),
     clientCert<HTTPS>(),
@@ -459,8 +477,9 @@ base::Result<BlockValue> ConnectorToMap(const std::vector<trv::ConnectorDetails>
   const auto& details = connectors.front();
   const connectorKind* kind = kindOfType(details.ConnectorType);
   if (!kind) {
-    return {{}, base::Errorf("cannot find resource name for connector type: %s",
-                             details.ConnectorType)};
+    return {
+        {},
+        base::Errorf("cannot find resource name for connector type: %s", details.ConnectorType)};
   }
   auto [set, err] = tf::GetSetValue(kind->block, d);
   if (err && !base::Is(err, tf::ErrValueMissing)) return {{}, err};

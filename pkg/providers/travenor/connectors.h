@@ -21,14 +21,14 @@ namespace trv = ::travenor;
 
 // The block names, alphabetical: the exactly-one-of list and the names create and update read.
 inline constexpr std::array<std::string_view, 11> connectorBlockNames = {
-    "azure_connector",   "datadog_connector",   "elasticsearch_connector", "gcs_connector",
-    "https_connector",   "loggly_connector",    "new_relic_connector",     "oracle_connector",
-    "s3_connector",      "splunk_connector",    "sumologic_connector"};
+    "azure_connector", "datadog_connector", "elasticsearch_connector", "gcs_connector",
+    "https_connector", "loggly_connector",  "new_relic_connector",     "oracle_connector",
+    "s3_connector",    "splunk_connector",  "sumologic_connector"};
 
 // The blocks whose destinations take only the default file name prefix and suffix.
 inline constexpr std::array<std::string_view, 7> connectorsWithDefaultFileNames = {
-    "datadog_connector", "elasticsearch_connector", "https_connector",    "loggly_connector",
-    "new_relic_connector", "splunk_connector",      "sumologic_connector"};
+    "datadog_connector",   "elasticsearch_connector", "https_connector",    "loggly_connector",
+    "new_relic_connector", "splunk_connector",        "sumologic_connector"};
 
 // The attributes of the connector blocks that are sensitive in the schema.
 bool SensitiveConnectorAttribute(std::string_view name);

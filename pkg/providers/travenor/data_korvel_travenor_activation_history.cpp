@@ -56,25 +56,24 @@ sdk::diag::Diagnostics dataKorvelTravenorActivationHistoryRead(const base::Conte
 std::shared_ptr<sdk::schema::Resource> dataKorvelTravenorActivationHistory() {
   auto r = std::make_shared<sdk::schema::Resource>();
   sdk::schema::Resource activation;
-  auto computed = [](sdk::schema::ValueType type, const char* description) {
-    return Schema{.Type = type, .Computed = true, .Description = description};
-  };
-  activation.Schema["created_by"] =
-      computed(sdk::schema::TypeString, "The user who activated or deactivated the stream");
+  activation.Schema["created_by"] = computedAttribute(
+      sdk::schema::TypeString, "The user who activated or deactivated the stream");
   activation.Schema["created_date"] =
-      computed(sdk::schema::TypeString, "When the activation status changed");
-  activation.Schema["stream_id"] = computed(sdk::schema::TypeInt, "The stream");
+      computedAttribute(sdk::schema::TypeString, "When the activation status changed");
+  activation.Schema["stream_id"] = computedAttribute(sdk::schema::TypeInt, "The stream");
   activation.Schema["stream_version_id"] =
-      computed(sdk::schema::TypeInt, "The version of the stream");
+      computedAttribute(sdk::schema::TypeInt, "The version of the stream");
   activation.Schema["is_active"] =
-      computed(sdk::schema::TypeBool, "Whether that version of the stream is active");
+      computedAttribute(sdk::schema::TypeBool, "Whether that version of the stream is active");
   r->Schema["stream_id"] =
       Schema{.Type = sdk::schema::TypeInt, .Required = true, .Description = "The stream"};
   r->Schema["activations"] = Schema{
       .Type = sdk::schema::TypeSet,
       .Computed = true,
       .Description = "One block for each activation status change of a version of the stream",
-      .Elem = sdk::schema::Elem(std::move(activation))};
+      .Elem = sdk::schema::Elem(std::move(activation)),
+      // Every attribute is computed, which the default hash leaves out: it would keep one entry.
+      .Set = sdk::schema::HashAny};
   r->ReadContext = dataKorvelTravenorActivationHistoryRead;
   return r;
 }

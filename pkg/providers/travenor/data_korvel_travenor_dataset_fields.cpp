@@ -61,20 +61,20 @@ sdk::diag::Diagnostics dataSourceDatasetFieldsRead(const base::Context& ctx,
 
 std::shared_ptr<sdk::schema::Resource> dataSourceDatasetFields() {
   auto r = std::make_shared<sdk::schema::Resource>();
-  auto computed = [](sdk::schema::ValueType type, const char* description) {
-    return Schema{.Type = type, .Computed = true, .Description = description};
-  };
   sdk::schema::Resource field;
   field.Schema["dataset_field_description"] =
-      computed(sdk::schema::TypeString, "The description of the field");
-  field.Schema["dataset_field_id"] = computed(sdk::schema::TypeInt, "The identifier of the field");
+      computedAttribute(sdk::schema::TypeString, "The description of the field");
+  field.Schema["dataset_field_id"] =
+      computedAttribute(sdk::schema::TypeInt, "The identifier of the field");
   field.Schema["dataset_field_json_key"] =
-      computed(sdk::schema::TypeString, "The JSON key of the field in a log line");
-  field.Schema["dataset_field_name"] = computed(sdk::schema::TypeString, "The name of the field");
+      computedAttribute(sdk::schema::TypeString, "The JSON key of the field in a log line");
+  field.Schema["dataset_field_name"] =
+      computedAttribute(sdk::schema::TypeString, "The name of the field");
   sdk::schema::Resource group;
-  group.Schema["dataset_group_name"] = computed(sdk::schema::TypeString, "The name of the group");
+  group.Schema["dataset_group_name"] =
+      computedAttribute(sdk::schema::TypeString, "The name of the group");
   group.Schema["dataset_group_description"] =
-      computed(sdk::schema::TypeString, "The description of the group");
+      computedAttribute(sdk::schema::TypeString, "The description of the group");
   group.Schema["dataset_fields"] =
       Schema{.Type = sdk::schema::TypeList,
              .Computed = true,
@@ -88,7 +88,10 @@ std::shared_ptr<sdk::schema::Resource> dataSourceDatasetFields() {
       Schema{.Type = sdk::schema::TypeSet,
              .Computed = true,
              .Description = "One block for each group of dataset fields of the template",
-             .Elem = sdk::schema::Elem(std::move(group))};
+             .Elem = sdk::schema::Elem(std::move(group)),
+             // Every attribute is computed, which the default hash leaves out: it would keep one
+             // group.
+             .Set = sdk::schema::HashAny};
   r->ReadContext = dataSourceDatasetFieldsRead;
   return r;
 }

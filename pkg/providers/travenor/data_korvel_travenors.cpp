@@ -28,8 +28,8 @@ AnyList createStreamsAttrs(const std::vector<trv::StreamDetails>& streams) {
     }
     AnyList properties;
     for (const auto& p : s.Properties) {
-      properties.emplace_back(AnyMap{{"property_id", Any(p.PropertyID)},
-                                     {"property_name", Any(p.PropertyName)}});
+      properties.emplace_back(
+          AnyMap{{"property_id", Any(p.PropertyID)}, {"property_name", Any(p.PropertyName)}});
     }
     out.emplace_back(AnyMap{{"activation_status", Any(s.ActivationStatus)},
                             {"archived", Any(s.Archived)},
@@ -80,52 +80,53 @@ sdk::diag::Diagnostics dataTravenorStreamsRead(const base::Context& ctx,
 std::shared_ptr<sdk::schema::Resource> dataKorvelTravenorStreams() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Description = "Retrieves a list of all streams optionally by the specified GroupID.";
-  auto computed = [](sdk::schema::ValueType type, const char* description) {
-    return Schema{.Type = type, .Computed = true, .Description = description};
-  };
   sdk::schema::Resource error;
-  error.Schema["detail"] = computed(sdk::schema::TypeString, "The message about the failed stream");
-  error.Schema["title"] = computed(sdk::schema::TypeString, "The label of the error type");
-  error.Schema["type"] = computed(sdk::schema::TypeString, "The error type");
+  error.Schema["detail"] =
+      computedAttribute(sdk::schema::TypeString, "The message about the failed stream");
+  error.Schema["title"] = computedAttribute(sdk::schema::TypeString, "The label of the error type");
+  error.Schema["type"] = computedAttribute(sdk::schema::TypeString, "The error type");
   sdk::schema::Resource property;
   property.Schema["property_id"] =
-      computed(sdk::schema::TypeInt, "The identifier of the property");
-  property.Schema["property_name"] = computed(sdk::schema::TypeString, "The name of the property");
+      computedAttribute(sdk::schema::TypeInt, "The identifier of the property");
+  property.Schema["property_name"] =
+      computedAttribute(sdk::schema::TypeString, "The name of the property");
   sdk::schema::Resource stream;
   auto& s = stream.Schema;
-  s["activation_status"] = computed(sdk::schema::TypeString, "The activation status of the stream");
-  s["archived"] = computed(sdk::schema::TypeBool, "Whether the stream is archived");
+  s["activation_status"] =
+      computedAttribute(sdk::schema::TypeString, "The activation status of the stream");
+  s["archived"] = computedAttribute(sdk::schema::TypeBool, "Whether the stream is archived");
   s["connectors"] =
-      computed(sdk::schema::TypeString, "The connector where the stream sends logs");
-  s["contract_id"] = computed(sdk::schema::TypeString, "The contract of the stream");
-  s["created_by"] = computed(sdk::schema::TypeString, "The user who created the stream");
-  s["created_date"] = computed(sdk::schema::TypeString, "When the stream was created");
-  s["current_version_id"] = computed(sdk::schema::TypeInt, "The current version of the stream");
+      computedAttribute(sdk::schema::TypeString, "The connector where the stream sends logs");
+  s["contract_id"] = computedAttribute(sdk::schema::TypeString, "The contract of the stream");
+  s["created_by"] = computedAttribute(sdk::schema::TypeString, "The user who created the stream");
+  s["created_date"] = computedAttribute(sdk::schema::TypeString, "When the stream was created");
+  s["current_version_id"] =
+      computedAttribute(sdk::schema::TypeInt, "The current version of the stream");
   s["errors"] = Schema{.Type = sdk::schema::TypeList,
                        .Computed = true,
                        .Description = "Errors that may indicate a failure of the stream",
                        .Elem = sdk::schema::Elem(std::move(error))};
-  s["group_id"] = computed(sdk::schema::TypeInt, "The group of the stream");
-  s["group_name"] = computed(sdk::schema::TypeString, "The name of the group");
+  s["group_id"] = computedAttribute(sdk::schema::TypeInt, "The group of the stream");
+  s["group_name"] = computedAttribute(sdk::schema::TypeString, "The name of the group");
   s["properties"] = Schema{.Type = sdk::schema::TypeList,
                            .Computed = true,
                            .Description = "The properties associated with the stream",
                            .Elem = sdk::schema::Elem(std::move(property))};
-  s["stream_id"] = computed(sdk::schema::TypeInt, "The stream");
-  s["stream_name"] = computed(sdk::schema::TypeString, "The name of the stream");
-  s["stream_type_name"] = computed(sdk::schema::TypeString, "The type of the stream");
-  s["stream_version_id"] = computed(sdk::schema::TypeInt, "The version of the stream");
-  r->Schema["group_id"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Optional = true,
-      .DiffSuppressFunc = tf::FieldPrefixSuppress("grp_"),
-      .Description = "Limits the list to the streams of this group, with or without the prefix "
-                     "\"grp_\""};
-  r->Schema["streams"] =
-      Schema{.Type = sdk::schema::TypeList,
-             .Computed = true,
-             .Description = "The latest versions of the stream configurations",
-             .Elem = sdk::schema::Elem(std::move(stream))};
+  s["stream_id"] = computedAttribute(sdk::schema::TypeInt, "The stream");
+  s["stream_name"] = computedAttribute(sdk::schema::TypeString, "The name of the stream");
+  s["stream_type_name"] = computedAttribute(sdk::schema::TypeString, "The type of the stream");
+  s["stream_version_id"] = computedAttribute(sdk::schema::TypeInt, "The version of the stream");
+  r->Schema["group_id"] =
+      Schema{.Type = sdk::schema::TypeString,
+             .Optional = true,
+             .DiffSuppressFunc = tf::FieldPrefixSuppress("grp_"),
+             .Description =
+                 "Limits the list to the streams of this group, with or without the prefix "
+                 "\"grp_\""};
+  r->Schema["streams"] = Schema{.Type = sdk::schema::TypeList,
+                                .Computed = true,
+                                .Description = "The latest versions of the stream configurations",
+                                .Elem = sdk::schema::Elem(std::move(stream))};
   r->ReadContext = dataTravenorStreamsRead;
   return r;
 }

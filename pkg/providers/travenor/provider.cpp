@@ -54,6 +54,10 @@ Operation beginOperation(const base::Context& ctx, const std::any& m, std::strin
   return Operation(ctx, m, *Subprovider(), tag, function, placement);
 }
 
+sdk::schema::Schema computedAttribute(sdk::schema::ValueType type, const char* description) {
+  return sdk::schema::Schema{.Type = type, .Computed = true, .Description = description};
+}
+
 base::Result<trv::Frequency> GetFrequency(const sdk::schema::Set& frequency) {
   if (frequency.Len() != 1) return {{}, base::New("missing frequency definition")};
   const auto items = frequency.List();

@@ -55,6 +55,9 @@ std::vector<int64_t> DataSetFieldsToList(const std::vector<trv::DataSets>& datas
 std::vector<std::string> PropertyToList(const std::vector<trv::Property>& properties);
 base::Result<std::vector<int64_t>> GetPropertiesList(const tf::AnyList& properties);
 
+// A computed attribute of the data sources' answers.
+sdk::schema::Schema computedAttribute(sdk::schema::ValueType type, const char* description);
+
 // The resource and the data sources.
 std::shared_ptr<sdk::schema::Resource> resourceTravenor();
 std::shared_ptr<sdk::schema::Resource> dataKorvelTravenorActivationHistory();

@@ -41,7 +41,8 @@ constexpr std::string_view defaultFileSuffix = "trv";
 constexpr const char* deleteUnknownStatus = "cannot delete stream #%d in activation status %q";
 
 korvel::Wait& streamStatusWait() {
-  static korvel::Wait& wait = korvel::RegisterWait("travenor.stream_status", base::time::Second * 600);
+  static korvel::Wait& wait =
+      korvel::RegisterWait("travenor.stream_status", base::time::Second * 600);
   return wait;
 }
 
@@ -70,8 +71,7 @@ base::Result<trv::DetailedStreamVersion> waitForStreamStatusChange(
     std::vector<std::string_view> statuses) {
   const std::set<std::string_view> wanted(statuses.begin(), statuses.end());
   return korvel::Poll<trv::DetailedStreamVersion>(
-      ctx, streamStatusWait(),
-      [&]() { return client.GetStream(ctx, {.StreamID = streamID}); },
+      ctx, streamStatusWait(), [&]() { return client.GetStream(ctx, {.StreamID = streamID}); },
       [&](const trv::DetailedStreamVersion& s) { return wanted.contains(s.ActivationStatus); },
       [](const base::error& cause) {
         return base::Errorf("change status context terminated: %w", cause);
@@ -111,9 +111,9 @@ base::Result<trv::StreamConfiguration> streamConfiguration(ResourceData* d, bool
   auto [propertyIDs, pierr] = GetPropertiesList(properties);
   if (pierr) return {{}, pierr};
   c.PropertyIDs = std::move(propertyIDs);
-  for (auto [key, target] : {std::pair{"stream_name", &c.StreamName},
-                             std::pair{"stream_type", &c.StreamType},
-                             std::pair{"template_name", &c.TemplateName}}) {
+  for (auto [key, target] :
+       {std::pair{"stream_name", &c.StreamName}, std::pair{"stream_type", &c.StreamType},
+        std::pair{"template_name", &c.TemplateName}}) {
     auto [v, err] = tf::GetStringValue(key, d);
     if (err) return {{}, err};
     *target = std::move(v);
@@ -153,8 +153,7 @@ Diagnostics resourceTravenorCreate(const base::Context& ctx, ResourceData* d, co
   const int64_t streamID = made.StreamVersionKey.StreamID;
   d->SetId(std::to_string(streamID));
   if (active) {
-    auto [_, werr] =
-        waitForStreamStatusChange(op.Ctx(), op.API(), streamID, {statusActivated});
+    auto [_, werr] = waitForStreamStatusChange(op.Ctx(), op.API(), streamID, {statusActivated});
     if (werr) return sdk::diag::FromErr(werr);
   }
   return resourceTravenorRead(ctx, d, m);
@@ -217,10 +216,19 @@ Diagnostics resourceTravenorRead(const base::Context& ctx, ResourceData* d, cons
   return {};
 }
 
+// The attributes a new version saves: every one the configuration sets but `active`.
+constexpr std::string_view detailAttributes[] = {"config",      "contract_id", "dataset_fields_ids",
+                                                 "email_ids",   "group_id",    "property_ids",
+                                                 "stream_name", "stream_type", "template_name"};
+
 // Whether an attribute other than `active` has a change.
-bool detailsChanged(ResourceData* d) {
-  for (const auto& [key, _] : d->resource().Schema) {
-    if (key != "active" && d->HasChange(key)) return true;
+template <class Data>
+bool detailsChanged(Data* d) {
+  for (std::string_view key : detailAttributes) {
+    if (d->HasChange(key)) return true;
+  }
+  for (std::string_view key : connectorBlockNames) {
+    if (d->HasChange(key)) return true;
   }
   return false;
 }
@@ -248,8 +256,8 @@ base::error activateStream(const base::Context& ctx, trv::TRV& client, const kor
   return waitForStreamStatusChange(ctx, client, streamID, {statusActivated}).err;
 }
 
-base::error deactivateStream(const base::Context& ctx, trv::TRV& client,
-                             const korvel::Logger& log, int64_t streamID) {
+base::error deactivateStream(const base::Context& ctx, trv::TRV& client, const korvel::Logger& log,
+                             int64_t streamID) {
   log.Debug("deactivating stream");
   if (auto [_, err] = client.DeactivateStream(ctx, {.StreamID = streamID}); err) return err;
   log.Debugf("waiting for the stream #%d to be deactivated", streamID);
@@ -311,7 +319,8 @@ Diagnostics resourceTravenorDelete(const base::Context& ctx, ResourceData* d, co
   std::string status = s.ActivationStatus;
   if (status != statusActivating && status != statusActivated && status != statusDeactivating &&
       status != statusDeactivated && status != statusInactive) {
-    return sdk::diag::FromErr(base::Errorf(base::RuntimeFormat(deleteUnknownStatus), streamID, status));
+    return sdk::diag::FromErr(
+        base::Errorf(base::RuntimeFormat(deleteUnknownStatus), streamID, status));
   }
   if (status == statusActivating) {
     auto [_, werr] = waitForStreamStatusChange(op.Ctx(), op.API(), streamID, {statusActivated});
@@ -363,9 +372,20 @@ base::error validateConfig(const base::Context&, sdk::schema::ResourceDiff* d, c
                       prefix, suffix, chosen);
 }
 
+// A new version is numbered and stamped by the platform: planned unknown, so the read after
+// the update agrees with the plan.
+base::error recomputedOnNewVersion(const base::Context&, sdk::schema::ResourceDiff* d,
+                                   const std::any&) {
+  if (d->Id().empty() || !detailsChanged(d)) return nullptr;
+  for (const char* key : {"stream_version_id", "modified_by", "modified_date"}) {
+    if (auto err = d->SetNewComputed(key)) return err;
+  }
+  return nullptr;
+}
+
 // With a format other than "STRUCTURED" the order of the dataset fields does not matter.
-bool isOrderDifferent(const std::string&, const std::string& oldValue,
-                      const std::string& newValue, ResourceData* d) {
+bool isOrderDifferent(const std::string&, const std::string& oldValue, const std::string& newValue,
+                      ResourceData* d) {
   auto log = korvel::Log("Travenor", "isOrderDifferent");
   constexpr const char* key = "dataset_fields_ids";
   const bool same = oldValue == newValue;
@@ -480,24 +500,25 @@ std::shared_ptr<sdk::schema::Resource> resourceTravenor() {
                        .Required = true,
                        .Description = "Whether the stream should be active"};
   sdk::schema::Resource frequency;
-  frequency.Schema["time_in_sec"] = Schema{
-      .Type = sdk::schema::TypeInt,
-      .Required = true,
-      .Description = "The number of seconds after which log lines are gathered into a file and "
-                     "sent to the destination"};
+  frequency.Schema["time_in_sec"] =
+      Schema{.Type = sdk::schema::TypeInt,
+             .Required = true,
+             .Description =
+                 "The number of seconds after which log lines are gathered into a file and "
+                 "sent to the destination"};
   sdk::schema::Resource config;
   config.Schema["delimiter"] =
       Schema{.Type = sdk::schema::TypeString,
              .Optional = true,
              .Description = "The delimiter between dataset fields in log lines"};
   config.Schema["format"] = text("The format of the log lines");
-  config.Schema["frequency"] = Schema{
-      .Type = sdk::schema::TypeSet,
-      .Required = true,
-      .Description = "How often log lines are collected into files and sent",
-      .Elem = sdk::schema::Elem(std::move(frequency)),
-      .MaxItems = 1,
-      .MinItems = 1};
+  config.Schema["frequency"] =
+      Schema{.Type = sdk::schema::TypeSet,
+             .Required = true,
+             .Description = "How often log lines are collected into files and sent",
+             .Elem = sdk::schema::Elem(std::move(frequency)),
+             .MaxItems = 1,
+             .MinItems = 1};
   config.Schema["upload_file_prefix"] =
       Schema{.Type = sdk::schema::TypeString,
              .Optional = true,
@@ -522,17 +543,18 @@ std::shared_ptr<sdk::schema::Resource> resourceTravenor() {
       Schema{.Type = sdk::schema::TypeList,
              .Required = true,
              .DiffSuppressFunc = isOrderDifferent,
-             .Description = "The dataset fields of the template that the stream logs, in the "
-                            "order of the fields in the log lines",
+             .Description =
+                 "The dataset fields of the template that the stream logs, in the "
+                 "order of the fields in the log lines",
              .Elem = sdk::schema::Elem(sdk::schema::TypeInt)};
-  s["email_ids"] = Schema{
-      .Type = sdk::schema::TypeList,
-      .Optional = true,
-      .Description = "The addresses notified of activations and deactivations",
-      .Elem = sdk::schema::Elem(Schema{.Type = sdk::schema::TypeString,
-                                       .ValidateDiagFunc = tf::ValidateEmail})};
-  s["group_id"] = text("The group that has access to the product and for which the stream was "
-                       "created");
+  s["email_ids"] = Schema{.Type = sdk::schema::TypeList,
+                          .Optional = true,
+                          .Description = "The addresses notified of activations and deactivations",
+                          .Elem = sdk::schema::Elem(Schema{.Type = sdk::schema::TypeString,
+                                                           .ValidateDiagFunc = tf::ValidateEmail})};
+  s["group_id"] = text(
+      "The group that has access to the product and for which the stream was "
+      "created");
   s["group_id"].DiffSuppressFunc = tf::FieldPrefixSuppress("grp_");
   s["group_name"] = text("The name of the group", false);
   s["modified_by"] = text("The user who last modified the stream", false);
@@ -561,9 +583,9 @@ std::shared_ptr<sdk::schema::Resource> resourceTravenor() {
   r->ReadContext = resourceTravenorRead;
   r->UpdateContext = resourceTravenorUpdate;
   r->DeleteContext = resourceTravenorDelete;
-  r->CustomizeDiff = sdk::customdiff::All({validateConfig});
-  r->Importer = sdk::schema::ResourceImporter{.StateContext =
-                                                  sdk::schema::ImportStatePassthroughContext};
+  r->CustomizeDiff = sdk::customdiff::All({validateConfig, recomputedOnNewVersion});
+  r->Importer =
+      sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
   r->Timeouts = sdk::schema::ResourceTimeout{.Default = base::time::Hour * 3};
   return r;
 }
