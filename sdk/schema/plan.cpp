@@ -327,6 +327,19 @@ class Planner {
     return ToAny(info_, ElemSchema(s), ce);
   }
 
+  // An added block member whose every configured attribute a suppressor hid (a suppressor on
+  // the whole block): it stays out, as a removed member stays in when its removals are hidden.
+  bool AdditionHidden(const Resource& er, const Value& planned, const Value& configured) {
+    if (!d_ || !Present(planned) || !Present(configured)) return false;
+    bool configuredAny = false;
+    for (const auto& [name, fs] : er.Schema) {
+      if (!fs.Optional && !fs.Required) continue;
+      if (!planned.GetAttr(name).IsNull()) return false;
+      if (!configured.GetAttr(name).IsNull()) configuredAny = true;
+    }
+    return configuredAny;
+  }
+
   Value SetAttr(const Schema& s, const std::string& key, const Path& path, const Path* set_path,
                 const Value& prior, const Value& config, const Chain& chain, bool fresh) {
     std::string count_key = key + ".#";
@@ -373,6 +386,7 @@ class Planner {
       std::string ek = key + "." + code;
       if (er) {
         Value v = Object(*er, ek, path, member_path, pe, ce, c, pe.IsNull());
+        if (pe.IsNull() && AdditionHidden(*er, v, ce)) continue;
         if (!(v == pe)) all_suppressed = false;
         members.push_back(std::move(v));
       } else {

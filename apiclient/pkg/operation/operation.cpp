@@ -38,6 +38,7 @@ base::error buildError(const Style& style, const Row& row, std::string_view what
                        const base::error& cause) {
   const bool path = what == "failed to parse url";
   if (path && row.pathFailed) return ownFailure(row.pathFailed, cause);
+  if (path && row.pathWords) what = row.pathWords;
   if (row.buildFailed) return ownFailure(row.buildFailed, cause);
   if (style.buildFailure)
     return base::Errorf(base::RuntimeFormat(style.buildFailure),
@@ -84,10 +85,9 @@ base::error CheckError(const Style& style, const Row& row, const base::error& fi
     return base::Errorf("%w: %s", *style.structValidation, fieldErrors->Text());
   }
   base::error formatted = fieldErrors;
-  if (row.oneLineCheck) {
-    return base::Errorf("%s: %w: %s", opText(row), *style.structValidation, fieldErrors->Text());
-  }
-  if (auto set = base::validation::AsErrors(fieldErrors)) {
+  // A client or an operation may keep a set's one-line form rather than tavrixerr's lines.
+  const bool oneLine = row.oneLineCheck || style.oneLineChecks;
+  if (auto set = base::validation::AsErrors(fieldErrors); set && !oneLine) {
     formatted = tavrixerr::ParseValidationErrors(base::validation::Errors(*set));
     if (!formatted) return nullptr;
   }

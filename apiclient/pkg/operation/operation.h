@@ -236,6 +236,8 @@ struct Row {
   // A refusal of the operation's own, in place of the style's: the answer's body is the
   // hook's to read or leave.
   base::error (*refused)(const Step& step, const base::log::Logger& log) = nullptr;
+  // The words of a path or URL failure in the shared forms, where not "failed to parse url".
+  const char* pathWords = nullptr;
 };
 
 // What a client shares across its operations.
@@ -266,6 +268,9 @@ struct Style {
   // The escaping of one path segment, where it is not tavrix::PathEscape (a client whose
   // platform wants some reserved characters readable); it must escape "/", "?", "#" and "%".
   std::string (*escapeSegment)(std::string_view) = nullptr;
+  // A field-error set keeps its one-line form after the operation's text and structValidation,
+  // rather than tavrixerr's lines.
+  bool oneLineChecks = false;
 };
 
 // "<op text>: <notFound>: <detail>".
