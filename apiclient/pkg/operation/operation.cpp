@@ -38,6 +38,7 @@ base::error buildError(const Style& style, const Row& row, std::string_view what
                        const base::error& cause) {
   const bool path = what == "failed to parse url";
   if (path && row.pathFailed) return ownFailure(row.pathFailed, cause);
+  if (path && row.pathWords) what = row.pathWords;
   if (row.buildFailed) return ownFailure(row.buildFailed, cause);
   if (style.buildFailure)
     return base::Errorf(base::RuntimeFormat(style.buildFailure),
@@ -78,7 +79,7 @@ base::error CheckError(const Style& style, const Row& row, const base::error& fi
     return base::Errorf("%w: %s", *style.structValidation, fieldErrors->Text());
   }
   base::error formatted = fieldErrors;
-  if (auto set = base::validation::AsErrors(fieldErrors)) {
+  if (auto set = style.oneLineChecks ? nullptr : base::validation::AsErrors(fieldErrors)) {
     formatted = tavrixerr::ParseValidationErrors(base::validation::Errors(*set));
     if (!formatted) return nullptr;
   }

@@ -227,6 +227,9 @@ struct Row {
   const char* buildFailed = nullptr;
   const char* exchangeFailed = nullptr;
   const char* pathFailed = nullptr;
+  // The words of a path or URL that cannot be made, where not "failed to parse url" (the
+  // operation's fixed error still wrapped).
+  const char* pathWords = nullptr;
 };
 
 // What a client shares across its operations.
@@ -254,6 +257,9 @@ struct Style {
   // A check failure is "<structValidation>: <the check's own text>", with no operation text:
   // a field-error set gives its one-line form, any other error its text as it stands.
   bool plainChecks = false;
+  // A check failure keeps the operation's text and form, but a field-error set gives its
+  // one-line form rather than the multi-line one.
+  bool oneLineChecks = false;
 };
 
 // "<op text>: <notFound>: <detail>".
@@ -443,6 +449,9 @@ struct For {
   static constexpr Field Segment{nullptr, &detail::memberText<Req, M, false>};
   // A path segment: the request itself (an operation that takes one number or text).
   static constexpr Field WholeSegment{nullptr, &detail::wholeText<Req>};
+  // A path segment of the operation's own: F(req, text) gives the text.
+  template <auto F>
+  static constexpr Field SegmentBy{nullptr, &detail::customText<Req, F>};
 
   // The template used instead of the row's path when the member M is empty or zero.
   template <auto M>
@@ -565,8 +574,9 @@ class Executor {
   template <class Resp, class Req>
   base::error RunInto(const base::Context& ctx, const Row& row, const Req& req, Resp& out) const {
     if constexpr (!Decodable<Resp>) {
-      // A row fault, found by the operation's first test.
-      if (!row.decode) {
+      // A row fault, found by the operation's first test. An after-step may fill the response
+      // from the answer's bytes (a raw body).
+      if (!row.decode && !row.after) {
         if (!row.err) return base::Errorf("%s: no decoding for the answer", row.name);
         return base::Errorf("%w: no decoding for the answer", *row.err);
       }
