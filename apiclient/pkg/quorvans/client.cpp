@@ -46,6 +46,7 @@ base::error quorvansProblem(const base::log::Logger& log, const session::Respons
     e->Title = resp.Body;
     e->Status = resp.StatusCode;
   }
+  e->HTTPStatus = resp.StatusCode;
   return e;
 }
 

@@ -31,6 +31,8 @@ class Error : public base::ErrorValue {
   std::string RequestTime;
   std::string AuthzRealm;
   Additional AdditionalDetail;
+  // The answer's HTTP status; not part of the record's text.
+  int64_t HTTPStatus = 0;
 
   // "API error: ", a line break and the record as JSON indented with one tab per level.
   std::string Text() const override;
@@ -44,7 +46,7 @@ KORVEL_JSON_RECORD(Error, (Type, "type", omitempty), (Title, "title", omitempty)
                    (Method, "method", omitempty), (ServerIP, "serverIp", omitempty),
                    (ClientIP, "clientIp", omitempty), (RequestID, "requestId", omitempty),
                    (RequestTime, "requestTime", omitempty), (AuthzRealm, "authzRealm", omitempty),
-                   (AdditionalDetail, "additionalDetail"))
+                   (AdditionalDetail, "additionalDetail"), (HTTPStatus, "httpStatus", skip))
 
 extern const base::error ErrStructValidation;         // "struct validation"
 extern const base::error ErrNotFound;                 // "specified ostraKV resource does not exist"
