@@ -185,6 +185,39 @@ void digest(const EVP_MD* md, std::string_view a, std::string_view b, uint8_t* o
 
 }  // namespace
 
+struct Sha256Hasher::State {
+  std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx{EVP_MD_CTX_new()};
+  // Without a context (no memory) the parts are joined and digested at the end.
+  std::string parts;
+  void start() {
+    if (ctx && EVP_DigestInit_ex2(ctx.get(), sha256Md(), nullptr) != 1) ctx.reset();
+  }
+};
+
+Sha256Hasher::Sha256Hasher() : state_(std::make_unique<State>()) {
+  state_->start();
+}
+Sha256Hasher::~Sha256Hasher() = default;
+
+void Sha256Hasher::Update(std::string_view data) {
+  if (state_->ctx) {
+    EVP_DigestUpdate(state_->ctx.get(), data.data(), data.size());
+  } else {
+    state_->parts.append(data);
+  }
+}
+
+Sha256Digest Sha256Hasher::Sum() {
+  Sha256Digest d{};
+  unsigned int len = 0;
+  if (!state_->ctx || EVP_DigestFinal_ex(state_->ctx.get(), d.data(), &len) != 1) {
+    d = Sha256(state_->parts);
+    state_->parts.clear();
+  }
+  state_->start();
+  return d;
+}
+
 Sha256Digest Sha256(std::string_view data) {
   Sha256Digest d{};
   digest(sha256Md(), data, {}, d.data());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,23 @@ std::string Sha256Hex(std::string_view data);
 std::string Sha1Hex(std::string_view data);
 std::string Md5Hex(std::string_view data);
 std::string HmacSha256Hex(std::string_view key, std::string_view data);
+
+// A SHA-256 digest of data given in parts (a stream that is not held whole).
+class Sha256Hasher {
+ public:
+  Sha256Hasher();
+  ~Sha256Hasher();
+  Sha256Hasher(const Sha256Hasher&) = delete;
+  Sha256Hasher& operator=(const Sha256Hasher&) = delete;
+
+  void Update(std::string_view data);
+  // The digest of everything given since construction or the last Sum; starts over.
+  Sha256Digest Sum();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The digest bytes as a string (for code that feeds one digest into the next step).
 inline std::string_view AsBytes(const Sha256Digest& d) {

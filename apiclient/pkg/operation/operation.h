@@ -468,6 +468,9 @@ struct For {
   static constexpr Field Segment{nullptr, &detail::memberText<Req, M, false>};
   // A path segment: the request itself (an operation that takes one number or text).
   static constexpr Field WholeSegment{nullptr, &detail::wholeText<Req>};
+  // A path segment of the operation's own: F(req, text) gives the text.
+  template <auto F>
+  static constexpr Field SegmentBy{nullptr, &detail::customText<Req, F>};
 
   // The template used instead of the row's path when the member M is empty or zero.
   template <auto M>
@@ -595,8 +598,9 @@ class Executor {
   template <class Resp, class Req>
   base::error RunInto(const base::Context& ctx, const Row& row, const Req& req, Resp& out) const {
     if constexpr (!Decodable<Resp>) {
-      // A row fault, found by the operation's first test.
-      if (!row.decode) {
+      // A row fault, found by the operation's first test. An after-step may fill the response
+      // from the answer's bytes (a raw body).
+      if (!row.decode && !row.after) {
         if (!row.err) return base::Errorf("%s: no decoding for the answer", row.name);
         return base::Errorf("%w: no decoding for the answer", *row.err);
       }
