@@ -19,6 +19,35 @@ base::error MapLegacySection(sdk::schema::ResourceData* d, std::string_view lega
   return nullptr;
 }
 
+base::error MapLegacyConfig(sdk::schema::ResourceData* d, std::string_view legacyBlock,
+                            std::initializer_list<std::string_view> legacySections) {
+  static const base::error errOneInlineConfig =
+      base::New("only one inline config section can be defined");
+  std::optional<sdk::schema::Set> block;
+  for (std::string_view key : {legacyBlock, SettingConfig}) {
+    auto [set, err] = tf::GetSetValue(key, d);
+    if (err) {
+      if (base::Is(err, tf::ErrValueMissing)) continue;
+      return err;
+    }
+    if (block) return errOneInlineConfig;
+    block = std::move(set);
+  }
+  sdk::schema::Any value =
+      block ? sdk::schema::Any(*block) : sdk::schema::Any(sdk::schema::AnyList{});
+  if (auto err = d->Set(SettingConfig, value)) return SetFailed(err);
+
+  std::vector<std::string> keys;
+  for (std::string_view s : legacySections) keys.emplace_back(s);
+  keys.emplace_back(SettingConfigSection);
+  for (const auto& section : tf::FindStringValues(d, keys)) {
+    if (section.empty() || section == "default") continue;
+    if (auto err = d->Set(SettingConfigSection, sdk::schema::Any(section))) return SetFailed(err);
+    break;
+  }
+  return nullptr;
+}
+
 const ProductTable& TableSubprovider::table() const {
   std::call_once(tableOnce_, [this] {
     if (tableFunc_) table_ = tableFunc_();

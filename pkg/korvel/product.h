@@ -162,6 +162,14 @@ std::vector<ProductEntry> ServedEntries(std::span<const Entry> types) {
 // into `config_section`; a failed store is "setting property value: <cause>".
 base::error MapLegacySection(sdk::schema::ResourceData* d, std::string_view legacySection);
 
+// The whole legacy mapping of a product with its own inline credential block: that block or
+// `config` (both given: "only one inline config section can be defined") becomes `config`
+// (stored empty when neither is), then the first of the legacy sections and `config_section`
+// that is set and is not "default" becomes `config_section`. A failed store is "setting property
+// value: <cause>" (wrapped).
+base::error MapLegacyConfig(sdk::schema::ResourceData* d, std::string_view legacyBlock,
+                            std::initializer_list<std::string_view> legacySections);
+
 // LegacyConfigure, except that a failed mapping is logged at error level and the configuration
 // goes on without a diagnostic.
 template <base::error (*Map)(sdk::schema::ResourceData* d)>

@@ -142,6 +142,10 @@ class ZDR {
 // A client over the session; it keeps no state of its own.
 std::shared_ptr<ZDR> Client(std::shared_ptr<session::Session> sess);
 
+// Registers the secrets the records carry (liveness-test password and client key, the domain's
+// client key) with the session's trace dumps, once; Client does so.
+void MaskSecretMembers();
+
 // A reference to a default datacenter: its ID and an empty nickname.
 DatacenterBase NewDefaultDatacenter(int32_t id);
 

@@ -33,8 +33,6 @@ using sdk::schema::Schema;
 // The only resource whose operations get a default time-out from the sub-provider.
 constexpr base::time::Duration activationTimeout = base::time::Minute * 90;
 
-const base::error errOneInlineConfig = base::New("only one inline config section can be defined");
-
 korvel::SchemaMap legacySettings() {
   korvel::SchemaMap s;
   s[std::string(SettingVoboSection)] = korvel::LegacySectionSetting(SettingVoboSection);
@@ -136,31 +134,7 @@ Operation beginOperation(const base::Context& ctx, const std::any& m, std::strin
 }
 
 base::error getVOBOV1Service(sdk::schema::ResourceData* d) {
-  std::optional<sdk::schema::Set> block;
-  for (std::string_view key : {SettingProperty, korvel::SettingConfig}) {
-    auto [set, err] = tf::GetSetValue(key, d);
-    if (err) {
-      if (base::Is(err, tf::ErrValueMissing)) continue;
-      return err;
-    }
-    if (block) return errOneInlineConfig;
-    block = std::move(set);
-  }
-
-  Any value = block ? Any(*block) : Any(sdk::schema::AnyList{});
-  if (auto err = d->Set(korvel::SettingConfig, value)) return korvel::SetFailed(err);
-
-  auto sections =
-      tf::FindStringValues(d, {std::string(SettingPropertySection), std::string(SettingVoboSection),
-                               std::string(korvel::SettingConfigSection)});
-  for (const auto& section : sections) {
-    if (section.empty() || section == "default") continue;
-    if (auto err = d->Set(korvel::SettingConfigSection, Any(section))) {
-      return korvel::SetFailed(err);
-    }
-    break;
-  }
-  return nullptr;
+  return korvel::MapLegacyConfig(d, SettingProperty, {SettingPropertySection, SettingVoboSection});
 }
 
 base::Result<std::string> compactJSON(std::string_view json) {
