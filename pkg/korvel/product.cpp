@@ -38,6 +38,20 @@ base::error MapLegacyBlock(sdk::schema::ResourceData* d, std::string_view legacy
   return nullptr;
 }
 
+base::error MapLegacyConfig(sdk::schema::ResourceData* d, std::string_view legacyBlock,
+                            std::initializer_list<std::string_view> legacySections) {
+  if (auto err = MapLegacyBlock(d, legacyBlock)) return err;
+  std::vector<std::string> keys;
+  for (std::string_view s : legacySections) keys.emplace_back(s);
+  keys.emplace_back(SettingConfigSection);
+  for (const auto& section : tf::FindStringValues(d, keys)) {
+    if (section.empty() || section == "default") continue;
+    if (auto err = d->Set(SettingConfigSection, sdk::schema::Any(section))) return SetFailed(err);
+    break;
+  }
+  return nullptr;
+}
+
 const ProductTable& TableSubprovider::table() const {
   std::call_once(tableOnce_, [this] {
     if (tableFunc_) table_ = tableFunc_();

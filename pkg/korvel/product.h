@@ -170,6 +170,12 @@ extern const base::error ErrOneInlineConfig;
 // tf::ErrValueSetFailed.
 base::error MapLegacyBlock(sdk::schema::ResourceData* d, std::string_view legacyBlock);
 
+// The whole legacy mapping of a product with its own inline credential block: MapLegacyBlock,
+// then the first of the legacy sections and `config_section` that is set and is not "default"
+// becomes `config_section` (a failed store "setting property value: <cause>", wrapped).
+base::error MapLegacyConfig(sdk::schema::ResourceData* d, std::string_view legacyBlock,
+                            std::initializer_list<std::string_view> legacySections);
+
 // LegacyConfigure, except that a failed mapping is logged at error level and the configuration
 // goes on without a diagnostic.
 template <base::error (*Map)(sdk::schema::ResourceData* d)>

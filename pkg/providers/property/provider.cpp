@@ -134,19 +134,7 @@ Operation beginOperation(const base::Context& ctx, const std::any& m, std::strin
 }
 
 base::error getVOBOV1Service(sdk::schema::ResourceData* d) {
-  if (auto err = korvel::MapLegacyBlock(d, SettingProperty)) return err;
-
-  auto sections =
-      tf::FindStringValues(d, {std::string(SettingPropertySection), std::string(SettingVoboSection),
-                               std::string(korvel::SettingConfigSection)});
-  for (const auto& section : sections) {
-    if (section.empty() || section == "default") continue;
-    if (auto err = d->Set(korvel::SettingConfigSection, Any(section))) {
-      return korvel::SetFailed(err);
-    }
-    break;
-  }
-  return nullptr;
+  return korvel::MapLegacyConfig(d, SettingProperty, {SettingPropertySection, SettingVoboSection});
 }
 
 base::Result<std::string> compactJSON(std::string_view json) {

@@ -1,0 +1,103 @@
+// The domain's life through the test host against the traffic fake, with propagation.
+#include <gtest/gtest.h>
+
+#include "pkg/providers/zdr/suite_test.h"
+
+namespace providers::zdr::testing {
+namespace {
+
+const std::string kDomain = std::string(kDomains) + "/ex.zdr.net";
+const std::string kStatus = kDomain + "/status/current";
+
+class Domain : public Suite {
+ protected:
+  ResourceHarness& r() { return res("korvel_zdr_domain"); }
+};
+
+constexpr char kConfig[] =
+    R"({"name":"ex.zdr.net","type":"Weighted","contract":"ctr_1-ABC","group":"grp_12345",)"
+    R"("email_notification_list":["ops@example.com"],"default_ssl_client_private_key":)"
+    R"("-----BEGIN PRIVATE KEY-----secret-material-----"})";
+
+TEST_F(Domain, CreatedAndWaitedUpdatedImportedDestroyed) {
+  fake().SetPendingReads(2);
+  Value state = r().Run({{
+      .name = "create",
+      .config = kConfig,
+      .state = {{"id", "ex.zdr.net"},
+                {"type", "Weighted"},
+                {"comment", "Managed by Terraform"},
+                {"default_timeout_penalty", "25"}},
+      .requests = std::vector<std::string>{"POST " + std::string(kDomains) + "/", "GET " + kStatus,
+                                           "GET " + kStatus, "GET " + kStatus, "GET " + kDomain},
+  }});
+  auto posted = api().RequestsTo("POST", std::string(kDomains) + "/");
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].RawQuery, "contractId=1-ABC&gid=12345");
+  EXPECT_EQ(fake().Domain("ex.zdr.net")->at("modificationComments"), "Managed by Terraform");
+
+  // The contract without its prefix is the same contract.
+  std::string bare = kConfig;
+  bare.replace(bare.find("ctr_1-ABC"), 9, "1-ABC");
+  state = r().Run(
+      {{.name = "same contract", .config = bare, .requests = std::vector<std::string>{}}}, state);
+
+  // Removing the notification list and the penalty clears them on the platform.
+  state = r().Run({{.name = "clear",
+                    .config = R"({"name":"ex.zdr.net","type":"Weighted","contract":"ctr_1-ABC",)"
+                              R"("group":"grp_12345","default_timeout_penalty":0,)"
+                              R"("wait_on_complete":false})"}},
+                  state);
+  auto d = *fake().Domain("ex.zdr.net");
+  EXPECT_FALSE(d.contains("emailNotificationList"));
+  EXPECT_FALSE(d.contains("defaultTimeoutPenalty"));
+
+  r().Run({{.name = "import",
+            .import_id = "ex.zdr.net",
+            .state = {{"id", "ex.zdr.net"}, {"wait_on_complete", "true"}, {"type", "Weighted"}}}});
+  r().Run({{.name = "destroy", .destroy = true}}, state);
+  EXPECT_FALSE(fake().Domain("ex.zdr.net"));
+}
+
+TEST_F(Domain, RefusalsCarryThePlatformsText) {
+  fake().DenyNext("Domain name ex.zdr.net is not available");
+  r().Run({{.name = "denied create",
+            .config = kConfig,
+            .error = "Domain name ex.zdr.net is not available",
+            .requests = std::vector<std::string>{"POST " + std::string(kDomains) + "/"}}});
+  EXPECT_FALSE(fake().Domain("ex.zdr.net")) << "nothing stored";
+
+  r().Run({{.name = "no contract",
+            .config = R"({"name":"ex.zdr.net","type":"basic"})",
+            .error = "Domain Create failed",
+            .requests = std::vector<std::string>{}}});
+  r().Run({{.name = "bad type",
+            .config = R"({"name":"x","type":"round"})",
+            .error = "type must be basic, full, weighted, static, or failover-only"}});
+
+  Value state = r().Run({{.name = "create", .config = kConfig}});
+  std::string renamed = kConfig;
+  renamed.replace(renamed.find("\"ex.zdr.net\""), 12, "\"ex2.zdr.net\"");
+  r().Run({{.name = "rename refused",
+            .config = renamed,
+            .error = "once the domain is created, updating its name is not allowed"}},
+          state);
+  fake().DenyNext("Change refused: validation failed");
+  std::string changed = kConfig;
+  changed.replace(changed.find("Weighted"), 8, "full");
+  r().Run(
+      {{.name = "denied update", .config = changed, .error = "Change refused: validation failed"}},
+      state);
+  EXPECT_EQ(fake().Domain("ex.zdr.net")->at("type"), "Weighted");
+}
+
+TEST_F(Domain, PrivateKeyNeverLogged) {
+  r().Run({{.name = "create", .config = kConfig}});
+  std::string err = shared_->provider->StderrWith("Domain: [");
+  EXPECT_NE(err.find("Domain: ["), std::string::npos);
+  EXPECT_NE(err.find("defaultSslClientPrivateKey"), std::string::npos) << "a trace dump";
+  EXPECT_EQ(err.find("secret-material"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace providers::zdr::testing
