@@ -35,7 +35,7 @@ class ThirdParty : public Suite {
   }
 };
 
-TEST_F(ThirdParty, EnrolUploadDeployReadBackImport) {
+TEST_P(ThirdParty, EnrolUploadDeployReadBackImport) {
   Value state = enrollment().Run({{
       .name = "enrol",
       .config = enrollmentConfig(R"("change_management":false,"exclude_sans":true)"),
@@ -102,12 +102,13 @@ TEST_F(ThirdParty, EnrolUploadDeployReadBackImport) {
                                      "enrollment"});
   uploaded = upload().Run(
       {{.name = "local flag", .config = uploadConfig(R"(,"wait_for_deployment":true)")}}, uploaded);
-  EXPECT_NE(
-      provider()
-          .StderrWith("Changing only local state.")
-          .find("There are no pending changes, the certificate is already deployed. Changing only "
-                "local state."),
-      std::string::npos);
+  if (throughHost()) {
+    EXPECT_NE(provider()
+                  .StderrWith("Changing only local state.")
+                  .find("There are no pending changes, the certificate is already deployed. "
+                        "Changing only local state."),
+              std::string::npos);
+  }
 
   // Import reads the certificates back from the history.
   Value imported = upload().Run({{.name = "import upload",
@@ -146,7 +147,7 @@ TEST_F(ThirdParty, EnrolUploadDeployReadBackImport) {
   EXPECT_EQ(enrollments[0]["pending_changes"], false);
 }
 
-TEST_F(ThirdParty, PostVerificationWarningsAndRefusals) {
+TEST_P(ThirdParty, PostVerificationWarningsAndRefusals) {
   fake().SetPostVerificationWarnings("Action Retry Required");
   enroll();
   // Not approved: the upload stops before the acknowledgement.
@@ -193,7 +194,7 @@ TEST_F(ThirdParty, PostVerificationWarningsAndRefusals) {
             std::vector<std::string>{"no certificate was yet uploaded"});
 }
 
-TEST_F(ThirdParty, ChangeManagementAcknowledgedAndDeploymentAwaited) {
+TEST_P(ThirdParty, ChangeManagementAcknowledgedAndDeploymentAwaited) {
   enroll(R"("change_management":true)");
   api().Reset();
   upload().Run({{.name = "upload with change management",
@@ -203,7 +204,7 @@ TEST_F(ThirdParty, ChangeManagementAcknowledgedAndDeploymentAwaited) {
   EXPECT_EQ(fake().StatusOf(10000), "");
 }
 
-TEST_F(ThirdParty, CSRRefusals) {
+TEST_P(ThirdParty, CSRRefusals) {
   int64_t dv = fake().Seed({{"certificateType", "san"}}, "C-1");
   auto [summary, detail] =
       data("korvel_xqm_csr").ReadError(R"({"enrollment_id":)" + std::to_string(dv) + "}");
@@ -216,6 +217,9 @@ TEST_F(ThirdParty, CSRRefusals) {
             0u)
       << missing.first;
 }
+
+INSTANTIATE_TEST_SUITE_P(Servings, ThirdParty, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::xqm::testing
