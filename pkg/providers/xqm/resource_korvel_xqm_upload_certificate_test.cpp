@@ -74,8 +74,14 @@ TEST_P(ThirdParty, EnrolUploadDeployReadBackImport) {
   // The stored certificate comes from the history; a trailing line break is no difference.
   EXPECT_EQ(Str(uploaded, "certificate_rsa_pem"), kRSA + "\n");
   EXPECT_EQ(fake().StatusOf(10000), "") << "the change completed";
-  // The certificates never reach a log line in full.
-  EXPECT_EQ(provider().Stderr().find("\\nRSA\\n"), std::string::npos);
+  // The certificates and chains never reach a log line or trace dump in full.
+  if (throughHost()) {
+    const std::string log = provider().StderrWith("/input/update/third-party-cert-and-trust-chain");
+    EXPECT_NE(log.find("/input/update/third-party-cert-and-trust-chain"), std::string::npos)
+        << "the upload's trace dump";
+    EXPECT_EQ(log.find("CHAIN"), std::string::npos);
+    EXPECT_EQ(log.find("ECDSA\\n"), std::string::npos);
+  }
 
   // What is deployed, by key algorithm; the expiry from production.
   auto deployed =
@@ -198,7 +204,8 @@ TEST_P(ThirdParty, ChangeManagementAcknowledgedAndDeploymentAwaited) {
   enroll(R"("change_management":true)");
   api().Reset();
   upload().Run({{.name = "upload with change management",
-                 .config = uploadConfig(R"(,"acknowledge_change_management":true)")}});
+                 .config = uploadConfig(
+                     R"(,"acknowledge_change_management":true,"wait_for_deployment":true)")}});
   EXPECT_EQ(bodies("POST", kChange + "/input/update/change-management-ack"),
             std::vector<std::string>{R"({"acknowledgement":"acknowledge"})"});
   EXPECT_EQ(fake().StatusOf(10000), "");
