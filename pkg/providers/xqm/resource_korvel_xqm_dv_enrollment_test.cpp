@@ -125,6 +125,17 @@ TEST_P(DVEnrollment, ChallengesPublishedValidatedUpdatedImportedDestroyed) {
           validation);
 }
 
+TEST_P(DVEnrollment, MultiStackedCertificatesDeprecatedAndOff) {
+  const Value config = r().Config(enrollmentConfig(
+      R"("signature_algorithm":"SHA-256","enable_multi_stacked_certificates":true)"));
+  const std::string warnings = korvel::testing::DiagText(r().Validate(config).diagnostics);
+  EXPECT_NE(warnings.find("Deprecated, don't use; always false"), std::string::npos) << warnings;
+  auto out = r().Change(r().Null(), config, "multi-stacked");
+  ASSERT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
+  auto body = nlohmann::json::parse(api().RequestsTo("POST", kRoot).at(0).Body);
+  EXPECT_EQ(body["enableMultiStackedCertificates"], false);
+}
+
 TEST_P(DVEnrollment, ImportRefusals) {
   int64_t thirdParty = fake().Seed({{"validationType", "third-party"}}, "C-1");
   struct Case {

@@ -211,6 +211,29 @@ TEST_P(ThirdParty, ChangeManagementAcknowledgedAndDeploymentAwaited) {
   EXPECT_EQ(fake().StatusOf(10000), "");
 }
 
+TEST_P(ThirdParty, SwitchesSentWithTheWholeEnrolmentFlagsNot) {
+  Value state = enroll();
+  api().Reset();
+  state = enrollment().Run(
+      {{.name = "exclude SANs",
+        .config = enrollmentConfig(R"("change_management":false,"exclude_sans":true)")}},
+      state);
+  auto puts = api().RequestsTo("PUT", kEnrollment);
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].RawQuery, "allow-cancel-pending-changes=true");
+  auto body = nlohmann::json::parse(puts[0].Body);
+  EXPECT_EQ(body["thirdParty"], nlohmann::json({{"excludeSans", true}}));
+  EXPECT_EQ(body["changeManagement"], false);
+  // The wait's flags alone: no update, the wait and the read.
+  api().Reset();
+  enrollment().Run(
+      {{.name = "flags only",
+        .config = enrollmentConfig(
+            R"("change_management":false,"exclude_sans":true,"auto_approve_warnings":["RETRY_REQUIRED"])")}},
+      state);
+  EXPECT_TRUE(api().RequestsTo("PUT", kEnrollment).empty());
+}
+
 TEST_P(ThirdParty, CSRRefusals) {
   int64_t dv = fake().Seed({{"certificateType", "san"}}, "C-1");
   auto [summary, detail] =
