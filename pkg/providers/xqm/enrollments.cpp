@@ -224,6 +224,17 @@ base::error readEnrollmentBlocks(sdk::schema::ResourceData* d, api::Enrollment& 
   return nullptr;
 }
 
+base::error sendEnrollmentUpdate(const Operation& op, sdk::schema::ResourceData* d, int64_t id,
+                                 api::Enrollment e) {
+  auto [updated, err] = op.API().UpdateEnrollment(
+      op.Ctx(),
+      {.Enrollment = std::move(e), .EnrollmentID = id, .AllowCancelPendingChanges = true});
+  (void)updated;  // the wait that follows reads the change from the enrolment
+  if (err) return err;
+  d->SetId(std::to_string(id));
+  return nullptr;
+}
+
 base::Result<sdk::schema::ResourceDataList> importEnrollment(
     const base::Context& ctx, std::shared_ptr<sdk::schema::ResourceData> d, const std::any& m,
     std::string_view function, std::string_view validationType,

@@ -122,12 +122,7 @@ Diagnostics resourceXQMDVEnrollmentUpdate(const base::Context& ctx, ResourceData
   if (auto err = storeComputed(d)) return sdk::diag::FromErr(err);
   auto [e, err] = dvEnrollment(d, /*signatureRequired=*/false);
   if (err) return sdk::diag::FromErr(err);
-  auto [updated, uerr] = op.API().UpdateEnrollment(
-      op.Ctx(),
-      {.Enrollment = std::move(e), .EnrollmentID = id, .AllowCancelPendingChanges = true});
-  (void)updated;
-  if (uerr) return sdk::diag::FromErr(uerr);
-  d->SetId(std::to_string(id));
+  if (auto uerr = sendEnrollmentUpdate(op, d, id, std::move(e))) return sdk::diag::FromErr(uerr);
   if (auto werr = waitForVerification(op.Ctx(), op.Log(), op.API(), id, acknowledge, {})) {
     return sdk::diag::FromErr(werr);
   }

@@ -110,12 +110,9 @@ Diagnostics resourceXQMThirdPartyEnrollmentUpdate(const base::Context& ctx, Reso
   } else {
     auto [e, err] = prepareThirdPartyEnrollment(d);
     if (err) return sdk::diag::FromErr(err);
-    auto [updated, uerr] = op.API().UpdateEnrollment(
-        op.Ctx(),
-        {.Enrollment = std::move(e), .EnrollmentID = id, .AllowCancelPendingChanges = true});
-    (void)updated;
-    if (uerr) return sdk::diag::FromErr(uerr);
-    d->SetId(std::to_string(id));
+    if (auto uerr = sendEnrollmentUpdate(op, d, id, std::move(e))) {
+      return sdk::diag::FromErr(uerr);
+    }
   }
   if (auto werr = waitForVerification(op.Ctx(), op.Log(), op.API(), id, flags.acknowledge,
                                       flags.autoApprove)) {
