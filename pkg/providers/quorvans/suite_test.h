@@ -55,9 +55,7 @@ class Suite : public ::testing::Test {
   static void SetUpTestSuite() {
     korvel::SetTestWaits(std::chrono::milliseconds(5));
     shared_ = new Shared;
-    shared_->Start(
-        {.serving = korvel::testing::Serving::InProcess, .subproviders = {Subprovider()}},
-        kResources, kDataSources);
+    shared_->Start({.serving = korvel::testing::Serving::TestHost}, kResources, kDataSources);
     if (!shared_->ready()) return;
     for (const auto& t : kResources) {
       // The platform answers the bare group number for a configured "grp_" one.
