@@ -166,6 +166,11 @@ class FakeQuorvans {
     api.Handle("POST", "/quorvans/v1/validations", locked([this](const Call&, FakeResponse& out) {
                  out.JSON(nlohmann::json{{"errors", errors_}, {"warnings", warnings_}}.dump());
                }));
+    api.Handle("GET", "/quorvans/v1/resource-tiers", [](const Call& c, FakeResponse& out) {
+      if (c.Query("contractId") != "1-AB") return notFound(out);
+      out.JSON(R"({"resourceTiers":[{"resourceTierId":100,"resourceTierName":"Basic Compute"},)"
+               R"({"resourceTierId":200,"resourceTierName":"Dynamic Compute"}]})");
+    });
     changes(api, one + "/activations", &Quorvan::activations, "activationId");
     changes(api, one + "/deactivations", &Quorvan::deactivations, "deactivationId");
     installStore(api);

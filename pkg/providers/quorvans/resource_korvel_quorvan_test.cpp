@@ -167,6 +167,17 @@ TEST_F(Quorvan, DataSources) {
             "    \"quorvanId\": \"42\"\n  }\n}");
   EXPECT_EQ(Str(rules.state, "id"), "42");
 
+  auto& tier = data("korvel_quorvans_resource_tier");
+  auto found = tier.Read(R"({"contract_id":"ctr_1-AB","resource_tier_name":"Dynamic Compute"})");
+  ASSERT_EQ(found.errors(), std::vector<std::string>{});
+  EXPECT_EQ(Str(found.state, "resource_tier_id"), "200");
+  EXPECT_EQ(Str(found.state, "id"), "ctr_1-AB:Dynamic Compute");
+  EXPECT_EQ(tier.Read(R"({"contract_id":"1-AB","resource_tier_name":"dynamic compute"})").errors(),
+            std::vector<std::string>{"Resource tier with name: 'dynamic compute' was not found"});
+  EXPECT_EQ(tier.Read(R"({"contract_id":"ctr_","resource_tier_name":"Basic Compute"})").errors(),
+            std::vector<std::string>{
+                "list resource tiers: struct validation: ContractID: cannot be blank."});
+
   auto none = data("korvel_quorvan_activation").Read(R"({"quorvan_id":5000,"network":"STAGING"})");
   ASSERT_EQ(none.errors(), std::vector<std::string>{});
   EXPECT_EQ(Str(none.state, "id"), "5000:STAGING");
