@@ -54,6 +54,7 @@ class FakeQuorvans {
     namespaces_.clear();
     items_.clear();
     propagationReads_ = 0;
+    refuseDeactivation_.reset();
   }
 
   // Reads of a new activation or deactivation that still show it in progress.
@@ -65,6 +66,11 @@ class FakeQuorvans {
     std::lock_guard lock(mu_);
     errors_ = std::move(errors);
     warnings_ = std::move(warnings);
+  }
+  // Deactivation requests answered with this refusal.
+  void RefuseDeactivations(std::optional<std::pair<int, std::string>> refusal) {
+    std::lock_guard lock(mu_);
+    refuseDeactivation_ = std::move(refusal);
   }
   // Status reads before the store reports itself initialised.
   void SetInitializationReads(int n) {
@@ -241,6 +247,9 @@ class FakeQuorvans {
         }));
     api.Handle("POST", path,
                withQuorvan([this, list, idKey](Quorvan& q, const Call& c, FakeResponse& out) {
+                 if (list == &Quorvan::deactivations && refuseDeactivation_) {
+                   return out.JSON(refuseDeactivation_->second, refuseDeactivation_->first);
+                 }
                  auto body = c.JSON();
                  Change ch{nextID_++, body["network"], body["version"],
                            "PENDING", tick(),          pendingReads_};
@@ -372,6 +381,7 @@ class FakeQuorvans {
   std::map<std::pair<std::string, std::string>, nlohmann::json> namespaces_;
   std::map<ItemKey, StoredItem> items_;
   int propagationReads_ = 0;
+  std::optional<std::pair<int, std::string>> refuseDeactivation_;
 };
 
 }  // namespace providers::quorvans::testing

@@ -129,6 +129,33 @@ TEST_F(Quorvan, ActivationPlannedWithItsQuorvanThenAwaitedAndBothDeactivatedOnDe
   EXPECT_EQ(Str(imported, "activation_id"), "5001");
   EXPECT_EQ(act.ImportRaw("5000:staging").diagnostics.size(), 1u);
 
+  // Destroying an activation deactivates its version there and waits; a version the platform
+  // reports already deactivated ("QK1032") is only forgotten.
+  api().Reset();
+  auto gone = act.Remove(production, "deactivate production");
+  EXPECT_EQ(korvel::testing::Errors(gone.diags), std::vector<std::string>{});
+  EXPECT_EQ(api().RequestsTo("POST", q + "/deactivations").at(0).Body,
+            R"({"network":"PRODUCTION","version":"0.1"})");
+  fake().RefuseDeactivations(
+      std::make_pair(400, std::string(R"({"title":"Bad","status":400,"errorCode":"QK1032"})")));
+  gone = act.Remove(staging, "already deactivated");
+  EXPECT_TRUE(gone.diags.empty()) << korvel::testing::DiagText(gone.diags);
+  EXPECT_TRUE(gone.state.IsNull());
+  fake().RefuseDeactivations(
+      std::make_pair(400, std::string(R"({"title":"Bad","status":400,"errorCode":"QK9"})")));
+  gone = act.Remove(staging, "refused");
+  ASSERT_EQ(korvel::testing::Errors(gone.diags).size(), 1u);
+  EXPECT_EQ(korvel::testing::Errors(gone.diags)[0].rfind(
+                "quorvan deactivation: deactivate version: API error: ", 0),
+            0u);
+  fake().RefuseDeactivations(std::nullopt);
+  // Staging is active again for the quorvan's destroy below.
+  staging = act.Run({{.name = "activate on staging again",
+                      .config = R"({"quorvan_id":5000,"version":"0.1","network":"STAGING"})"}});
+  production =
+      act.Run({{.name = "activate on production again",
+                .config = R"({"quorvan_id":5000,"version":"0.1","network":"PRODUCTION"})"}});
+
   // Unknown quorvans are refused at plan time.
   auto errors = act.PlanAndApplyErrors(
       act.Null(), act.Config(R"({"quorvan_id":77,"version":"0.1","network":"STAGING"})"), "none");
