@@ -82,6 +82,17 @@ class FakeQuorvans {
     std::lock_guard lock(mu_);
     propagationReads_ = n;
   }
+  // A quorvan made elsewhere, without any version yet; its identifier.
+  int64_t SeedQuorvan(const std::string& name) {
+    std::lock_guard lock(mu_);
+    int64_t id = nextID_++;
+    quorvans_[id].record = {{"quorvanId", id},
+                            {"name", name},
+                            {"groupId", 7},
+                            {"resourceTierId", 100},
+                            {"accountId", "A-1"}};
+    return id;
+  }
   std::optional<Quorvan> Get(int64_t id) const {
     std::lock_guard lock(mu_);
     auto it = quorvans_.find(id);
@@ -318,7 +329,11 @@ class FakeQuorvans {
                    age(item);
                    if (item.value) groups.insert(std::get<2>(k));
                  }
-                 if (groups.empty()) return notFound(out);
+                 // As the store answers a namespace without groups: a 404 whose body has the
+                 // code but no status.
+                 if (groups.empty()) {
+                   return out.JSON(R"({"title":"Not Found","errorCode":"ZOQ_9000"})", 404);
+                 }
                  out.JSON(nlohmann::json(groups).dump());
                }));
     api.Handle("GET", nss + "/{ns}/groups/{g}", locked([this](const Call& c, FakeResponse& out) {

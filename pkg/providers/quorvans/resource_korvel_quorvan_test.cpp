@@ -92,6 +92,23 @@ TEST_F(Quorvan, LifeWithItsBundleHash) {
             std::vector<std::string>{"error calculating bundle hash: gzip: invalid header"});
 }
 
+TEST_F(Quorvan, AnImportedQuorvanWithoutVersionsGetsTheConfiguredBundle) {
+  const std::string path = file("bundle.tgz", bundleFixture("ustar.tgz"));
+  const int64_t id = fake().SeedQuorvan("hello");
+  Value imported = res("korvel_quorvan").Import(std::to_string(id), "import");
+  EXPECT_EQ(Str(imported, "local_bundle_hash"), "");
+  // No stored hash: the update validates and uploads the configured bundle.
+  Value state =
+      res("korvel_quorvan")
+          .Run({{.name = "first version",
+                 .config = config(path),
+                 .state = {{"version", "0.1"},
+                           {"local_bundle_hash",
+                            bundle::getSHAFromBundle(bundleFixture("ustar.tgz")).value}}}},
+               imported);
+  EXPECT_EQ(fake().Get(id)->versions.size(), 1u);
+}
+
 TEST_F(Quorvan, ActivationPlannedWithItsQuorvanThenAwaitedAndBothDeactivatedOnDestroy) {
   const std::string path = file("bundle.tgz", bundleFixture("ustar.tgz"));
   auto& act = res("korvel_quorvans_activation");
