@@ -47,6 +47,24 @@ TEST_F(Store, NamespaceInitialisedCreatedUpdatedImportedForgotten) {
   EXPECT_TRUE(api().Requests().empty());
 }
 
+TEST_F(Store, InitialDataIsWrittenOnceAndNeverChanged) {
+  auto& ns = res("korvel_ostrakv");
+  const std::string cfg =
+      R"({"namespace_name":"ns2","network":"production","group_id":3,"retention_in_seconds":0,)"
+      R"("initial_data":[{"key":"a","value":"1"},{"key":"b","value":"2","group":"g"}]})";
+  Value state =
+      ns.Run({{.name = "with initial data", .config = cfg, .state = {{"id", "ns2:production"}}}});
+  EXPECT_EQ(fake().Items("production", "ns2", "default"),
+            (std::map<std::string, std::string>{{"a", "1"}}));
+  EXPECT_EQ(fake().Items("production", "ns2", "g"),
+            (std::map<std::string, std::string>{{"b", "2"}}));
+  std::string changed = cfg;
+  changed.replace(changed.find(R"("value":"1")"), 11, R"("value":"9")");
+  auto errors = ns.PlanAndApplyErrors(state, ns.Config(changed), "initial data changed");
+  EXPECT_EQ(errors, std::vector<std::string>{
+                        "the field \"initial_data\" cannot be updated after resource creation"});
+}
+
 std::string itemsConfig(const std::map<std::string, std::string>& items) {
   nlohmann::json cfg{
       {"namespace_name", "ns1"}, {"network", "staging"}, {"group_name", "g1"}, {"items", items}};
