@@ -25,7 +25,8 @@ std::string albConfig(const std::string& centres, const std::string& extra = "")
 }
 
 const std::string kLiveness =
-    R"(,"liveness_settings":[{"port":443,"protocol":"HTTPS","path":"/health"}])";
+    R"(,"liveness_settings":[{"port":443,"protocol":"HTTPS","path":"/health",)"
+    R"("additional_headers":{"X-Probe":"1"}}])";
 
 class ApplicationLoadBalancer : public Suite {
  protected:
