@@ -277,6 +277,40 @@ KORVEL_JSON_RECORD(MatchRuleVP, ZEPHLINS_RULE_HEAD, (MatchURL, "matchURL", omite
 
 #undef ZEPHLINS_RULE_HEAD
 
+// The match types that criteria accept, in the order their messages name them: the load
+// balancer's, the prioritization, phased release and request control ones, audience
+// segmentation's, and edge redirector's and forward rewrite's.
+inline constexpr std::string_view kMatchTypesALB[] = {
+    "clientip",  "continent", "cookie",   "countrycode", "deviceCharacteristics",
+    "extension", "header",    "hostname", "method",      "path",
+    "protocol",  "proxy",     "query",    "regioncode",  "range"};
+inline constexpr std::string_view kMatchTypesCommon[] = {"header",
+                                                         "hostname",
+                                                         "path",
+                                                         "extension",
+                                                         "query",
+                                                         "cookie",
+                                                         "deviceCharacteristics",
+                                                         "clientip",
+                                                         "continent",
+                                                         "countrycode",
+                                                         "regioncode",
+                                                         "protocol",
+                                                         "method",
+                                                         "proxy"};
+inline constexpr std::string_view kMatchTypesAS[] = {
+    "header",     "hostname",  "path",
+    "extension",  "query",     "range",
+    "regex",      "cookie",    "deviceCharacteristics",
+    "clientip",   "continent", "countrycode",
+    "regioncode", "protocol",  "method",
+    "proxy"};
+inline constexpr std::string_view kMatchTypesER[] = {
+    "header",   "hostname",  "path",        "extension",
+    "query",    "regex",     "cookie",      "deviceCharacteristics",
+    "clientip", "continent", "countrycode", "regioncode",
+    "protocol", "method",    "proxy"};
+
 // One match rule of any of the eight types.
 using MatchRule = std::variant<MatchRuleALB, MatchRuleAP, MatchRuleAS, MatchRulePR, MatchRuleER,
                                MatchRuleFR, MatchRuleRC, MatchRuleVP>;

@@ -15,45 +15,15 @@ namespace validation = base::validation;
 
 namespace {
 
-constexpr std::string_view kALBMatchTypes[] = {
-    "clientip",  "continent", "cookie",   "countrycode", "deviceCharacteristics",
-    "extension", "header",    "hostname", "method",      "path",
-    "protocol",  "proxy",     "query",    "regioncode",  "range"};
-constexpr std::string_view kCommonMatchTypes[] = {"header",
-                                                  "hostname",
-                                                  "path",
-                                                  "extension",
-                                                  "query",
-                                                  "cookie",
-                                                  "deviceCharacteristics",
-                                                  "clientip",
-                                                  "continent",
-                                                  "countrycode",
-                                                  "regioncode",
-                                                  "protocol",
-                                                  "method",
-                                                  "proxy"};
-constexpr std::string_view kASMatchTypes[] = {"header",     "hostname",  "path",
-                                              "extension",  "query",     "range",
-                                              "regex",      "cookie",    "deviceCharacteristics",
-                                              "clientip",   "continent", "countrycode",
-                                              "regioncode", "protocol",  "method",
-                                              "proxy"};
-constexpr std::string_view kERMatchTypes[] = {
-    "header",   "hostname",  "path",        "extension",
-    "query",    "regex",     "cookie",      "deviceCharacteristics",
-    "clientip", "continent", "countrycode", "regioncode",
-    "protocol", "method",    "proxy"};
-
 constexpr criteriaKindInfo kCriteriaKinds[] = {
-    {&ErrUnmarshallMatchCriteriaALB, true, false, kALBMatchTypes, true},
-    {&ErrUnmarshallMatchCriteriaAP, false, false, kCommonMatchTypes, false},
-    {&ErrUnmarshallMatchCriteriaAS, true, false, kASMatchTypes, false},
-    {&ErrUnmarshallMatchCriteriaPR, false, false, kCommonMatchTypes, false},
-    {&ErrUnmarshallMatchCriteriaER, false, false, kERMatchTypes, true},
-    {&ErrUnmarshallMatchCriteriaFR, false, true, kERMatchTypes, false},
-    {&ErrUnmarshallMatchCriteriaRC, false, true, kCommonMatchTypes, false},
-    {&ErrUnmarshallMatchCriteriaVP, false, false, kCommonMatchTypes, false},
+    {&ErrUnmarshallMatchCriteriaALB, true, false, kMatchTypesALB, true},
+    {&ErrUnmarshallMatchCriteriaAP, false, false, kMatchTypesCommon, false},
+    {&ErrUnmarshallMatchCriteriaAS, true, false, kMatchTypesAS, false},
+    {&ErrUnmarshallMatchCriteriaPR, false, false, kMatchTypesCommon, false},
+    {&ErrUnmarshallMatchCriteriaER, false, false, kMatchTypesER, true},
+    {&ErrUnmarshallMatchCriteriaFR, false, true, kMatchTypesER, false},
+    {&ErrUnmarshallMatchCriteriaRC, false, true, kMatchTypesCommon, false},
+    {&ErrUnmarshallMatchCriteriaVP, false, false, kMatchTypesCommon, false},
 };
 
 // "value '<v>' is invalid. Must be one of: 'a', 'b' or '' (empty)".

@@ -8,21 +8,23 @@ namespace {
 using sdk::schema::AnyMap;
 using sdk::schema::Schema;
 
-inline constexpr std::string_view kMatchTypesALB[] = {"header",
-                                                      "hostname",
-                                                      "path",
-                                                      "extension",
-                                                      "query",
-                                                      "cookie",
-                                                      "deviceCharacteristics",
-                                                      "clientip",
-                                                      "continent",
-                                                      "countrycode",
-                                                      "regioncode",
-                                                      "protocol",
-                                                      "method",
-                                                      "proxy",
-                                                      "range"};
+// The prioritization types followed by "range", the order of the refusal's message (the
+// client's own check names them in another order).
+constexpr std::string_view kMatchTypesALBBlocks[] = {"header",
+                                                     "hostname",
+                                                     "path",
+                                                     "extension",
+                                                     "query",
+                                                     "cookie",
+                                                     "deviceCharacteristics",
+                                                     "clientip",
+                                                     "continent",
+                                                     "countrycode",
+                                                     "regioncode",
+                                                     "protocol",
+                                                     "method",
+                                                     "proxy",
+                                                     "range"};
 
 void attributesALB(std::map<std::string, Schema>& b) {
   b["id"] = Schema{
@@ -60,7 +62,7 @@ base::Result<zc::MatchRule> buildALB(const AnyMap& block, bool& bare) {
 constexpr MatchRuleSource kApplicationLoadBalancer{
     .ruleType = "albMatchRule",
     .rulesDescription = "Defines a set of rules for policy",
-    .matchTypes = kMatchTypesALB,
+    .matchTypes = kMatchTypesALBBlocks,
     .ranges = true,
     .typeDescription = kTypeDescription,
     .objectDescription =

@@ -57,7 +57,7 @@ base::Result<zc::MatchRule> buildER(const AnyMap& block, bool&) {
 constexpr MatchRuleSource kEdgeRedirector{
     .ruleType = "erMatchRule",
     .rulesDescription = "A set of rules for policy",
-    .matchTypes = kMatchTypesRegex,
+    .matchTypes = zc::kMatchTypesER,
     .typeDescription = kTypeDescription,
     .objectDescription = kObjectDescription,
     .objectTypeDescription = kObjectTypeSimple,

@@ -10,14 +10,6 @@ namespace {
 using sdk::schema::AnyMap;
 using sdk::schema::Schema;
 
-inline constexpr std::string_view kMatchTypesAS[] = {
-    "header",     "hostname",  "path",
-    "extension",  "query",     "range",
-    "regex",      "cookie",    "deviceCharacteristics",
-    "clientip",   "continent", "countrycode",
-    "regioncode", "protocol",  "method",
-    "proxy"};
-
 template <int MinPath>
 void attributesForwarding(std::map<std::string, Schema>& b) {
   b["match_url"] = ruleText(kMatchURLDescription);
@@ -58,7 +50,7 @@ base::Result<zc::MatchRule> buildForwarding(const AnyMap& block, bool&) {
 constexpr MatchRuleSource kForwardRewrite{
     .ruleType = "frMatchRule",
     .rulesDescription = "Defines a set of rules for policy",
-    .matchTypes = kMatchTypesRegex,
+    .matchTypes = zc::kMatchTypesER,
     .typeDescription = kTypeDescription,
     .objectDescription = kObjectDescription,
     .objectTypeDescription = kObjectTypeSimple,
@@ -70,7 +62,7 @@ constexpr MatchRuleSource kForwardRewrite{
 constexpr MatchRuleSource kAudienceSegmentation{
     .ruleType = "asMatchRule",
     .rulesDescription = "Defines a set of rules for policy",
-    .matchTypes = kMatchTypesAS,
+    .matchTypes = zc::kMatchTypesAS,
     .ranges = true,
     .typeDescription = kTypeDescription,
     .objectDescription = kObjectDescription,

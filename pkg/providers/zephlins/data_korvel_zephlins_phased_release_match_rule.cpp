@@ -46,7 +46,7 @@ base::Result<zc::MatchRule> buildPR(const AnyMap& block, bool&) {
 constexpr MatchRuleSource kPhasedRelease{
     .ruleType = "cdMatchRule",
     .rulesDescription = "Defines a set of rules for policy",
-    .matchTypes = kMatchTypes14,
+    .matchTypes = zc::kMatchTypesCommon,
     .typeDescription =
         "The type of Zephlin the rule is for It is known as Continuous Deployment "
         "(CD) too.",

@@ -40,7 +40,7 @@ base::Result<zc::MatchRule> buildPrioritization(const AnyMap& block, bool&) {
 constexpr MatchRuleSource kAPIPrioritization{
     .ruleType = "apMatchRule",
     .rulesDescription = "Defines a set of rules for policy",
-    .matchTypes = kMatchTypes14,
+    .matchTypes = zc::kMatchTypesCommon,
     .typeDescription = kTypeDescription,
     .objectDescription = kObjectDescription,
     .objectTypeDescription = kObjectTypeSimple,
@@ -52,7 +52,7 @@ constexpr MatchRuleSource kAPIPrioritization{
 constexpr MatchRuleSource kVisitorPrioritization{
     .ruleType = "vpMatchRule",
     .rulesDescription = "Defines a set of rules for policy",
-    .matchTypes = kMatchTypes14,
+    .matchTypes = zc::kMatchTypesCommon,
     .typeDescription = kTypeDescription,
     .objectDescription = kObjectDescription,
     .objectTypeDescription = kObjectTypeSimple,

@@ -38,7 +38,7 @@ base::Result<zc::MatchRule> buildRC(const AnyMap& block, bool&) {
 constexpr MatchRuleSource kRequestControl{
     .ruleType = "igMatchRule",
     .rulesDescription = "Defines a set of rules for policy",
-    .matchTypes = kMatchTypes14,
+    .matchTypes = zc::kMatchTypesCommon,
     .typeDescription = kTypeDescription,
     .objectDescription = kObjectDescription,
     .objectTypeDescription = kObjectTypeSimple,

@@ -50,8 +50,8 @@ class FakeZephlins {
   // An origin as another tool made it.
   void SeedOrigin(const std::string& id, const std::string& hostname, bool korvelzed) {
     std::lock_guard lock(mu_);
-    origins_[id] = {{"originId", id}, {"hostname", hostname}, {"korvelzed", korvelzed},
-                    {"type", "CUSTOMER"}, {"description", ""}, {"checksum", "c"}};
+    origins_[id] = {{"originId", id},     {"hostname", hostname}, {"korvelzed", korvelzed},
+                    {"type", "CUSTOMER"}, {"description", ""},    {"checksum", "c"}};
   }
 
   // Activations stay pending for this many listings of the policy's activations.

@@ -116,9 +116,9 @@ TEST_F(MatchRuleData, RefusalsCarryTheirTexts) {
   EXPECT_EQ(range.first,
             "'match_rules' - cannot parse 1.5 value as an integer: strconv.ParseInt: parsing "
             "\"1.5\": invalid syntax");
-  auto regex = data("korvel_zephlins_phased_release_match_rule").Read(
-      R"({"match_rules":[{"forward_settings":[{"origin_id":"o","percent":1}],)"
-      R"("matches":[{"match_type":"regex","match_value":"x"}]}]})");
+  auto regex = data("korvel_zephlins_phased_release_match_rule")
+                   .Read(R"({"match_rules":[{"forward_settings":[{"origin_id":"o","percent":1}],)"
+                         R"("matches":[{"match_type":"regex","match_value":"x"}]}]})");
   ASSERT_EQ(regex.errors().size(), 1u);
   EXPECT_EQ(regex.errors()[0].rfind("expected match_type to be one of ['header', ", 0), 0u)
       << regex.errors()[0];

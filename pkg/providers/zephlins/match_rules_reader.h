@@ -115,27 +115,6 @@ inline constexpr const char* kValueSimpleOrRange =
     "The value attributes in the incoming request to match on (use only with simple or range "
     "type)";
 
-// The match types of the rows.
-inline constexpr std::string_view kMatchTypes14[] = {"header",
-                                                     "hostname",
-                                                     "path",
-                                                     "extension",
-                                                     "query",
-                                                     "cookie",
-                                                     "deviceCharacteristics",
-                                                     "clientip",
-                                                     "continent",
-                                                     "countrycode",
-                                                     "regioncode",
-                                                     "protocol",
-                                                     "method",
-                                                     "proxy"};
-inline constexpr std::string_view kMatchTypesRegex[] = {
-    "header",   "hostname",  "path",        "extension",
-    "query",    "regex",     "cookie",      "deviceCharacteristics",
-    "clientip", "continent", "countrycode", "regioncode",
-    "protocol", "method",    "proxy"};
-
 std::shared_ptr<sdk::schema::Resource> dataSourceZephlinsEdgeRedirectorMatchRule();
 std::shared_ptr<sdk::schema::Resource> dataSourceZephlinsForwardRewriteMatchRule();
 std::shared_ptr<sdk::schema::Resource> dataSourceZephlinsAudienceSegmentationMatchRule();

@@ -41,19 +41,21 @@ sdk::schema::AnyMap dataCenterAttributes(const zc::DataCenter& dc) {
 }
 
 sdk::schema::AnyMap livenessAttributes(const zc::LivenessSettings& l) {
-  return {{"host_header", Any(l.HostHeader)},
-          {"additional_headers", Any(l.AdditionalHeaders)},
-          {"interval", Any(l.Interval)},
-          {"path", Any(l.Path)},
-          {"peer_certificate_verification", Any(l.PeerCertificateVerification)},
-          {"port", Any(l.Port)},
-          {"protocol", Any(l.Protocol)},
-          {"request_string", Any(l.RequestString)},
-          {"response_string", Any(l.ResponseString)},
-          {"status_3xx_failure", Any(l.Status3xxFailure)},
-          {"status_4xx_failure", Any(l.Status4xxFailure)},
-          {"status_5xx_failure", Any(l.Status5xxFailure)},
-          {"timeout", Any(l.Timeout)}};
+  // Texts and headers the platform holds empty stay null, as a configuration leaves them.
+  AnyMap m{{"interval", Any(l.Interval)},
+           {"path", Any(l.Path)},
+           {"peer_certificate_verification", Any(l.PeerCertificateVerification)},
+           {"port", Any(l.Port)},
+           {"protocol", Any(l.Protocol)},
+           {"status_3xx_failure", Any(l.Status3xxFailure)},
+           {"status_4xx_failure", Any(l.Status4xxFailure)},
+           {"status_5xx_failure", Any(l.Status5xxFailure)},
+           {"timeout", Any(l.Timeout)}};
+  if (!l.HostHeader.empty()) m["host_header"] = Any(l.HostHeader);
+  m["additional_headers"] = l.AdditionalHeaders.empty() ? Any() : Any(l.AdditionalHeaders);
+  if (!l.RequestString.empty()) m["request_string"] = Any(l.RequestString);
+  if (!l.ResponseString.empty()) m["response_string"] = Any(l.ResponseString);
+  return m;
 }
 
 namespace {

@@ -25,7 +25,8 @@ std::string albConfig(const std::string& centres, const std::string& extra = "")
 }
 
 const std::string kLiveness =
-    R"(,"liveness_settings":[{"port":443,"protocol":"HTTPS","path":"/health"}])";
+    R"(,"liveness_settings":[{"port":443,"protocol":"HTTPS","path":"/health",)"
+    R"("additional_headers":{"X-Probe":"1"}}])";
 
 class ApplicationLoadBalancer : public Suite {
  protected:
@@ -33,8 +34,8 @@ class ApplicationLoadBalancer : public Suite {
 };
 
 TEST_F(ApplicationLoadBalancer, LifeWithDataCentresAndLiveness) {
-  const std::string centres = dataCenter("dc_a", "33.4") + "," + dataCenter("dc_b", "33.3") +
-                              "," + dataCenter("dc_c", "33.3");
+  const std::string centres = dataCenter("dc_a", "33.4") + "," + dataCenter("dc_b", "33.3") + "," +
+                              dataCenter("dc_c", "33.3");
   Value state = r().Run({{.name = "create",
                           .config = albConfig(centres, kLiveness),
                           .state = {{"id", "alb_1"}, {"version", "1"}, {"warnings", ""}}}});
@@ -58,12 +59,11 @@ TEST_F(ApplicationLoadBalancer, LifeWithDataCentresAndLiveness) {
   // An activation waited to active; the next edit makes version 2.
   fake().SetPendingListings(2);
   auto& activation = res(kActivation);
-  Value live = activation.Run({{.name = "activate",
-                                .config = R"({"origin_id":"alb_1","network":"staging",)"
-                                          R"("version":1})",
-                                .state = {{"id", "alb_1:STAGING"},
-                                          {"status", "active"},
-                                          {"network", "STAGING"}}}});
+  Value live = activation.Run(
+      {{.name = "activate",
+        .config = R"({"origin_id":"alb_1","network":"staging",)"
+                  R"("version":1})",
+        .state = {{"id", "alb_1:STAGING"}, {"status", "active"}, {"network", "STAGING"}}}});
   state = r().Run({{.name = "edit an active version",
                     .config = albConfig(dataCenter("dc_a", "100")),
                     .state = {{"version", "2"}}}},
@@ -76,16 +76,16 @@ TEST_F(ApplicationLoadBalancer, LifeWithDataCentresAndLiveness) {
   api().Reset();
   r().Run({{.name = "destroy forgets", .destroy = true, .requests = std::vector<std::string>{}}},
           state);
-  activation.Run({{.name = "destroy forgets", .destroy = true, .requests = std::vector<std::string>{}}},
-                 live);
+  activation.Run(
+      {{.name = "destroy forgets", .destroy = true, .requests = std::vector<std::string>{}}}, live);
 }
 
 TEST_F(ApplicationLoadBalancer, PlanChecksAndImport) {
   auto errs = r().PlanAndApplyErrors(
       r().Null(), r().Config(albConfig(dataCenter("a", "60") + "," + dataCenter("b", "39.5"))),
       "not 100");
-  EXPECT_EQ(errs, std::vector<std::string>{
-                      "the total data center percentage must be 100%: total=99.5%"});
+  EXPECT_EQ(errs,
+            std::vector<std::string>{"the total data center percentage must be 100%: total=99.5%"});
   errs = r().PlanAndApplyErrors(
       r().Null(),
       r().Config(albConfig(R"({"latitude":0,"longitude":0,"continent":"EU","country":"XX",)"

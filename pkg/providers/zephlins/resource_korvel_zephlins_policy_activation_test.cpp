@@ -134,7 +134,7 @@ TEST(PolicyActivationLists, NewestBlockAndActiveNames) {
   EXPECT_TRUE(filterActivations(list, 1, {"b"}).empty());
   EXPECT_EQ(filterActivations(list, 2, {}).size(), 2u);
   // A newest activation dated 0 takes the next one along.
-  zc::PolicyActivations undated = {activationOf("x", 1, 0), activationOf("y", 1, 7)};
+  zc::PolicyActivations undated = {activationOf("x", 1, 0), activationOf("y", 1, -5)};
   EXPECT_EQ(filterActivations(undated, 1, {"y"}).size(), 2u);
   EXPECT_EQ(getActiveProperties(list), (std::vector<std::string>{"a", "b", "c"}));
 }

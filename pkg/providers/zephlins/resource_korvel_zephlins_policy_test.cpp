@@ -44,7 +44,7 @@ TEST_F(Policy, LifeWithRulesFromJSON) {
                 {"group_id", "1"},
                 {"warnings", ""}},
       .requests = std::vector<std::string>{"POST " + kPolicies, "PUT " + p + "/versions/1",
-                                           "GET " + p, "GET " + p + "/versions/1?omitRules=false"},
+                                           "GET " + p, "GET " + p + "/versions/1"},
   }});
   EXPECT_EQ(bodies("POST", kPolicies),
             std::vector<std::string>{R"({"name":"p1","zephlinId":0,"groupId":1})"});
@@ -66,16 +66,11 @@ TEST_F(Policy, LifeWithRulesFromJSON) {
   r().ExpectNoChange(imported, r().Config(policyConfig(changed)), "after import");
 
   api().Reset();
-  r().Run(
-      {{.name = "destroy",
-        .destroy = true,
-        .requests =
-            std::vector<std::string>{
-                "GET " + p +
-                    "/versions?includeActivations=false&includeDeleted=false&includeRules=false&"
-                    "offset=0&pageSize=1000",
-                "DELETE " + p + "/versions/1", "DELETE " + p}}},
-      imported);
+  r().Run({{.name = "destroy",
+            .destroy = true,
+            .requests = std::vector<std::string>{"GET " + p + "/versions",
+                                                 "DELETE " + p + "/versions/1", "DELETE " + p}}},
+          imported);
 }
 
 TEST_F(Policy, ALowerCaseCodeAndADescriptionWithoutRules) {

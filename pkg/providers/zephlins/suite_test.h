@@ -26,9 +26,12 @@ using korvel::testing::Value;
 inline const std::map<std::string, std::vector<std::string>> kResources = {
     // The platform's forms are stored: the group without its prefix, the code in capitals,
     // the rules as the platform holds them, the network in its short form.
-    {"korvel_zephlins_policy", {"group_id", "zephlin_code", "match_rules"}},
+    {"korvel_zephlins_policy",
+     {"group_id", "zephlin_code", "match_rules", "match_rule_format", "description"}},
     {"korvel_zephlins_policy_activation", {"network"}},
-    {"korvel_zephlins_application_load_balancer", {}},
+    // Read stores the platform's empty texts and maps for what the configuration leaves unset.
+    {"korvel_zephlins_application_load_balancer",
+     {"description", "data_centers", "liveness_settings"}},
     {"korvel_zephlins_application_load_balancer_activation", {"network"}},
 };
 inline const std::vector<std::string> kDataSources = {
