@@ -102,10 +102,6 @@ Diagnostics dataSourceZephlinsPolicyRead(const base::Context& ctx, ResourceData*
   return {};
 }
 
-Schema computed(sdk::schema::ValueType type, const char* description) {
-  return Schema{.Type = type, .Computed = true, .Description = description};
-}
-
 Schema computedBlocks(std::map<std::string, Schema> fields, const char* description) {
   sdk::schema::Resource block;
   block.Schema = std::move(fields);
@@ -128,68 +124,77 @@ std::shared_ptr<sdk::schema::Resource> dataSourceZephlinsPolicy() {
                           .Description = "An integer ID that is associated with a policy"};
   s["version"] =
       Schema{.Type = TypeInt, .Optional = true, .Description = "The version number of the policy"};
-  s["group_id"] = computed(TypeInt,
-                           "Defines the group association for the policy. You must have edit "
-                           "privileges for the group");
-  s["name"] = computed(TypeString, "The name of the policy. The name must be unique");
-  s["api_version"] = computed(TypeString, "The specific version of this API");
-  s["zephlin_id"] = computed(TypeInt, "Defines the policy type");
+  s["group_id"] =
+      computedAttribute(TypeInt,
+                        "Defines the group association for the policy. You must have edit "
+                        "privileges for the group");
+  s["name"] = computedAttribute(TypeString, "The name of the policy. The name must be unique");
+  s["api_version"] = computedAttribute(TypeString, "The specific version of this API");
+  s["zephlin_id"] = computedAttribute(TypeInt, "Defines the policy type");
   s["zephlin_code"] =
-      computed(TypeString, "Code for the type of Zephlin (ALB, AP, CD, ER, FR or VP)");
-  s["revision_id"] = computed(TypeInt, "Unique ID given to every policy version update");
-  s["description"] = computed(TypeString, "The description of this specific policy");
-  s["version_description"] = computed(TypeString, "The description of this specific version");
-  s["rules_locked"] =
-      computed(TypeBool, "If true, you cannot edit the match rules for the Zephlin policy version");
+      computedAttribute(TypeString, "Code for the type of Zephlin (ALB, AP, CD, ER, FR or VP)");
+  s["revision_id"] = computedAttribute(TypeInt, "Unique ID given to every policy version update");
+  s["description"] = computedAttribute(TypeString, "The description of this specific policy");
+  s["version_description"] =
+      computedAttribute(TypeString, "The description of this specific version");
+  s["rules_locked"] = computedAttribute(
+      TypeBool, "If true, you cannot edit the match rules for the Zephlin policy version");
   s["match_rules"] =
-      computed(TypeString, "A JSON structure that defines the rules for this policy");
-  s["match_rule_format"] = computed(TypeString, "The version of the Zephlin-specific matchRules");
-  s["warnings"] = computed(TypeString, "A JSON encoded list of warnings");
+      computedAttribute(TypeString, "A JSON structure that defines the rules for this policy");
+  s["match_rule_format"] =
+      computedAttribute(TypeString, "The version of the Zephlin-specific matchRules");
+  s["warnings"] = computedAttribute(TypeString, "A JSON encoded list of warnings");
   s["activations"] = computedBlocks(
       {
-          {"api_version", computed(TypeString, "The specific version of this API")},
-          {"network", computed(TypeString,
-                               "The network type, either 'staging' or 'prod' where a property "
-                               "or a Zephlin policy has been activated")},
+          {"api_version", computedAttribute(TypeString, "The specific version of this API")},
+          {"network",
+           computedAttribute(TypeString,
+                             "The network type, either 'staging' or 'prod' where a property "
+                             "or a Zephlin policy has been activated")},
           {"policy_info",
            computedBlocks(
                {
-                   {"policy_id", computed(TypeInt,
-                                          "An integer ID that is associated with all "
-                                          "versions of a policy")},
-                   {"name", computed(TypeString, "The name of the policy")},
-                   {"version", computed(TypeInt, "The version number of the activated policy")},
-                   {"status", computed(TypeString,
-                                       "The activation status for the policy: "
-                                       "active, inactive, deactivated, pending or "
-                                       "failed")},
-                   {"status_detail", computed(TypeString,
-                                              "Information about the status of an "
-                                              "activation operation")},
+                   {"policy_id", computedAttribute(TypeInt,
+                                                   "An integer ID that is associated with all "
+                                                   "versions of a policy")},
+                   {"name", computedAttribute(TypeString, "The name of the policy")},
+                   {"version",
+                    computedAttribute(TypeInt, "The version number of the activated policy")},
+                   {"status", computedAttribute(TypeString,
+                                                "The activation status for the policy: "
+                                                "active, inactive, deactivated, pending or "
+                                                "failed")},
+                   {"status_detail", computedAttribute(TypeString,
+                                                       "Information about the status of an "
+                                                       "activation operation")},
                    {"activated_by",
-                    computed(TypeString, "The name of the user who activated the policy")},
-                   {"activation_date", computed(TypeInt,
-                                                "The date on which the policy was activated (in "
-                                                "milliseconds since Epoch)")},
+                    computedAttribute(TypeString, "The name of the user who activated the policy")},
+                   {"activation_date",
+                    computedAttribute(TypeInt,
+                                      "The date on which the policy was activated (in "
+                                      "milliseconds since Epoch)")},
                },
                "The object containing Zephlin policy information")},
           {"property_info",
            computedBlocks(
                {
-                   {"name", computed(TypeString, "The name of the property")},
-                   {"version", computed(TypeInt, "The version number of the activated property")},
-                   {"group_id", computed(TypeInt,
-                                         "Defines the group association for the "
-                                         "policy or property")},
-                   {"status", computed(TypeString,
-                                       "The activation status for the property. Can "
-                                       "be active, inactive, deactivated, pending or "
-                                       "failed")},
+                   {"name", computedAttribute(TypeString, "The name of the property")},
+                   {"version",
+                    computedAttribute(TypeInt, "The version number of the activated property")},
+                   {"group_id", computedAttribute(TypeInt,
+                                                  "Defines the group association for the "
+                                                  "policy or property")},
+                   {"status", computedAttribute(TypeString,
+                                                "The activation status for the property. Can "
+                                                "be active, inactive, deactivated, pending or "
+                                                "failed")},
                    {"activated_by",
-                    computed(TypeString, "The name of the user who activated the property")},
-                   {"activation_date", computed(TypeInt,
-                                                "The date on which the property was activated (in "
-                                                "milliseconds since Epoch)")},
+                    computedAttribute(TypeString,
+                                      "The name of the user who activated the property")},
+                   {"activation_date",
+                    computedAttribute(TypeInt,
+                                      "The date on which the property was activated (in "
+                                      "milliseconds since Epoch)")},
                },
                "A set containing information about the property associated with a particular "
                "Zephlin policy")},

@@ -26,6 +26,11 @@
 
 namespace providers::zephlins {
 
+// A computed attribute of the data sources.
+inline sdk::schema::Schema computedAttribute(sdk::schema::ValueType type, const char* description) {
+  return sdk::schema::Schema{.Type = type, .Computed = true, .Description = description};
+}
+
 namespace zc = ::zephlins;
 
 inline constexpr std::string_view SubproviderName = "zephlins";
