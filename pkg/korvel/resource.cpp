@@ -129,4 +129,34 @@ sdk::schema::SchemaValidateFunc PathSegmentValue() {
   };
 }
 
+bool IsZeroValue(const sdk::schema::Any& value) {
+  if (value.IsNil()) return true;
+  if (const auto* b = value.AsBool()) return !*b;
+  if (const auto* i = value.AsInt()) return *i == 0;
+  if (const auto* f = value.AsFloat()) return *f == 0;
+  if (const auto* s = value.AsString()) return s->empty();
+  if (const auto* l = value.AsList()) return l->empty();
+  if (const auto* m = value.AsMap()) return m->empty();
+  if (const auto* set = value.AsSet()) return set->Len() == 0;
+  return false;
+}
+
+base::error StoreUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
+                            const sdk::schema::Any& value) {
+  return StoreUnlessNull(d, key, value, IsZeroValue(value));
+}
+
+base::error StoreUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
+                            const sdk::schema::Any& value, bool empty) {
+  if (empty) {
+    // What the resource is written from: the plan during an apply, else the prior state.
+    sdk::values::Value from = d->GetRawPlan();
+    if (from.IsNull()) from = d->GetRawState();
+    const sdk::values::Value* held =
+        from.IsNull() || !from.IsKnown() ? nullptr : from.FindAttr(key);
+    if (!held || held->IsNull()) return nullptr;
+  }
+  return SetValues(d, {{key, value}});
+}
+
 }  // namespace korvel

@@ -74,6 +74,17 @@ AttributeTarget Optional(std::string_view key, T& target) {
 // Reads the attributes in order; the first failure ends the reads and is returned.
 base::error GetValues(tf::ResourceDataFetcher d, std::initializer_list<AttributeTarget> targets);
 
+// Stores a value that may be empty; an empty one (`empty`, or by default the type's zero value:
+// "", 0, false, an empty list, set or map) is not stored where the resource holds no value (null)
+// for the attribute: the platform does not tell an empty value from none, the plan does. A
+// failed store is SetFailed's.
+base::error StoreUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
+                            const sdk::schema::Any& value);
+base::error StoreUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
+                            const sdk::schema::Any& value, bool empty);
+// The type's zero value: "", 0, 0.0, false, an empty list, set or map, or nil.
+bool IsZeroValue(const sdk::schema::Any& value);
+
 // The identifier split at every `separator` (one empty text for an empty identifier).
 std::vector<std::string> SplitID(std::string_view id, char separator);
 

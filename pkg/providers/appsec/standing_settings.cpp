@@ -192,15 +192,7 @@ void scopeSchema(const AdvancedSetting& s, std::map<std::string, Schema>& into) 
 
 base::error storeUnlessNull(ResourceData* d, std::string_view key, const sdk::schema::Any& value,
                             bool empty) {
-  if (empty) {
-    // What the resource is written from: the plan during an apply, else the prior state.
-    sdk::values::Value from = d->GetRawPlan();
-    if (from.IsNull()) from = d->GetRawState();
-    const sdk::values::Value* held =
-        from.IsNull() || !from.IsKnown() ? nullptr : from.FindAttr(key);
-    if (!held || held->IsNull()) return nullptr;
-  }
-  return korvel::SetValues(d, {{key, value}});
+  return korvel::StoreUnlessNull(d, key, value, empty);
 }
 
 base::Result<PolicyVersionKey> existingPolicyVersion(const base::Context& ctx, ResourceData* d,

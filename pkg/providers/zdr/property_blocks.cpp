@@ -9,6 +9,7 @@
 #include "base/fmt/fmt.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/log.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/zdr/fields.h"
 
 namespace providers::zdr {
@@ -117,6 +118,27 @@ AnyList mergeBlocks(const AnyList& held, const std::vector<Item>& items,
 
 }  // namespace
 
+void restoreNulls(ResourceData* d, std::string_view key, AnyList& blocks, size_t held) {
+  sdk::values::Value from = d->GetRawPlan();
+  if (from.IsNull()) from = d->GetRawState();
+  const sdk::values::Value* list = from.IsNull() || !from.IsKnown() ? nullptr : from.FindAttr(key);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const AnyMap* block = blocks[i].AsMap();
+    if (!block) continue;
+    const sdk::values::Value* was = nullptr;
+    if (i < held && list && list->IsKnown() && !list->IsNull()) {
+      was = list->FindIndex(static_cast<int64_t>(i));
+    }
+    AnyMap kept = *block;
+    for (auto& [name, value] : kept) {
+      if (!korvel::IsZeroValue(value)) continue;
+      const sdk::values::Value* attr = was && !was->IsNull() ? was->FindAttr(name) : nullptr;
+      if (!attr || attr->IsNull()) value = Any();
+    }
+    blocks[i] = Any(std::move(kept));
+  }
+}
+
 AnyList blocksOf(ResourceData* d, std::string_view key) {
   Any v = d->Get(key);
   if (const auto* list = v.AsList()) return *list;
@@ -213,7 +235,9 @@ void populateTerraformTrafficTargetState(const Operation& op, ResourceData* d,
       [&](const gtm::TrafficTarget& t) {
         log.Debugf("Property TrafficObject NEW State Object: %d", t.DatacenterId);
       });
-  (void)d->Set("traffic_target", Any(std::move(merged)));  // a failed store is passed over
+  restoreNulls(d, "traffic_target", merged, blocksOf(d, "traffic_target").size());
+  (void)korvel::StoreUnlessNull(d, "traffic_target",
+                                Any(std::move(merged)));  // a failed store is passed over
 }
 
 void populateTerraformStaticRRSetState(const Operation& op, ResourceData* d,
@@ -240,7 +264,9 @@ void populateTerraformStaticRRSetState(const Operation& op, ResourceData* d,
         if (!announced) log.Debug("Property StaticRRSet objects left...");
         announced = true;
       });
-  (void)d->Set("static_rr_set", Any(std::move(merged)));  // a failed store is passed over
+  restoreNulls(d, "static_rr_set", merged, blocksOf(d, "static_rr_set").size());
+  (void)korvel::StoreUnlessNull(d, "static_rr_set",
+                                Any(std::move(merged)));  // a failed store is passed over
 }
 
 void populateTerraformLivenessTestState(const Operation& op, ResourceData* d,
@@ -268,7 +294,9 @@ void populateTerraformLivenessTestState(const Operation& op, ResourceData* d,
         if (!announced) log.Debug("Property LivenessTest objects left...");
         announced = true;
       });
-  (void)d->Set("liveness_test", Any(std::move(merged)));  // a failed store is passed over
+  restoreNulls(d, "liveness_test", merged, blocksOf(d, "liveness_test").size());
+  (void)korvel::StoreUnlessNull(d, "liveness_test",
+                                Any(std::move(merged)));  // a failed store is passed over
 }
 
 bool serversEqual(const Any& a, const Any& b) {

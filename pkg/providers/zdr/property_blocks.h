@@ -43,6 +43,12 @@ bool keyedListsEqual(const sdk::schema::Any& prior, const sdk::schema::Any& plan
                      bool (*equal)(const sdk::schema::Any&, const sdk::schema::Any&),
                      const char* function);
 
+// The merged blocks of a list attribute, the first `held` of them in the places of the blocks the
+// resource is written from (the plan during an apply, else the prior state): a zero value goes
+// back to null where that block held none for the attribute, and in every block after them.
+void restoreNulls(sdk::schema::ResourceData* d, std::string_view key, sdk::schema::AnyList& blocks,
+                  size_t held);
+
 // The blocks a list attribute holds (none when unset or of another type).
 sdk::schema::AnyList blocksOf(sdk::schema::ResourceData* d, std::string_view key);
 

@@ -140,6 +140,33 @@ base::Result<bool> waitForCompletion(const base::Context& ctx, const std::string
   return {completed && !outcome, outcome};
 }
 
+sdk::diag::Diagnostics awaitChange(const Operation& op, sdk::schema::ResourceData* d,
+                                   const std::string& domain,
+                                   const std::optional<gtm::ResponseStatus>& status,
+                                   std::string_view what, WaitFailure failed) {
+  if (denied(status)) {
+    op.Log().Error(status->Message);
+    return {sdk::diag::NewError(status->Message)};
+  }
+  auto [wait, werr] = tf::GetBoolValue("wait_on_complete", d);
+  if (werr) return sdk::diag::FromErr(werr);
+  if (!wait) return {};
+  auto [done, err] = waitForCompletion(op.Ctx(), domain, op.Meta());
+  if (err) {
+    op.Log().Errorf("%s failed [%s]", what, err->Text());
+    if (failed.inlineError) {
+      return {sdk::diag::NewError(base::Sprintf(base::RuntimeFormat(failed.summary), err->Text()))};
+    }
+    return {sdk::diag::NewError(failed.summary, err->Text())};
+  }
+  if (done) {
+    op.Log().Infof("%s completed", what);
+  } else {
+    op.Log().Infof("%s pending", what);
+  }
+  return {};
+}
+
 base::Result<std::pair<std::string, std::string>> parseResourceStringID(std::string_view id) {
   size_t colon = id.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon + 1 == id.size()) {

@@ -97,6 +97,21 @@ base::error validateDefaultDC(const base::Context& ctx, const korvel::OperationM
 // The member attribute of a map's assignments: "blocks", "countries" or "as_numbers".
 base::Result<std::string> resolveAttrName(const sdk::schema::AnyList& list);
 
+// The summary of a failed propagation wait: with the wait's error as its detail, or (inline) a
+// format whose "%s" takes the error's text.
+struct WaitFailure {
+  const char* summary;
+  bool inlineError = false;
+};
+
+// The end of a change the platform accepted: DENIED refuses it with the platform's message
+// (logged), else the wait when `wait_on_complete` asks for it, logged as "<what> completed",
+// "<what> pending" or "<what> failed [<error>]". An error diagnostic, or none.
+sdk::diag::Diagnostics awaitChange(const Operation& op, sdk::schema::ResourceData* d,
+                                   const std::string& domain,
+                                   const std::optional<gtm::ResponseStatus>& status,
+                                   std::string_view what, WaitFailure failed);
+
 // True when the change status refuses the change.
 inline bool denied(const std::optional<gtm::ResponseStatus>& status) {
   return status && status->PropagationStatus == "DENIED";

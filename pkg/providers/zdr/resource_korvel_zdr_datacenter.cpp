@@ -6,6 +6,7 @@
 
 #include "base/fmt/fmt.h"
 #include "pkg/common/tf/tf.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/zdr/fields.h"
 #include "pkg/providers/zdr/property_blocks.h"
 #include "pkg/providers/zdr/provider.h"
@@ -103,7 +104,9 @@ base::error populateDatacenterObject(const Operation& op, ResourceData* d, gtm::
 void populateTerraformDCState(const Operation& op, ResourceData* d, const gtm::Datacenter& dc) {
   auto log = op.Meta().Log(LogTag, "populateTerrafomDCState");
   auto store = [&](std::string_view key, const Any& v) {
-    if (auto err = d->Set(key, v)) log.Errorf("populateTerraformDCState failed: %s", err->Text());
+    if (auto err = korvel::StoreUnlessNull(d, key, v)) {
+      log.Errorf("populateTerraformDCState failed: %s", err->Text());
+    }
   };
   for (const auto& f : kBeforeLoadObject) store(f.attr, fieldValue(dc, f));
   const bool empty = !dc.DefaultLoadObject || (dc.DefaultLoadObject->LoadObjectName.empty() &&
@@ -133,32 +136,9 @@ void populateTerraformDCState(const Operation& op, ResourceData* d, const gtm::D
       b = Any(std::move(block));
     }
   }
+  restoreNulls(d, "default_load_object", blocks, blocksOf(d, "default_load_object").size());
   store("default_load_object", Any(std::move(blocks)));
   for (const auto& f : kAfterLoadObject) store(f.attr, fieldValue(dc, f));
-}
-
-Diagnostics awaitDatacenterChange(const Operation& op, ResourceData* d, const std::string& domain,
-                                  const std::optional<gtm::ResponseStatus>& status,
-                                  const char* what, const char* failed) {
-  if (denied(status)) {
-    op.Log().Error(status->Message);
-    return {sdk::diag::NewError(status->Message)};
-  }
-  auto [wait, werr] = tf::GetBoolValue("wait_on_complete", d);
-  if (werr) return sdk::diag::FromErr(werr);
-  if (!wait) return {};
-  auto [done, err] = waitForCompletion(op.Ctx(), domain, op.Meta());
-  if (err) {
-    op.Log().Errorf("%s failed [%s]", what, err->Text());
-    if (!failed) return sdk::diag::Errorf("%s failed [%s]", what, err->Text());
-    return {sdk::diag::NewError(failed, err->Text())};
-  }
-  if (done) {
-    op.Log().Infof("%s completed", what);
-  } else {
-    op.Log().Infof("%s pending", what);
-  }
-  return {};
 }
 
 Diagnostics invalidID(const Operation& op, const std::string& id, const base::error& err,
@@ -219,8 +199,8 @@ Diagnostics resourceZDRv1DatacenterCreate(const base::Context& ctx, ResourceData
   std::string id = base::Sprintf("%s:%d", domain, resp.Resource->DatacenterId);
   op.Log().Debugf("Generated DC resource ID: %s", id);
   d->SetId(id);
-  if (auto diags = awaitDatacenterChange(op, d, domain, std::nullopt, "Datacenter Create",
-                                         "Datacenter Create failed");
+  if (auto diags = awaitChange(op, d, domain, std::nullopt, "Datacenter Create",
+                               {"Datacenter Create failed"});
       !diags.empty()) {
     return diags;
   }
@@ -249,7 +229,8 @@ Diagnostics resourceZDRv1DatacenterUpdate(const base::Context& ctx, ResourceData
   }
   op.Log().Debugf("Datacenter Update status: %v", statusText(status));
   // A refused change fails as a refused create or delete does.
-  if (auto diags = awaitDatacenterChange(op, d, ids.first, status, "Datacenter Update", nullptr);
+  if (auto diags = awaitChange(op, d, ids.first, status, "Datacenter Update",
+                               {"Datacenter Update failed [%s]", true});
       !diags.empty()) {
     return diags;
   }
@@ -274,8 +255,8 @@ Diagnostics resourceZDRv1DatacenterDelete(const base::Context& ctx, ResourceData
     return {sdk::diag::NewError("Datacenter Delete error", derr->Text())};
   }
   op.Log().Debugf("Datacenter Delete status: %v", statusText(status));
-  if (auto diags = awaitDatacenterChange(op, d, ids.first, status, "Datacenter Delete",
-                                         "Datacenter Delete error");
+  if (auto diags =
+          awaitChange(op, d, ids.first, status, "Datacenter Delete", {"Datacenter Delete error"});
       !diags.empty()) {
     return diags;
   }

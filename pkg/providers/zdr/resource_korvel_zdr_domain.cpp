@@ -107,36 +107,13 @@ void populateTerraformState(ResourceData* d, const gtm::Domain& dom,
                             const korvel::OperationMeta& meta) {
   auto log = meta.Log(LogTag, "populateTerraformState");
   auto store = [&](std::string_view key, const Any& v) {
-    if (auto err = d->Set(key, v)) log.Errorf("populateTerraformState failed: %s", err->Text());
+    if (auto err = korvel::StoreUnlessNull(d, key, v)) {
+      log.Errorf("populateTerraformState failed: %s", err->Text());
+    }
   };
   store("name", dom.Name);
   for (const auto& f : kDomainFields) store(f.attr, fieldValue(dom, f));
   store("email_notification_list", Any(dom.EmailNotificationList));
-}
-
-// The end of a change: DENIED refuses it, else the wait (when asked for). An error diagnostic,
-// or none.
-Diagnostics awaitChange(const Operation& op, ResourceData* d, const std::string& domain,
-                        const std::optional<gtm::ResponseStatus>& status, const char* what,
-                        const char* failedSummary) {
-  if (denied(status)) {
-    op.Log().Error(status->Message);
-    return {sdk::diag::NewError(status->Message)};
-  }
-  auto [wait, werr] = tf::GetBoolValue("wait_on_complete", d);
-  if (werr) return sdk::diag::FromErr(werr);
-  if (!wait) return {};
-  auto [done, err] = waitForCompletion(op.Ctx(), domain, op.Meta());
-  if (err) {
-    op.Log().Errorf("%s failed [%s]", what, err->Text());
-    return {sdk::diag::NewError(failedSummary, err->Text())};
-  }
-  if (done) {
-    op.Log().Infof("%s completed", what);
-  } else {
-    op.Log().Infof("%s pending", what);
-  }
-  return {};
 }
 
 Diagnostics resourceZDRv1DomainRead(const base::Context& ctx, ResourceData* d, const std::any& m);
@@ -173,7 +150,8 @@ Diagnostics resourceZDRv1DomainCreate(const base::Context& ctx, ResourceData* d,
   }
   // The platform holds the domain from here on: a later failure leaves it in the state.
   d->SetId(name);
-  if (auto diags = awaitChange(op, d, name, std::nullopt, "Domain Create", "Domain Create failed");
+  if (auto diags =
+          awaitChange(op, d, name, std::nullopt, "Domain Create", {"Domain Create failed"});
       !diags.empty()) {
     return diags;
   }
@@ -220,7 +198,7 @@ Diagnostics resourceZDRv1DomainUpdate(const base::Context& ctx, ResourceData* d,
     return {sdk::diag::NewError("Domain Update error", uerr->Text())};
   }
   op.Log().Debugf("Update status: %v", statusText(status));
-  if (auto diags = awaitChange(op, d, d->Id(), status, "Domain Update", "domain Update failed");
+  if (auto diags = awaitChange(op, d, d->Id(), status, "Domain Update", {"domain Update failed"});
       !diags.empty()) {
     return diags;
   }
@@ -243,7 +221,7 @@ Diagnostics resourceZDRv1DomainDelete(const base::Context& ctx, ResourceData* d,
     return {sdk::diag::NewError("Domain Delete error", derr->Text())};
   }
   op.Log().Debugf("Delete status: %v", statusText(status));
-  if (auto diags = awaitChange(op, d, d->Id(), status, "Domain Delete", "Domain Delete failed");
+  if (auto diags = awaitChange(op, d, d->Id(), status, "Domain Delete", {"Domain Delete failed"});
       !diags.empty()) {
     return diags;
   }

@@ -39,8 +39,10 @@ TEST_F(Domain, CreatedAndWaitedUpdatedImportedDestroyed) {
   // The contract without its prefix is the same contract.
   std::string bare = kConfig;
   bare.replace(bare.find("ctr_1-ABC"), 9, "1-ABC");
-  state = r().Run(
-      {{.name = "same contract", .config = bare, .requests = std::vector<std::string>{}}}, state);
+  {
+    auto same = r().Change(state, r().Config(bare), "same contract");
+    EXPECT_EQ(korvel::testing::JSONOf(same.planned), korvel::testing::JSONOf(state)) << "no change";
+  }
 
   // Removing the notification list and the penalty clears them on the platform.
   state = r().Run({{.name = "clear",

@@ -7,6 +7,7 @@
 #include "base/fmt/fmt.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/log.h"
+#include "pkg/korvel/resource.h"
 #include "pkg/providers/zdr/property_blocks.h"
 #include "pkg/providers/zdr/provider.h"
 
@@ -34,7 +35,6 @@ struct MapRow {
   const char* member;  // the assignment's key attribute
   bool numbers;        // AS numbers rather than texts
   bool attributeMode;  // default_datacenter may be given as an attribute
-  bool reconciling;    // assignments written in the configured order
   bool nameOptional;   // create goes on without a name (the record's check refuses it)
   const char* deleteReadFailed;
   const char* deleteFailed;
@@ -65,7 +65,6 @@ constexpr AsRow kAsMap{"asMap",
                        true,
                        true,
                        false,
-                       false,
                        "asMap doesn't exist",
                        "asMap Delete failed",
                        "asMap Delete failed",
@@ -86,7 +85,6 @@ constexpr CidrRow kCidrMap{"cidrMap",
                            "blocks",
                            false,
                            false,
-                           true,
                            false,
                            "cidrMap doesn't exist",
                            "cidrMap Delete failed",
@@ -107,7 +105,6 @@ constexpr GeoRow kGeoMap{"geoMap",
                          "resourceZDRv1GeomapImport",
                          "countries",
                          false,
-                         true,
                          true,
                          true,
                          "geoMap Delete Read error",
@@ -203,19 +200,14 @@ void populateTerraformMapState(const Row& row, const Operation& op, ResourceData
   auto log =
       op.Meta().Log(LogTag, base::Sprintf("populateTerraform%sAssignmentsState", row.logPrefix));
   auto store = [&](std::string_view key, const Any& v) {
-    if (auto err = d->Set(key, v)) {
+    if (auto err = korvel::StoreUnlessNull(d, key, v)) {
       log.Errorf("populateTerraform%sMapState failed: %s", row.logPrefix, err->Text());
     }
   };
   store("name", m.Name);
   AnyList out;
-  if (!row.reconciling) {
-    for (const auto& a : m.Assignments) {
-      out.emplace_back(AnyMap{{"datacenter_id", Any(a.DatacenterBase.DatacenterId)},
-                              {"nickname", Any(a.DatacenterBase.Nickname)},
-                              {row.member, memberValue(row, a)}});
-    }
-  } else {
+  // Every map keeps the configured order (the platform may answer in another).
+  {
     std::map<int32_t, const typename Row::Assignment*> index;
     for (const auto& a : m.Assignments) index[a.DatacenterBase.DatacenterId] = &a;
     for (const auto& e : blocksOf(d, "assignment")) {
@@ -245,32 +237,11 @@ void populateTerraformMapState(const Row& row, const Operation& op, ResourceData
                               {row.member, memberValue(row, a)}});
     }
   }
+  restoreNulls(d, "assignment", out, blocksOf(d, "assignment").size());
   store("assignment", Any(std::move(out)));
   const gtm::DatacenterBase dc = m.DefaultDatacenter.value_or(gtm::DatacenterBase{});
   store("default_datacenter", Any(AnyList{AnyMap{{"datacenter_id", Any(dc.DatacenterId)},
                                                  {"nickname", Any(dc.Nickname)}}}));
-}
-
-template <class Row>
-Diagnostics awaitMapChange(const Row& row, const Operation& op, ResourceData* d,
-                           const std::string& domain,
-                           const std::optional<gtm::ResponseStatus>& status, const char* step,
-                           const char* failed) {
-  if (denied(status)) return {sdk::diag::NewError(status->Message)};
-  auto [wait, werr] = tf::GetBoolValue("wait_on_complete", d);
-  if (werr) return sdk::diag::FromErr(werr);
-  if (!wait) return {};
-  auto [done, err] = waitForCompletion(op.Ctx(), domain, op.Meta());
-  if (err) {
-    op.Log().Errorf("%s %s failed [%s]", row.word, step, err->Text());
-    return {sdk::diag::NewError(failed, err->Text())};
-  }
-  if (done) {
-    op.Log().Infof("%s %s completed", row.word, step);
-  } else {
-    op.Log().Infof("%s %s pending", row.word, step);
-  }
-  return {};
 }
 
 template <const auto& row>
@@ -317,7 +288,8 @@ Diagnostics mapCreate(const base::Context& ctx, ResourceData* d, const std::any&
   std::string id = base::Sprintf("%s:%s", domain, resp.Resource ? resp.Resource->Name : rec.Name);
   op.Log().Debugf("Generated %s resource ID: %s", row.word, id);
   d->SetId(id);
-  if (auto diags = awaitMapChange(row, op, d, domain, std::nullopt, "Create", createFailed.c_str());
+  if (auto diags = awaitChange(op, d, domain, std::nullopt, base::Sprintf("%s Create", row.word),
+                               {createFailed.c_str()});
       !diags.empty()) {
     return diags;
   }
@@ -338,7 +310,8 @@ Diagnostics mapUpdate(const base::Context& ctx, ResourceData* d, const std::any&
   auto [status, uerr] = (op.API().*row.update)(op.Ctx(), rec, ids.first);
   if (uerr) return {sdk::diag::NewError(base::Sprintf("%s Update error", row.word), uerr->Text())};
   const std::string failed = base::Sprintf("%s Update failed", row.word);
-  if (auto diags = awaitMapChange(row, op, d, ids.first, status, "Update", failed.c_str());
+  if (auto diags = awaitChange(op, d, ids.first, status, base::Sprintf("%s Update", row.word),
+                               {failed.c_str()});
       !diags.empty()) {
     return diags;
   }
@@ -355,7 +328,8 @@ Diagnostics mapDelete(const base::Context& ctx, ResourceData* d, const std::any&
   if (err) return {sdk::diag::NewError(row.deleteReadFailed, err->Text())};
   auto [status, derr] = (op.API().*row.remove)(op.Ctx(), rec, ids.first);
   if (derr) return {sdk::diag::NewError(row.deleteFailed, derr->Text())};
-  if (auto diags = awaitMapChange(row, op, d, ids.first, status, "Delete", row.deleteWaitFailed);
+  if (auto diags = awaitChange(op, d, ids.first, status, base::Sprintf("%s Delete", row.word),
+                               {row.deleteWaitFailed});
       !diags.empty()) {
     return diags;
   }

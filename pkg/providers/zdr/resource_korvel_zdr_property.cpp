@@ -93,37 +93,13 @@ void populateTerraformPropertyState(const Operation& op, ResourceData* d,
   for (const auto& f : kPropertyFields) {
     // A platform without a dynamic TTL leaves the configured one (or the default).
     if (std::string_view(f.attr) == "dynamic_ttl" && prop.DynamicTTL == 0) continue;
-    if (auto err = d->Set(f.attr, fieldValue(prop, f))) {
+    if (auto err = korvel::StoreUnlessNull(d, f.attr, fieldValue(prop, f))) {
       log.Errorf("Invalid configuration: %s", err->Text());
     }
   }
   if (!isStatic(prop.Type)) populateTerraformTrafficTargetState(op, d, prop);
   populateTerraformStaticRRSetState(op, d, prop);
   populateTerraformLivenessTestState(op, d, prop);
-}
-
-// DENIED refuses the change; else the wait when asked for. An error diagnostic, or none.
-Diagnostics awaitPropertyChange(const Operation& op, ResourceData* d, const std::string& domain,
-                                const std::optional<gtm::ResponseStatus>& status, const char* what,
-                                const char* failedFormat) {
-  if (denied(status)) {
-    op.Log().Error(status->Message);
-    return {sdk::diag::NewError(status->Message)};
-  }
-  auto [wait, werr] = tf::GetBoolValue("wait_on_complete", d);
-  if (werr) return sdk::diag::FromErr(werr);
-  if (!wait) return {};
-  auto [done, err] = waitForCompletion(op.Ctx(), domain, op.Meta());
-  if (err) {
-    op.Log().Errorf("%s failed [%s]", what, err->Text());
-    return {sdk::diag::NewError(base::Sprintf(base::RuntimeFormat(failedFormat), err->Text()))};
-  }
-  if (done) {
-    op.Log().Infof("%s completed", what);
-  } else {
-    op.Log().Infof("%s pending", what);
-  }
-  return {};
 }
 
 Diagnostics resourceZDRv1PropertyRead(const base::Context& ctx, ResourceData* d,
@@ -182,8 +158,8 @@ Diagnostics resourceZDRv1PropertyCreate(const base::Context& ctx, ResourceData* 
   std::string id = base::Sprintf("%s:%s", domain, stored);
   op.Log().Debugf("Generated Property resource ID: %s", id);
   d->SetId(id);
-  if (auto diags = awaitPropertyChange(op, d, domain, std::nullopt, "Property Create",
-                                       "property Create failed [%s]");
+  if (auto diags = awaitChange(op, d, domain, std::nullopt, "Property Create",
+                               {"property Create failed [%s]", true});
       !diags.empty()) {
     return diags;
   }
@@ -211,8 +187,8 @@ Diagnostics resourceZDRv1PropertyUpdate(const base::Context& ctx, ResourceData* 
     return sdk::diag::Errorf("property Update failed: %s", uerr->Text());
   }
   op.Log().Debugf("Property Update  status: %v", statusText(status));
-  if (auto diags = awaitPropertyChange(op, d, ids.first, status, "Property Update",
-                                       "property Update failed [%s]");
+  if (auto diags = awaitChange(op, d, ids.first, status, "Property Update",
+                               {"property Update failed [%s]", true});
       !diags.empty()) {
     return diags;
   }
@@ -238,8 +214,8 @@ Diagnostics resourceZDRv1PropertyDelete(const base::Context& ctx, ResourceData* 
     return sdk::diag::Errorf("property Delete failed: %s", derr->Text());
   }
   op.Log().Debugf("Property Delete status: %v", statusText(status));
-  if (auto diags = awaitPropertyChange(op, d, ids.first, status, "Property Delete",
-                                       "property Delete failed [%s]");
+  if (auto diags = awaitChange(op, d, ids.first, status, "Property Delete",
+                               {"property Delete failed [%s]", true});
       !diags.empty()) {
     return diags;
   }

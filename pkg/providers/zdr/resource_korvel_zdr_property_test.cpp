@@ -51,7 +51,9 @@ TEST_F(Property, ConfiguredOrderKeptAndRemovalsReachThePlatform) {
   EXPECT_EQ(stored["livenessTests"][0]["testTimeout"], 0.1);
   EXPECT_EQ(stored["livenessTests"][0]["testObjectPort"], 80);
   EXPECT_EQ(stored["dynamicTTL"], 300);
-  EXPECT_EQ(korvel::testing::JSONOf(state).find("12,"), std::string::npos);
+  const std::string targets = Str(state, "traffic_target");
+  EXPECT_LT(targets.find(R"("datacenter_id":11)"), targets.find(R"("datacenter_id":12)"))
+      << "the configured order, not the platform's: " << targets;
 
   // One target and one test fewer: the platform loses them too, and the plan settles.
   state = r().Run({{.name = "remove one of each", .config = config(false)}}, state);

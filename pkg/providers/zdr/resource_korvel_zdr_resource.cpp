@@ -97,7 +97,7 @@ void populateTerraformResourceState(const Operation& op, ResourceData* d,
   auto log = op.Meta().Log(LogTag, "populateTerraformResourceState");
   log.Debug("Entering populateTerraformResourceState");
   for (const auto& f : kResourceFields) {
-    if (auto err = d->Set(f.attr, fieldValue(rec, f))) {
+    if (auto err = korvel::StoreUnlessNull(d, f.attr, fieldValue(rec, f))) {
       log.Errorf("populateTerraformResourceState failed: %s", err->Text());
     }
   }
@@ -140,30 +140,9 @@ void populateTerraformResourceState(const Operation& op, ResourceData* d,
     fill(b, i, false);
     out.emplace_back(std::move(b));
   }
-  (void)d->Set("resource_instance", Any(std::move(out)));  // a failed store is passed over
-}
-
-Diagnostics awaitResourceChange(const Operation& op, ResourceData* d, const std::string& domain,
-                                const std::optional<gtm::ResponseStatus>& status, const char* what,
-                                const char* failed) {
-  if (denied(status)) {
-    op.Log().Error(status->Message);
-    return {sdk::diag::NewError(status->Message)};
-  }
-  auto [wait, werr] = tf::GetBoolValue("wait_on_complete", d);
-  if (werr) return sdk::diag::FromErr(werr);
-  if (!wait) return {};
-  auto [done, err] = waitForCompletion(op.Ctx(), domain, op.Meta());
-  if (err) {
-    op.Log().Errorf("%s failed [%s]", what, err->Text());
-    return {sdk::diag::NewError(failed, err->Text())};
-  }
-  if (done) {
-    op.Log().Infof("%s completed", what);
-  } else {
-    op.Log().Infof("%s pending", what);
-  }
-  return {};
+  restoreNulls(d, "resource_instance", out, blocksOf(d, "resource_instance").size());
+  (void)korvel::StoreUnlessNull(d, "resource_instance",
+                                Any(std::move(out)));  // a failed store is passed over
 }
 
 Diagnostics resourceZDRv1ResourceRead(const base::Context& ctx, ResourceData* d,
@@ -212,8 +191,8 @@ Diagnostics resourceZDRv1ResourceCreate(const base::Context& ctx, ResourceData* 
   std::string id = base::Sprintf("%s:%s", domain, resp.Resource ? resp.Resource->Name : rec.Name);
   op.Log().Debugf("Generated Resource. Resource ID: %s", id);
   d->SetId(id);
-  if (auto diags = awaitResourceChange(op, d, domain, std::nullopt, "Resource Create",
-                                       "Resource Create failed");
+  if (auto diags =
+          awaitChange(op, d, domain, std::nullopt, "Resource Create", {"Resource Create failed"});
       !diags.empty()) {
     return diags;
   }
@@ -244,8 +223,8 @@ Diagnostics resourceZDRv1ResourceUpdate(const base::Context& ctx, ResourceData* 
     return {sdk::diag::NewError("Resource Update error", uerr->Text())};
   }
   op.Log().Debugf("Resource Update status: %v", statusText(status));
-  if (auto diags = awaitResourceChange(op, d, ids.first, status, "Resource update",
-                                       "Resource Update failed");
+  if (auto diags =
+          awaitChange(op, d, ids.first, status, "Resource update", {"Resource Update failed"});
       !diags.empty()) {
     return diags;
   }
@@ -273,8 +252,8 @@ Diagnostics resourceZDRv1ResourceDelete(const base::Context& ctx, ResourceData* 
     return {sdk::diag::NewError("Delete Resource error", derr->Text())};
   }
   op.Log().Debugf("Resource Delete status: %v", statusText(status));
-  if (auto diags = awaitResourceChange(op, d, ids.first, status, "Resource Delete",
-                                       "Resource Delete failed");
+  if (auto diags =
+          awaitChange(op, d, ids.first, status, "Resource Delete", {"Resource Delete failed"});
       !diags.empty()) {
     return diags;
   }

@@ -23,7 +23,9 @@ struct Shared : korvel::testing::SuiteProvider<FakeZDR> {
   std::unique_ptr<korvel::testing::DataSourceHarness> data;
 };
 
-inline const std::vector<std::string> kResources = {"korvel_zdr_domain", "korvel_zdr_property"};
+inline const std::vector<std::string> kResources = {
+    "korvel_zdr_domain", "korvel_zdr_property",   "korvel_zdr_asmap",   "korvel_zdr_cidrmap",
+    "korvel_zdr_geomap", "korvel_zdr_datacenter", "korvel_zdr_resource"};
 inline constexpr char kDataSource[] = "korvel_zdr_default_datacenter";
 
 class Suite : public ::testing::Test {
