@@ -142,7 +142,7 @@ base::Result<propertyIncludeActivationData> populateFromResource(ResourceData* d
 
   auto [version, verr] = tf::GetIntValue("version", d);
   if (verr && !base::Is(verr, tf::ErrValueMissing)) return {{}, verr};
-  data.version = static_cast<int>(version);
+  data.version = static_cast<int64_t>(version);
 
   auto [emails, eerr] = tf::GetSetValue("notify_emails", d);
   if (eerr) return {{}, eerr};
