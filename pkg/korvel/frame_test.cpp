@@ -212,11 +212,11 @@ TEST(GetValues, ReadsInOrderAndOptionalsAsZero) {
   r.Schema["tags"] = sdk::schema::Schema{.Type = sdk::schema::TypeSet,
                                          .Optional = true,
                                          .Elem = sdk::schema::Elem(sdk::schema::TypeString)};
-  auto [d, err] = sdk::schema::TestResourceDataRaw(
-      r, {{"name", Any("n")},
-          {"id", Any(int64_t{9007199254740993})},
-          {"on", Any(true)},
-          {"tags", Any(sdk::schema::AnyList{Any("a")})}});
+  auto [d, err] =
+      sdk::schema::TestResourceDataRaw(r, {{"name", Any("n")},
+                                           {"id", Any(int64_t{9007199254740993})},
+                                           {"on", Any(true)},
+                                           {"tags", Any(sdk::schema::AnyList{Any("a")})}});
   ASSERT_EQ(err, nullptr) << base::Text(err);
 
   std::string name;

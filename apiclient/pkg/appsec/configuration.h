@@ -8,7 +8,7 @@ namespace appsec {
 
 struct GetConfigurationsRequest {
   int64_t ConfigID = 0;  // not used by the operation
-  std::string Name;  // not used by the operation
+  std::string Name;      // not used by the operation
 
   // The operation does not run it.
   base::error Validate() const;
@@ -214,7 +214,7 @@ struct GetContractsGroupsRequest {
   int64_t Version = 0;
   std::string PolicyID;
   std::string ContractID;  // with GroupID, the filter
-  int64_t GroupID = 0;         // 0: every entry
+  int64_t GroupID = 0;     // 0: every entry
 };
 
 struct ContractGroup {

@@ -88,8 +88,8 @@ KORVEL_JSON_RECORD(GetSecurityPolicyCloneRequest, (ConfigID, "configId"), (Versi
                    (PolicyID, "policyId"))
 
 struct CreateSecurityPolicyRequest {
-  int64_t ConfigID = 0;      // path
-  int64_t Version = 0;       // path
+  int64_t ConfigID = 0;  // path
+  int64_t Version = 0;   // path
   std::string PolicyID;  // not used by the operation
   std::string PolicyName;
   std::string PolicyPrefix;
@@ -103,8 +103,8 @@ KORVEL_JSON_RECORD(CreateSecurityPolicyRequest, (ConfigID, "ConfigID", skip),
                    (DefaultSettings, "defaultSettings"))
 
 struct UpdateSecurityPolicyRequest {
-  int64_t ConfigID = 0;      // path
-  int64_t Version = 0;       // path
+  int64_t ConfigID = 0;  // path
+  int64_t Version = 0;   // path
   std::string PolicyID;  // path
   std::string PolicyName;
 

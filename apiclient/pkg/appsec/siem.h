@@ -6,7 +6,7 @@
 namespace appsec {
 
 struct GetSiemDefinitionsRequest {
-  int64_t ID = 0;                      // not used by the operation
+  int64_t ID = 0;                  // not used by the operation
   std::string SiemDefinitionName;  // the filter; empty: every definition
 };
 KORVEL_JSON_RECORD(GetSiemDefinitionsRequest, (ID, "id"), (SiemDefinitionName, "name"))

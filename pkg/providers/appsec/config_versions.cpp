@@ -53,7 +53,7 @@ base::error cacheGet(const Operation& op, const std::string& key,
 }  // namespace
 
 base::Result<int64_t> getModifiableConfigVersion(const base::Context& ctx, int64_t configID,
-                                             std::string_view resource, const std::any& meta) {
+                                                 std::string_view resource, const std::any& meta) {
   auto op = beginOperation(ctx, meta, "getModifiableConfigVersion");
   if (!op) return {0, op.Err()};
   const auto& log = op.Log();
@@ -135,7 +135,7 @@ base::Result<int64_t> getModifiableConfigVersion(const base::Context& ctx, int64
 }
 
 base::Result<int64_t> getLatestConfigVersion(const base::Context& ctx, int64_t configID,
-                                         const std::any& meta) {
+                                             const std::any& meta) {
   auto op = beginOperation(ctx, meta, "getLatestConfigVersion");
   if (!op) return {0, op.Err()};
   const auto& log = op.Log();

@@ -18,11 +18,11 @@ namespace providers::appsec {
 // refreshes the latest-version entry of the configuration, so that the read after a write sees
 // the version just written.
 base::Result<int64_t> getModifiableConfigVersion(const base::Context& ctx, int64_t configID,
-                                             std::string_view resource, const std::any& meta);
+                                                 std::string_view resource, const std::any& meta);
 
 // The version to read. Never clones.
 base::Result<int64_t> getLatestConfigVersion(const base::Context& ctx, int64_t configID,
-                                         const std::any& meta);
+                                             const std::any& meta);
 
 // Forgets both cached lookups of the configuration, under their locks: after an activation or
 // deactivation the cached record names a version whose state has changed, and a write must not

@@ -13,8 +13,8 @@ namespace providers::appsec {
 
 using sdk::schema::Schema;
 
-base::Result<int64_t> lookUpVersion(const base::Context& ctx, int64_t configID, VersionLookup lookup,
-                                const std::any& meta) {
+base::Result<int64_t> lookUpVersion(const base::Context& ctx, int64_t configID,
+                                    VersionLookup lookup, const std::any& meta) {
   if (lookup.write) return getModifiableConfigVersion(ctx, configID, lookup.resourceWord, meta);
   return getLatestConfigVersion(ctx, configID, meta);
 }

@@ -35,8 +35,8 @@ struct VersionLookup {
   static VersionLookup Modifiable(std::string_view word) { return {true, word}; }
 };
 
-base::Result<int64_t> lookUpVersion(const base::Context& ctx, int64_t configID, VersionLookup lookup,
-                                const std::any& meta);
+base::Result<int64_t> lookUpVersion(const base::Context& ctx, int64_t configID,
+                                    VersionLookup lookup, const std::any& meta);
 
 // One policy of one version of a configuration.
 struct PolicyAt {

@@ -76,7 +76,8 @@ Diagnostics createSwitch(const ProtectionSwitch& m, const base::Context& ctx, Re
   auto [enabled, enabled_err] = tf::GetBoolValue("enabled", d);
   if (enabled_err) return sdk::diag::FromErr(enabled_err);
 
-  SwitchKey key{.ConfigID = static_cast<int64_t>(config_id), .Version = version, .PolicyID = policy};
+  SwitchKey key{
+      .ConfigID = static_cast<int64_t>(config_id), .Version = version, .PolicyID = policy};
   if (auto err = m.ops.write(op.API(), ctx, key, enabled)) return callFailed(op, m.createCall, err);
   d->SetId(base::Sprintf("%d:%s", key.ConfigID, key.PolicyID));
   return readSwitch(m, ctx, d, meta);

@@ -63,7 +63,8 @@ base::error contextTerminated(const base::error& cause) {
 
 // Polls the request at once, then every cycle, until its status is `awaited`; the last state.
 // A read cut short by the operation's end is that end, not a failure of the platform.
-base::Result<::appsec::GetActivationsResponse> awaitStatus(const Operation& op, int64_t activationID,
+base::Result<::appsec::GetActivationsResponse> awaitStatus(const Operation& op,
+                                                           int64_t activationID,
                                                            std::string_view awaited) {
   return korvel::Poll<::appsec::GetActivationsResponse>(
       op.Ctx(), activationWait(),

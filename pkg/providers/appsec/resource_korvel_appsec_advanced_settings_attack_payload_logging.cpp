@@ -26,8 +26,8 @@ SettingWrite writeAttackPayloadLogging(const Operation& op, const SettingScope& 
                       .err};
 }
 
-FetchedSetting fetchAttackPayloadLogging(const Operation& op, const SettingScope& s, int64_t version,
-                                         bool render) {
+FetchedSetting fetchAttackPayloadLogging(const Operation& op, const SettingScope& s,
+                                         int64_t version, bool render) {
   return fetchedAnswer(
       op.API().GetAdvancedSettingsAttackPayloadLogging(
           op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID}),

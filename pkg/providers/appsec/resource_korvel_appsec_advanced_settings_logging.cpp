@@ -25,7 +25,8 @@ SettingWrite writeLogging(const Operation& op, const SettingScope& s, int64_t ve
                       .err};
 }
 
-FetchedSetting fetchLogging(const Operation& op, const SettingScope& s, int64_t version, bool render) {
+FetchedSetting fetchLogging(const Operation& op, const SettingScope& s, int64_t version,
+                            bool render) {
   return fetchedAnswer(
       op.API().GetAdvancedSettingsLogging(
           op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID}),

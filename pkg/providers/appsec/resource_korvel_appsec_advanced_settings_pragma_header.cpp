@@ -14,7 +14,8 @@ void pragmaHeaderSchema(std::map<std::string, sdk::schema::Schema>& into) {
       suppressEquivalentJSONDiffsGeneric);
 }
 
-base::error writePragma(const Operation& op, const SettingScope& s, int64_t version, std::string doc) {
+base::error writePragma(const Operation& op, const SettingScope& s, int64_t version,
+                        std::string doc) {
   return op.API()
       .UpdateAdvancedSettingsPragma(op.Ctx(),
                                     {.ConfigID = s.configID,

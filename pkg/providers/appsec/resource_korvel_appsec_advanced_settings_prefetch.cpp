@@ -55,7 +55,8 @@ SettingWrite writePrefetch(const Operation& op, const SettingScope& s, int64_t v
                       .err};
 }
 
-FetchedSetting fetchPrefetch(const Operation& op, const SettingScope& s, int64_t version, bool render) {
+FetchedSetting fetchPrefetch(const Operation& op, const SettingScope& s, int64_t version,
+                             bool render) {
   auto got =
       op.API().GetAdvancedSettingsPrefetch(op.Ctx(), {.ConfigID = s.configID, .Version = version});
   FetchedSetting out = fetchedAnswer(got, "advancedSettingsPrefetchDS", render);

@@ -16,7 +16,8 @@ void requestBodySchema(std::map<std::string, sdk::schema::Schema>& into) {
   };
 }
 
-base::error writeLimit(const Operation& op, const SettingScope& s, int64_t version, std::string limit) {
+base::error writeLimit(const Operation& op, const SettingScope& s, int64_t version,
+                       std::string limit) {
   return op.API()
       .UpdateAdvancedSettingsRequestBody(op.Ctx(),
                                          {.ConfigID = s.configID,

@@ -34,7 +34,8 @@ base::Result<std::vector<std::string>> textList(ResourceData* d, std::string_vie
 
 // The firewall record of the attributes; mode is compared exactly.
 base::Result<::appsec::UpdateIPGeoRequest> firewallRequest(ResourceData* d, const SettingScope& s,
-                                                           int64_t version, const std::string& mode) {
+                                                           int64_t version,
+                                                           const std::string& mode) {
   ::appsec::UpdateIPGeoRequest req{
       .ConfigID = s.configID, .Version = version, .PolicyID = s.policyID};
   std::vector<std::string> lists[3];

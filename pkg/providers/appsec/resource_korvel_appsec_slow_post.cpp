@@ -22,8 +22,8 @@ Diagnostics resourceSlowPostProtectionSettingRead(const base::Context& ctx, Reso
 
 // Writes the action and the thresholds as configured (an unset threshold is 0); the action is
 // read as required on create and as optional on update.
-Diagnostics writeSlowPost(const Operation& op, const SettingScope& s, int64_t version, ResourceData* d,
-                          bool action_required) {
+Diagnostics writeSlowPost(const Operation& op, const SettingScope& s, int64_t version,
+                          ResourceData* d, bool action_required) {
   std::string action;
   int64_t rate = 0, period = 0, timeout = 0;
   if (auto err = korvel::GetValues(

@@ -16,16 +16,18 @@
 namespace providers::appsec {
 
 base::Result<std::vector<std::string>> readSelectedHostnames(const base::Context& ctx,
-                                                             ::appsec::APPSEC& client, int64_t configID,
-                                                             int64_t version);
+                                                             ::appsec::APPSEC& client,
+                                                             int64_t configID, int64_t version);
 
 // The list replaces the version's selected hostnames.
-base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& client, int64_t configID,
-                                   int64_t version, const std::vector<std::string>& hostnames);
+base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& client,
+                                   int64_t configID, int64_t version,
+                                   const std::vector<std::string>& hostnames);
 
 // writeSelectedHostnames as the writing types report it: "calling 'UpdateSelectedHostnames': ..."
 // at error level, then "setting property value: <error>".
-sdk::diag::Diagnostics updateSelectedHostnames(const Operation& op, int64_t configID, int64_t version,
+sdk::diag::Diagnostics updateSelectedHostnames(const Operation& op, int64_t configID,
+                                               int64_t version,
                                                const std::vector<std::string>& hostnames);
 
 // Held around the read, the computation and the write of one configuration's hostnames: the

@@ -111,8 +111,8 @@ base::Result<std::string> networkAlias(sdk::schema::ResourceData* d) {
 }
 
 base::Result<int64_t> resolveVersion(const base::Context& ctx, sdk::schema::ResourceData* d,
-                                 vobo::VOBO& client, std::string_view property_id,
-                                 std::string_view network) {
+                                     vobo::VOBO& client, std::string_view property_id,
+                                     std::string_view network) {
   auto [version, err] = tf::GetIntValue("version", d);
   if (!err) return {static_cast<int64_t>(version), nullptr};
   auto [latest, latest_err] =
@@ -125,8 +125,8 @@ base::Result<int64_t> resolveVersion(const base::Context& ctx, sdk::schema::Reso
 }
 
 base::Result<vobo::VersionStatus> resolveVersionStatus(const base::Context& ctx, vobo::VOBO& client,
-                                                       std::string_view property_id, int64_t version,
-                                                       std::string_view network) {
+                                                       std::string_view property_id,
+                                                       int64_t version, std::string_view network) {
   auto [resp, err] = client.GetPropertyVersion(
       ctx, vobo::GetPropertyVersionRequest{.PropertyID = std::string(property_id),
                                            .PropertyVersion = version});
@@ -206,8 +206,7 @@ PollResult pollActivation(const base::Context& ctx, vobo::VOBO& client, vobo::Ac
     return a.Status == vobo::ActivationStatusActive || a.Status == vobo::ActivationStatusAborted ||
            a.Status == vobo::ActivationStatusFailed;
   };
-  auto [last, err] =
-      korvel::Poll<vobo::Activation>(ctx, activationWait(), read, settled, ended);
+  auto [last, err] = korvel::Poll<vobo::Activation>(ctx, activationWait(), read, settled, ended);
   if (err) {
     return {std::move(activation), endedDiags.empty() ? sdk::diag::FromErr(err) : endedDiags};
   }

@@ -41,12 +41,12 @@ base::Result<std::string> resolvePropertyID(sdk::schema::ResourceData* d);
 base::Result<std::string> networkAlias(sdk::schema::ResourceData* d);
 // `version`, else the latest version activated on the network.
 base::Result<int64_t> resolveVersion(const base::Context& ctx, sdk::schema::ResourceData* d,
-                                 vobo::VOBO& client, std::string_view property_id,
-                                 std::string_view network);
+                                     vobo::VOBO& client, std::string_view property_id,
+                                     std::string_view network);
 // The version's status on the network.
 base::Result<vobo::VersionStatus> resolveVersionStatus(const base::Context& ctx, vobo::VOBO& client,
-                                                       std::string_view property_id, int64_t version,
-                                                       std::string_view network);
+                                                       std::string_view property_id,
+                                                       int64_t version, std::string_view network);
 
 // The activation of the version on the network, of one of the types, that is in effect or
 // under way, latest submitted first; none without one.

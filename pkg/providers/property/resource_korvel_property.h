@@ -97,13 +97,14 @@ struct FetchedRules {
   std::vector<std::shared_ptr<vobo::Error>> warnings;
 };
 base::Result<FetchedRules> fetchPropertyVersionRules(const base::Context& ctx, vobo::VOBO& client,
-                                                     const vobo::Property& property, int64_t version);
+                                                     const vobo::Property& property,
+                                                     int64_t version);
 // "3", "003" and "ver_3" give 3.
 base::Result<int64_t> parseVersionNumber(std::string_view version);
 
 // Update helpers.
 base::Result<int64_t> createPropertyVersion(const base::Context& ctx, vobo::VOBO& client,
-                                        const vobo::Property& property, int64_t from_version);
+                                            const vobo::Property& property, int64_t from_version);
 base::Result<std::vector<vobo::Hostname>> validateHostnames(const base::Context& ctx,
                                                             sdk::schema::ResourceData* d,
                                                             vobo::VOBO& client,

@@ -248,8 +248,7 @@ const std::map<std::string, Schema>& resourcePropertyActivationSchema() {
 }
 
 // Another version means a new activation: what it brings back is known only after apply.
-base::error planNewActivation(const base::Context&, sdk::schema::ResourceDiff* d,
-                              const std::any&) {
+base::error planNewActivation(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
   if (d->Id().empty() || !d->HasChange("version")) return nullptr;
   sdk::values::Value config = d->GetRawConfig();
   for (const char* key : {"activation_id", "errors", "warnings"}) {

@@ -169,7 +169,8 @@ base::Result<std::vector<vobo::Hostname>> fetchPropertyVersionHostnames(
 }
 
 base::Result<FetchedRules> fetchPropertyVersionRules(const base::Context& ctx, vobo::VOBO& client,
-                                                     const vobo::Property& property, int64_t version) {
+                                                     const vobo::Property& property,
+                                                     int64_t version) {
   vobo::GetRuleTreeRequest req{.PropertyID = property.PropertyID,
                                .PropertyVersion = version,
                                .ContractID = property.ContractID,

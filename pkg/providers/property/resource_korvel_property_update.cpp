@@ -41,7 +41,7 @@ bool holdsValue(const Any& v) {
 }  // namespace
 
 base::Result<int64_t> createPropertyVersion(const base::Context& ctx, vobo::VOBO& client,
-                                        const vobo::Property& property, int64_t from_version) {
+                                            const vobo::Property& property, int64_t from_version) {
   vobo::CreatePropertyVersionRequest req{.PropertyID = property.PropertyID,
                                          .ContractID = property.ContractID,
                                          .GroupID = property.GroupID,

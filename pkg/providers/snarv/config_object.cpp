@@ -23,7 +23,8 @@ base::Result<ObjectKey> writeKey(const ObjectMember& m, const base::Context& ctx
                                  const std::any& meta) {
   auto [k, err] = keyOf(m, d->Id());
   if (err) return {k, err};
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
+  auto [version, verr] =
+      modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
   if (verr) return {k, verr};
   k.Version = version;
   return {std::move(k), nullptr};

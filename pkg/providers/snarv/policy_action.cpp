@@ -103,7 +103,8 @@ Diagnostics updateStep(const PolicyActionMember& m, const base::Context& ctx, Re
   if (!op) return op.Diagnostics();
   auto [k, kerr] = keyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
+  auto [version, verr] =
+      modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
   if (verr) return sdk::diag::FromErr(verr);
   k.Version = version;
   auto [body, berr] = getJSONPayload(d, m.attribute, m.idKey, k.ObjectID);
@@ -123,7 +124,8 @@ Diagnostics deleteStep(const PolicyActionMember& m, const base::Context& ctx, Re
   }
   auto [k, kerr] = keyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
+  auto [version, verr] =
+      modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
   if (verr) return sdk::diag::FromErr(verr);
   k.Version = version;
   if (auto err = m.ops.remove(op.API(), ctx, k)) return callFailed(op, m.deleteCall, err);

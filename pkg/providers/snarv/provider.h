@@ -88,8 +88,8 @@ sdk::diag::Diagnostics callFailed(const Operation& op, std::string_view label,
 // and locks. Constant-initialised: binding them runs no code at start-up.
 
 using LatestVersionFunc = base::Result<int64_t> (*)(const base::Context&, int64_t, const std::any&);
-using ModifiableVersionFunc = base::Result<int64_t> (*)(const base::Context&, int64_t, std::string_view,
-                                                    const std::any&);
+using ModifiableVersionFunc = base::Result<int64_t> (*)(const base::Context&, int64_t,
+                                                        std::string_view, const std::any&);
 extern LatestVersionFunc latestVersionLookup;
 extern ModifiableVersionFunc modifiableVersionLookup;
 

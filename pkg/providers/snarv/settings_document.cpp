@@ -66,7 +66,8 @@ Diagnostics writeStep(const SettingsMember& m, bool create, const base::Context&
     if (err) return sdk::diag::FromErr(err);
     k = std::move(key);
   }
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
+  auto [version, verr] =
+      modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
   if (verr) return sdk::diag::FromErr(verr);
   k.Version = version;
   if (create && m.policy) {

@@ -41,7 +41,8 @@ void FakePoliciesActivations::SetProgression(const std::string& action,
   progression_[action] = std::move(statuses);
 }
 
-FakePoliciesActivations::VersionState FakePoliciesActivations::State(int64_t configID, int64_t version) {
+FakePoliciesActivations::VersionState FakePoliciesActivations::State(int64_t configID,
+                                                                     int64_t version) {
   std::lock_guard lock(mu_);
   VersionState* s = state(configID, version);
   return s ? *s : VersionState{};
@@ -76,7 +77,8 @@ void FakePoliciesActivations::SetContractsGroups(json list) {
 
 // The version's state, made on first use from the version it was cloned from; null when the
 // platform has no such version.
-FakePoliciesActivations::VersionState* FakePoliciesActivations::state(int64_t configID, int64_t version) {
+FakePoliciesActivations::VersionState* FakePoliciesActivations::state(int64_t configID,
+                                                                      int64_t version) {
   if (auto it = states_.find({configID, version}); it != states_.end()) return &it->second;
   if (!appsec_.HasVersion(configID, version)) return nullptr;
   VersionState fresh;

@@ -74,7 +74,8 @@ FakePolicySettings::Policy FakePolicySettings::Get(int64_t configID, int64_t ver
   return p ? *p : Policy{};
 }
 
-bool FakePolicySettings::Written(int64_t configID, int64_t version, const std::string& policyID) const {
+bool FakePolicySettings::Written(int64_t configID, int64_t version,
+                                 const std::string& policyID) const {
   std::lock_guard lock(mu_);
   auto it = policies_.find({configID, policyID});
   return it != policies_.end() && it->second.contains(version);

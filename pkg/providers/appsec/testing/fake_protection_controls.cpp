@@ -73,7 +73,8 @@ json FakeProtectionControls::Get(const std::string& kind, int64_t configID,
   return obj == it->second.end() ? json() : obj->second;
 }
 
-void FakeProtectionControls::SetRuleStatus(int64_t configID, int64_t ruleID, const std::string& status) {
+void FakeProtectionControls::SetRuleStatus(int64_t configID, int64_t ruleID,
+                                           const std::string& status) {
   std::lock_guard lock(mu_);
   auto it = objects_.find({kCustomRules, configID});
   if (it == objects_.end()) return;
@@ -97,7 +98,7 @@ json FakeProtectionControls::Analysis(int64_t configID, const std::string& polic
 }
 
 std::map<int64_t, json> FakeProtectionControls::actions(int64_t configID, const std::string& policy,
-                                                    const std::string& kind) const {
+                                                        const std::string& kind) const {
   std::map<int64_t, json> out;
   if (auto objs = objects_.find({kind, configID}); objs != objects_.end()) {
     for (const auto& [id, obj] : objs->second) out[PathNumber(id)] = json::object();
@@ -109,7 +110,7 @@ std::map<int64_t, json> FakeProtectionControls::actions(int64_t configID, const 
 }
 
 int64_t FakeProtectionControls::placeOf(const Call& c, FakeResponse& out, bool versioned,
-                                    bool write) const {
+                                        bool write) const {
   const int64_t config = PathNumber(c.Param("configId"));
   FakeAppsec::Config cfg = configs_.Get(config);
   if (cfg.id == 0) {

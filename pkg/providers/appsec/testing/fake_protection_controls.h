@@ -51,12 +51,12 @@ class FakeProtectionControls {
   void installActions(session::testing::FakeAPI& api);
   // The configuration of the call (and, for a write, a modifiable version of it); 0 when the
   // call is refused, with the refusal answered.
-  int64_t placeOf(const session::testing::Call& c, session::testing::FakeResponse& out, bool versioned,
-              bool write) const;
+  int64_t placeOf(const session::testing::Call& c, session::testing::FakeResponse& out,
+                  bool versioned, bool write) const;
   std::string nextID(const std::string& kind);
   // Every object the policy acts on: those of the configuration, and those written.
   std::map<int64_t, nlohmann::json> actions(int64_t configID, const std::string& policy,
-                                        const std::string& kind) const;
+                                            const std::string& kind) const;
 
   FakeAppsec& configs_;
   mutable std::mutex mu_;

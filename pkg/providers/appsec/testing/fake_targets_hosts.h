@@ -48,7 +48,8 @@ class FakeTargetsHosts {
   // An endpoint of every version of the configuration; with a policy, one of that policy too.
   void AddEndpoint(int64_t configID, const std::string& policyID, nlohmann::json endpoint);
   // Which policies a version has: a target naming another is refused. Unset, any policy is.
-  using PolicyCheck = std::function<bool(int64_t configID, int64_t version, const std::string& policyID)>;
+  using PolicyCheck =
+      std::function<bool(int64_t configID, int64_t version, const std::string& policyID)>;
   void RequirePolicies(PolicyCheck known);
 
   void Install(session::testing::FakeAPI& api);

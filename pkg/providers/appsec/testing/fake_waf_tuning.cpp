@@ -33,9 +33,9 @@ void FakeWAFTuning::Reset() {
   policies_.clear();
 }
 
-void FakeWAFTuning::AddPolicy(int64_t configID, const std::string& policy, std::vector<int64_t> rules,
-                              std::vector<std::string> groups, const std::string& mode,
-                              const std::string& action) {
+void FakeWAFTuning::AddPolicy(int64_t configID, const std::string& policy,
+                              std::vector<int64_t> rules, std::vector<std::string> groups,
+                              const std::string& mode, const std::string& action) {
   std::lock_guard lock(mu_);
   Policy p;
   p.protections = json::object();
@@ -61,7 +61,8 @@ void FakeWAFTuning::SetSwitch(int64_t configID, const std::string& policy, const
   policies_[{configID, policy}].protections[key] = on;
 }
 
-bool FakeWAFTuning::Switch(int64_t configID, const std::string& policy, const std::string& key) const {
+bool FakeWAFTuning::Switch(int64_t configID, const std::string& policy,
+                           const std::string& key) const {
   std::lock_guard lock(mu_);
   auto it = policies_.find({configID, policy});
   if (it == policies_.end()) return false;

@@ -120,8 +120,8 @@ void FakeSnarv::Put(int64_t configID, int64_t version, const std::string& rest, 
   docs_[key(configID, version, rest)] = std::move(doc);
 }
 
-void FakeSnarv::Add(int64_t configID, int64_t version, const std::string& collection, const std::string& id,
-                    json doc) {
+void FakeSnarv::Add(int64_t configID, int64_t version, const std::string& collection,
+                    const std::string& id, json doc) {
   std::lock_guard lock(mu_);
   const std::string k = key(configID, version, collection);
   auto& ids = order_[k];
@@ -129,7 +129,8 @@ void FakeSnarv::Add(int64_t configID, int64_t version, const std::string& collec
   docs_[k + "/" + id] = std::move(doc);
 }
 
-std::vector<json> FakeSnarv::List(int64_t configID, int64_t version, const std::string& collection) const {
+std::vector<json> FakeSnarv::List(int64_t configID, int64_t version,
+                                  const std::string& collection) const {
   std::lock_guard lock(mu_);
   std::vector<json> out;
   auto it = order_.find(key(configID, version, collection));

@@ -42,7 +42,8 @@ class FakeSnarv {
   void Add(int64_t configID, int64_t version, const std::string& collection, const std::string& id,
            nlohmann::json doc);
   // The objects of a collection in the order of creation.
-  std::vector<nlohmann::json> List(int64_t configID, int64_t version, const std::string& collection) const;
+  std::vector<nlohmann::json> List(int64_t configID, int64_t version,
+                                   const std::string& collection) const;
 
   // Create answers carry no identifier (a platform fault the provider must report).
   void DropCreatedIDs(bool drop) { dropIDs_ = drop; }
