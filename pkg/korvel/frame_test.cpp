@@ -207,25 +207,32 @@ TEST(GetValues, ReadsInOrderAndOptionalsAsZero) {
   sdk::schema::Resource r;
   r.Schema["name"] = sdk::schema::Schema{.Type = sdk::schema::TypeString, .Optional = true};
   r.Schema["count"] = sdk::schema::Schema{.Type = sdk::schema::TypeInt, .Optional = true};
+  r.Schema["id"] = sdk::schema::Schema{.Type = sdk::schema::TypeInt, .Optional = true};
   r.Schema["on"] = sdk::schema::Schema{.Type = sdk::schema::TypeBool, .Optional = true};
   r.Schema["tags"] = sdk::schema::Schema{.Type = sdk::schema::TypeSet,
                                          .Optional = true,
                                          .Elem = sdk::schema::Elem(sdk::schema::TypeString)};
-  auto [d, err] = sdk::schema::TestResourceDataRaw(
-      r, {{"name", Any("n")}, {"on", Any(true)}, {"tags", Any(sdk::schema::AnyList{Any("a")})}});
+  auto [d, err] =
+      sdk::schema::TestResourceDataRaw(r, {{"name", Any("n")},
+                                           {"id", Any(int64_t{9007199254740993})},
+                                           {"on", Any(true)},
+                                           {"tags", Any(sdk::schema::AnyList{Any("a")})}});
   ASSERT_EQ(err, nullptr) << base::Text(err);
 
   std::string name;
-  int count = 7;
+  int64_t count = 7;
   int64_t wide = 7;
+  int64_t id = 0;
   bool on = false;
   sdk::schema::Set tags;
   EXPECT_EQ(GetValues(d.get(), {{"name", name},
                                 {"on", on},
                                 {"tags", tags},
                                 Optional("count", count),
-                                Optional("count", wide)}),
+                                Optional("count", wide),
+                                {"id", id}}),
             nullptr);
+  EXPECT_EQ(id, 9007199254740993) << "integers keep their 64 bits";
   EXPECT_EQ(name, "n");
   EXPECT_TRUE(on);
   EXPECT_EQ(tags.Len(), 1);

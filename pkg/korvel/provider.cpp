@@ -1,5 +1,7 @@
 #include "pkg/korvel/provider.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -174,7 +176,8 @@ sdk::schema::ConfigureResult configureContext(
       session::WithUserAgent(provider->UserAgent(ProviderName, ProviderVersion)),
       session::WithLog(log),
       session::WithHTTPTracing(parseBool(std::getenv("KORVEL_HTTP_TRACE_ENABLED"))),
-      session::WithRequestLimit(static_cast<int>(limit)),
+      // More than 2^31 requests a second is no limit either.
+      session::WithRequestLimit(static_cast<int>(std::min<int64_t>(limit, INT32_MAX))),
   };
   {
     std::lock_guard lock(testOptionsMu());

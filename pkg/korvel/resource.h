@@ -51,10 +51,11 @@ base::Result<T> OrZero(base::Result<T> got) {
 }
 
 // One attribute to read with the getter of its target's type (GetStringValue, GetIntValue,
-// GetBoolValue, GetSetValue). An optional one reads a missing value as the zero value.
+// GetBoolValue, GetSetValue). An optional one reads a missing value as the zero value. Integers
+// are read into int64_t only: Terraform's are 64-bit, and so are the identifiers they carry.
 class AttributeTarget {
  public:
-  using Target = std::variant<std::string*, int64_t*, int*, bool*, sdk::schema::Set*>;
+  using Target = std::variant<std::string*, int64_t*, bool*, sdk::schema::Set*>;
   template <class T>
   AttributeTarget(std::string_view key, T& target, bool optional = false)  // NOLINT
       : key_(key), target_(&target), optional_(optional) {}

@@ -11,8 +11,8 @@ using StatusValue = std::string;
 
 // A configuration version to activate.
 struct ActivationConfig {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
 };
 KORVEL_JSON_RECORD(ActivationConfig, (ConfigID, "configId"), (ConfigVersion, "configVersion"))
 
@@ -28,7 +28,7 @@ KORVEL_JSON_RECORD(CreateActivationsRequest, (Action, "action"), (Network, "netw
                    (ActivationConfigs, "activationConfigs"))
 
 struct RemoveActivationsRequest {
-  int ActivationID = 0;  // not used by the operation
+  int64_t ActivationID = 0;  // not used by the operation
   std::string Action;
   std::string Network;
   std::string Note;
@@ -42,10 +42,10 @@ KORVEL_JSON_RECORD(RemoveActivationsRequest, (ActivationID, "ActivationID", skip
 
 // A configuration version of an activation request, as the API reports it.
 struct ActivationConfigState {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   std::string ConfigName;
-  int ConfigVersion = 0;
-  int PreviousConfigVersion = 0;
+  int64_t ConfigVersion = 0;
+  int64_t PreviousConfigVersion = 0;
 };
 KORVEL_JSON_RECORD(ActivationConfigState, (ConfigID, "configId"), (ConfigName, "configName"),
                    (ConfigVersion, "configVersion"),
@@ -53,8 +53,8 @@ KORVEL_JSON_RECORD(ActivationConfigState, (ConfigID, "configId"), (ConfigName, "
 
 // The state of one activation request.
 struct CreateActivationsResponse {
-  int DispatchCount = 0;
-  int ActivationID = 0;
+  int64_t DispatchCount = 0;
+  int64_t ActivationID = 0;
   std::string Action;
   StatusValue Status;
   NetworkValue Network;
@@ -71,14 +71,14 @@ using GetActivationsResponse = CreateActivationsResponse;
 using RemoveActivationsResponse = CreateActivationsResponse;
 
 struct GetActivationsRequest {
-  int ActivationID = 0;
+  int64_t ActivationID = 0;
 
   base::error Validate() const;
 };
 KORVEL_JSON_RECORD(GetActivationsRequest, (ActivationID, "activationId"))
 
 struct GetActivationHistoryRequest {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
 
   base::error Validate() const;
 };
@@ -86,8 +86,8 @@ KORVEL_JSON_RECORD(GetActivationHistoryRequest, (ConfigID, "configId"))
 
 // One entry of a configuration's activation history.
 struct Activation {
-  int ActivationID = 0;
-  int Version = 0;
+  int64_t ActivationID = 0;
+  int64_t Version = 0;
   std::string Status;
   std::string Network;
   std::string ActivatedBy;
@@ -101,7 +101,7 @@ KORVEL_JSON_RECORD(Activation, (ActivationID, "activationId"), (Version, "versio
                    (NotificationEmails, "notificationEmails"))
 
 struct GetActivationHistoryResponse {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   std::vector<Activation> ActivationHistory;
 };
 KORVEL_JSON_RECORD(GetActivationHistoryResponse, (ConfigID, "configId"),

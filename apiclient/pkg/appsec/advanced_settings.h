@@ -152,8 +152,8 @@ KORVEL_JSON_RECORD(AdvancedOptionsexp, (Logging, "logging"),
 // HTTP header logging.
 
 struct GetAdvancedSettingsLoggingRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -174,8 +174,8 @@ KORVEL_JSON_RECORD(GetAdvancedSettingsLoggingResponse, (Override, "override", om
                    (StandardHeaders, "standardHeaders", omitempty))
 
 struct UpdateAdvancedSettingsLoggingRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   base::json::RawMessage JsonPayloadRaw;  // the setting's document, sent as it is
 
@@ -197,8 +197,8 @@ KORVEL_JSON_RECORD(UpdateAdvancedSettingsLoggingResponse, (Override, "override")
                    (CustomHeaders, "customHeaders"), (StandardHeaders, "standardHeaders"))
 
 struct RemoveAdvancedSettingsLoggingRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   bool Override = false;
   bool AllowSampling = false;
@@ -230,8 +230,8 @@ KORVEL_JSON_RECORD(RemoveAdvancedSettingsLoggingResponse, (Override, "override")
 // Attack payload logging.
 
 struct GetAdvancedSettingsAttackPayloadLoggingRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -254,8 +254,8 @@ using RemoveAdvancedSettingsAttackPayloadLoggingResponse =
     GetAdvancedSettingsAttackPayloadLoggingResponse;
 
 struct UpdateAdvancedSettingsAttackPayloadLoggingRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   base::json::RawMessage JSONPayloadRaw;  // the setting's document, sent as it is
 
@@ -265,8 +265,8 @@ KORVEL_JSON_RECORD(UpdateAdvancedSettingsAttackPayloadLoggingRequest, (ConfigID)
                    (PolicyID), (JSONPayloadRaw, "JSONPayloadRaw", skip))
 
 struct RemoveAdvancedSettingsAttackPayloadLoggingRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   bool Override = false;
   bool Enabled = false;
@@ -283,8 +283,8 @@ KORVEL_JSON_RECORD(RemoveAdvancedSettingsAttackPayloadLoggingRequest, (ConfigID)
 // Pragma header.
 
 struct GetAdvancedSettingsPragmaRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Group;  // carried for callers; the request does not use it
 
@@ -294,8 +294,8 @@ KORVEL_JSON_RECORD(GetAdvancedSettingsPragmaRequest, (ConfigID, "ConfigID", skip
                    (Version, "Version", skip), (PolicyID, "PolicyID", skip), (Group, "group"))
 
 struct UpdateAdvancedSettingsPragmaRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   base::json::RawMessage JsonPayloadRaw;  // the setting's document, sent as it is
 

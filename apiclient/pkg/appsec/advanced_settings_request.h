@@ -15,8 +15,8 @@ namespace appsec {
 // Evasive path match.
 
 struct GetAdvancedSettingsEvasivePathMatchRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -32,8 +32,8 @@ KORVEL_JSON_RECORD(GetAdvancedSettingsEvasivePathMatchResponse,
 using UpdateAdvancedSettingsEvasivePathMatchResponse = GetAdvancedSettingsEvasivePathMatchResponse;
 
 struct UpdateAdvancedSettingsEvasivePathMatchRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   bool EnablePathMatch = false;
 
@@ -45,8 +45,8 @@ KORVEL_JSON_RECORD(UpdateAdvancedSettingsEvasivePathMatchRequest, (ConfigID, "Co
 
 // EnablePathMatch is not read: a removal always writes false.
 struct RemoveAdvancedSettingsEvasivePathMatchRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   bool EnablePathMatch = false;
 
@@ -58,8 +58,8 @@ KORVEL_JSON_RECORD(RemoveAdvancedSettingsEvasivePathMatchRequest, (ConfigID, "Co
 
 // Made by the client from the request, not decoded from the answer.
 struct RemoveAdvancedSettingsEvasivePathMatchResponse {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   bool EnablePathMatch = false;
 };
@@ -71,8 +71,8 @@ KORVEL_JSON_RECORD(RemoveAdvancedSettingsEvasivePathMatchResponse, (ConfigID, "C
 // Prefetch.
 
 struct GetAdvancedSettingsPrefetchRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;  // not used: prefetch is the version's alone
   std::string Group;     // not used
 
@@ -93,8 +93,8 @@ KORVEL_JSON_RECORD(GetAdvancedSettingsPrefetchResponse, (AllExtensions, "allExte
 using UpdateAdvancedSettingsPrefetchResponse = GetAdvancedSettingsPrefetchResponse;
 
 struct UpdateAdvancedSettingsPrefetchRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   bool AllExtensions = false;
   bool EnableAppLayer = false;
   bool EnableRateControls = false;
@@ -111,8 +111,8 @@ KORVEL_JSON_RECORD(UpdateAdvancedSettingsPrefetchRequest, (ConfigID, "ConfigID",
 // Request body.
 
 struct GetAdvancedSettingsRequestBodyRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -130,8 +130,8 @@ using RemoveAdvancedSettingsRequestBodyResponse = GetAdvancedSettingsRequestBody
 // The limit is sent as given (a removal's is the caller's reset value); only the platform
 // judges it.
 struct UpdateAdvancedSettingsRequestBodyRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   RequestBodySizeLimit RequestBodyInspectionLimitInKB;
 

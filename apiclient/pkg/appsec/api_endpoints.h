@@ -8,11 +8,11 @@
 namespace appsec {
 
 struct GetApiEndpointsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string Name;      // keeps only the endpoints of this name (exact match); empty keeps all
   std::string PolicyID;  // the policy's endpoints; empty: the version's
-  int ID = 0;
+  int64_t ID = 0;
 
   base::error Validate() const;
 };
@@ -20,10 +20,10 @@ struct GetApiEndpointsRequest {
 struct GetApiEndpointsResponse {
   struct VersionState {
     std::string Status;
-    int VersionNumber = 0;
+    int64_t VersionNumber = 0;
   };
   struct Endpoint {
-    int ID = 0;
+    int64_t ID = 0;
     std::string Name;
     std::string BasePath;
     std::vector<std::string> APIEndPointHosts;
@@ -43,16 +43,16 @@ KORVEL_JSON_RECORD(GetApiEndpointsResponse, (APIEndpoints, "apiEndpoints"))
 
 // One API endpoint's constraint action.
 struct ApiEndpoint {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Action;
 };
 KORVEL_JSON_RECORD(ApiEndpoint, (ID, "id"), (Action, "action"))
 
 struct GetApiRequestConstraintsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int ApiID = 0;  // keeps only this endpoint's actions; 0 keeps all
+  int64_t ApiID = 0;  // keeps only this endpoint's actions; 0 keeps all
 
   base::error Validate() const;
 };
@@ -63,10 +63,10 @@ struct GetApiRequestConstraintsResponse {
 KORVEL_JSON_RECORD(GetApiRequestConstraintsResponse, (APIEndpoints, "apiEndpoints", omitempty))
 
 struct UpdateApiRequestConstraintsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int ApiID = 0;  // the endpoint whose action is set; 0: the policy's own
+  int64_t ApiID = 0;  // the endpoint whose action is set; 0: the policy's own
   std::string Action;
 
   base::error Validate() const;
@@ -90,7 +90,7 @@ KORVEL_JSON_RECORD(RemoveApiRequestConstraintsResponse, (Action, "action"))
 struct APIRequestConstraintsexp {
   struct Endpoint {
     std::string Action;
-    int ID = 0;
+    int64_t ID = 0;
   };
   std::string Action;
   std::vector<Endpoint> APIEndpoints;

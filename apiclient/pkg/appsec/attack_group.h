@@ -8,8 +8,8 @@
 namespace appsec {
 
 struct GetAttackGroupRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Group;
 
@@ -17,8 +17,8 @@ struct GetAttackGroupRequest {
 };
 
 struct GetAttackGroupsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Group;  // keeps only this group's actions (exact match); empty keeps all
 
@@ -53,8 +53,8 @@ KORVEL_JSON_RECORD(GetAttackGroupsResponse, (AttackGroups, "attackGroupActions",
 // A group's action with a whole condition and exception document that the caller prepared; the
 // document is sent as it stands.
 struct UpdateAttackGroupRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Group;
   std::string Action;

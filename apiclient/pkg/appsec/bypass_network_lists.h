@@ -7,8 +7,8 @@
 namespace appsec {
 
 struct GetQELBypassNetworkListsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -28,8 +28,8 @@ KORVEL_JSON_RECORD(GetQELBypassNetworkListsResponse, (NetworkLists, "networkList
 // The body carries the policy beside the lists; an absent list is written as null, an empty
 // one as [] (the removal sends an empty one).
 struct UpdateQELBypassNetworkListsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::optional<std::vector<std::string>> NetworkLists;
 

@@ -7,8 +7,8 @@
 namespace appsec {
 
 struct GetConfigurationsRequest {
-  int ConfigID = 0;  // not used by the operation
-  std::string Name;  // not used by the operation
+  int64_t ConfigID = 0;  // not used by the operation
+  std::string Name;      // not used by the operation
 
   // The operation does not run it.
   base::error Validate() const;
@@ -19,13 +19,13 @@ KORVEL_JSON_RECORD(GetConfigurationsRequest, (ConfigID, "configId"), (Name, "Nam
 struct GetConfigurationResponse {
   std::string Description;
   std::string FileType;
-  int ID = 0;
-  int LatestVersion = 0;
+  int64_t ID = 0;
+  int64_t LatestVersion = 0;
   std::string Name;
-  int StagingVersion = 0;
+  int64_t StagingVersion = 0;
   std::string TargetProduct;
   std::vector<std::string> ProductionHostnames;
-  int ProductionVersion = 0;
+  int64_t ProductionVersion = 0;
 };
 KORVEL_JSON_RECORD(GetConfigurationResponse, (Description, "description", omitempty),
                    (FileType, "fileType", omitempty), (ID, "id", omitempty),
@@ -41,7 +41,7 @@ struct GetConfigurationsResponse {
 KORVEL_JSON_RECORD(GetConfigurationsResponse, (Configurations, "configurations", omitempty))
 
 struct GetConfigurationRequest {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
 
   base::error Validate() const;
 };
@@ -49,7 +49,7 @@ KORVEL_JSON_RECORD(GetConfigurationRequest, (ConfigID, "configId"))
 using RemoveConfigurationRequest = GetConfigurationRequest;
 
 struct RemoveConfigurationResponse {
-  int Empty = 0;
+  int64_t Empty = 0;
 };
 KORVEL_JSON_RECORD(RemoveConfigurationResponse, (Empty, "Empty", skip))
 
@@ -57,15 +57,15 @@ struct CreateConfigurationRequest {
   std::string Name;
   std::string Description;
   std::string ContractID;
-  int GroupID = 0;
+  int64_t GroupID = 0;
   std::optional<std::vector<std::string>> Hostnames;
 };
 KORVEL_JSON_RECORD(CreateConfigurationRequest, (Name, "name"), (Description, "description"),
                    (ContractID, "contractId"), (GroupID, "groupId"), (Hostnames, "hostnames"))
 
 struct CreateConfigurationResponse {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string Description;
   std::string Name;
 };
@@ -74,7 +74,7 @@ KORVEL_JSON_RECORD(CreateConfigurationResponse, (ConfigID, "configId"), (Version
 using CreateConfigurationCloneResponse = CreateConfigurationResponse;
 
 struct UpdateConfigurationRequest {
-  int ConfigID = 0;  // path
+  int64_t ConfigID = 0;  // path
   std::string Name;
   std::string Description;
 
@@ -91,8 +91,8 @@ KORVEL_JSON_RECORD(UpdateConfigurationResponse, (Name, "name"), (Description, "d
 
 // The configuration version to copy.
 struct CreateFrom {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
 };
 KORVEL_JSON_RECORD(CreateFrom, (ConfigID, "configId"), (Version, "version"))
 
@@ -100,7 +100,7 @@ struct CreateConfigurationCloneRequest {
   std::string Name;
   std::string Description;
   std::string ContractID;
-  int GroupID = 0;
+  int64_t GroupID = 0;
   std::optional<std::vector<std::string>> Hostnames;
   appsec::CreateFrom CreateFrom;
 
@@ -123,13 +123,13 @@ KORVEL_JSON_RECORD(VersionStaging, (Status, "status"))
 
 // One configuration version; as a request only ConfigID and Version are used.
 struct ConfigurationVersion {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   std::string ConfigName;
-  int Version = 0;
+  int64_t Version = 0;
   std::string VersionNotes;
   base::time::Time CreateDate;
   std::string CreatedBy;
-  int BasedOn = 0;
+  int64_t BasedOn = 0;
   VersionProduction Production;
   VersionStaging Staging;
 
@@ -146,8 +146,8 @@ using GetConfigurationVersionCloneResponse = ConfigurationVersion;
 using CreateConfigurationVersionCloneResponse = ConfigurationVersion;
 
 struct GetConfigurationVersionsRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;  // not used by the operation
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;  // not used by the operation
 };
 KORVEL_JSON_RECORD(GetConfigurationVersionsRequest, (ConfigID, "configId"),
                    (ConfigVersion, "configVersion"))
@@ -158,23 +158,23 @@ struct VersionListState {
 KORVEL_JSON_RECORD(VersionListState, (Status, "status", omitempty))
 
 struct VersionListItem {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   VersionListState Production;
   VersionListState Staging;
-  int Version = 0;
-  int BasedOn = 0;
+  int64_t Version = 0;
+  int64_t BasedOn = 0;
 };
 KORVEL_JSON_RECORD(VersionListItem, (ConfigID, "configId", omitempty),
                    (Production, "production", omitempty), (Staging, "staging", omitempty),
                    (Version, "version", omitempty), (BasedOn, "basedOn", omitempty))
 
 struct GetConfigurationVersionsResponse {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   std::string ConfigName;
-  int LastCreatedVersion = 0;
-  int Page = 0;
-  int PageSize = 0;
-  int TotalSize = 0;
+  int64_t LastCreatedVersion = 0;
+  int64_t Page = 0;
+  int64_t PageSize = 0;
+  int64_t TotalSize = 0;
   std::vector<VersionListItem> VersionList;
 };
 KORVEL_JSON_RECORD(GetConfigurationVersionsResponse, (ConfigID, "configId", omitempty),
@@ -184,8 +184,8 @@ KORVEL_JSON_RECORD(GetConfigurationVersionsResponse, (ConfigID, "configId", omit
                    (VersionList, "versionList", omitempty))
 
 struct CreateConfigurationVersionCloneRequest {
-  int ConfigID = 0;  // path
-  int CreateFromVersion = 0;
+  int64_t ConfigID = 0;  // path
+  int64_t CreateFromVersion = 0;
   bool RuleUpdate = false;
 
   base::error Validate() const;
@@ -195,8 +195,8 @@ KORVEL_JSON_RECORD(CreateConfigurationVersionCloneRequest, (ConfigID, "ConfigID"
 
 // A version of a configuration, by path.
 struct ConfigVersionPath {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
 
   base::error Validate() const;
 };
@@ -210,17 +210,17 @@ struct RemoveConfigurationVersionCloneResponse {
 KORVEL_JSON_RECORD(RemoveConfigurationVersionCloneResponse, (Empty, "Empty", skip))
 
 struct GetContractsGroupsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string ContractID;  // with GroupID, the filter
-  int GroupID = 0;         // 0: every entry
+  int64_t GroupID = 0;     // 0: every entry
 };
 
 struct ContractGroup {
   std::string ContractID;
   std::string DisplayName;
-  int GroupID = 0;
+  int64_t GroupID = 0;
 };
 KORVEL_JSON_RECORD(ContractGroup, (ContractID, "contractId"), (DisplayName, "displayName"),
                    (GroupID, "groupId"))
@@ -237,8 +237,8 @@ KORVEL_JSON_RECORD(GetVersionNotesResponse, (Notes, "notes"))
 using UpdateVersionNotesResponse = GetVersionNotesResponse;
 
 struct UpdateVersionNotesRequest {
-  int ConfigID = 0;  // path
-  int Version = 0;   // path
+  int64_t ConfigID = 0;  // path
+  int64_t Version = 0;   // path
   std::string Notes;
 
   base::error Validate() const;

@@ -27,8 +27,8 @@ KORVEL_JSON_RECORD(CustomDenyParameter, (DisplayName, "DisplayName", skip), (Nam
                    (Value, "value"))
 
 struct GetCustomDenyListRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string ID;  // selects the listed denies with this identifier; empty keeps all
 
   base::error Validate() const;
@@ -37,8 +37,8 @@ KORVEL_JSON_RECORD(GetCustomDenyListRequest, (ConfigID, "configId"), (Version, "
                    (ID, "id", omitempty))
 
 struct GetCustomDenyRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string ID;
 
   base::error Validate() const;
@@ -47,16 +47,16 @@ KORVEL_JSON_RECORD(GetCustomDenyRequest, (ConfigID, "configId"), (Version, "vers
                    (ID, "id", omitempty))
 
 struct CreateCustomDenyRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   base::json::RawMessage JsonPayloadRaw;
 
   base::error Validate() const;
 };
 
 struct UpdateCustomDenyRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string ID;
   base::json::RawMessage JsonPayloadRaw;
 
@@ -66,8 +66,8 @@ KORVEL_JSON_RECORD(UpdateCustomDenyRequest, (ConfigID, "ConfigID", skip),
                    (Version, "Version", skip), (ID, "id"), (JsonPayloadRaw, "JsonPayloadRaw", skip))
 
 struct RemoveCustomDenyRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string ID;
 
   base::error Validate() const;

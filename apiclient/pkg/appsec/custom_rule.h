@@ -69,24 +69,24 @@ struct ConditionsExp : std::vector<ConditionExp> {
 // Custom rules.
 
 struct GetCustomRulesRequest {
-  int ConfigID = 0;
-  int ID = 0;  // selects the listed rules with this number; 0 keeps all
+  int64_t ConfigID = 0;
+  int64_t ID = 0;  // selects the listed rules with this number; 0 keeps all
 
   base::error Validate() const;
 };
 KORVEL_JSON_RECORD(GetCustomRulesRequest, (ConfigID, "configid", omitempty), (ID, "ID", skip))
 
 struct GetCustomRuleRequest {
-  int ConfigID = 0;
-  int ID = 0;
+  int64_t ConfigID = 0;
+  int64_t ID = 0;
 
   base::error Validate() const;
 };
 KORVEL_JSON_RECORD(GetCustomRuleRequest, (ConfigID, "configid", omitempty), (ID, "id", omitempty))
 
 struct CreateCustomRuleRequest {
-  int ConfigID = 0;
-  int Version = 0;  // carried for callers; the request does not use it
+  int64_t ConfigID = 0;
+  int64_t Version = 0;  // carried for callers; the request does not use it
   base::json::RawMessage JsonPayloadRaw;
 
   base::error Validate() const;
@@ -95,9 +95,9 @@ KORVEL_JSON_RECORD(CreateCustomRuleRequest, (ConfigID, "configid", omitempty),
                    (Version, "version", omitempty), (JsonPayloadRaw, "JsonPayloadRaw", skip))
 
 struct UpdateCustomRuleRequest {
-  int ConfigID = 0;
-  int ID = 0;
-  int Version = 0;  // carried for callers; the request does not use it
+  int64_t ConfigID = 0;
+  int64_t ID = 0;
+  int64_t Version = 0;  // carried for callers; the request does not use it
   base::json::RawMessage JsonPayloadRaw;
 
   base::error Validate() const;
@@ -107,8 +107,8 @@ KORVEL_JSON_RECORD(UpdateCustomRuleRequest, (ConfigID, "configid", omitempty),
                    (JsonPayloadRaw, "JsonPayloadRaw", skip))
 
 struct RemoveCustomRuleRequest {
-  int ConfigID = 0;
-  int ID = 0;
+  int64_t ConfigID = 0;
+  int64_t ID = 0;
 
   base::error Validate() const;
 };
@@ -117,16 +117,16 @@ KORVEL_JSON_RECORD(RemoveCustomRuleRequest, (ConfigID, "configid", omitempty),
 
 // A custom rule. Only a create answer carries its number.
 struct GetCustomRuleResponse {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Name;
   std::string Description;
-  int Version = 0;
+  int64_t Version = 0;
   bool RuleActivated = false;
   bool Structured = false;
   std::vector<std::string> Tag;
   std::vector<CustomRuleCondition> Conditions;
   std::optional<CustomRuleEffectivePeriod> EffectiveTimePeriod;
-  int SamplingRate = 0;
+  int64_t SamplingRate = 0;
   std::optional<base::json::RawMessage> LoggingOptions;
   std::string Operation;
 };
@@ -145,13 +145,13 @@ KORVEL_JSON_RECORD(CreateCustomRuleResponse, (ID, "id", omitempty), APPSEC_CUSTO
 #undef APPSEC_CUSTOM_RULE_FIELDS
 
 struct CustomRuleListEntry {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Link;
   std::string Name;
   std::string Status;
-  int Version = 0;
+  int64_t Version = 0;
   std::optional<CustomRuleEffectivePeriod> EffectiveTimePeriod;
-  std::optional<int> SamplingRate;
+  std::optional<int64_t> SamplingRate;
 };
 KORVEL_JSON_RECORD(CustomRuleListEntry, (ID, "id"), (Link, "link"), (Name, "name"),
                    (Status, "status"), (Version, "version"),
@@ -167,10 +167,10 @@ KORVEL_JSON_RECORD(GetCustomRulesResponse, (CustomRules, "customRules"))
 // Custom rule actions of a security policy.
 
 struct GetCustomRuleActionsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int RuleID = 0;  // selects the actions of this rule; 0 keeps all
+  int64_t RuleID = 0;  // selects the actions of this rule; 0 keeps all
 
   base::error Validate() const;
 };
@@ -181,10 +181,10 @@ KORVEL_JSON_RECORD(GetCustomRuleActionsRequest, (ConfigID, "configId"), (Version
 using GetCustomRuleActionRequest = GetCustomRuleActionsRequest;
 
 struct UpdateCustomRuleActionRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int RuleID = 0;
+  int64_t RuleID = 0;
   std::string Action;
 
   base::error Validate() const;
@@ -198,7 +198,7 @@ struct GetCustomRuleActionResponse {
   bool CanUseAdvancedActions = false;
   std::string Link;
   std::string Name;
-  int RuleID = 0;
+  int64_t RuleID = 0;
 };
 KORVEL_JSON_RECORD(GetCustomRuleActionResponse, (Action, "action", omitempty),
                    (CanUseAdvancedActions, "canUseAdvancedActions", omitempty),

@@ -28,8 +28,8 @@ namespace appsec {
 using JSONObject = std::map<std::string, base::json::Value>;
 
 struct GetExportConfigurationRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
 };
 KORVEL_JSON_RECORD(GetExportConfigurationRequest, (ConfigID, "configId"), (Version, "version"))
 using GetExportConfigurationsRequest = GetExportConfigurationRequest;
@@ -42,15 +42,15 @@ KORVEL_JSON_RECORD(ExportStatus, (Status, "status"))
 struct ExportRatePolicy {
   std::vector<RatePolicyMatchOptionValues> AdditionalMatchOptions;
   bool AllTraffic = false;
-  int AverageThreshold = 0;
-  int BurstThreshold = 0;
+  int64_t AverageThreshold = 0;
+  int64_t BurstThreshold = 0;
   std::string ClientIdentifier;
   base::time::Time CreateDate;
   std::string Description;
   std::optional<RatePolicyFileExtensions> FileExtensions;
   std::optional<RatePoliciesHosts> Hosts;
   std::vector<std::string> Hostnames;
-  int ID = 0;
+  int64_t ID = 0;
   std::string MatchType;
   std::string Name;
   std::optional<RatePoliciesPath> Path;
@@ -105,12 +105,12 @@ KORVEL_JSON_RECORD(ExportCustomRule, (ID, "id"), (Name, "name"),
 struct ExportCustomRuleNarrow {
   std::optional<ConditionsExp> Conditions;
   std::string Description;
-  int ID = 0;
+  int64_t ID = 0;
   std::string Name;
   bool RuleActivated = false;
   bool Structured = false;
   std::vector<std::string> Tag;
-  int Version = 0;
+  int64_t Version = 0;
 };
 KORVEL_JSON_RECORD(ExportCustomRuleNarrow, (Conditions, "conditions", omitempty),
                    (Description, "description", omitempty), (ID, "id"), (Name, "name"),
@@ -118,12 +118,12 @@ KORVEL_JSON_RECORD(ExportCustomRuleNarrow, (Conditions, "conditions", omitempty)
                    (Tag, "tag"), (Version, "Version", skip))
 
 struct RulesetsRule {
-  int ID = 0;
+  int64_t ID = 0;
   bool InspectRequestBody = false;
   bool InspectResponseBody = false;
   bool Outdated = false;
-  int RuleVersion = 0;
-  int Score = 0;
+  int64_t RuleVersion = 0;
+  int64_t Score = 0;
   std::string Tag;
   std::string Title;
   std::vector<std::string> AttackGroups;
@@ -139,14 +139,14 @@ struct RulesetsRules : std::vector<RulesetsRule> {
 struct ExportRulesetAttackGroup {
   std::string Group;
   std::string GroupName;
-  int Threshold = 0;
+  int64_t Threshold = 0;
 };
 KORVEL_JSON_RECORD(ExportRulesetAttackGroup, (Group, "group"), (GroupName, "groupName"),
                    (Threshold, "threshold", omitempty))
 
 struct ExportRuleset {
-  int ID = 0;
-  int RulesetVersionID = 0;
+  int64_t ID = 0;
+  int64_t RulesetVersionID = 0;
   std::string Type;
   base::time::Time ReleaseDate;
   std::optional<RulesetsRules> Rules;
@@ -159,7 +159,7 @@ KORVEL_JSON_RECORD(ExportRuleset, (ID, "id"), (RulesetVersionID, "rulesetVersion
 // Match targets.
 
 struct ExportTargetAPI {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Name;
 };
 KORVEL_JSON_RECORD(ExportTargetAPI, (ID, "id", omitempty), (Name, "name", omitempty))
@@ -176,9 +176,9 @@ struct ExportTargetBypassNetworkList {
 KORVEL_JSON_RECORD(ExportTargetBypassNetworkList, (Name, "name", omitempty), (ID, "id", omitempty))
 
 struct ExportAPITarget {
-  int Sequence = 0;
-  int ID = 0;
-  int TargetID = 0;
+  int64_t Sequence = 0;
+  int64_t ID = 0;
+  int64_t TargetID = 0;
   std::string Type;
   std::vector<ExportTargetAPI> Apis;
   ExportTargetPolicy SecurityPolicy;
@@ -190,8 +190,8 @@ KORVEL_JSON_RECORD(ExportAPITarget, (Sequence, "sequence"), (ID, "id", omitempty
                    (BypassNetworkLists, "bypassNetworkLists", omitempty))
 
 struct ExportAPITargetNarrow {
-  int Sequence = 0;
-  int ID = 0;
+  int64_t Sequence = 0;
+  int64_t ID = 0;
   std::string Type;
   std::vector<ExportTargetAPI> Apis;
   ExportTargetPolicy SecurityPolicy;
@@ -220,11 +220,11 @@ struct ExportWebsiteTarget {
   std::vector<std::string> FilePaths;
   std::vector<std::string> FileExtensions;
   std::vector<std::string> Hostnames;
-  int ID = 0;
+  int64_t ID = 0;
   bool IsNegativeFileExtensionMatch = false;
   bool IsNegativePathMatch = false;
   ExportWebsitePolicy SecurityPolicy;
-  int Sequence = 0;
+  int64_t Sequence = 0;
 };
 KORVEL_JSON_RECORD(ExportWebsiteTarget, (Type, "type"),
                    (BypassNetworkLists, "bypassNetworkLists", omitempty),
@@ -273,8 +273,8 @@ KORVEL_JSON_RECORD(ExportSecurityControls, (ApplyAPIConstraints, "applyApiConstr
 
 struct ExportRuleAction {
   std::string Action;
-  int ID = 0;
-  int RulesetVersionID = 0;
+  int64_t ID = 0;
+  int64_t RulesetVersionID = 0;
   std::optional<RuleConditions> Conditions;
   std::optional<AdvancedExceptions> AdvancedExceptionsList;
   std::optional<RuleException> Exception;
@@ -286,8 +286,8 @@ KORVEL_JSON_RECORD(ExportRuleAction, (Action, "action"), (ID, "id"),
 
 struct ExportRuleActionNarrow {
   std::string Action;
-  int ID = 0;
-  int RulesetVersionID = 0;
+  int64_t ID = 0;
+  int64_t RulesetVersionID = 0;
   std::optional<RuleConditions> Conditions;
   std::optional<RuleException> Exception;
 };
@@ -298,7 +298,7 @@ KORVEL_JSON_RECORD(ExportRuleActionNarrow, (Action, "action"), (ID, "id"),
 struct ExportAttackGroupAction {
   std::string Action;
   std::string Group;
-  int RulesetVersionID = 0;
+  int64_t RulesetVersionID = 0;
   std::optional<AttackGroupAdvancedExceptions> AdvancedExceptionsList;
   std::optional<AttackGroupException> Exception;
 };
@@ -501,10 +501,10 @@ KORVEL_JSON_RECORD(ExportEvaluatingNarrow, (SecurityPolicies))
 template <class RatePolicyT, class CustomRuleT, class MatchTargetsT, class SecurityPolicyT,
           class EvaluatingT>
 struct ExportConfigurationOf {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   std::string ConfigName;
-  int Version = 0;
-  int BasedOn = 0;
+  int64_t Version = 0;
+  int64_t BasedOn = 0;
   ExportStatus Staging;
   ExportStatus Production;
   base::time::Time CreateDate;

@@ -13,9 +13,9 @@ KORVEL_JSON_RECORD(Hostname, (Hostname, "hostname"))
 
 // The configuration that covers a hostname.
 struct ConfigurationHostnameCoverage {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Name;
-  int Version = 0;
+  int64_t Version = 0;
 };
 KORVEL_JSON_RECORD(ConfigurationHostnameCoverage, (ID, "id", omitempty), (Name, "name", omitempty),
                    (Version, "version", omitempty))
@@ -49,10 +49,10 @@ KORVEL_JSON_RECORD(HostnameCoverageMatchTargetEffectiveSecurityControls,
 
 // A configuration version when ConfigID is set, else a contract and group.
 struct GetSelectableHostnamesRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string ContractID;
-  int GroupID = 0;
+  int64_t GroupID = 0;
 };
 KORVEL_JSON_RECORD(GetSelectableHostnamesRequest, (ConfigID, "configId"), (Version, "version"),
                    (ContractID, "ContractID", skip), (GroupID, "GroupID", skip))
@@ -62,7 +62,7 @@ struct SelectableHostname {
   bool ActiveInStaging = false;
   bool ArlInclusion = false;
   std::string Hostname;
-  int ConfigIDInProduction = 0;
+  int64_t ConfigIDInProduction = 0;
   std::string ConfigNameInProduction;
 };
 KORVEL_JSON_RECORD(SelectableHostname, (ActiveInProduction, "activeInProduction", omitempty),
@@ -73,8 +73,8 @@ KORVEL_JSON_RECORD(SelectableHostname, (ActiveInProduction, "activeInProduction"
 
 struct GetSelectableHostnamesResponse {
   std::vector<SelectableHostname> AvailableSet;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   bool ProtectARLInclusionHost = false;
 };
 KORVEL_JSON_RECORD(GetSelectableHostnamesResponse, (AvailableSet, "availableSet", omitempty),
@@ -83,8 +83,8 @@ KORVEL_JSON_RECORD(GetSelectableHostnamesResponse, (AvailableSet, "availableSet"
 
 // The request of the selected-hostname reads and writes; the writes send it whole.
 struct SelectedHostnamesRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::optional<std::vector<Hostname>> HostnameList;  // not used by the reads
 
   base::error Validate() const;
@@ -109,8 +109,8 @@ struct GetSelectedHostnamesResponse {
 KORVEL_JSON_RECORD(GetSelectedHostnamesResponse, (HostnameList, "hostnameList", omitempty))
 
 struct GetQELSelectedHostnamesRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string SecurityPolicyID;
 
   base::error Validate() const;
@@ -119,8 +119,8 @@ KORVEL_JSON_RECORD(GetQELSelectedHostnamesRequest, (ConfigID, "configId"), (Vers
                    (SecurityPolicyID, "securityPolicyID"))
 
 struct UpdateQELSelectedHostnamesRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string SecurityPolicyID;
   std::optional<std::vector<std::string>> ProtectedHosts;
   std::optional<std::vector<std::string>> EvaluatedHosts;
@@ -147,13 +147,13 @@ KORVEL_JSON_RECORD(UpdateQELSelectedHostnamesResponse, (ProtectedHosts, "protect
                    (EvaluatedHosts, "evalHostnames"))
 
 struct GetFailoverHostnamesRequest {
-  int ConfigID = 0;  // path
+  int64_t ConfigID = 0;  // path
 };
 KORVEL_JSON_RECORD(GetFailoverHostnamesRequest, (ConfigID, "ConfigID", skip))
 
 struct GetFailoverHostnamesResponse {
-  int ConfigID = 0;       // not filled by the operation
-  int ConfigVersion = 0;  // not filled by the operation
+  int64_t ConfigID = 0;       // not filled by the operation
+  int64_t ConfigVersion = 0;  // not filled by the operation
   std::vector<Hostname> HostnameList;
 };
 KORVEL_JSON_RECORD(GetFailoverHostnamesResponse, (ConfigID, "ConfigID", skip),
@@ -161,8 +161,8 @@ KORVEL_JSON_RECORD(GetFailoverHostnamesResponse, (ConfigID, "ConfigID", skip),
 
 // The request of the three coverage reads; none of it is encoded.
 struct HostnameCoverageRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string Hostname;
 
   base::error Validate() const;
@@ -195,8 +195,8 @@ KORVEL_JSON_RECORD(CoveragePolicy, (PolicyID, "policyId"))
 struct CoverageWebsiteTarget {
   std::string Type;
   std::optional<HostnameCoverageMatchTargetBypassNetworkLists> BypassNetworkLists;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   std::string DefaultFile;
   std::optional<HostnameCoverageMatchTargetEffectiveSecurityControls> EffectiveSecurityControls;
   std::vector<std::string> FilePaths;
@@ -204,8 +204,8 @@ struct CoverageWebsiteTarget {
   bool IsNegativeFileExtensionMatch = false;
   bool IsNegativePathMatch = false;
   CoveragePolicy SecurityPolicy;
-  int Sequence = 0;
-  int TargetID = 0;
+  int64_t Sequence = 0;
+  int64_t TargetID = 0;
 };
 KORVEL_JSON_RECORD(CoverageWebsiteTarget, (Type, "type"),
                    (BypassNetworkLists, "bypassNetworkLists", omitempty), (ConfigID, "configId"),
@@ -229,9 +229,9 @@ struct GetApiHostnameCoverageMatchTargetsResponse {
 KORVEL_JSON_RECORD(GetApiHostnameCoverageMatchTargetsResponse, (MatchTargets, "matchTargets"))
 
 struct OverlappingConfiguration {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   std::string ConfigName;
-  int ConfigVersion = 0;
+  int64_t ConfigVersion = 0;
   std::string ContractID;
   std::string ContractName;
   std::vector<std::string> VersionTags;

@@ -39,16 +39,16 @@ KORVEL_JSON_RECORD(GetIPGeoResponse, APPSEC_IP_GEO_FIELDS)
 KORVEL_JSON_RECORD(UpdateIPGeoResponse, APPSEC_IP_GEO_FIELDS)
 
 struct GetIPGeoRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
 };
 
 struct UpdateIPGeoRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Block;
   std::optional<IPGeoGeoControls> GeoControls;

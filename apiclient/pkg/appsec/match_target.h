@@ -7,16 +7,16 @@ namespace appsec {
 
 // One place in the processing order.
 struct MatchTargetItem {
-  int Sequence = 0;
-  int TargetID = 0;
+  int64_t Sequence = 0;
+  int64_t TargetID = 0;
 };
 KORVEL_JSON_RECORD(MatchTargetItem, (Sequence, "sequence"), (TargetID, "targetId"))
 
 // One match target by path.
 struct MatchTargetPath {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
-  int TargetID = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
+  int64_t TargetID = 0;
 
   base::error Validate() const;
 };
@@ -26,9 +26,9 @@ using GetMatchTargetRequest = MatchTargetPath;
 using RemoveMatchTargetRequest = MatchTargetPath;
 
 struct GetMatchTargetsRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
-  int TargetID = 0;  // the filter; 0: every target
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
+  int64_t TargetID = 0;  // the filter; 0: every target
 
   base::error Validate() const;
 };
@@ -37,8 +37,8 @@ KORVEL_JSON_RECORD(GetMatchTargetsRequest, (ConfigID, "configId"), (ConfigVersio
 
 struct CreateMatchTargetRequest {
   std::string Type;  // not used by the operation
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   base::json::RawMessage JsonPayloadRaw;  // the match target document, sent as the body
 
   base::error Validate() const;
@@ -47,10 +47,10 @@ KORVEL_JSON_RECORD(CreateMatchTargetRequest, (Type, "type"), (ConfigID, "configI
                    (ConfigVersion, "configVersion"), (JsonPayloadRaw, "JsonPayloadRaw", skip))
 
 struct UpdateMatchTargetRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   base::json::RawMessage JsonPayloadRaw;  // the match target document, sent as the body
-  int TargetID = 0;
+  int64_t TargetID = 0;
 
   base::error Validate() const;
 };
@@ -60,7 +60,7 @@ KORVEL_JSON_RECORD(UpdateMatchTargetRequest, (ConfigID, "configId"),
 
 // An API endpoint that a target matches.
 struct MatchTargetAPI {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Name;
 };
 KORVEL_JSON_RECORD(MatchTargetAPI, (ID, "id"), (Name, "name"))
@@ -98,8 +98,8 @@ struct CreateMatchTargetResponse {
   std::vector<std::string> FilePaths;
   std::vector<std::string> FileExtensions;
   MatchTargetPolicy SecurityPolicy;
-  int Sequence = 0;
-  int TargetID = 0;
+  int64_t Sequence = 0;
+  int64_t TargetID = 0;
   std::vector<MatchTargetBypassNetworkList> BypassNetworkLists;
 };
 KORVEL_JSON_RECORD(CreateMatchTargetResponse, (MType, "type"), (Apis, "apis", omitempty),
@@ -120,8 +120,8 @@ struct GetMatchTargetResponse {
   std::vector<std::string> FilePaths;
   std::vector<std::string> FileExtensions;
   MatchTargetReadPolicy SecurityPolicy;
-  int Sequence = 0;
-  int TargetID = 0;
+  int64_t Sequence = 0;
+  int64_t TargetID = 0;
   std::vector<MatchTargetReadBypassNetworkList> BypassNetworkLists;
 };
 KORVEL_JSON_RECORD(GetMatchTargetResponse, (Type, "type", omitempty), (Apis, "apis", omitempty),
@@ -135,8 +135,8 @@ KORVEL_JSON_RECORD(GetMatchTargetResponse, (Type, "type", omitempty), (Apis, "ap
 
 struct UpdateMatchTargetResponse {
   std::string Type;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   std::string DefaultFile;
   std::vector<std::string> Hostnames;
   bool IsNegativeFileExtensionMatch = false;
@@ -144,8 +144,8 @@ struct UpdateMatchTargetResponse {
   std::vector<std::string> FilePaths;
   std::vector<std::string> FileExtensions;
   MatchTargetPolicy SecurityPolicy;
-  int Sequence = 0;
-  int TargetID = 0;
+  int64_t Sequence = 0;
+  int64_t TargetID = 0;
   std::vector<MatchTargetBypassNetworkList> BypassNetworkLists;
 };
 KORVEL_JSON_RECORD(UpdateMatchTargetResponse, (Type, "type"), (ConfigID, "configId"),
@@ -159,8 +159,8 @@ KORVEL_JSON_RECORD(UpdateMatchTargetResponse, (Type, "type"), (ConfigID, "config
 
 struct RemoveMatchTargetResponse {
   std::string Type;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   std::string DefaultFile;
   std::vector<std::string> Hostnames;
   bool IsNegativeFileExtensionMatch = false;
@@ -168,8 +168,8 @@ struct RemoveMatchTargetResponse {
   std::vector<std::string> FilePaths;
   std::vector<std::string> FileExtensions;
   MatchTargetPolicy SecurityPolicy;
-  int Sequence = 0;
-  int TargetID = 0;
+  int64_t Sequence = 0;
+  int64_t TargetID = 0;
   std::vector<MatchTargetBypassNetworkList> BypassNetworkLists;
 };
 KORVEL_JSON_RECORD(RemoveMatchTargetResponse, (Type, "type"), (ConfigID, "configId"),
@@ -184,10 +184,10 @@ KORVEL_JSON_RECORD(RemoveMatchTargetResponse, (Type, "type"), (ConfigID, "config
 struct MatchTargetsAPITarget {
   std::string Type;
   std::vector<MatchTargetAPI> Apis;
-  int Sequence = 0;
-  int TargetID = 0;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t Sequence = 0;
+  int64_t TargetID = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   MatchTargetReadPolicy SecurityPolicy;
   std::vector<MatchTargetReadBypassNetworkList> BypassNetworkLists;
 };
@@ -198,13 +198,13 @@ KORVEL_JSON_RECORD(MatchTargetsAPITarget, (Type, "type", omitempty), (Apis, "api
                    (BypassNetworkLists, "bypassNetworkLists", omitempty))
 
 struct MatchTargetsWebsiteTarget {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   std::string DefaultFile;
   bool IsNegativeFileExtensionMatch = false;
   std::optional<base::json::RawMessage> IsNegativePathMatch;
-  int Sequence = 0;  // never filled from the answer
-  int TargetID = 0;
+  int64_t Sequence = 0;  // never filled from the answer
+  int64_t TargetID = 0;
   std::string Type;
   std::vector<std::string> FileExtensions;
   std::vector<std::string> FilePaths;
@@ -236,8 +236,8 @@ struct GetMatchTargetsResponse {
 KORVEL_JSON_RECORD(GetMatchTargetsResponse, (MatchTargets, "matchTargets"))
 
 struct GetMatchTargetSequenceRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   std::string Type;
 
   base::error Validate() const;
@@ -246,8 +246,8 @@ KORVEL_JSON_RECORD(GetMatchTargetSequenceRequest, (ConfigID, "configId"),
                    (ConfigVersion, "configVersion"), (Type, "type"))
 
 struct UpdateMatchTargetSequenceRequest {
-  int ConfigID = 0;       // path
-  int ConfigVersion = 0;  // path
+  int64_t ConfigID = 0;       // path
+  int64_t ConfigVersion = 0;  // path
   std::optional<std::vector<MatchTargetItem>> TargetSequence;
   std::string Type;
 

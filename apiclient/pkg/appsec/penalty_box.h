@@ -10,8 +10,8 @@
 namespace appsec {
 
 struct GetPenaltyBoxRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Action;
   bool PenaltyBoxProtection = false;
@@ -32,8 +32,8 @@ KORVEL_JSON_RECORD(GetPenaltyBoxResponse, (Action, "action"),
 // A request on one policy that carries the mode record's members; only some operations send
 // any of them.
 struct modeRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Current;
   std::string Mode;
@@ -50,8 +50,8 @@ KORVEL_JSON_RECORD(GetPenaltyBoxesResponse, (Action, "action", omitempty),
                    (PenaltyBoxProtection, "penaltyBoxProtection", omitempty))
 
 struct UpdatePenaltyBoxRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Action;  // "alert", "deny" or "none"
   bool PenaltyBoxProtection = false;
@@ -101,8 +101,8 @@ struct UpdateWAFModeResponse {
 KORVEL_JSON_RECORD(UpdateWAFModeResponse, (Current, "current"), (Mode, "mode"))
 
 struct GetThreatIntelRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -116,8 +116,8 @@ KORVEL_JSON_RECORD(GetThreatIntelResponse, (ThreatIntel, "threatIntel", omitempt
 KORVEL_JSON_RECORD(UpdateThreatIntelResponse, (ThreatIntel, "threatIntel", omitempty))
 
 struct UpdateThreatIntelRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string ThreatIntel;
 

@@ -11,8 +11,8 @@ namespace appsec {
 
 // The policy whose protections are read or written; never encoded.
 struct protectionsPath {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;

@@ -80,9 +80,9 @@ struct RatePolicyBodyParameters : std::vector<RatePolicyParameter> {
 };
 
 struct RatePolicyAPISelector {
-  int APIDefinitionID = 0;
+  int64_t APIDefinitionID = 0;
   std::optional<bool> DefinedResources;
-  std::vector<int> ResourceIds;
+  std::vector<int64_t> ResourceIds;
   std::optional<bool> UndefinedResources;
 };
 KORVEL_JSON_RECORD(RatePolicyAPISelector, (APIDefinitionID, "apiDefinitionId", omitempty),
@@ -139,7 +139,7 @@ struct RatePoliciesQueryParameters : std::vector<RatePoliciesQueryParameter> {
 };
 
 struct RatePolicyActionEntry {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Ipv4Action;
   std::string Ipv6Action;
 };
@@ -153,9 +153,9 @@ struct SecurityPoliciesRatePolicyActions : std::vector<RatePolicyActionEntry> {
 // Rate policies.
 
 struct GetRatePolicyRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
-  int RatePolicyID = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
+  int64_t RatePolicyID = 0;
 
   base::error Validate() const;
 };
@@ -163,9 +163,9 @@ KORVEL_JSON_RECORD(GetRatePolicyRequest, (ConfigID, "configId"), (ConfigVersion,
                    (RatePolicyID, "ratePolicyId"))
 
 struct GetRatePoliciesRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
-  int RatePolicyID = 0;  // selects the listed policies with this identifier; 0 keeps all
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
+  int64_t RatePolicyID = 0;  // selects the listed policies with this identifier; 0 keeps all
 
   base::error Validate() const;
 };
@@ -173,9 +173,9 @@ KORVEL_JSON_RECORD(GetRatePoliciesRequest, (ConfigID, "configId"), (ConfigVersio
                    (RatePolicyID, "ratePolicyId"))
 
 struct RemoveRatePolicyRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
-  int RatePolicyID = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
+  int64_t RatePolicyID = 0;
 
   base::error Validate() const;
 };
@@ -183,9 +183,9 @@ KORVEL_JSON_RECORD(RemoveRatePolicyRequest, (ConfigID, "configId"),
                    (ConfigVersion, "configVersion"), (RatePolicyID, "ratePolicyId"))
 
 struct CreateRatePolicyRequest {
-  int ID = 0;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ID = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   base::json::RawMessage JsonPayloadRaw;  // the rate policy document, sent as it is
 
   base::error Validate() const;
@@ -194,9 +194,9 @@ KORVEL_JSON_RECORD(CreateRatePolicyRequest, (ID, "ID", skip), (ConfigID, "config
                    (ConfigVersion, "configVersion"), (JsonPayloadRaw, "JsonPayloadRaw", skip))
 
 struct UpdateRatePolicyRequest {
-  int RatePolicyID = 0;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t RatePolicyID = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   base::json::RawMessage JsonPayloadRaw;
 
   base::error Validate() const;
@@ -206,16 +206,16 @@ KORVEL_JSON_RECORD(UpdateRatePolicyRequest, (RatePolicyID, "id"), (ConfigID, "co
 
 // The answer of a create, update or removal.
 struct CreateRatePolicyResponse {
-  int ID = 0;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ID = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   std::string MatchType;
   std::string Type;
   std::string Name;
   std::string Description;
-  int AverageThreshold = 0;
-  int BurstThreshold = 0;
-  int BurstWindow = 0;
+  int64_t AverageThreshold = 0;
+  int64_t BurstThreshold = 0;
+  int64_t BurstWindow = 0;
   std::string ClientIdentifier;
   bool UseXForwardForHeaders = false;
   std::string RequestType;
@@ -254,16 +254,16 @@ using RemoveRatePolicyResponse = CreateRatePolicyResponse;
 // and use are not part of its JSON; an entry keeps its identifier and its use, as raw JSON.
 template <class UsedT>
 struct RatePolicyReadOf {
-  int ID = 0;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ID = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   std::string MatchType;
   std::string Type;
   std::string Name;
   std::string Description;
-  int AverageThreshold = 0;
-  int BurstThreshold = 0;
-  int BurstWindow = 0;
+  int64_t AverageThreshold = 0;
+  int64_t BurstThreshold = 0;
+  int64_t BurstWindow = 0;
   std::string ClientIdentifier;
   bool UseXForwardForHeaders = false;
   std::string RequestType;
@@ -320,10 +320,10 @@ KORVEL_JSON_RECORD(GetRatePoliciesResponse, (RatePolicies, "ratePolicies", omite
 // Rate policy actions of a security policy.
 
 struct GetRatePolicyActionRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int ID = 0;
+  int64_t ID = 0;
   std::string Ipv4Action;
   std::string Ipv6Action;
 
@@ -334,10 +334,10 @@ KORVEL_JSON_RECORD(GetRatePolicyActionRequest, (ConfigID, "configId"), (Version,
                    (Ipv6Action, "ipv6Action"))
 
 struct GetRatePolicyActionsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int RatePolicyID = 0;  // selects the actions of this rate policy; 0 keeps all
+  int64_t RatePolicyID = 0;  // selects the actions of this rate policy; 0 keeps all
   std::string Ipv4Action;
   std::string Ipv6Action;
 
@@ -348,10 +348,10 @@ KORVEL_JSON_RECORD(GetRatePolicyActionsRequest, (ConfigID, "configId"), (Version
                    (Ipv6Action, "ipv6Action"))
 
 struct UpdateRatePolicyActionRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int RatePolicyID = 0;
+  int64_t RatePolicyID = 0;
   std::string Ipv4Action;
   std::string Ipv6Action;
 
@@ -363,7 +363,7 @@ KORVEL_JSON_RECORD(UpdateRatePolicyActionRequest, (ConfigID, "ConfigID", skip),
                    (Ipv6Action, "ipv6Action"))
 
 struct RatePolicyAction {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Ipv4Action;
   std::string Ipv6Action;
 };
@@ -382,7 +382,7 @@ KORVEL_JSON_RECORD(GetRatePolicyActionsResponse,
                    (RatePolicyActions, "ratePolicyActions", omitempty))
 
 struct UpdateRatePolicyActionResponse {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Ipv4Action;
   std::string Ipv6Action;
 };

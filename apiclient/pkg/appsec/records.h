@@ -22,11 +22,11 @@ base::error required(const T& value) {
 }
 
 // The checks most requests share: "ConfigID" and "Version" required, and "PolicyID" with them.
-inline base::error requireConfigVersion(int configID, int version) {
+inline base::error requireConfigVersion(int64_t configID, int64_t version) {
   return validation::Errors{{"ConfigID", required(configID)}, {"Version", required(version)}}
       .Filter();
 }
-inline base::error requireConfigVersionPolicy(int configID, int version,
+inline base::error requireConfigVersionPolicy(int64_t configID, int64_t version,
                                               const std::string& policyID) {
   return validation::Errors{{"ConfigID", required(configID)},
                             {"Version", required(version)},

@@ -27,7 +27,7 @@ template <class PositiveMatchT>
 struct ReputationProfileAtomicConditionOf {
   std::optional<base::json::RawMessage> CheckIps;
   std::string ClassName;
-  int Index = 0;
+  int64_t Index = 0;
   PositiveMatchT PositiveMatch{};
   std::vector<std::string> Value;
   std::optional<base::json::RawMessage> Name;
@@ -73,8 +73,8 @@ struct AtomicConditionsexp : std::vector<ReputationProfileAtomicCondition> {
 struct ConditionReputationProfile {
   std::optional<AtomicConditionsexp> AtomicConditions;
   bool CanDelete = false;
-  int ConfigVersionID = 0;
-  int ID = 0;
+  int64_t ConfigVersionID = 0;
+  int64_t ID = 0;
   std::string Name;
   std::optional<base::json::RawMessage> PositiveMatch;
   std::string UUID;
@@ -88,7 +88,7 @@ KORVEL_JSON_RECORD(ConditionReputationProfile, (AtomicConditions, "atomicConditi
 
 struct ReputationProfileActionEntry {
   std::string Action;
-  int ID = 0;
+  int64_t ID = 0;
 };
 KORVEL_JSON_RECORD(ReputationProfileActionEntry, (Action, "action"), (ID, "id"))
 struct ClientReputationReputationProfileActions : std::vector<ReputationProfileActionEntry> {
@@ -99,9 +99,9 @@ struct ClientReputationReputationProfileActions : std::vector<ReputationProfileA
 // Reputation profiles.
 
 struct GetReputationProfileRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
-  int ReputationProfileId = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
+  int64_t ReputationProfileId = 0;
 
   base::error Validate() const;
 };
@@ -110,9 +110,9 @@ KORVEL_JSON_RECORD(GetReputationProfileRequest, (ConfigID, "configId"),
                    (ReputationProfileId, "ReputationProfileId", skip))
 
 struct GetReputationProfilesRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
-  int ReputationProfileId = 0;  // selects the listed profiles with this identifier; 0 keeps all
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
+  int64_t ReputationProfileId = 0;  // selects the listed profiles with this identifier; 0 keeps all
 
   base::error Validate() const;
 };
@@ -121,9 +121,9 @@ KORVEL_JSON_RECORD(GetReputationProfilesRequest, (ConfigID, "configId"),
                    (ReputationProfileId, "ReputationProfileId", skip))
 
 struct RemoveReputationProfileRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
-  int ReputationProfileId = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
+  int64_t ReputationProfileId = 0;
 
   base::error Validate() const;
 };
@@ -132,17 +132,17 @@ KORVEL_JSON_RECORD(RemoveReputationProfileRequest, (ConfigID, "configId"),
                    (ReputationProfileId, "ReputationProfileId", skip))
 
 struct CreateReputationProfileRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   base::json::RawMessage JsonPayloadRaw;  // the profile document, sent as it is
 
   base::error Validate() const;
 };
 
 struct UpdateReputationProfileRequest {
-  int ConfigID = 0;
-  int ConfigVersion = 0;
-  int ReputationProfileId = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
+  int64_t ReputationProfileId = 0;
   base::json::RawMessage JsonPayloadRaw;
 
   base::error Validate() const;
@@ -151,7 +151,7 @@ struct UpdateReputationProfileRequest {
 struct CreateReputationProfileAtomicCondition {
   std::string CheckIps;
   std::string ClassName;
-  int Index = 0;
+  int64_t Index = 0;
   bool PositiveMatch = false;
   std::vector<std::string> Value;
   atomicConditionsName Name;
@@ -176,11 +176,11 @@ KORVEL_JSON_RECORD(CreateReputationProfileCondition, (AtomicConditions, "atomicC
                    (PositiveMatch, "positiveMatch", omitempty))
 
 struct CreateReputationProfileResponse {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Name;
   std::string Context;
   std::string Description;
-  int Threshold = 0;
+  int64_t Threshold = 0;
   std::string SharedIPHandling;
   CreateReputationProfileCondition Condition;
   bool Enabled = false;
@@ -198,10 +198,10 @@ struct ReputationProfileOf {
   std::string Context;
   std::string ContextReadable;
   bool Enabled = false;
-  int ID = 0;
+  int64_t ID = 0;
   std::string Name;
   std::string SharedIPHandling;
-  int Threshold = 0;
+  int64_t Threshold = 0;
 };
 
 using GetReputationProfileResponse = ReputationProfileOf<GetReputationProfileResponseCondition>;
@@ -227,16 +227,16 @@ KORVEL_JSON_RECORD(GetReputationProfilesResponse,
 // The answer of an update or removal. Its fields are a rate policy's, not a profile's; callers
 // already read this shape, so it stays as it is.
 struct UpdateReputationProfileResponse {
-  int ID = 0;
-  int PolicyID = 0;
-  int ConfigID = 0;
-  int ConfigVersion = 0;
+  int64_t ID = 0;
+  int64_t PolicyID = 0;
+  int64_t ConfigID = 0;
+  int64_t ConfigVersion = 0;
   std::string MatchType;
   std::string Type;
   std::string Name;
   std::string Description;
-  int AverageThreshold = 0;
-  int BurstThreshold = 0;
+  int64_t AverageThreshold = 0;
+  int64_t BurstThreshold = 0;
   std::string ClientIdentifier;
   bool UseXForwardForHeaders = false;
   std::string RequestType;
@@ -270,10 +270,10 @@ using RemoveReputationProfileResponse = UpdateReputationProfileResponse;
 // Reputation profile actions of a security policy.
 
 struct GetReputationProfileActionRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int ReputationProfileID = 0;
+  int64_t ReputationProfileID = 0;
   std::string Action;
 
   base::error Validate() const;
@@ -282,10 +282,10 @@ KORVEL_JSON_RECORD(GetReputationProfileActionRequest, (ConfigID, "configId"), (V
                    (PolicyID, "policyId"), (ReputationProfileID, "id"), (Action, "action"))
 
 struct GetReputationProfileActionsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int ReputationProfileID = 0;  // selects the actions of this profile; 0 keeps all
+  int64_t ReputationProfileID = 0;  // selects the actions of this profile; 0 keeps all
   std::string Action;
 
   base::error Validate() const;
@@ -294,10 +294,10 @@ KORVEL_JSON_RECORD(GetReputationProfileActionsRequest, (ConfigID, "configId"), (
                    (PolicyID, "policyId"), (ReputationProfileID, "id"), (Action, "action"))
 
 struct UpdateReputationProfileActionRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int ReputationProfileID = 0;
+  int64_t ReputationProfileID = 0;
   std::string Action;
 
   base::error Validate() const;
@@ -318,7 +318,7 @@ KORVEL_JSON_RECORD(UpdateReputationProfileActionResponse, (Action, "action"))
 
 struct ReputationProfileAction {
   std::string Action;
-  int ID = 0;
+  int64_t ID = 0;
 };
 KORVEL_JSON_RECORD(ReputationProfileAction, (Action, "action", omitempty), (ID, "id", omitempty))
 
@@ -332,8 +332,8 @@ KORVEL_JSON_RECORD(GetReputationProfileActionsResponse,
 // Reputation analysis of a security policy.
 
 struct GetReputationAnalysisRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -342,8 +342,8 @@ KORVEL_JSON_RECORD(GetReputationAnalysisRequest, (ConfigID, "configId"), (Versio
                    (PolicyID, "policyId"))
 
 struct GetReputationAnalysisResponse {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   bool ForwardToHTTPHeader = false;
   bool ForwardSharedIPToHTTPHeaderAndSIEM = false;
@@ -355,8 +355,8 @@ KORVEL_JSON_RECORD(GetReputationAnalysisResponse, (ConfigID, "ConfigID", skip),
 
 // The settings to write; a removal writes the reset values the caller gives.
 struct UpdateReputationAnalysisRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   bool ForwardToHTTPHeader = false;
   bool ForwardSharedIPToHTTPHeaderAndSIEM = false;

@@ -6,7 +6,8 @@ namespace appsec {
 namespace {
 
 // A request on one rule of a policy.
-base::error requireRule(int configID, int version, const std::string& policyID, int ruleID) {
+base::error requireRule(int64_t configID, int64_t version, const std::string& policyID,
+                        int64_t ruleID) {
   return validation::Errors{{"ConfigID", required(configID)},
                             {"Version", required(version)},
                             {"PolicyID", required(policyID)},

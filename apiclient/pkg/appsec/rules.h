@@ -221,16 +221,16 @@ struct WebApplicationFirewallEvaluation {
   };
   struct RuleAction {
     std::string Action;
-    int ID = 0;
+    int64_t ID = 0;
     std::optional<RuleConditions> Conditions;
     std::optional<RuleException> Exception;
     std::optional<AdvancedExceptions> AdvancedExceptionsList;
   };
   std::vector<AttackGroupAction> AttackGroupActions;
-  int EvaluationID = 0;
-  int EvaluationVersion = 0;
+  int64_t EvaluationID = 0;
+  int64_t EvaluationVersion = 0;
   std::vector<RuleAction> RuleActions;
-  int RulesetVersionID = 0;
+  int64_t RulesetVersionID = 0;
 };
 KORVEL_JSON_RECORD(WebApplicationFirewallEvaluation::AttackGroupAction, (Action, "action"),
                    (Group, "group"), (Exception, "exception", omitempty),
@@ -247,19 +247,19 @@ KORVEL_JSON_RECORD(WebApplicationFirewallEvaluation,
 // Rules.
 
 struct GetRuleRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int RuleID = 0;
+  int64_t RuleID = 0;
 
   base::error Validate() const;
 };
 
 struct GetRulesRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int RuleID = 0;  // keeps only this rule's actions; 0 keeps all
+  int64_t RuleID = 0;  // keeps only this rule's actions; 0 keeps all
 
   base::error Validate() const;
 };
@@ -279,7 +279,7 @@ KORVEL_JSON_RECORD(UpdateRuleResponse, APPSEC_RULE_ACTION_FIELDS)
 
 struct GetRulesResponse {
   struct RuleAction {
-    int ID = 0;
+    int64_t ID = 0;
     std::string Action;
     std::optional<RuleConditionException> ConditionException;
   };
@@ -291,10 +291,10 @@ KORVEL_JSON_RECORD(GetRulesResponse, (Rules, "ruleActions", omitempty))
 // A rule's action with a whole condition and exception document that the caller prepared; the
 // document is sent as it stands.
 struct UpdateRuleRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int RuleID = 0;
+  int64_t RuleID = 0;
   std::string Action;
   base::json::RawMessage JsonPayloadRaw;
 
@@ -307,10 +307,10 @@ KORVEL_JSON_RECORD(UpdateRuleRequest, APPSEC_RULE_PATH_FIELDS, (Action, "action"
                    (JsonPayloadRaw, "conditionException", omitempty))
 
 struct UpdateConditionExceptionRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int RuleID = 0;
+  int64_t RuleID = 0;
   std::optional<RuleConditions> Conditions;
   std::optional<RuleException> Exception;
   std::optional<AdvancedExceptions> AdvancedExceptionsList;
@@ -331,7 +331,7 @@ struct UpdateConditionExceptionResponse {
 KORVEL_JSON_RECORD(UpdateConditionExceptionResponse, APPSEC_CONDITION_EXCEPTION_FIELDS)
 
 struct RuleDataEntry {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Title;
 };
 KORVEL_JSON_RECORD(RuleDataEntry, (ID, "id", omitempty), (Title, "title", omitempty))
@@ -339,7 +339,7 @@ using RuleData = std::vector<RuleDataEntry>;
 
 // The group is a number here, although attack groups are named by texts elsewhere.
 struct GroupDataEntry {
-  int Group = 0;
+  int64_t Group = 0;
   std::string GroupName;
 };
 KORVEL_JSON_RECORD(GroupDataEntry, (Group, "group", omitempty), (GroupName, "groupName", omitempty))
@@ -361,8 +361,8 @@ KORVEL_JSON_RECORD(RulesetUpdateData, (DeletedRules, "deletedRules", omitempty),
                    (NewAttackGroups, "newAttackGroups", omitempty))
 
 struct GetRuleUpgradeRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -383,8 +383,8 @@ KORVEL_JSON_RECORD(GetRuleUpgradeResponse, (Current, "current", omitempty),
                    (TRSToLatestUpdates, "TRSToLatestUpdates", omitempty))
 
 struct UpdateRuleUpgradeRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   bool Upgrade = false;
   std::string Mode;

@@ -27,8 +27,8 @@ KORVEL_JSON_RECORD(SecurityControls,
                    (ApplySlowPostControls, "applySlowPostControls", omitempty))
 
 struct GetSecurityPoliciesRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyName;  // the filter; empty: every policy
 
   // The operation does not run it.
@@ -49,16 +49,16 @@ KORVEL_JSON_RECORD(SecurityPolicyItem, (PolicyID, "policyId", omitempty),
                    (PolicySecurityControls, "policySecurityControls", omitempty))
 
 struct GetSecurityPoliciesResponse {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::vector<SecurityPolicyItem> Policies;
 };
 KORVEL_JSON_RECORD(GetSecurityPoliciesResponse, (ConfigID, "configId", omitempty),
                    (Version, "version", omitempty), (Policies, "policies", omitempty))
 
 struct GetSecurityPolicyRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   // The operation does not run it.
@@ -68,8 +68,8 @@ KORVEL_JSON_RECORD(GetSecurityPolicyRequest, (ConfigID, "configId"), (Version, "
                    (PolicyID, "policyId"))
 
 struct RemoveSecurityPolicyRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -78,8 +78,8 @@ KORVEL_JSON_RECORD(RemoveSecurityPolicyRequest, (ConfigID, "configId"), (Version
                    (PolicyID, "policyId"))
 
 struct GetSecurityPolicyCloneRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 
   base::error Validate() const;
@@ -88,8 +88,8 @@ KORVEL_JSON_RECORD(GetSecurityPolicyCloneRequest, (ConfigID, "configId"), (Versi
                    (PolicyID, "policyId"))
 
 struct CreateSecurityPolicyRequest {
-  int ConfigID = 0;      // path
-  int Version = 0;       // path
+  int64_t ConfigID = 0;  // path
+  int64_t Version = 0;   // path
   std::string PolicyID;  // not used by the operation
   std::string PolicyName;
   std::string PolicyPrefix;
@@ -103,8 +103,8 @@ KORVEL_JSON_RECORD(CreateSecurityPolicyRequest, (ConfigID, "ConfigID", skip),
                    (DefaultSettings, "defaultSettings"))
 
 struct UpdateSecurityPolicyRequest {
-  int ConfigID = 0;      // path
-  int Version = 0;       // path
+  int64_t ConfigID = 0;  // path
+  int64_t Version = 0;   // path
   std::string PolicyID;  // path
   std::string PolicyName;
 
@@ -115,12 +115,12 @@ KORVEL_JSON_RECORD(UpdateSecurityPolicyRequest, (ConfigID, "ConfigID", skip),
                    (PolicyName, "policyName"))
 
 struct GetSecurityPolicyResponse {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   std::string PolicyID;
   std::string PolicyName;
   bool DefaultSettings = false;
   std::optional<SecurityControls> PolicySecurityControls;
-  int Version = 0;
+  int64_t Version = 0;
 };
 KORVEL_JSON_RECORD(GetSecurityPolicyResponse, (ConfigID, "configId", omitempty),
                    (PolicyID, "policyId", omitempty), (PolicyName, "policyName", omitempty),
@@ -129,12 +129,12 @@ KORVEL_JSON_RECORD(GetSecurityPolicyResponse, (ConfigID, "configId", omitempty),
                    (Version, "version", omitempty))
 
 struct CreateSecurityPolicyResponse {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   std::string PolicyID;
   std::string PolicyName;
   bool DefaultSettings = false;
   std::optional<SecurityControls> PolicySecurityControls;
-  int Version = 0;
+  int64_t Version = 0;
 };
 KORVEL_JSON_RECORD(CreateSecurityPolicyResponse, (ConfigID, "configId"), (PolicyID, "policyId"),
                    (PolicyName, "policyName"), (DefaultSettings, "defaultSettings", omitempty),
@@ -143,11 +143,11 @@ KORVEL_JSON_RECORD(CreateSecurityPolicyResponse, (ConfigID, "configId"), (Policy
 using UpdateSecurityPolicyResponse = CreateSecurityPolicyResponse;
 
 struct RemoveSecurityPolicyResponse {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   std::string PolicyID;
   std::string PolicyName;
   std::optional<SecurityControls> PolicySecurityControls;
-  int Version = 0;
+  int64_t Version = 0;
 };
 KORVEL_JSON_RECORD(RemoveSecurityPolicyResponse, (ConfigID, "configId"), (PolicyID, "policyId"),
                    (PolicyName, "policyName"),
@@ -174,11 +174,11 @@ KORVEL_JSON_RECORD(PolicyCloneSecurityControls,
                    (ApplySlowPostControls, "applySlowPostControls", omitempty))
 
 struct GetSecurityPolicyCloneResponse {
-  int ConfigID = 0;
+  int64_t ConfigID = 0;
   std::string PolicyID;
   std::string PolicyName;
   PolicyCloneSecurityControls PolicySecurityControls;
-  int Version = 0;
+  int64_t Version = 0;
 };
 KORVEL_JSON_RECORD(GetSecurityPolicyCloneResponse, (ConfigID, "configId", omitempty),
                    (PolicyID, "policyId", omitempty), (PolicyName, "policyName", omitempty),
@@ -186,8 +186,8 @@ KORVEL_JSON_RECORD(GetSecurityPolicyCloneResponse, (ConfigID, "configId", omitem
                    (Version, "version", omitempty))
 
 struct GetSecurityPolicyClonesRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
 
   base::error Validate() const;
 };
@@ -223,16 +223,16 @@ KORVEL_JSON_RECORD(PolicyCloneItem, (PolicyID, "policyId"), (PolicyName, "policy
                    (PolicySecurityControls, "policySecurityControls"))
 
 struct GetSecurityPolicyClonesResponse {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::vector<PolicyCloneItem> Policies;
 };
 KORVEL_JSON_RECORD(GetSecurityPolicyClonesResponse, (ConfigID, "configId"), (Version, "version"),
                    (Policies, "policies"))
 
 struct CreateSecurityPolicyCloneRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string CreateFromSecurityPolicy;
   std::string PolicyName;
   std::string PolicyPrefix;

@@ -6,13 +6,13 @@
 namespace appsec {
 
 struct GetSiemDefinitionsRequest {
-  int ID = 0;                      // not used by the operation
+  int64_t ID = 0;                  // not used by the operation
   std::string SiemDefinitionName;  // the filter; empty: every definition
 };
 KORVEL_JSON_RECORD(GetSiemDefinitionsRequest, (ID, "id"), (SiemDefinitionName, "name"))
 
 struct SiemDefinition {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Name;
 };
 KORVEL_JSON_RECORD(SiemDefinition, (ID, "id"), (Name, "name"))
@@ -23,8 +23,8 @@ struct GetSiemDefinitionsResponse {
 KORVEL_JSON_RECORD(GetSiemDefinitionsResponse, (SiemDefinitions, "siemDefinitions"))
 
 struct GetSiemSettingsRequest {
-  int ConfigID = 0;  // path
-  int Version = 0;   // path
+  int64_t ConfigID = 0;  // path
+  int64_t Version = 0;   // path
 
   base::error Validate() const;
 };
@@ -35,7 +35,7 @@ struct GetSiemSettingsResponse {
   bool EnableForAllPolicies = false;
   bool EnableSiem = false;
   bool EnabledSnarvSiemEvents = false;
-  int SiemDefinitionID = 0;
+  int64_t SiemDefinitionID = 0;
   std::vector<std::string> FirewallPolicyIds;
 };
 KORVEL_JSON_RECORD(GetSiemSettingsResponse, (EnableForAllPolicies, "enableForAllPolicies"),
@@ -45,12 +45,12 @@ using UpdateSiemSettingsResponse = GetSiemSettingsResponse;
 using RemoveSiemSettingsResponse = GetSiemSettingsResponse;
 
 struct UpdateSiemSettingsRequest {
-  int ConfigID = 0;  // path
-  int Version = 0;   // path
+  int64_t ConfigID = 0;  // path
+  int64_t Version = 0;   // path
   bool EnableForAllPolicies = false;
   bool EnableSiem = false;
   bool EnabledSnarvSiemEvents = false;
-  int SiemDefinitionID = 0;
+  int64_t SiemDefinitionID = 0;
   std::optional<std::vector<std::string>> FirewallPolicyIds;
 
   base::error Validate() const;
@@ -62,12 +62,12 @@ KORVEL_JSON_RECORD(UpdateSiemSettingsRequest, (ConfigID, "ConfigID", skip),
 
 // Only the switch travels: callers reset the settings by sending it false.
 struct RemoveSiemSettingsRequest {
-  int ConfigID = 0;  // path
-  int Version = 0;   // path
+  int64_t ConfigID = 0;  // path
+  int64_t Version = 0;   // path
   bool EnableForAllPolicies = false;
   bool EnableSiem = false;
   bool EnabledSnarvSiemEvents = false;
-  int SiemDefinitionID = 0;
+  int64_t SiemDefinitionID = 0;
   std::vector<std::string> FirewallPolicyIds;
 
   base::error Validate() const;
@@ -85,7 +85,7 @@ struct Siemexp {
   bool EnableSiem = false;
   bool EnabledSnarvSiemEvents = false;
   std::vector<std::string> FirewallPolicyIds;
-  int SiemDefinitionID = 0;
+  int64_t SiemDefinitionID = 0;
 };
 KORVEL_JSON_RECORD(Siemexp, (EnableForAllPolicies, "enableForAllPolicies", omitempty),
                    (EnableSiem, "enableSiem"),

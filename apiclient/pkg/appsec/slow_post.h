@@ -11,20 +11,20 @@
 namespace appsec {
 
 struct SlowPostProtectionSettingSlowRateThreshold {
-  int Rate = 0;
-  int Period = 0;
+  int64_t Rate = 0;
+  int64_t Period = 0;
 };
 KORVEL_JSON_RECORD(SlowPostProtectionSettingSlowRateThreshold, (Rate, "rate"), (Period, "period"))
 
 struct SlowPostProtectionSettingDurationThreshold {
-  int Timeout = 0;
+  int64_t Timeout = 0;
 };
 KORVEL_JSON_RECORD(SlowPostProtectionSettingDurationThreshold, (Timeout, "timeout"))
 
 // A security policy's slow-post settings inside the configuration export.
 struct SlowRateThresholdExp {
-  int Period = 0;
-  int Rate = 0;
+  int64_t Period = 0;
+  int64_t Rate = 0;
 };
 KORVEL_JSON_RECORD(SlowRateThresholdExp, (Period, "period"), (Rate, "rate"))
 
@@ -40,8 +40,8 @@ KORVEL_JSON_RECORD(SlowPostexp, (Action, "action"),
                    (DurationThreshold, "durationThreshold", omitempty))
 
 struct GetSlowPostProtectionSettingRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Action;
   SlowPostProtectionSettingSlowRateThreshold SlowRateThreshold;
@@ -55,8 +55,8 @@ KORVEL_JSON_RECORD(GetSlowPostProtectionSettingRequest, (ConfigID, "configId"),
                    (DurationThreshold, "durationThreshold"))
 
 struct GetSlowPostProtectionSettingsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Action;
   std::optional<SlowPostProtectionSettingSlowRateThreshold> SlowRateThreshold;

@@ -14,8 +14,8 @@ struct RulesetType : base::json::NamedText {
 };
 
 struct GetTuningRecommendationsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   appsec::RulesetType RulesetType;
 
@@ -23,8 +23,8 @@ struct GetTuningRecommendationsRequest {
 };
 
 struct GetAttackGroupRecommendationsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
   std::string Group;
   appsec::RulesetType RulesetType;
@@ -33,10 +33,10 @@ struct GetAttackGroupRecommendationsRequest {
 };
 
 struct GetRuleRecommendationsRequest {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int RuleID = 0;
+  int64_t RuleID = 0;
   appsec::RulesetType RulesetType;
 
   base::error Validate() const;
@@ -69,7 +69,7 @@ struct RuleRecommendation {
   std::string Description;
   std::optional<Evidences> Evidence;
   std::optional<AttackGroupException> Exception;
-  int RuleId = 0;
+  int64_t RuleId = 0;
 };
 struct GetRuleRecommendationsResponse : RuleRecommendation {};
 #define APPSEC_RULE_RECOMMENDATION_FIELDS                                      \

@@ -37,7 +37,7 @@ class Error : public base::ErrorValue {
   std::string Title;
   std::string Detail;
   std::string Instance;
-  int Status = 0;
+  int64_t Status = 0;
   base::json::RawMessage Errors;
 
   // "API error: ", a line break and the record as JSON indented with one tab per level.

@@ -116,10 +116,10 @@ base::Result<std::string> LinkID(const Step& step, std::string_view link) {
   return {std::move(id), nullptr};
 }
 
-base::Result<int> LinkNumber(const Step& step, std::string_view link) {
+base::Result<int64_t> LinkNumber(const Step& step, std::string_view link) {
   auto [id, err] = LinkID(step, link);
   if (err) return {0, err};
-  int n = 0;
+  int64_t n = 0;
   auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), n);
   if (ec != std::errc() || end != id.data() + id.size()) {
     return {0, base::Errorf("%s: %w: %q", opText(step.row), *step.style.invalidLink, link)};

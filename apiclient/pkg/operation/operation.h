@@ -278,7 +278,7 @@ base::error NotFound(const Step& step, std::string_view detail);
 // The identifier that a link ends with (its last path segment, unescaped); the client's
 // invalid-link error when it has none.
 base::Result<std::string> LinkID(const Step& step, std::string_view link);
-base::Result<int> LinkNumber(const Step& step, std::string_view link);
+base::Result<int64_t> LinkNumber(const Step& step, std::string_view link);
 
 // A text as a template argument.
 template <size_t N>

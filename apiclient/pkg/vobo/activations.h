@@ -80,7 +80,7 @@ class complianceRecord {
 
 struct ActivationFallbackInfo {
   bool FastFallbackAttempted = false;
-  int FallbackVersion = 0;
+  int64_t FallbackVersion = 0;
   bool CanFastFallback = false;
   int64_t SteadyStateTime = 0;
   int64_t FastFallbackExpirationTime = 0;
@@ -106,7 +106,7 @@ struct Activation {
   bool IgnoreHTTPErrors = false;
   std::string PropertyName;
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   ActivationNetwork Network;
   ActivationStatus Status;
   std::string SubmitDate;
@@ -144,7 +144,7 @@ struct GetActivationsRequest {
 struct GetActivationsResponse : Response {
   ActivationItems Activations;
   // The "Retry-After" header in seconds, 0 when absent (not part of the JSON).
-  int RetryAfter = 0;
+  int64_t RetryAfter = 0;
 };
 KORVEL_JSON_RECORD(GetActivationsResponse, VOBO_RESPONSE_FIELDS, (Activations, "activations"))
 

@@ -75,7 +75,7 @@ struct EdgeHostnameCreate {
   std::string DomainSuffix;
   bool Secure = false;
   std::string SecureNetwork;
-  int SlotNumber = 0;
+  int64_t SlotNumber = 0;
   std::string IPVersionBehavior;
   int64_t CertEnrollmentID = 0;
   std::vector<UseCase> UseCases;

@@ -25,8 +25,8 @@ class Error : public base::ErrorValue {
   base::json::RawMessage Errors;
   base::json::RawMessage Warnings;
   std::string LimitKey;
-  std::optional<int> Limit;
-  std::optional<int> Remaining;
+  std::optional<int64_t> Limit;
+  std::optional<int64_t> Remaining;
 
   // "API error: ", a line break and the record as JSON indented with one tab per level.
   std::string Text() const override;
@@ -55,7 +55,7 @@ class ActivationError : public base::ErrorValue {
   std::string Type;
   std::string Title;
   std::string Instance;
-  int Status = 0;
+  int64_t Status = 0;
   std::vector<ActivationErrorMessage> Errors;
   std::string MessageID;
   std::string Result;

@@ -101,7 +101,7 @@ struct SearchItem {
   std::string ProductionStatus;
   std::string PropertyID;
   std::string PropertyName;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string StagingStatus;
   std::string UpdatedByUser;
   std::string UpdatedDate;

@@ -15,7 +15,7 @@ namespace vobo {
 // IncludeID goes into the path only; the client adds "activationType".
 struct ActivateIncludeRequest {
   std::string IncludeID;
-  int Version = 0;
+  int64_t Version = 0;
   ActivationNetwork Network;
   std::string Note;
   std::vector<std::string> NotifyEmails;
@@ -71,7 +71,7 @@ struct IncludeActivation {
   std::vector<std::string> NotifyEmails;
   std::string IncludeID;
   std::string IncludeName;
-  int IncludeVersion = 0;
+  int64_t IncludeVersion = 0;
 };
 KORVEL_JSON_RECORD(IncludeActivation, (ActivationID, "activationId"), (Network, "network"),
                    (ActivationType, "activationType"), (Status, "status"),

@@ -21,10 +21,10 @@ struct Include {
   std::string IncludeID;
   std::string IncludeName;
   vobo::IncludeType IncludeType;
-  int LatestVersion = 0;
+  int64_t LatestVersion = 0;
   // The versions active on production and staging; null when there are none.
-  std::optional<int> ProductionVersion;
-  std::optional<int> StagingVersion;
+  std::optional<int64_t> ProductionVersion;
+  std::optional<int64_t> StagingVersion;
   std::optional<std::string> PropertyType;
 };
 KORVEL_JSON_RECORD(Include, (AccountID, "accountId"), (AssetID, "assetId"),
@@ -68,7 +68,7 @@ KORVEL_JSON_RECORD(GetIncludeResponse, (Includes, "includes"))
 // The include a new one is cloned from.
 struct CloneIncludeFrom {
   std::string IncludeID;
-  int Version = 0;
+  int64_t Version = 0;
 };
 KORVEL_JSON_RECORD(CloneIncludeFrom, (IncludeID, "includeId"), (Version, "version"))
 
@@ -119,7 +119,7 @@ KORVEL_JSON_RECORD(DeleteIncludeResponse, (Message, "message"))
 
 struct GetIncludeVersionRequest {
   std::string IncludeID;
-  int Version = 0;
+  int64_t Version = 0;
   std::string ContractID;
   std::string GroupID;
 
@@ -135,7 +135,7 @@ struct IncludeVersion {
   std::string Note;
   std::string RuleFormat;
   // "includeVersion": a member cannot bear the record's own name in C++.
-  int Version = 0;
+  int64_t Version = 0;
   VersionStatus StagingStatus;
 };
 KORVEL_JSON_RECORD(IncludeVersion, (UpdatedByUser, "updatedByUser"), (UpdatedDate, "updatedDate"),
@@ -167,7 +167,7 @@ KORVEL_JSON_RECORD(GetIncludeVersionResponse, (IncludeID, "includeId"),
 
 // The body of CreateIncludeVersion.
 struct IncludeVersionRequest {
-  int CreateFromVersion = 0;
+  int64_t CreateFromVersion = 0;
   std::string CreateFromVersionEtag;
 };
 KORVEL_JSON_RECORD(IncludeVersionRequest, (CreateFromVersion, "createFromVersion"),
@@ -183,7 +183,7 @@ struct CreateIncludeVersionRequest : IncludeVersionRequest {
 struct CreateIncludeVersionResponse {
   std::string VersionLink;
   // The version number at the end of VersionLink (not part of the JSON).
-  int Version = 0;
+  int64_t Version = 0;
 };
 KORVEL_JSON_RECORD(CreateIncludeVersionResponse, (VersionLink, "versionLink"))
 
@@ -191,7 +191,7 @@ struct GetIncludeRuleTreeRequest {
   std::string ContractID;
   std::string GroupID;
   std::string IncludeID;
-  int IncludeVersion = 0;
+  int64_t IncludeVersion = 0;
   // Empty, "latest" or vYYYY-MM-DD.
   std::string RuleFormat;
   std::string ValidateMode;
@@ -206,7 +206,7 @@ struct GetIncludeRuleTreeResponse : Response {
   std::string IncludeID;
   std::string IncludeName;
   vobo::IncludeType IncludeType;
-  int IncludeVersion = 0;
+  int64_t IncludeVersion = 0;
   std::string RuleFormat;
   vobo::Rules Rules;
 };
@@ -220,7 +220,7 @@ struct UpdateIncludeRuleTreeRequest {
   bool DryRun = false;
   std::string GroupID;
   std::string IncludeID;
-  int IncludeVersion = 0;
+  int64_t IncludeVersion = 0;
   RulesUpdate Rules;
   std::string ValidateMode;
   bool ValidateRules = false;
@@ -242,7 +242,7 @@ struct UpdateIncludeRuleTreeResponse : Response {
   std::string IncludeID;
   std::string IncludeName;
   vobo::IncludeType IncludeType;
-  int IncludeVersion = 0;
+  int64_t IncludeVersion = 0;
   std::string RuleFormat;
   vobo::Rules Rules;
   // Not part of the JSON.
@@ -268,8 +268,8 @@ struct ParentProperty {
   std::string GroupID;
   std::string PropertyID;
   std::string PropertyName;
-  std::optional<int> StagingVersion;
-  std::optional<int> ProductionVersion;
+  std::optional<int64_t> StagingVersion;
+  std::optional<int64_t> ProductionVersion;
 };
 KORVEL_JSON_RECORD(ParentProperty, (AccountID, "accountId"), (AssetID, "assetId"),
                    (ContractID, "contractId"), (GroupID, "groupId"), (PropertyID, "propertyId"),
@@ -288,7 +288,7 @@ KORVEL_JSON_RECORD(ListIncludeParentsResponse, (Properties, "properties"))
 
 struct ListReferencedIncludesRequest {
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string ContractID;
   std::string GroupID;
 
@@ -302,7 +302,7 @@ KORVEL_JSON_RECORD(ListReferencedIncludesResponse, (Includes, "includes"))
 
 struct ListAvailableIncludesRequest {
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string ContractID;
   std::string GroupID;
 

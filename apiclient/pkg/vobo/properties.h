@@ -17,15 +17,15 @@ struct Property {
   std::string AssetID;
   std::string ContractID;
   std::string GroupID;
-  int LatestVersion = 0;
+  int64_t LatestVersion = 0;
   std::string Note;
   std::string ProductID;
   // The versions active on production and staging, when there are any.
-  std::optional<int> ProductionVersion;
+  std::optional<int64_t> ProductionVersion;
   std::string PropertyID;
   std::string PropertyName;
   std::string RuleFormat;
-  std::optional<int> StagingVersion;
+  std::optional<int64_t> StagingVersion;
 };
 KORVEL_JSON_RECORD(Property, (AccountID, "accountId"), (AssetID, "assetId"),
                    (ContractID, "contractId"), (GroupID, "groupId"),
@@ -69,7 +69,7 @@ KORVEL_JSON_RECORD(GetPropertyResponse, VOBO_RESPONSE_FIELDS, (Properties, "prop
 // Where a new property is cloned from.
 struct PropertyCloneFrom {
   std::string PropertyID;
-  int Version = 0;
+  int64_t Version = 0;
   std::string CloneFromVersionEtag;
   bool CopyHostnames = false;
 };
@@ -120,15 +120,15 @@ struct GetPropertyVersionsRequest {
   std::string PropertyID;
   std::string ContractID;
   std::string GroupID;
-  int Limit = 0;
-  int Offset = 0;
+  int64_t Limit = 0;
+  int64_t Offset = 0;
 
   base::error Validate() const;
 };
 
 struct GetPropertyVersionRequest {
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string ContractID;
   std::string GroupID;
 
@@ -150,7 +150,7 @@ struct PropertyVersionGetItem {
   std::string Note;
   std::string ProductID;
   VersionStatus ProductionStatus;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string RuleFormat;
   VersionStatus StagingStatus;
   std::string UpdatedByUser;
@@ -183,7 +183,7 @@ KORVEL_JSON_RECORD(GetPropertyVersionsResponse, (PropertyID, "propertyId"),
                    (Versions, "versions"))
 
 struct PropertyVersionCreate {
-  int CreateFromVersion = 0;
+  int64_t CreateFromVersion = 0;
   std::string CreateFromVersionEtag;
 
   base::error Validate() const;
@@ -203,7 +203,7 @@ struct CreatePropertyVersionRequest {
 struct CreatePropertyVersionResponse {
   std::string VersionLink;
   // The version number at the end of VersionLink (not part of the JSON).
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
 };
 KORVEL_JSON_RECORD(CreatePropertyVersionResponse, (VersionLink, "versionLink"))
 
@@ -247,7 +247,7 @@ KORVEL_JSON_RECORD(HostnameResponseItems, (Items, "items"))
 
 struct GetPropertyVersionHostnamesRequest {
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string ContractID;
   std::string GroupID;
   bool ValidateHostnames = false;
@@ -261,7 +261,7 @@ struct GetPropertyVersionHostnamesResponse {
   std::string ContractID;
   std::string GroupID;
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string Etag;
   HostnameResponseItems Hostnames;
 };
@@ -271,7 +271,7 @@ KORVEL_JSON_RECORD(GetPropertyVersionHostnamesResponse, (AccountID, "accountId")
 
 struct UpdatePropertyVersionHostnamesRequest {
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string ContractID;
   std::string GroupID;
   bool ValidateHostnames = false;
@@ -287,7 +287,7 @@ struct UpdatePropertyVersionHostnamesResponse {
   std::string ContractID;
   std::string GroupID;
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string Etag;
   HostnameResponseItems Hostnames;
 };

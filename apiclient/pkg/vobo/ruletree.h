@@ -11,7 +11,7 @@ namespace vobo {
 
 struct GetRuleTreeRequest {
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string ContractID;
   std::string GroupID;
   // Empty, "fast" or "full".
@@ -26,7 +26,7 @@ struct GetRuleTreeRequest {
 // The envelope's "etag" gives way to the tree's own.
 struct GetRuleTreeResponse : Response {
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string Etag;
   std::string RuleFormat;
   vobo::Rules Rules;
@@ -38,7 +38,7 @@ KORVEL_JSON_RECORD(GetRuleTreeResponse, VOBO_RESPONSE_IDS, VOBO_RESPONSE_PROBLEM
 
 struct UpdateRulesRequest {
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string ContractID;
   bool DryRun = false;
   std::string GroupID;
@@ -55,7 +55,7 @@ struct UpdateRulesResponse {
   std::string Comments;
   std::string GroupID;
   std::string PropertyID;
-  int PropertyVersion = 0;
+  int64_t PropertyVersion = 0;
   std::string Etag;
   std::string RuleFormat;
   vobo::Rules Rules;

@@ -21,10 +21,10 @@ std::mutex& latestVersionMutex() {
   return mu;
 }
 
-std::string modifiableKey(int configID) {
+std::string modifiableKey(int64_t configID) {
   return base::Sprintf("%s:%d", "getModifiableConfigVersion", configID);
 }
-std::string latestKey(int configID) {
+std::string latestKey(int64_t configID) {
   return base::Sprintf("%s:%d", "getLatestConfigVersion", configID);
 }
 
@@ -52,8 +52,8 @@ base::error cacheGet(const Operation& op, const std::string& key,
 
 }  // namespace
 
-base::Result<int> getModifiableConfigVersion(const base::Context& ctx, int configID,
-                                             std::string_view resource, const std::any& meta) {
+base::Result<int64_t> getModifiableConfigVersion(const base::Context& ctx, int64_t configID,
+                                                 std::string_view resource, const std::any& meta) {
   auto op = beginOperation(ctx, meta, "getModifiableConfigVersion");
   if (!op) return {0, op.Err()};
   const auto& log = op.Log();
@@ -134,8 +134,8 @@ base::Result<int> getModifiableConfigVersion(const base::Context& ctx, int confi
   return {cfg.LatestVersion, nullptr};
 }
 
-base::Result<int> getLatestConfigVersion(const base::Context& ctx, int configID,
-                                         const std::any& meta) {
+base::Result<int64_t> getLatestConfigVersion(const base::Context& ctx, int64_t configID,
+                                             const std::any& meta) {
   auto op = beginOperation(ctx, meta, "getLatestConfigVersion");
   if (!op) return {0, op.Err()};
   const auto& log = op.Log();
@@ -179,7 +179,7 @@ base::Result<int> getLatestConfigVersion(const base::Context& ctx, int configID,
   return {got.LatestVersion, nullptr};
 }
 
-void dropConfigVersions(const base::Context& ctx, int configID, const std::any& meta) {
+void dropConfigVersions(const base::Context& ctx, int64_t configID, const std::any& meta) {
   auto op = beginOperation(ctx, meta, "dropConfigVersions");
   if (!op) return;
   const auto& prov = *Subprovider();
@@ -197,7 +197,7 @@ void dropConfigVersions(const base::Context& ctx, int configID, const std::any& 
   drop(latestKey(configID));
 }
 
-base::Result<ActiveVersions> getActiveConfigVersions(const base::Context& ctx, int configID,
+base::Result<ActiveVersions> getActiveConfigVersions(const base::Context& ctx, int64_t configID,
                                                      const std::any& meta) {
   auto op = beginOperation(ctx, meta, "getActiveConfigVersions");
   if (!op) return {{}, op.Err()};

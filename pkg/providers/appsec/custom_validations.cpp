@@ -91,13 +91,10 @@ base::Result<std::vector<std::string>> splitID(std::string_view id, size_t parts
       base::Sprintf("ID '%s' incorrectly formatted: should be of form '%s'", id, form));
 }
 
-base::Result<int> parseIDPart(std::string_view part) {
+base::Result<int64_t> parseIDPart(std::string_view part) {
   auto [n, err] = tools::GetIntID(part, "");
   if (err) return {0, err};
-  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-    return {0, base::Errorf("strconv.Atoi: parsing %q: value out of range", part)};
-  }
-  return {static_cast<int>(n), nullptr};
+  return {n, nullptr};
 }
 
 }  // namespace providers::appsec

@@ -34,6 +34,6 @@ base::Result<std::vector<std::string>> splitID(std::string_view id, size_t parts
                                                std::string_view form);
 
 // A decimal identifier part.
-base::Result<int> parseIDPart(std::string_view part);
+base::Result<int64_t> parseIDPart(std::string_view part);
 
 }  // namespace providers::appsec

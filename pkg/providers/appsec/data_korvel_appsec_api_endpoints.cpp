@@ -18,7 +18,7 @@ Diagnostics dataSourceAPIEndpointsRead(const base::Context& ctx, ResourceData* d
   auto op = beginOperation(ctx, m, "dataSourceAPIEndpointsRead");
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] = getLatestConfigVersion(ctx, config_id, m);
   if (version_err) return sdk::diag::FromErr(version_err);
@@ -33,7 +33,7 @@ Diagnostics dataSourceAPIEndpointsRead(const base::Context& ctx, ResourceData* d
   if (err) return callFailed(op, "'getApiEndpoints'", err);
   auto [json, json_err] = base::json::Marshal(resp);
   if (json_err) return sdk::diag::FromErr(json_err);
-  std::vector<int> ids;
+  std::vector<int64_t> ids;
   ids.reserve(resp.APIEndpoints.size());
   for (const auto& e : resp.APIEndpoints) ids.push_back(e.ID);
   if (auto set_err =

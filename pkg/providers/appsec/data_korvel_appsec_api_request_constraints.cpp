@@ -17,7 +17,7 @@ Diagnostics dataSourceAPIRequestConstraintsRead(const base::Context& ctx, Resour
 
   auto [at, err] = policyOfDataSource(ctx, d, m);
   if (err) return sdk::diag::FromErr(err);
-  int api_id = 0;
+  int64_t api_id = 0;
   if (auto get_err = korvel::GetValues(d, {korvel::Optional("api_id", api_id)})) {
     return sdk::diag::FromErr(get_err);
   }

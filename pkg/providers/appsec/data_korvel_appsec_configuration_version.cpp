@@ -18,7 +18,7 @@ Diagnostics dataSourceConfigurationVersionRead(const base::Context& ctx, Resourc
   auto op = beginOperation(ctx, m, "dataSourceConfigurationVersionRead");
   if (!op) return op.Diagnostics();
 
-  int config_id = 0, version = 0;
+  int64_t config_id = 0, version = 0;
   if (auto err =
           korvel::GetValues(d, {{"config_id", config_id}, korvel::Optional("version", version)})) {
     return sdk::diag::FromErr(err);

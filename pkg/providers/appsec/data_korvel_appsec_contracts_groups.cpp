@@ -21,7 +21,7 @@ Diagnostics dataSourceContractsGroupsRead(const base::Context& ctx, ResourceData
   if (!op) return op.Diagnostics();
 
   std::string contract;
-  int group = 0;
+  int64_t group = 0;
   if (auto err = korvel::GetValues(
           d, {korvel::Optional("contractid", contract), korvel::Optional("groupid", group)})) {
     return sdk::diag::FromErr(err);

@@ -9,7 +9,7 @@ sdk::diag::Diagnostics dataSourceCustomRulesRead(const base::Context& ctx,
                                                  sdk::schema::ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "dataSourceCustomRulesRead");
   if (!op) return op.Diagnostics();
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [filter, filter_err] = optionalIntFilter(d, "custom_rule_id");
   if (filter_err) return sdk::diag::FromErr(filter_err);

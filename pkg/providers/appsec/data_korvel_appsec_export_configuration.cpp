@@ -20,7 +20,7 @@ Diagnostics dataSourceExportConfigurationRead(const base::Context& ctx, Resource
   auto op = beginOperation(ctx, m, "dataSourceExportConfigurationRead");
   if (!op) return op.Diagnostics();
 
-  int config_id = 0, version = 0;
+  int64_t config_id = 0, version = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}, {"version", version}})) {
     return sdk::diag::FromErr(err);
   }

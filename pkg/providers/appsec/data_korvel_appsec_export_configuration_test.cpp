@@ -51,18 +51,18 @@ class Export : public ::testing::Test {
   static DataSourceHarness& data() { return *shared_->data; }
 
   // A configuration with two versions, the second holding the fixture's document.
-  static int addWithFixture() {
+  static int64_t addWithFixture() {
     FakeAppsec::Config c{.name = "storefront"};
     c.versions[1] = {.number = 1, .hostnames = {"www.example.test"}};
     c.versions[2] = {.number = 2, .basedOn = 1, .hostnames = {"www.example.test"}};
-    const int id = shared_->fake.Add(c);
+    const int64_t id = shared_->fake.Add(c);
     std::ifstream in(std::string(KORVEL_APPSEC_TESTDATA) + "/export_configuration.json");
     std::stringstream doc;
     doc << in.rdbuf();
     shared_->exports->SetDocument(id, 2, doc.str());
     return id;
   }
-  static std::string config(int id, int version, const std::string& search = "") {
+  static std::string config(int64_t id, int64_t version, const std::string& search = "") {
     std::string out =
         "{\"config_id\":" + std::to_string(id) + ",\"version\":" + std::to_string(version);
     if (!search.empty()) out += ",\"search\":" + search;
@@ -75,7 +75,7 @@ class Export : public ::testing::Test {
 ExportConfigurationShared* Export::shared_ = nullptr;
 
 TEST_F(Export, JSONAlwaysTextOnlyForNamedTemplates) {
-  const int id = addWithFixture();
+  const int64_t id = addWithFixture();
   // No search, an empty one and a key the catalogue lacks: json and id, no output_text.
   for (const std::string& search :
        {std::string(), std::string("[]"), std::string("[\"Nope.tf\"]")}) {
@@ -93,7 +93,7 @@ TEST_F(Export, JSONAlwaysTextOnlyForNamedTemplates) {
 }
 
 TEST_F(Export, TextsJoinInTheOrderNamed) {
-  const int id = addWithFixture();
+  const int64_t id = addWithFixture();
   auto state = data().ReadOK(
       config(id, 2, R"(["SelectedHostname.tf","Nope","SiemSettings.tf","securityPolicies"])"));
   const std::string want_id = std::to_string(id);
@@ -135,7 +135,7 @@ TEST_F(Export, TextsJoinInTheOrderNamed) {
 
 TEST_F(Export, Failures) {
   // A version the platform lacks: the client's error, nothing stored.
-  const int id = addWithFixture();
+  const int64_t id = addWithFixture();
   auto [summary, detail] = data().ReadError(config(id, 9));
   EXPECT_EQ(summary,
             "Title: NOT-FOUND; Type: https://problems.korvel.test/appsec/error-types/NOT-FOUND; "
@@ -149,4 +149,30 @@ TEST_F(Export, Failures) {
 }
 
 }  // namespace
+// Identifiers past 2^31 and 2^53 go from the configuration to the request path and back into
+// state unchanged, and an integer inside a bot object keeps its digits in the export.
+TEST_F(Export, LargeIdentifiersAndBotNumbersKeepTheirDigits) {
+  for (const int64_t id : {int64_t{3000000000}, int64_t{9007199254740993}}) {
+    shared_->api->Reset();
+    FakeAppsec::Config c{.id = id, .name = "large"};
+    c.versions[2] = {.number = 2, .hostnames = {"www.example.test"}};
+    ASSERT_EQ(shared_->fake.Add(c), id);
+    shared_->exports->SetDocument(id, 2, R"({"securityPolicies":[{"id":"pol_1","name":"p",
+      "botManagement":{"botManagementSettings":{"inactivityThreshold":9007199254740993},
+      "korvelBotCategoryActions":[{"categoryId":"c1","action":"monitor","limit":-9007199254740993}]}}]})");
+    auto state = data().ReadOK(config(id, 2));
+    const std::string want = std::to_string(id);
+    EXPECT_EQ(shared_->api->Sent(),
+              std::vector<std::string>{"GET /appsec/v1/export/configs/" + want + "/versions/2"});
+    EXPECT_EQ(Str(state, "id"), want);
+    EXPECT_EQ(Str(state, "config_id"), want);
+    const std::string json = Str(state, "json");
+    EXPECT_TRUE(json.starts_with("{\"configId\":" + want + ",\"version\":2,")) << json;
+    EXPECT_NE(json.find(R"("botManagementSettings":{"inactivityThreshold":9007199254740993})"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find(R"("limit":-9007199254740993)"), std::string::npos) << json;
+  }
+}
+
 }  // namespace providers::appsec

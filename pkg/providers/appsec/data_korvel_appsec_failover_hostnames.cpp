@@ -17,7 +17,7 @@ Diagnostics dataSourceFailoverHostnamesRead(const base::Context& ctx, ResourceDa
   auto op = beginOperation(ctx, m, "dataSourceFailoverHostnamesRead");
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [resp, err] = op.API().GetFailoverHostnames(ctx, {.ConfigID = config_id});
   if (err) return callFailed(op, "'getFailoverHostnames'", err);

@@ -17,11 +17,11 @@ Diagnostics dataSourceMatchTargetsRead(const base::Context& ctx, ResourceData* d
   auto op = beginOperation(ctx, m, "dataSourceMatchTargetsRead");
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] = getLatestConfigVersion(ctx, config_id, m);
   if (version_err) return sdk::diag::FromErr(version_err);
-  int target_id = 0;
+  int64_t target_id = 0;
   if (auto err = korvel::GetValues(d, {korvel::Optional("match_target_id", target_id)})) {
     return sdk::diag::FromErr(err);
   }

@@ -25,8 +25,8 @@ namespace {
 using sdk::diag::Diagnostics;
 using sdk::schema::ResourceData;
 
-Diagnostics readSelectedAndTargets(const Operation& op, ResourceData* d, int configID,
-                                   int version) {
+Diagnostics readSelectedAndTargets(const Operation& op, ResourceData* d, int64_t configID,
+                                   int64_t version) {
   auto [hosts, hosts_err] = readSelectedHostnames(op.Ctx(), op.API(), configID, version);
   if (hosts_err) return callFailed(op, "'getSelectedHostnames'", hosts_err);
   if (auto set_err = korvel::SetValuesPlain(d, {{"selected_hosts", std::move(hosts)}})) {
@@ -44,7 +44,7 @@ Diagnostics readSelectedAndTargets(const Operation& op, ResourceData* d, int con
   return {};
 }
 
-Diagnostics readPolicyLists(const Operation& op, ResourceData* d, int configID, int version,
+Diagnostics readPolicyLists(const Operation& op, ResourceData* d, int64_t configID, int64_t version,
                             const std::string& policyID) {
   auto [resp, err] = op.API().GetQELSelectedHostnames(
       op.Ctx(), {.ConfigID = configID, .Version = version, .SecurityPolicyID = policyID});
@@ -72,7 +72,7 @@ Diagnostics dataSourceQELSelectedHostnamesRead(const base::Context& ctx, Resourc
   auto op = beginOperation(ctx, m, "dataSourceQELSelectedHostnamesRead");
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] = getLatestConfigVersion(ctx, config_id, m);
   if (version_err) return sdk::diag::FromErr(version_err);

@@ -10,7 +10,7 @@ sdk::diag::Diagnostics dataSourceRatePoliciesRead(const base::Context& ctx,
                                                   sdk::schema::ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "dataSourceRatePoliciesRead");
   if (!op) return op.Diagnostics();
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] = getLatestConfigVersion(ctx, config_id, m);
   if (version_err) return sdk::diag::FromErr(version_err);

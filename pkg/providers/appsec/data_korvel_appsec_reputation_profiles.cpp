@@ -11,7 +11,7 @@ sdk::diag::Diagnostics dataSourceReputationProfilesRead(const base::Context& ctx
                                                         const std::any& m) {
   auto op = beginOperation(ctx, m, "dataSourceReputationProfilesRead");
   if (!op) return op.Diagnostics();
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] = getLatestConfigVersion(ctx, config_id, m);
   if (version_err) return sdk::diag::FromErr(version_err);

@@ -23,13 +23,13 @@ Diagnostics dataSourcePolicyProtectionsRead(const base::Context& ctx, ResourceDa
 
   auto [config_id, config_err] = tf::GetIntValue("config_id", d);
   if (config_err) return sdk::diag::FromErr(config_err);
-  auto [version, version_err] = getLatestConfigVersion(ctx, static_cast<int>(config_id), m);
+  auto [version, version_err] = getLatestConfigVersion(ctx, static_cast<int64_t>(config_id), m);
   if (version_err) return sdk::diag::FromErr(version_err);
   auto [policy, policy_err] = tf::GetStringValue("security_policy_id", d);
   if (policy_err) return sdk::diag::FromErr(policy_err);
 
   ::appsec::GetPolicyProtectionsRequest req;
-  req.ConfigID = static_cast<int>(config_id);
+  req.ConfigID = static_cast<int64_t>(config_id);
   req.Version = version;
   req.PolicyID = policy;
   auto [resp, err] = op.API().GetPolicyProtections(ctx, req);

@@ -32,7 +32,7 @@ Diagnostics dataSourceSelectableHostnamesRead(const base::Context& ctx, Resource
   auto op = beginOperation(ctx, m, "dataSourceSelectableHostnamesRead");
   if (!op) return op.Diagnostics();
 
-  int config_id = 0, group_id = 0;
+  int64_t config_id = 0, group_id = 0;
   std::string contract_id;
   if (auto err = korvel::GetValues(
           d, {korvel::Optional("config_id", config_id), korvel::Optional("contractid", contract_id),

@@ -16,7 +16,7 @@ Diagnostics dataSourceTuningRecommendationsRead(const base::Context& ctx, Resour
   auto op = beginOperation(ctx, m, "dataSourceTuningRecommendationsRead");
   if (!op) return op.Diagnostics();
 
-  int config_id = 0, rule_id = 0;
+  int64_t config_id = 0, rule_id = 0;
   std::string policy, group, ruleset_type;
   // The policy is optional in the schema, but a read without it fails.
   if (auto err = korvel::GetValues(d, {{"config_id", config_id},

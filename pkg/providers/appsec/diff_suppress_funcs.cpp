@@ -21,7 +21,7 @@ using Texts = std::vector<std::string>;
 struct RepAtomicCondition {
   std::string CheckIps;
   std::string ClassName;
-  int Index = 0;
+  int64_t Index = 0;
   bool PositiveMatch = false;
   Texts Value;
   base::json::RawMessage Name;  // a text or a list of texts; never compared
@@ -44,11 +44,11 @@ KORVEL_JSON_RECORD(RepCondition, (AtomicConditions, "atomicConditions"),
                    (PositiveMatch, "positiveMatch"))
 
 struct ReputationProfile {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Name;
   std::string Context;
   std::string Description;
-  int Threshold = 0;
+  int64_t Threshold = 0;
   std::string SharedIPHandling;
   RepCondition Condition;
   bool Enabled = false;
@@ -108,7 +108,7 @@ KORVEL_JSON_RECORD(CustomDeny, (Description, "description"), (Name, "name"),
                    (Parameters, "parameters"))
 
 struct MatchTargetAPI {
-  int ID = 0;
+  int64_t ID = 0;
   std::string Name;
   friend bool operator==(const MatchTargetAPI&, const MatchTargetAPI&) = default;
 };
@@ -137,7 +137,7 @@ struct MatchTarget {
   std::optional<Texts> FilePaths;
   std::optional<Texts> FileExtensions;
   MatchTargetPolicy SecurityPolicy;
-  int TargetID = 0;
+  int64_t TargetID = 0;
   std::optional<std::vector<BypassNetworkList>> BypassNetworkLists;
   friend bool operator==(const MatchTarget&, const MatchTarget&) = default;
 };
@@ -157,7 +157,7 @@ KORVEL_JSON_RECORD(ContentType, (Name, "name"),
                    (EncodedContentAttributes, "encodedContentAttributes"))
 
 struct MalwarePolicy {
-  int MalwarePolicyID = 0;
+  int64_t MalwarePolicyID = 0;
   std::string Name;
   std::string Description;
   std::optional<Texts> Hostnames;

@@ -13,13 +13,13 @@ namespace providers::appsec {
 
 using sdk::schema::Schema;
 
-base::Result<int> lookUpVersion(const base::Context& ctx, int configID, VersionLookup lookup,
-                                const std::any& meta) {
+base::Result<int64_t> lookUpVersion(const base::Context& ctx, int64_t configID,
+                                    VersionLookup lookup, const std::any& meta) {
   if (lookup.write) return getModifiableConfigVersion(ctx, configID, lookup.resourceWord, meta);
   return getLatestConfigVersion(ctx, configID, meta);
 }
 
-std::string policyResourceID(int configID, const std::string& policyID) {
+std::string policyResourceID(int64_t configID, const std::string& policyID) {
   return base::Sprintf("%d:%s", configID, policyID);
 }
 
@@ -35,8 +35,8 @@ base::Result<PolicyAt> policyOfID(const base::Context& ctx, std::string_view id,
   return {PolicyAt{config_id, version, std::move(parts[1])}, nullptr};
 }
 
-base::Result<int> configIDOf(sdk::schema::ResourceData* d) {
-  int config_id = 0;
+base::Result<int64_t> configIDOf(sdk::schema::ResourceData* d) {
+  int64_t config_id = 0;
   auto err = korvel::GetValues(d, {{"config_id", config_id}});
   return {config_id, err};
 }
@@ -161,7 +161,7 @@ void policySettingOperations(sdk::schema::Resource& r, const PolicySettingType& 
   importsByIdentifier(r, std::move(more));
 }
 
-void setConfigID(sdk::schema::ResourceData* d, int configID) {
+void setConfigID(sdk::schema::ResourceData* d, int64_t configID) {
   d->SetId(base::Sprintf("%d", configID));
 }
 

@@ -35,18 +35,18 @@ struct VersionLookup {
   static VersionLookup Modifiable(std::string_view word) { return {true, word}; }
 };
 
-base::Result<int> lookUpVersion(const base::Context& ctx, int configID, VersionLookup lookup,
-                                const std::any& meta);
+base::Result<int64_t> lookUpVersion(const base::Context& ctx, int64_t configID,
+                                    VersionLookup lookup, const std::any& meta);
 
 // One policy of one version of a configuration.
 struct PolicyAt {
-  int configID = 0;
-  int version = 0;
+  int64_t configID = 0;
+  int64_t version = 0;
   std::string policyID;
 };
 
 // "%d:%s" of a configuration and a policy.
-std::string policyResourceID(int configID, const std::string& policyID);
+std::string policyResourceID(int64_t configID, const std::string& policyID);
 
 // The identifier split into its two parts under the form given, the first converted, and the
 // version looked up.
@@ -55,7 +55,7 @@ base::Result<PolicyAt> policyOfID(const base::Context& ctx, std::string_view id,
                                   const std::any& meta);
 
 // The `config_id` attribute.
-base::Result<int> configIDOf(sdk::schema::ResourceData* d);
+base::Result<int64_t> configIDOf(sdk::schema::ResourceData* d);
 
 // A data source's `config_id`, the latest version of it, then `security_policy_id`.
 base::Result<PolicyAt> policyOfDataSource(const base::Context& ctx, sdk::schema::ResourceData* d,
@@ -130,6 +130,6 @@ void policySettingOperations(sdk::schema::Resource& r, const PolicySettingType& 
                              sdk::schema::CustomizeDiffFunc more = {});
 
 // The data source's identifier: the configuration in decimal.
-void setConfigID(sdk::schema::ResourceData* d, int configID);
+void setConfigID(sdk::schema::ResourceData* d, int64_t configID);
 
 }  // namespace providers::appsec

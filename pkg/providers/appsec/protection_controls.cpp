@@ -55,9 +55,9 @@ Diagnostics callFailedAt(const Operation& op, base::log::Level level, std::strin
   return sdk::diag::FromErr(err);
 }
 
-base::Result<int> optionalIntFilter(ResourceData* d, std::string_view key) {
+base::Result<int64_t> optionalIntFilter(ResourceData* d, std::string_view key) {
   auto [value, err] = korvel::OrZero(tf::GetIntValue(key, d));
-  return {static_cast<int>(value), err};
+  return {static_cast<int64_t>(value), err};
 }
 
 base::Result<PolicyQuery> policyQuery(const base::Context& ctx, ResourceData* d, const std::any& m,
@@ -151,7 +151,7 @@ Diagnostics documentCreate(const DocumentMember& member, const base::Context& ct
                            const std::any& m) {
   auto op = beginOperation(ctx, m, member.names[kCreate], Entry::In);
   if (!op) return op.Diagnostics();
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   DocumentKey key{.configID = config_id};
   if (!member.word.empty()) {

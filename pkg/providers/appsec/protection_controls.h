@@ -37,9 +37,9 @@ void addDataSourceOutputs(sdk::schema::Resource& into, bool withJSON);
 // Identifiers: the configuration id, the security policy id and an object's id joined by ":".
 
 struct PolicyKey {
-  int configID = 0;
+  int64_t configID = 0;
   std::string policyID;
-  int objectID = 0;  // three-part identifiers only
+  int64_t objectID = 0;  // three-part identifiers only
 };
 
 // "configID:securityPolicyID" (two parts) or a three-part form such as
@@ -80,15 +80,15 @@ sdk::diag::Diagnostics finishDataSource(sdk::schema::ResourceData* d, std::strin
 }
 
 // An optional filter read with the getter of its type: missing means none (the zero value).
-base::Result<int> optionalIntFilter(sdk::schema::ResourceData* d, std::string_view key);
+base::Result<int64_t> optionalIntFilter(sdk::schema::ResourceData* d, std::string_view key);
 
 // What a data source of a security policy reads first: `config_id`, the latest version,
 // `security_policy_id` and, when `filterKey` is not empty, that optional filter id.
 struct PolicyQuery {
-  int configID = 0;
-  int version = 0;
+  int64_t configID = 0;
+  int64_t version = 0;
   std::string policyID;
-  int filter = 0;
+  int64_t filter = 0;
 };
 base::Result<PolicyQuery> policyQuery(const base::Context& ctx, sdk::schema::ResourceData* d,
                                       const std::any& m, std::string_view filterKey);
@@ -97,10 +97,10 @@ base::Result<PolicyQuery> policyQuery(const base::Context& ctx, sdk::schema::Res
 // Document members.
 
 struct DocumentKey {
-  int configID = 0;
-  int version = 0;  // 0 for an object of the whole configuration
+  int64_t configID = 0;
+  int64_t version = 0;  // 0 for an object of the whole configuration
   std::string objectID;
-  int number = 0;  // objectID as a number, for the members numbered by the platform
+  int64_t number = 0;  // objectID as a number, for the members numbered by the platform
 };
 
 struct DocumentOps {
@@ -143,10 +143,10 @@ std::shared_ptr<sdk::schema::Resource> documentResource(const DocumentMember& me
 // Policy actions.
 
 struct PolicyActionOps {
-  base::error (*write)(const Operation&, int version, const PolicyKey&,
+  base::error (*write)(const Operation&, int64_t version, const PolicyKey&,
                        const std::vector<std::string>& actions);
   // The actions of the object, none when the policy does not list it.
-  base::Result<std::optional<std::vector<std::string>>> (*read)(const Operation&, int version,
+  base::Result<std::optional<std::vector<std::string>>> (*read)(const Operation&, int64_t version,
                                                                 const PolicyKey&);
 };
 

@@ -69,14 +69,15 @@ Diagnostics createSwitch(const ProtectionSwitch& m, const base::Context& ctx, Re
   auto [config_id, config_err] = tolerant(tf::GetIntValue("config_id", d));
   if (config_err) return sdk::diag::FromErr(config_err);
   auto [version, version_err] =
-      getModifiableConfigVersion(ctx, static_cast<int>(config_id), m.createWord, meta);
+      getModifiableConfigVersion(ctx, static_cast<int64_t>(config_id), m.createWord, meta);
   if (version_err) return sdk::diag::FromErr(version_err);
   auto [policy, policy_err] = tolerant(tf::GetStringValue("security_policy_id", d));
   if (policy_err) return sdk::diag::FromErr(policy_err);
   auto [enabled, enabled_err] = tf::GetBoolValue("enabled", d);
   if (enabled_err) return sdk::diag::FromErr(enabled_err);
 
-  SwitchKey key{.ConfigID = static_cast<int>(config_id), .Version = version, .PolicyID = policy};
+  SwitchKey key{
+      .ConfigID = static_cast<int64_t>(config_id), .Version = version, .PolicyID = policy};
   if (auto err = m.ops.write(op.API(), ctx, key, enabled)) return callFailed(op, m.createCall, err);
   d->SetId(base::Sprintf("%d:%s", key.ConfigID, key.PolicyID));
   return readSwitch(m, ctx, d, meta);

@@ -13,8 +13,8 @@ namespace providers::appsec {
 
 // The policy whose switch is read or written.
 struct SwitchKey {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
 };
 

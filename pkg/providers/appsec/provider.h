@@ -121,7 +121,7 @@ sdk::diag::Diagnostics callFailed(const Operation& op, std::string_view call,
 
 // Sets the name and description of a configuration ("calling 'updateConfiguration': ..." on
 // failure); the configuration and rename types share it.
-sdk::diag::Diagnostics updateConfiguration(const Operation& op, int configID,
+sdk::diag::Diagnostics updateConfiguration(const Operation& op, int64_t configID,
                                            const std::string& name, const std::string& description);
 
 // ---------------------------------------------------------------------------------------------

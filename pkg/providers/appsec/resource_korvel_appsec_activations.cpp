@@ -28,8 +28,8 @@ korvel::Wait& activationWait() {
 
 // What create, update and delete send besides the action.
 struct ActivationInput {
-  int configID = 0;
-  int version = 0;
+  int64_t configID = 0;
+  int64_t version = 0;
   std::string network;
   std::string note;
   std::vector<std::string> emails;
@@ -63,7 +63,8 @@ base::error contextTerminated(const base::error& cause) {
 
 // Polls the request at once, then every cycle, until its status is `awaited`; the last state.
 // A read cut short by the operation's end is that end, not a failure of the platform.
-base::Result<::appsec::GetActivationsResponse> awaitStatus(const Operation& op, int activationID,
+base::Result<::appsec::GetActivationsResponse> awaitStatus(const Operation& op,
+                                                           int64_t activationID,
                                                            std::string_view awaited) {
   return korvel::Poll<::appsec::GetActivationsResponse>(
       op.Ctx(), activationWait(),
@@ -154,7 +155,7 @@ Diagnostics resourceActivationsDelete(const base::Context& ctx, ResourceData* d,
 
   // The deactivation is a request of its own: its status is the one that moves to DEACTIVATED,
   // while the activation it undoes stays ACTIVATED in the platform's records.
-  const int awaited_id = removed.ActivationID != 0 ? removed.ActivationID : activation_id;
+  const int64_t awaited_id = removed.ActivationID != 0 ? removed.ActivationID : activation_id;
   d->SetId(base::Sprintf("%d", awaited_id));
   if (auto set_err = korvel::SetValues(d, {{"status", removed.Status}})) {
     return sdk::diag::FromErr(set_err);

@@ -13,7 +13,7 @@ void attackPayloadLoggingSchema(std::map<std::string, sdk::schema::Schema>& into
                          suppressEquivalentAttackPayloadLoggingSettingsDiffs);
 }
 
-SettingWrite writeAttackPayloadLogging(const Operation& op, const SettingScope& s, int version,
+SettingWrite writeAttackPayloadLogging(const Operation& op, const SettingScope& s, int64_t version,
                                        sdk::schema::ResourceData* d) {
   auto [doc, err] = tf::GetStringValue("attack_payload_logging", d);
   if (err) return {.attribute = err};
@@ -26,15 +26,15 @@ SettingWrite writeAttackPayloadLogging(const Operation& op, const SettingScope& 
                       .err};
 }
 
-FetchedSetting fetchAttackPayloadLogging(const Operation& op, const SettingScope& s, int version,
-                                         bool render) {
+FetchedSetting fetchAttackPayloadLogging(const Operation& op, const SettingScope& s,
+                                         int64_t version, bool render) {
   return fetchedAnswer(
       op.API().GetAdvancedSettingsAttackPayloadLogging(
           op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID}),
       "advancedSettingsAttackPayloadLoggingDS", render, "attack_payload_logging");
 }
 
-base::error resetAttackPayloadLogging(const Operation& op, const SettingScope& s, int version) {
+base::error resetAttackPayloadLogging(const Operation& op, const SettingScope& s, int64_t version) {
   return op.API()
       .RemoveAdvancedSettingsAttackPayloadLogging(op.Ctx(), {.ConfigID = s.configID,
                                                              .Version = version,

@@ -13,7 +13,7 @@ void evasivePathMatchSchema(std::map<std::string, sdk::schema::Schema>& into) {
   };
 }
 
-SettingWrite writeEvasivePathMatch(const Operation& op, const SettingScope& s, int version,
+SettingWrite writeEvasivePathMatch(const Operation& op, const SettingScope& s, int64_t version,
                                    sdk::schema::ResourceData* d) {
   auto [enable, err] = tf::GetBoolValue("enable_path_match", d);
   if (err) return {.attribute = err};
@@ -25,7 +25,7 @@ SettingWrite writeEvasivePathMatch(const Operation& op, const SettingScope& s, i
                       .err};
 }
 
-FetchedSetting fetchEvasivePathMatch(const Operation& op, const SettingScope& s, int version,
+FetchedSetting fetchEvasivePathMatch(const Operation& op, const SettingScope& s, int64_t version,
                                      bool render) {
   auto got = op.API().GetAdvancedSettingsEvasivePathMatch(
       op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID});
@@ -34,7 +34,7 @@ FetchedSetting fetchEvasivePathMatch(const Operation& op, const SettingScope& s,
   return out;
 }
 
-base::error resetEvasivePathMatch(const Operation& op, const SettingScope& s, int version) {
+base::error resetEvasivePathMatch(const Operation& op, const SettingScope& s, int64_t version) {
   return op.API()
       .RemoveAdvancedSettingsEvasivePathMatch(
           op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID})

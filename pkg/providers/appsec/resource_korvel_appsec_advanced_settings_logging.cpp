@@ -12,7 +12,7 @@ void loggingSchema(std::map<std::string, sdk::schema::Schema>& into) {
                          suppressEquivalentLoggingSettingsDiffs);
 }
 
-SettingWrite writeLogging(const Operation& op, const SettingScope& s, int version,
+SettingWrite writeLogging(const Operation& op, const SettingScope& s, int64_t version,
                           sdk::schema::ResourceData* d) {
   auto [doc, err] = tf::GetStringValue("logging", d);
   if (err) return {.attribute = err};
@@ -25,14 +25,15 @@ SettingWrite writeLogging(const Operation& op, const SettingScope& s, int versio
                       .err};
 }
 
-FetchedSetting fetchLogging(const Operation& op, const SettingScope& s, int version, bool render) {
+FetchedSetting fetchLogging(const Operation& op, const SettingScope& s, int64_t version,
+                            bool render) {
   return fetchedAnswer(
       op.API().GetAdvancedSettingsLogging(
           op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID}),
       "advancedSettingsLoggingDS", render, "logging");
 }
 
-base::error resetLogging(const Operation& op, const SettingScope& s, int version) {
+base::error resetLogging(const Operation& op, const SettingScope& s, int64_t version) {
   return op.API()
       .RemoveAdvancedSettingsLogging(op.Ctx(), {.ConfigID = s.configID,
                                                 .Version = version,

@@ -14,7 +14,8 @@ void pragmaHeaderSchema(std::map<std::string, sdk::schema::Schema>& into) {
       suppressEquivalentJSONDiffsGeneric);
 }
 
-base::error writePragma(const Operation& op, const SettingScope& s, int version, std::string doc) {
+base::error writePragma(const Operation& op, const SettingScope& s, int64_t version,
+                        std::string doc) {
   return op.API()
       .UpdateAdvancedSettingsPragma(op.Ctx(),
                                     {.ConfigID = s.configID,
@@ -24,14 +25,14 @@ base::error writePragma(const Operation& op, const SettingScope& s, int version,
       .err;
 }
 
-SettingWrite writePragmaHeader(const Operation& op, const SettingScope& s, int version,
+SettingWrite writePragmaHeader(const Operation& op, const SettingScope& s, int64_t version,
                                sdk::schema::ResourceData* d) {
   auto [doc, err] = tf::GetStringValue("pragma_header", d);
   if (err) return {.attribute = err};
   return {.call = writePragma(op, s, version, std::move(doc))};
 }
 
-FetchedSetting fetchPragmaHeader(const Operation& op, const SettingScope& s, int version,
+FetchedSetting fetchPragmaHeader(const Operation& op, const SettingScope& s, int64_t version,
                                  bool render) {
   return fetchedAnswer(
       op.API().GetAdvancedSettingsPragma(
@@ -39,7 +40,7 @@ FetchedSetting fetchPragmaHeader(const Operation& op, const SettingScope& s, int
       "advancedSettingsPragmaHeaderDS", render, "pragma_header");
 }
 
-base::error resetPragmaHeader(const Operation& op, const SettingScope& s, int version) {
+base::error resetPragmaHeader(const Operation& op, const SettingScope& s, int64_t version) {
   return writePragma(op, s, version, "{}");
 }
 

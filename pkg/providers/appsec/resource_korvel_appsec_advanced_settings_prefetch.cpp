@@ -33,7 +33,7 @@ void prefetchSchema(std::map<std::string, Schema>& into) {
   };
 }
 
-SettingWrite writePrefetch(const Operation& op, const SettingScope& s, int version,
+SettingWrite writePrefetch(const Operation& op, const SettingScope& s, int64_t version,
                            sdk::schema::ResourceData* d) {
   bool app_layer = false, all_extensions = false, rate_controls = false;
   sdk::schema::Set extensions;
@@ -55,7 +55,8 @@ SettingWrite writePrefetch(const Operation& op, const SettingScope& s, int versi
                       .err};
 }
 
-FetchedSetting fetchPrefetch(const Operation& op, const SettingScope& s, int version, bool render) {
+FetchedSetting fetchPrefetch(const Operation& op, const SettingScope& s, int64_t version,
+                             bool render) {
   auto got =
       op.API().GetAdvancedSettingsPrefetch(op.Ctx(), {.ConfigID = s.configID, .Version = version});
   FetchedSetting out = fetchedAnswer(got, "advancedSettingsPrefetchDS", render);
@@ -69,7 +70,7 @@ FetchedSetting fetchPrefetch(const Operation& op, const SettingScope& s, int ver
   return out;
 }
 
-base::error resetPrefetch(const Operation& op, const SettingScope& s, int version) {
+base::error resetPrefetch(const Operation& op, const SettingScope& s, int64_t version) {
   return op.API()
       .UpdateAdvancedSettingsPrefetch(op.Ctx(), {.ConfigID = s.configID, .Version = version})
       .err;

@@ -16,7 +16,8 @@ void requestBodySchema(std::map<std::string, sdk::schema::Schema>& into) {
   };
 }
 
-base::error writeLimit(const Operation& op, const SettingScope& s, int version, std::string limit) {
+base::error writeLimit(const Operation& op, const SettingScope& s, int64_t version,
+                       std::string limit) {
   return op.API()
       .UpdateAdvancedSettingsRequestBody(op.Ctx(),
                                          {.ConfigID = s.configID,
@@ -26,14 +27,14 @@ base::error writeLimit(const Operation& op, const SettingScope& s, int version, 
       .err;
 }
 
-SettingWrite writeRequestBody(const Operation& op, const SettingScope& s, int version,
+SettingWrite writeRequestBody(const Operation& op, const SettingScope& s, int64_t version,
                               sdk::schema::ResourceData* d) {
   auto [limit, err] = tf::GetStringValue("request_body_inspection_limit", d);
   if (err) return {.attribute = err};
   return {.call = writeLimit(op, s, version, std::move(limit))};
 }
 
-FetchedSetting fetchRequestBody(const Operation& op, const SettingScope& s, int version,
+FetchedSetting fetchRequestBody(const Operation& op, const SettingScope& s, int64_t version,
                                 bool render) {
   auto got = op.API().GetAdvancedSettingsRequestBody(
       op.Ctx(), {.ConfigID = s.configID, .Version = version, .PolicyID = s.policyID});
@@ -43,7 +44,7 @@ FetchedSetting fetchRequestBody(const Operation& op, const SettingScope& s, int 
   return out;
 }
 
-base::error resetRequestBody(const Operation& op, const SettingScope& s, int version) {
+base::error resetRequestBody(const Operation& op, const SettingScope& s, int64_t version) {
   return op.API()
       .RemoveAdvancedSettingsRequestBody(op.Ctx(), {.ConfigID = s.configID,
                                                     .Version = version,

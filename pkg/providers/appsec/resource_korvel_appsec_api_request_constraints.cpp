@@ -17,7 +17,7 @@ constexpr std::string_view kWord = "apirequestconstraints";
 
 struct ConstraintAt {
   PolicyAt policy;
-  int endpoint = 0;  // 0: the whole policy
+  int64_t endpoint = 0;  // 0: the whole policy
 };
 
 // "configID:policyID" or "configID:policyID:apiEndpointID"; parts after the third are ignored.
@@ -94,7 +94,7 @@ Diagnostics resourceAPIRequestConstraintsCreate(const base::Context& ctx, Resour
   auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
   std::string policy, action;
-  int endpoint = 0;
+  int64_t endpoint = 0;
   if (auto err = korvel::GetValues(d, {{"security_policy_id", policy},
                                        korvel::Optional("api_endpoint_id", endpoint),
                                        {"action", action}})) {

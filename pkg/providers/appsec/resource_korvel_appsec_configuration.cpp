@@ -27,7 +27,7 @@ Diagnostics resourceConfigurationCreate(const base::Context& ctx, ResourceData* 
   if (!op) return op.Diagnostics();
 
   std::string name, description, contract;
-  int group = 0, from_config = 0, from_version = 0;
+  int64_t group = 0, from_config = 0, from_version = 0;
   sdk::schema::Set hostnames;
   if (auto err = korvel::GetValues(d, {{"name", name},
                                        {"description", description},
@@ -40,7 +40,7 @@ Diagnostics resourceConfigurationCreate(const base::Context& ctx, ResourceData* 
   }
   std::vector<std::string> hosts = tf::SetToStringSlice(hostnames);
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (from_config > 0 && from_version > 0) {
     auto [created, err] = op.API().CreateConfigurationClone(
         ctx, {.Name = name,
@@ -153,7 +153,7 @@ Diagnostics resourceConfigurationDelete(const base::Context& ctx, ResourceData* 
 
 }  // namespace
 
-Diagnostics updateConfiguration(const Operation& op, int configID, const std::string& name,
+Diagnostics updateConfiguration(const Operation& op, int64_t configID, const std::string& name,
                                 const std::string& description) {
   auto err = op.API()
                  .UpdateConfiguration(

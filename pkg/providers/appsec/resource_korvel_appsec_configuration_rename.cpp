@@ -34,7 +34,7 @@ Diagnostics resourceConfigurationRenameCreate(const base::Context& ctx, Resource
   auto op = beginOperation(ctx, m, "resourceConfigurationRenameCreate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   std::string name, description;
   if (auto err = korvel::GetValues(
           d, {{"config_id", config_id}, {"name", name}, {"description", description}})) {

@@ -5,7 +5,7 @@
 namespace providers::appsec {
 namespace {
 
-base::error writeCustomRuleAction(const Operation& op, int version, const PolicyKey& k,
+base::error writeCustomRuleAction(const Operation& op, int64_t version, const PolicyKey& k,
                                   const std::vector<std::string>& actions) {
   return op.API()
       .UpdateCustomRuleAction(op.Ctx(), {.ConfigID = k.configID,
@@ -18,7 +18,7 @@ base::error writeCustomRuleAction(const Operation& op, int version, const Policy
 
 // A rule the policy does not list reads as the empty action.
 base::Result<std::optional<std::vector<std::string>>> readCustomRuleAction(const Operation& op,
-                                                                           int version,
+                                                                           int64_t version,
                                                                            const PolicyKey& k) {
   auto [resp, err] = op.API().GetCustomRuleAction(
       op.Ctx(),

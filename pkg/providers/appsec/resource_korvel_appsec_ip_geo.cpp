@@ -34,7 +34,8 @@ base::Result<std::vector<std::string>> textList(ResourceData* d, std::string_vie
 
 // The firewall record of the attributes; mode is compared exactly.
 base::Result<::appsec::UpdateIPGeoRequest> firewallRequest(ResourceData* d, const SettingScope& s,
-                                                           int version, const std::string& mode) {
+                                                           int64_t version,
+                                                           const std::string& mode) {
   ::appsec::UpdateIPGeoRequest req{
       .ConfigID = s.configID, .Version = version, .PolicyID = s.policyID};
   std::vector<std::string> lists[3];
@@ -103,7 +104,7 @@ Diagnostics resourceIPGeoRead(const base::Context& ctx, ResourceData* d, const s
   if (!op) return op.Diagnostics();
   auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, "");
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  const int version = scope.version;
+  const int64_t version = scope.version;
   auto [got, err] = op.API().GetIPGeo(
       ctx, {.ConfigID = scope.configID, .Version = version, .PolicyID = scope.policyID});
   if (err) return callFailed(op, "'getIPGeo'", err);
@@ -128,7 +129,7 @@ Diagnostics resourceIPGeoUpdate(const base::Context& ctx, ResourceData* d, const
   if (!op) return op.Diagnostics();
   auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kIpGeoWord);
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  const int version = scope.version;
+  const int64_t version = scope.version;
   std::string mode;
   if (auto err = korvel::GetValues(d, {korvel::Optional("mode", mode)})) {
     return sdk::diag::FromErr(err);

@@ -23,9 +23,9 @@ constexpr std::string_view kIDForm = "configID:matchTargetID";
 // The identifier's two numbers and the version to work on; the version is asked for between
 // the two parses, the latest for a read, the modifiable one for a change.
 struct Target {
-  int config = 0;
-  int target = 0;
-  int version = 0;
+  int64_t config = 0;
+  int64_t target = 0;
+  int64_t version = 0;
 };
 base::Result<Target> parseTarget(const base::Context& ctx, ResourceData* d, const std::any& m,
                                  bool modifiable) {
@@ -67,7 +67,7 @@ Diagnostics resourceMatchTargetCreate(const base::Context& ctx, ResourceData* d,
   auto op = beginOperation(ctx, m, "resourceMatchTargetCreate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, "matchTarget", m);
   if (version_err) return sdk::diag::FromErr(version_err);

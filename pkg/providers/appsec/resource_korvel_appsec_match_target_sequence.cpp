@@ -21,7 +21,7 @@ using sdk::schema::Schema;
 constexpr std::string_view kMatchTargetSequenceIDForm = "configID:matchTargetType";
 
 struct SequenceID {
-  int config = 0;
+  int64_t config = 0;
   std::string type;
 };
 
@@ -35,8 +35,8 @@ base::Result<SequenceID> parseSequenceID(ResourceData* d) {
 
 // The document as the request; an unset attribute decodes as the empty text and fails.
 base::Result<::appsec::UpdateMatchTargetSequenceRequest> sequenceRequest(ResourceData* d,
-                                                                         int configID,
-                                                                         int version) {
+                                                                         int64_t configID,
+                                                                         int64_t version) {
   ::appsec::UpdateMatchTargetSequenceRequest req;
   if (auto err = base::json::Unmarshal(korvel::StringAt(d, "match_target_sequence"), req)) {
     return {{}, err};
@@ -80,7 +80,7 @@ Diagnostics resourceMatchTargetSequenceCreate(const base::Context& ctx, Resource
   auto op = beginOperation(ctx, m, "resourceMatchTargetSequenceCreate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] =
       getModifiableConfigVersion(ctx, config_id, "matchTargetSequence", m);

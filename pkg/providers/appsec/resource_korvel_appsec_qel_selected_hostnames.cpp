@@ -41,7 +41,7 @@ base::Result<HostLists> readHostLists(tf::ResourceDataFetcher d) {
   return {{tf::SetToStringSlice(protectedSet), tf::SetToStringSlice(evaluatedSet)}, nullptr};
 }
 
-Diagnostics storeAll(ResourceData* d, int configID, const std::string& policyID,
+Diagnostics storeAll(ResourceData* d, int64_t configID, const std::string& policyID,
                      const std::vector<std::string>& protectedHosts,
                      const std::vector<std::string>& evaluatedHosts) {
   base::error err =
@@ -75,7 +75,7 @@ Diagnostics writeQELHostnames(const base::Context& ctx, ResourceData* d, const s
   auto op = beginOperation(ctx, m, function, Entry::In);
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   std::string policy_id;
   if (auto err =
           korvel::GetValues(d, {{"config_id", config_id}, {"security_policy_id", policy_id}})) {

@@ -6,7 +6,7 @@
 namespace providers::appsec {
 namespace {
 
-base::error writeRatePolicyAction(const Operation& op, int version, const PolicyKey& k,
+base::error writeRatePolicyAction(const Operation& op, int64_t version, const PolicyKey& k,
                                   const std::vector<std::string>& actions) {
   return op.API()
       .UpdateRatePolicyAction(op.Ctx(), {.ConfigID = k.configID,
@@ -20,7 +20,7 @@ base::error writeRatePolicyAction(const Operation& op, int version, const Policy
 
 // The policy's whole list; the first entry of the rate policy counts.
 base::Result<std::optional<std::vector<std::string>>> readRatePolicyAction(const Operation& op,
-                                                                           int version,
+                                                                           int64_t version,
                                                                            const PolicyKey& k) {
   auto [resp, err] = op.API().GetRatePolicyActions(
       op.Ctx(), {.ConfigID = k.configID, .Version = version, .PolicyID = k.policyID});

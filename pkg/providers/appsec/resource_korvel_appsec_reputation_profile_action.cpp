@@ -5,7 +5,7 @@
 namespace providers::appsec {
 namespace {
 
-base::error writeReputationProfileAction(const Operation& op, int version, const PolicyKey& k,
+base::error writeReputationProfileAction(const Operation& op, int64_t version, const PolicyKey& k,
                                          const std::vector<std::string>& actions) {
   return op.API()
       .UpdateReputationProfileAction(op.Ctx(), {.ConfigID = k.configID,
@@ -17,7 +17,7 @@ base::error writeReputationProfileAction(const Operation& op, int version, const
 }
 
 base::Result<std::optional<std::vector<std::string>>> readReputationProfileAction(
-    const Operation& op, int version, const PolicyKey& k) {
+    const Operation& op, int64_t version, const PolicyKey& k) {
   auto [resp, err] =
       op.API().GetReputationProfileAction(op.Ctx(), {.ConfigID = k.configID,
                                                      .Version = version,

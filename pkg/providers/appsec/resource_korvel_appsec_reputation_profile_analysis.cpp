@@ -41,7 +41,7 @@ Diagnostics resourceReputationAnalysisRead(const base::Context& ctx, ResourceDat
 }
 
 // Create and Update write the same way; the caller names the failure.
-Diagnostics writeReputationAnalysis(const Operation& op, int configID, int version,
+Diagnostics writeReputationAnalysis(const Operation& op, int64_t configID, int64_t version,
                                     const std::string& policyID, ResourceData* d,
                                     std::string_view call) {
   bool forward = false, shared = false;
@@ -64,7 +64,7 @@ Diagnostics resourceReputationAnalysisCreate(const base::Context& ctx, ResourceD
                                              const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceReputationAnalysisCreate", Entry::In);
   if (!op) return op.Diagnostics();
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] =
       getModifiableConfigVersion(ctx, config_id, kReputationProfileAnalysisWord, m);

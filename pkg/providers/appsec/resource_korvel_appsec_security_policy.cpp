@@ -46,7 +46,7 @@ Diagnostics resourceSecurityPolicyCreate(const base::Context& ctx, ResourceData*
   auto op = beginOperation(ctx, m, "resourceSecurityPolicyCreate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kSecurityPolicyWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);

@@ -19,7 +19,7 @@ using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
 // Reads, computes and writes the list; `sent` receives what was sent.
-Diagnostics changeHostnames(const Operation& op, const std::any& m, int configID,
+Diagnostics changeHostnames(const Operation& op, const std::any& m, int64_t configID,
                             const std::string& mode, const sdk::schema::Set& given,
                             std::vector<std::string>& sent) {
   auto [version, version_err] =
@@ -62,7 +62,7 @@ Diagnostics resourceSelectedHostnameCreate(const base::Context& ctx, ResourceDat
   auto op = beginOperation(ctx, m, "resourceSelectedHostnameCreate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   sdk::schema::Set hostnames;
   std::string mode;
   if (auto err = korvel::GetValues(
@@ -85,7 +85,7 @@ Diagnostics resourceSelectedHostnameUpdate(const base::Context& ctx, ResourceDat
   auto op = beginOperation(ctx, m, "resourceSelectedHostnameUpdate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   std::string mode;
   sdk::schema::Set hostnames;
   if (auto err = korvel::GetValues(

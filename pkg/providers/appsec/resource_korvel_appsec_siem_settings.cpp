@@ -21,7 +21,7 @@ constexpr std::string_view kSiemSettingsWord = "siemSetting";
 // The settings as configured; `optional` reads a missing value of any of them as its zero value.
 base::Result<::appsec::UpdateSiemSettingsRequest> siemSettings(ResourceData* d, bool optional) {
   ::appsec::UpdateSiemSettingsRequest req;
-  int siem_id = 0;
+  int64_t siem_id = 0;
   sdk::schema::Set policies;
   auto attr = [optional](std::string_view key, auto& target) {
     return korvel::AttributeTarget(key, target, optional);
@@ -65,7 +65,7 @@ Diagnostics resourceSiemSettingsCreate(const base::Context& ctx, ResourceData* d
   auto op = beginOperation(ctx, m, "resourceSiemSettingsCreate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   // Asked before the settings are read, as the platform's tooling does: a bad setting may
   // leave a fresh clone behind.

@@ -22,10 +22,10 @@ Diagnostics resourceSlowPostProtectionSettingRead(const base::Context& ctx, Reso
 
 // Writes the action and the thresholds as configured (an unset threshold is 0); the action is
 // read as required on create and as optional on update.
-Diagnostics writeSlowPost(const Operation& op, const SettingScope& s, int version, ResourceData* d,
-                          bool action_required) {
+Diagnostics writeSlowPost(const Operation& op, const SettingScope& s, int64_t version,
+                          ResourceData* d, bool action_required) {
   std::string action;
-  int rate = 0, period = 0, timeout = 0;
+  int64_t rate = 0, period = 0, timeout = 0;
   if (auto err = korvel::GetValues(
           d, {action_required ? korvel::AttributeTarget("slow_rate_action", action)
                               : korvel::Optional("slow_rate_action", action),
@@ -71,7 +71,7 @@ Diagnostics resourceSlowPostProtectionSettingRead(const base::Context& ctx, Reso
   if (!op) return op.Diagnostics();
   auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, "");
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  const int version = scope.version;
+  const int64_t version = scope.version;
   auto [got, err] = op.API().GetSlowPostProtectionSettings(
       ctx, {.ConfigID = scope.configID, .Version = version, .PolicyID = scope.policyID});
   if (err) return callFailed(op, "'getSlowPostProtectionSettings'", err);
@@ -103,7 +103,7 @@ Diagnostics resourceSlowPostProtectionSettingUpdate(const base::Context& ctx, Re
   if (!op) return op.Diagnostics();
   auto [scope, scope_err] = existingPolicyVersion(ctx, d, m, kSlowPostWord);
   if (scope_err) return sdk::diag::FromErr(scope_err);
-  const int version = scope.version;
+  const int64_t version = scope.version;
   if (auto diags = writeSlowPost(op, scope, version, d, false); !diags.empty()) return diags;
   return resourceSlowPostProtectionSettingRead(ctx, d, m);
 }

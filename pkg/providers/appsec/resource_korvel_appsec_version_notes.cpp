@@ -39,7 +39,7 @@ Diagnostics resourceVersionNotesRead(const base::Context& ctx, ResourceData* d, 
 }
 
 // Writes the configured note; `optional` writes the empty note for a missing one.
-Diagnostics writeNotes(const Operation& op, ResourceData* d, int configID, int version,
+Diagnostics writeNotes(const Operation& op, ResourceData* d, int64_t configID, int64_t version,
                        bool optional, std::string_view call) {
   std::string notes;
   if (auto err =
@@ -60,7 +60,7 @@ Diagnostics resourceVersionNotesCreate(const base::Context& ctx, ResourceData* d
   auto op = beginOperation(ctx, m, "resourceVersionNotesCreate", Entry::In);
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, kVersionNotesWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);

@@ -34,7 +34,7 @@ sdk::diag::Diagnostics readPolicy(const Operation& op, sdk::schema::ResourceData
 }
 
 sdk::diag::Diagnostics renamePolicy(const Operation& op, sdk::schema::ResourceData* d,
-                                    const PolicyID& id, int version) {
+                                    const PolicyID& id, int64_t version) {
   std::string name;
   if (auto err = korvel::GetValues(d, {korvel::Optional("security_policy_name", name)})) {
     return sdk::diag::FromErr(err);

@@ -13,7 +13,7 @@
 namespace providers::appsec {
 
 struct PolicyID {
-  int configID = 0;
+  int64_t configID = 0;
   std::string policyID;
 };
 
@@ -32,6 +32,6 @@ sdk::diag::Diagnostics readPolicy(const Operation& op, sdk::schema::ResourceData
 // Gives the policy the configured `security_policy_name` in the version; no diagnostics on
 // success ("calling 'updateSecurityPolicy': ..." on failure).
 sdk::diag::Diagnostics renamePolicy(const Operation& op, sdk::schema::ResourceData* d,
-                                    const PolicyID& id, int version);
+                                    const PolicyID& id, int64_t version);
 
 }  // namespace providers::appsec

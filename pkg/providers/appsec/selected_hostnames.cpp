@@ -9,8 +9,8 @@
 namespace providers::appsec {
 
 base::Result<std::vector<std::string>> readSelectedHostnames(const base::Context& ctx,
-                                                             ::appsec::APPSEC& client, int configID,
-                                                             int version) {
+                                                             ::appsec::APPSEC& client,
+                                                             int64_t configID, int64_t version) {
   auto [resp, err] = client.GetSelectedHostnames(ctx, {.ConfigID = configID, .Version = version});
   if (err) return {{}, err};
   std::vector<std::string> out;
@@ -19,8 +19,9 @@ base::Result<std::vector<std::string>> readSelectedHostnames(const base::Context
   return {std::move(out), nullptr};
 }
 
-base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& client, int configID,
-                                   int version, const std::vector<std::string>& hostnames) {
+base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& client,
+                                   int64_t configID, int64_t version,
+                                   const std::vector<std::string>& hostnames) {
   // Always a list, never null: the list replaces the version's hostnames whole.
   std::vector<::appsec::Hostname> list;
   list.reserve(hostnames.size());
@@ -31,7 +32,8 @@ base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& c
       .err;
 }
 
-sdk::diag::Diagnostics updateSelectedHostnames(const Operation& op, int configID, int version,
+sdk::diag::Diagnostics updateSelectedHostnames(const Operation& op, int64_t configID,
+                                               int64_t version,
                                                const std::vector<std::string>& hostnames) {
   if (auto err = writeSelectedHostnames(op.Ctx(), op.API(), configID, version, hostnames)) {
     op.Log().Errorf("calling 'UpdateSelectedHostnames': %s", err->Text());
@@ -40,10 +42,10 @@ sdk::diag::Diagnostics updateSelectedHostnames(const Operation& op, int configID
   return {};
 }
 
-std::unique_lock<std::mutex> lockSelectedHostnames(int configID) {
+std::unique_lock<std::mutex> lockSelectedHostnames(int64_t configID) {
   // Entries stay for the life of the process: one small lock per configuration touched.
   static std::mutex mu;
-  static std::map<int, std::unique_ptr<std::mutex>> locks;
+  static std::map<int64_t, std::unique_ptr<std::mutex>> locks;
   std::mutex* lock = nullptr;
   {
     std::lock_guard guard(mu);

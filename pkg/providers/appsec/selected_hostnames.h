@@ -16,22 +16,24 @@
 namespace providers::appsec {
 
 base::Result<std::vector<std::string>> readSelectedHostnames(const base::Context& ctx,
-                                                             ::appsec::APPSEC& client, int configID,
-                                                             int version);
+                                                             ::appsec::APPSEC& client,
+                                                             int64_t configID, int64_t version);
 
 // The list replaces the version's selected hostnames.
-base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& client, int configID,
-                                   int version, const std::vector<std::string>& hostnames);
+base::error writeSelectedHostnames(const base::Context& ctx, ::appsec::APPSEC& client,
+                                   int64_t configID, int64_t version,
+                                   const std::vector<std::string>& hostnames);
 
 // writeSelectedHostnames as the writing types report it: "calling 'UpdateSelectedHostnames': ..."
 // at error level, then "setting property value: <error>".
-sdk::diag::Diagnostics updateSelectedHostnames(const Operation& op, int configID, int version,
+sdk::diag::Diagnostics updateSelectedHostnames(const Operation& op, int64_t configID,
+                                               int64_t version,
                                                const std::vector<std::string>& hostnames);
 
 // Held around the read, the computation and the write of one configuration's hostnames: the
 // platform only takes whole lists, so two changes of one configuration in one apply would
 // otherwise each write a list computed without the other.
-std::unique_lock<std::mutex> lockSelectedHostnames(int configID);
+std::unique_lock<std::mutex> lockSelectedHostnames(int64_t configID);
 
 // How a list of given hostnames changes the current list.
 enum class HostnamesMode { Append, Remove, Replace };

@@ -68,10 +68,10 @@ struct AdvancedSetting {
   // The type's own attributes.
   void (*schema)(std::map<std::string, sdk::schema::Schema>& into);
   // Reads the type's own attributes and writes them.
-  SettingWrite (*write)(const Operation& op, const SettingScope& s, int version,
+  SettingWrite (*write)(const Operation& op, const SettingScope& s, int64_t version,
                         sdk::schema::ResourceData* d);
-  FetchedSetting (*fetch)(const Operation& op, const SettingScope& s, int version, bool render);
-  base::error (*reset)(const Operation& op, const SettingScope& s, int version);
+  FetchedSetting (*fetch)(const Operation& op, const SettingScope& s, int64_t version, bool render);
+  base::error (*reset)(const Operation& op, const SettingScope& s, int64_t version);
 };
 
 // The rows, one per type (each defined in its resource's source).
@@ -95,7 +95,7 @@ base::error storeUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
 // ("configID:securityPolicyID"), with the version to work on: the modifiable one for `word`, or
 // the latest when `word` is empty.
 struct PolicyVersionKey : PolicyKey {
-  int version = 0;
+  int64_t version = 0;
 };
 base::Result<PolicyVersionKey> existingPolicyVersion(const base::Context& ctx,
                                                      sdk::schema::ResourceData* d,

@@ -21,7 +21,7 @@ namespace providers::appsec {
 
 // One row of the match target table.
 struct MatchTargetOutputText {
-  int TargetID = 0;
+  int64_t TargetID = 0;
   std::string PolicyID;
   std::string Type;  // "Website" or "API"
 };
@@ -53,7 +53,7 @@ sdk::diag::Diagnostics readHostnameCoverage(const base::Context& ctx, sdk::schem
   auto op = beginOperation(ctx, m, function);
   if (!op) return op.Diagnostics();
 
-  int config_id = 0;
+  int64_t config_id = 0;
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] = getLatestConfigVersion(ctx, config_id, m);
   if (version_err) return sdk::diag::FromErr(version_err);

@@ -125,16 +125,16 @@ Diagnostics createAction(const ActionResourceMember& m, const base::Context& ctx
   auto [config_id, config_err] = tf::GetIntValue("config_id", d);
   if (config_err) return sdk::diag::FromErr(config_err);
   auto [version, version_err] =
-      getModifiableConfigVersion(ctx, static_cast<int>(config_id), m.word, meta);
+      getModifiableConfigVersion(ctx, static_cast<int64_t>(config_id), m.word, meta);
   if (version_err) return sdk::diag::FromErr(version_err);
-  ActionKey key{.ConfigID = static_cast<int>(config_id), .Version = version};
+  ActionKey key{.ConfigID = static_cast<int64_t>(config_id), .Version = version};
   auto [policy, policy_err] = tf::GetStringValue("security_policy_id", d);
   if (policy_err) return sdk::diag::FromErr(policy_err);
   key.PolicyID = policy;
   if (m.numbered) {
     auto [rule_id, err] = tf::GetIntValue(m.idAttribute, d);
     if (err) return sdk::diag::FromErr(err);
-    key.RuleID = static_cast<int>(rule_id);
+    key.RuleID = static_cast<int64_t>(rule_id);
   } else {
     auto [group, err] = tf::GetStringValue(m.idAttribute, d);
     if (err) return sdk::diag::FromErr(err);
@@ -185,9 +185,9 @@ Diagnostics readActions(const ActionDataSourceMember& m, const base::Context& ct
 
   auto [config_id, config_err] = tf::GetIntValue("config_id", d);
   if (config_err) return sdk::diag::FromErr(config_err);
-  auto [version, version_err] = getLatestConfigVersion(ctx, static_cast<int>(config_id), meta);
+  auto [version, version_err] = getLatestConfigVersion(ctx, static_cast<int64_t>(config_id), meta);
   if (version_err) return sdk::diag::FromErr(version_err);
-  ActionKey key{.ConfigID = static_cast<int>(config_id), .Version = version};
+  ActionKey key{.ConfigID = static_cast<int64_t>(config_id), .Version = version};
   auto [policy, policy_err] = tf::GetStringValue("security_policy_id", d);
   if (policy_err) return sdk::diag::FromErr(policy_err);
   key.PolicyID = policy;
@@ -196,7 +196,7 @@ Diagnostics readActions(const ActionDataSourceMember& m, const base::Context& ct
   if (m.numbered) {
     auto [rule_id, err] = optional(tf::GetIntValue(m.idAttribute, d));
     if (err) return sdk::diag::FromErr(err);
-    key.RuleID = static_cast<int>(rule_id);
+    key.RuleID = static_cast<int64_t>(rule_id);
   } else {
     auto [group, err] = optional(tf::GetStringValue(m.idAttribute, d));
     if (err) return sdk::diag::FromErr(err);

@@ -18,10 +18,10 @@ namespace providers::appsec {
 
 // What the operations address: a rule (by number) or an attack group (by name) of a policy.
 struct ActionKey {
-  int ConfigID = 0;
-  int Version = 0;
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
   std::string PolicyID;
-  int RuleID = 0;
+  int64_t RuleID = 0;
   std::string Group;
 };
 

@@ -110,11 +110,11 @@ base::Result<std::string> networkAlias(sdk::schema::ResourceData* d) {
   return {canonical.value, nullptr};
 }
 
-base::Result<int> resolveVersion(const base::Context& ctx, sdk::schema::ResourceData* d,
-                                 vobo::VOBO& client, std::string_view property_id,
-                                 std::string_view network) {
+base::Result<int64_t> resolveVersion(const base::Context& ctx, sdk::schema::ResourceData* d,
+                                     vobo::VOBO& client, std::string_view property_id,
+                                     std::string_view network) {
   auto [version, err] = tf::GetIntValue("version", d);
-  if (!err) return {static_cast<int>(version), nullptr};
+  if (!err) return {static_cast<int64_t>(version), nullptr};
   auto [latest, latest_err] =
       client.GetLatestVersion(ctx, vobo::GetLatestVersionRequest{
                                        .PropertyID = std::string(property_id),
@@ -125,8 +125,8 @@ base::Result<int> resolveVersion(const base::Context& ctx, sdk::schema::Resource
 }
 
 base::Result<vobo::VersionStatus> resolveVersionStatus(const base::Context& ctx, vobo::VOBO& client,
-                                                       std::string_view property_id, int version,
-                                                       std::string_view network) {
+                                                       std::string_view property_id,
+                                                       int64_t version, std::string_view network) {
   auto [resp, err] = client.GetPropertyVersion(
       ctx, vobo::GetPropertyVersionRequest{.PropertyID = std::string(property_id),
                                            .PropertyVersion = version});
@@ -138,7 +138,7 @@ base::Result<vobo::VersionStatus> resolveVersionStatus(const base::Context& ctx,
 }
 
 base::Result<std::optional<vobo::Activation>> lookupActivation(
-    const base::Context& ctx, vobo::VOBO& client, std::string_view property_id, int version,
+    const base::Context& ctx, vobo::VOBO& client, std::string_view property_id, int64_t version,
     std::string_view network, const std::vector<vobo::ActivationType>& types) {
   auto [resp, err] = client.GetActivations(
       ctx, vobo::GetActivationsRequest{.PropertyID = std::string(property_id)});
@@ -206,8 +206,7 @@ PollResult pollActivation(const base::Context& ctx, vobo::VOBO& client, vobo::Ac
     return a.Status == vobo::ActivationStatusActive || a.Status == vobo::ActivationStatusAborted ||
            a.Status == vobo::ActivationStatusFailed;
   };
-  auto [last, err] =
-      korvel::Poll<vobo::Activation>(ctx, activationWait(), read, settled, ended);
+  auto [last, err] = korvel::Poll<vobo::Activation>(ctx, activationWait(), read, settled, ended);
   if (err) {
     return {std::move(activation), endedDiags.empty() ? sdk::diag::FromErr(err) : endedDiags};
   }

@@ -40,18 +40,18 @@ base::Result<std::string> resolvePropertyID(sdk::schema::ResourceData* d);
 // The canonical name of `network` ("STAGING" when unset).
 base::Result<std::string> networkAlias(sdk::schema::ResourceData* d);
 // `version`, else the latest version activated on the network.
-base::Result<int> resolveVersion(const base::Context& ctx, sdk::schema::ResourceData* d,
-                                 vobo::VOBO& client, std::string_view property_id,
-                                 std::string_view network);
+base::Result<int64_t> resolveVersion(const base::Context& ctx, sdk::schema::ResourceData* d,
+                                     vobo::VOBO& client, std::string_view property_id,
+                                     std::string_view network);
 // The version's status on the network.
 base::Result<vobo::VersionStatus> resolveVersionStatus(const base::Context& ctx, vobo::VOBO& client,
-                                                       std::string_view property_id, int version,
-                                                       std::string_view network);
+                                                       std::string_view property_id,
+                                                       int64_t version, std::string_view network);
 
 // The activation of the version on the network, of one of the types, that is in effect or
 // under way, latest submitted first; none without one.
 base::Result<std::optional<vobo::Activation>> lookupActivation(
-    const base::Context& ctx, vobo::VOBO& client, std::string_view property_id, int version,
+    const base::Context& ctx, vobo::VOBO& client, std::string_view property_id, int64_t version,
     std::string_view network, const std::vector<vobo::ActivationType>& types);
 
 // The activation in force on the network, or ErrActivationNotFound.

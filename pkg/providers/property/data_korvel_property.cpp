@@ -31,7 +31,7 @@ sdk::diag::Diagnostics dataPropertyRead(const base::Context& ctx, sdk::schema::R
   if (version_err && !base::Is(version_err, tf::ErrValueMissing)) {
     return sdk::diag::FromErr(version_err);
   }
-  if (version != 0) property.LatestVersion = static_cast<int>(version);
+  if (version != 0) property.LatestVersion = static_cast<int64_t>(version);
 
   auto [rules, rules_err] = getRulesForProperty(ctx, property, op.Meta());
   if (rules_err) {

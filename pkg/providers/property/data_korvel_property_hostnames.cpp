@@ -45,7 +45,7 @@ sdk::diag::Diagnostics dataPropertyHostnamesRead(const base::Context& ctx,
                                                                       .GroupID = group,
                                                                   });
   if (latest_err) return sdk::diag::FromErr(latest_err);
-  const int version = latest.Version.PropertyVersion;
+  const int64_t version = latest.Version.PropertyVersion;
   if (auto set_err = d->Set("version", Any(version))) return sdk::diag::FromErr(set_err);
 
   op.Log().Debug("fetching property hostnames");

@@ -60,7 +60,7 @@ base::Result<vobo::IncludeActivation> findLatestIncludeActivation(
 
 struct parentPropertyAttr {
   std::string id;
-  int version = 0;
+  int64_t version = 0;
 };
 
 struct propertyIncludesAttrs {

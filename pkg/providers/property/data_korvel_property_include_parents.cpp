@@ -35,7 +35,7 @@ std::shared_ptr<sdk::schema::Resource> parentBlock() {
   return r;
 }
 
-std::string versionText(const std::optional<int>& v) {
+std::string versionText(const std::optional<int64_t>& v) {
   return v ? std::to_string(*v) : std::string();
 }
 
@@ -92,7 +92,7 @@ Diagnostics dataPropertyIncludeParentsRead(const base::Context& ctx, sdk::schema
     bool in_staging = p.StagingVersion.has_value();
     bool in_production = p.ProductionVersion.has_value();
     if (in_staging && in_production && staging != production) {
-      auto used = [&](int version) {
+      auto used = [&](int64_t version) {
         return isIncPresentInReferencedIncludes(
             ctx, op.API(),
             vobo::ListReferencedIncludesRequest{.PropertyID = p.PropertyID,

@@ -70,7 +70,7 @@ Diagnostics dataPropertyIncludeRulesRead(const base::Context& ctx, sdk::schema::
       op.Ctx(), vobo::GetIncludeRuleTreeRequest{.ContractID = contract_id,
                                                 .GroupID = group_id,
                                                 .IncludeID = include_id,
-                                                .IncludeVersion = static_cast<int>(version),
+                                                .IncludeVersion = static_cast<int64_t>(version),
                                                 .ValidateRules = true});
   if (err) return sdk::diag::FromErr(err);
 

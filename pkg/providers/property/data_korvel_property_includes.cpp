@@ -65,7 +65,7 @@ base::Result<propertyIncludesAttrs> getPropertyIncludesAttrs(sdk::schema::Resour
     const Any& p = parent.front();
     a.parentProperty =
         parentPropertyAttr{.id = p.Field("id").StringValue(),
-                           .version = static_cast<int>(p.Field("version").IntValue())};
+                           .version = static_cast<int64_t>(p.Field("version").IntValue())};
   }
 
   auto [include_type, terr] = tf::GetStringValue("type", d);

@@ -82,7 +82,7 @@ sdk::diag::Diagnostics dataPropertyRulesRead(const base::Context& ctx, sdk::sche
 
   vobo::GetRuleTreeRequest req;
   req.PropertyID = propertyID;
-  req.PropertyVersion = int(version);
+  req.PropertyVersion = int64_t(version);
   req.ContractID = contractID;
   req.GroupID = groupID;
   req.ValidateMode = "full";

@@ -47,7 +47,7 @@ struct propertyIncludeActivationData {
   std::string includeID;
   std::string contractID;
   std::string groupID;
-  int version = 0;
+  int64_t version = 0;
   std::string network;
   std::vector<std::string> notifyEmails;
   std::string note;

@@ -75,11 +75,19 @@ class FakeCPCodes {
     std::lock_guard lock(mu_);
     list_status_ = status;
   }
+  // cpc_123 goes by another number, in the list and the detail.
+  void Renumber(int64_t number) {
+    std::lock_guard lock(mu_);
+    for (auto& item : list_.CPCodes.Items) {
+      if (item.ID == renamed()) item.ID = "cpc_" + std::to_string(number);
+    }
+    detail_.ID = number;
+  }
 
   // The routes on the fake API.
   void Install(FakeAPI& api) {
     const std::string vobo_path = "/vobo/v1/cpcodes";
-    const std::string bryl_path = "/bryl/v1/cpcodes/123";
+    const std::string bryl_path = "/bryl/v1/cpcodes/{id}";
     api.Handle("GET", vobo_path, locked([this](const Call&, FakeResponse& out) {
                  if (list_status_ != 200) {
                    return out.JSON(
@@ -92,7 +100,7 @@ class FakeCPCodes {
                  std::string id = c.Param("id");
                  for (auto& item : list_.CPCodes.Items) {
                    if (item.ID != id && item.ID != "cpc_" + id) continue;
-                   if (pending_ && item.ID == "cpc_123") {
+                   if (pending_ && item.ID == renamed()) {
                      if (reads_left_ > 0) {
                        --reads_left_;
                      } else {
@@ -116,9 +124,12 @@ class FakeCPCodes {
               R"({"cpcodeLink":"/vobo/v1/cpcodes/cpc_900?contractId=ctr_1-AB&groupId=grp_99"})",
               201);
         }));
-    api.Handle("GET", bryl_path,
-               locked([this](const Call&, FakeResponse& out) { out.JSON(marshal(detail_)); }));
+    api.Handle("GET", bryl_path, locked([this](const Call& c, FakeResponse& out) {
+                 if (c.Param("id") != std::to_string(detail_.ID)) return notFound(out);
+                 out.JSON(marshal(detail_));
+               }));
     api.Handle("PUT", bryl_path, locked([this](const Call& c, FakeResponse& out) {
+                 if (c.Param("id") != std::to_string(detail_.ID)) return notFound(out);
                  vobo::UpdateCPCodeRequest update;
                  EXPECT_EQ(base::json::Unmarshal(c.Request.Body, update), nullptr)
                      << c.Request.Body;
@@ -131,6 +142,8 @@ class FakeCPCodes {
   }
 
  private:
+  // The CP code whose detail the fake holds, as the list names it.
+  std::string renamed() const { return "cpc_" + std::to_string(detail_.ID); }
   static void notFound(FakeResponse& out) {
     out.JSON(R"({"type":"not_found","title":"Not Found","statusCode":404})", 404);
   }
@@ -486,6 +499,33 @@ TEST_F(CPCode, Imports) {
     EXPECT_EQ(gets[0].Path, c.path) << c.id;
     EXPECT_EQ(gets[0].RawQuery, "contractId=ctr_1-AB&groupId=grp_99") << c.id;
     expectStored(out.state, "123", "storefront", "prd_Fresca", c.id);
+  }
+}
+
+// Identifiers past 2^31 and 2^53 go from the configuration to the request paths and bodies and
+// back into state unchanged.
+TEST_F(CPCode, LargeIdentifiersKeepTheirDigits) {
+  for (const int64_t number : {int64_t{3000000000}, int64_t{9007199254740993}}) {
+    const std::string id = std::to_string(number);
+    api_.Reset();
+    api_.Renumber(number);
+    server_->Reset();
+    auto imported = import("cpc_" + id + ",ctr_1-AB,grp_99");
+    ASSERT_EQ(Summaries(imported.diags), std::vector<std::string>{}) << id;
+    EXPECT_EQ(requests("GET", "/vobo/v1/cpcodes/cpc_" + id).size(), 1u) << id;
+    EXPECT_EQ(AttrText(imported.state, "id"), id);
+
+    server_->Reset();
+    auto out = apply(imported.state, R"({"name":"renamed","contract_id":"ctr_1-AB",
+        "group_id":"grp_99","product_id":"prd_Fresca"})");
+    ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{}) << id;
+    EXPECT_EQ(requests("GET", "/bryl/v1/cpcodes/" + id).size(), 1u) << id;
+    auto puts = requests("PUT");
+    ASSERT_EQ(puts.size(), 1u) << id;
+    EXPECT_EQ(puts[0].Path, "/bryl/v1/cpcodes/" + id);
+    EXPECT_TRUE(puts[0].Body.starts_with("{\"cpcodeId\":" + id + ",\"cpcodeName\":\"renamed\""))
+        << puts[0].Body;
+    expectStored(out.state, id, "renamed", "prd_Fresca", id);
   }
 }
 

@@ -257,7 +257,7 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
     certificate = 0;
   }
   request.CertEnrollmentID = certificate;
-  request.SlotNumber = static_cast<int>(certificate);
+  request.SlotNumber = static_cast<int64_t>(certificate);
 
   auto [use_cases_text, uc_err] = tf::GetStringValue("use_cases", d);
   if (uc_err && !base::Is(uc_err, tf::ErrValueMissing)) return sdk::diag::FromErr(uc_err);

@@ -80,16 +80,16 @@ base::Result<vobo::Property> fetchLatestProperty(const base::Context& ctx, vobo:
                                                  std::string_view contract_id);
 struct FetchedProperty {
   vobo::Property property;
-  int version = 0;
+  int64_t version = 0;
 };
 base::Result<FetchedProperty> fetchProperty(const base::Context& ctx, vobo::VOBO& client,
                                             std::string_view property_id, std::string_view group_id,
                                             std::string_view contract_id, std::string_view version);
 base::Result<vobo::GetPropertyVersionsResponse> fetchPropertyVersion(
     const base::Context& ctx, vobo::VOBO& client, std::string_view property_id,
-    std::string_view group_id, std::string_view contract_id, int version);
+    std::string_view group_id, std::string_view contract_id, int64_t version);
 base::Result<std::vector<vobo::Hostname>> fetchPropertyVersionHostnames(
-    const base::Context& ctx, vobo::VOBO& client, const vobo::Property& property, int version);
+    const base::Context& ctx, vobo::VOBO& client, const vobo::Property& property, int64_t version);
 struct FetchedRules {
   vobo::RulesUpdate rules;
   std::string rule_format;
@@ -97,13 +97,14 @@ struct FetchedRules {
   std::vector<std::shared_ptr<vobo::Error>> warnings;
 };
 base::Result<FetchedRules> fetchPropertyVersionRules(const base::Context& ctx, vobo::VOBO& client,
-                                                     const vobo::Property& property, int version);
+                                                     const vobo::Property& property,
+                                                     int64_t version);
 // "3", "003" and "ver_3" give 3.
-base::Result<int> parseVersionNumber(std::string_view version);
+base::Result<int64_t> parseVersionNumber(std::string_view version);
 
 // Update helpers.
-base::Result<int> createPropertyVersion(const base::Context& ctx, vobo::VOBO& client,
-                                        const vobo::Property& property, int from_version);
+base::Result<int64_t> createPropertyVersion(const base::Context& ctx, vobo::VOBO& client,
+                                            const vobo::Property& property, int64_t from_version);
 base::Result<std::vector<vobo::Hostname>> validateHostnames(const base::Context& ctx,
                                                             sdk::schema::ResourceData* d,
                                                             vobo::VOBO& client,

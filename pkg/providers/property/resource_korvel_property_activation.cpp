@@ -115,7 +115,7 @@ base::error storePropertyID(ResourceData* d, const std::string& id) {
 // Reads the validated rule tree of the version; rule errors or a failed read stop the
 // activation with the resource data in partial mode.
 Diagnostics checkRules(const Operation& op, ResourceData* d, const std::string& property_id,
-                       int version) {
+                       int64_t version) {
   auto [rules, err] = op.API().GetRuleTree(
       op.Ctx(), vobo::GetRuleTreeRequest{
                     .PropertyID = property_id, .PropertyVersion = version, .ValidateRules = true});
@@ -145,7 +145,7 @@ base::Result<std::string> noteOf(ResourceData* d) {
 // with failed_text.
 base::Result<vobo::CreateActivationResponse> sendActivation(
     const Operation& op, ResourceData* d, const std::string& property_id,
-    const std::string& network, int version, const vobo::ActivationType& type, bool acknowledge,
+    const std::string& network, int64_t version, const vobo::ActivationType& type, bool acknowledge,
     const sdk::schema::AnyList& compliance, base::ErrorFormat<base::error> failed_text) {
   auto [contact, contact_err] = tf::GetSetValue("contact", d);
   if (contact_err) return {{}, contact_err};
@@ -188,7 +188,7 @@ base::Result<vobo::Activation> readRequested(const Operation& op, ResourceData* 
 // Requests an activation of the version and reads it back.
 base::Result<vobo::Activation> activate(const Operation& op, ResourceData* d,
                                         const std::string& property_id, const std::string& network,
-                                        int version, bool acknowledge,
+                                        int64_t version, bool acknowledge,
                                         const sdk::schema::AnyList& compliance) {
   auto [created, err] =
       sendActivation(op, d, property_id, network, version, vobo::ActivationTypeActivate,
@@ -200,7 +200,7 @@ base::Result<vobo::Activation> activate(const Operation& op, ResourceData* d,
 // Stores what a finished activation create or update leaves and sets the identifier.
 Diagnostics storeActivated(const Operation& op, ResourceData* d, const vobo::Activation& activation,
                            const std::string& property_id, const std::string& network,
-                           int version) {
+                           int64_t version) {
   if (auto err = rdSetAttrs(op.Ctx(), d,
                             {{"status", Any(activation.Status.value)},
                              {"activation_id", Any(activation.ActivationID)},

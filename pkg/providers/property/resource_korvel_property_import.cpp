@@ -104,7 +104,7 @@ base::Result<sdk::schema::ResourceDataList> resourcePropertyImport(const base::C
   } else {
     auto client = op.ClientPointer();
     vobo::Property property;
-    int read_version = 0;
+    int64_t read_version = 0;
     if (!isLatest(version)) {
       auto [fetched, err] =
           fetchProperty(op.Ctx(), op.API(), property_id, group_id, contract_id, version);

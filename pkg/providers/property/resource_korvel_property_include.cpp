@@ -78,7 +78,7 @@ struct storedValues {
   }
 };
 
-std::string propertyIncludeVersionText(const std::optional<int>& version) {
+std::string propertyIncludeVersionText(const std::optional<int64_t>& version) {
   return version ? std::to_string(*version) : std::string();
 }
 
@@ -184,7 +184,7 @@ Diagnostics resourcePropertyIncludeCreate(const base::Context& ctx, ResourceData
 }
 
 base::error updateRules(const base::Context& ctx, vobo::VOBO& client, ResourceData* d,
-                        int version) {
+                        int64_t version) {
   auto [rules_json, rules_err] = tf::GetStringValue("rules", d);
   if (rules_err) {
     if (base::Is(rules_err, tf::ErrValueMissing)) return nullptr;
@@ -275,12 +275,12 @@ Diagnostics resourcePropertyIncludeUpdate(const base::Context& ctx, ResourceData
 
   auto [got, err] = op.API().GetIncludeVersion(
       op.Ctx(), vobo::GetIncludeVersionRequest{.IncludeID = d->Id(),
-                                               .Version = static_cast<int>(latest),
+                                               .Version = static_cast<int64_t>(latest),
                                                .ContractID = sc.contract_id,
                                                .GroupID = sc.group_id});
   if (err) return sdk::diag::FromErr(err);
 
-  int version = static_cast<int>(latest);
+  int64_t version = static_cast<int64_t>(latest);
   const vobo::IncludeVersion& current = got.IncludeVersion;
   if (current.StagingStatus != vobo::VersionStatusInactive ||
       current.ProductionStatus != vobo::VersionStatusInactive) {

@@ -42,7 +42,7 @@ sdk::schema::Schema prefixedID(std::string_view prefix, std::string description,
 
 // Writes the configured `rules` into the version; nothing is sent without rules.
 base::error updateRules(const base::Context& ctx, vobo::VOBO& client, sdk::schema::ResourceData* d,
-                        int version);
+                        int64_t version);
 
 // One error diagnostic per network on which a version of the include is active.
 sdk::diag::Diagnostics canIncludeBeDeleted(const vobo::Include& include);

@@ -61,7 +61,7 @@ base::time::Duration readTimeoutFromEnvOrDefault(const char* name,
       std::string reason =
           ec == std::errc::result_out_of_range ? "value out of range" : "invalid syntax";
       log.Errorf("Provided timeout value %q is not a valid number: %s", value,
-                base::Sprintf("strconv.Atoi: parsing %q: %s", value, reason));
+                 base::Sprintf("strconv.Atoi: parsing %q: %s", value, reason));
     } else if (minutes <= 0 || minutes > 1000000000LL) {
       // A time-out that has already passed would end every operation before its first request.
       log.Warnf("Provided timeout value %q is not a positive number of minutes", value);
@@ -142,7 +142,7 @@ base::Result<propertyIncludeActivationData> populateFromResource(ResourceData* d
 
   auto [version, verr] = tf::GetIntValue("version", d);
   if (verr && !base::Is(verr, tf::ErrValueMissing)) return {{}, verr};
-  data.version = static_cast<int>(version);
+  data.version = static_cast<int64_t>(version);
 
   auto [emails, eerr] = tf::GetSetValue("notify_emails", d);
   if (eerr) return {{}, eerr};

@@ -26,7 +26,7 @@ const base::error errNoProperty =
 
 }  // namespace
 
-base::Result<int> parseVersionNumber(std::string_view version) {
+base::Result<int64_t> parseVersionNumber(std::string_view version) {
   std::string text(version);
   if (!text.empty() && !text.starts_with("ver_")) text = "ver_" + text;
   std::string_view rest(text);
@@ -37,7 +37,7 @@ base::Result<int> parseVersionNumber(std::string_view version) {
     if (c < '0' || c > '9') return {0, errInvalidVersionNumber};
   }
   std::string digits(rest);
-  int number = 0;
+  int64_t number = 0;
   auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   if (ec != std::errc() || ptr != digits.data() + digits.size()) {
     return {0, base::New(base::Sprintf("strconv.Atoi: parsing %q: value out of range", digits))};
@@ -85,7 +85,7 @@ base::Result<FetchedProperty> fetchProperty(const base::Context& ctx, vobo::VOBO
   const auto& items = resp.Versions.Items;
 
   std::vector<const vobo::PropertyVersionGetItem*> candidates;
-  int target = 0;
+  int64_t target = 0;
   if (auto [network, nerr] = NetworkAlias(version); !nerr) {
     for (const auto& item : items) {
       const auto& status =
@@ -133,7 +133,7 @@ base::Result<FetchedProperty> fetchProperty(const base::Context& ctx, vobo::VOBO
 
 base::Result<vobo::GetPropertyVersionsResponse> fetchPropertyVersion(
     const base::Context& ctx, vobo::VOBO& client, std::string_view property_id,
-    std::string_view group_id, std::string_view contract_id, int version) {
+    std::string_view group_id, std::string_view contract_id, int64_t version) {
   vobo::GetPropertyVersionRequest req{.PropertyID = std::string(property_id),
                                       .PropertyVersion = version,
                                       .ContractID = std::string(contract_id),
@@ -150,7 +150,7 @@ base::Result<vobo::GetPropertyVersionsResponse> fetchPropertyVersion(
 }
 
 base::Result<std::vector<vobo::Hostname>> fetchPropertyVersionHostnames(
-    const base::Context& ctx, vobo::VOBO& client, const vobo::Property& property, int version) {
+    const base::Context& ctx, vobo::VOBO& client, const vobo::Property& property, int64_t version) {
   vobo::GetPropertyVersionHostnamesRequest req{.PropertyID = property.PropertyID,
                                                .PropertyVersion = version,
                                                .ContractID = property.ContractID,
@@ -169,7 +169,8 @@ base::Result<std::vector<vobo::Hostname>> fetchPropertyVersionHostnames(
 }
 
 base::Result<FetchedRules> fetchPropertyVersionRules(const base::Context& ctx, vobo::VOBO& client,
-                                                     const vobo::Property& property, int version) {
+                                                     const vobo::Property& property,
+                                                     int64_t version) {
   vobo::GetRuleTreeRequest req{.PropertyID = property.PropertyID,
                                .PropertyVersion = version,
                                .ContractID = property.ContractID,
@@ -203,7 +204,7 @@ Diagnostics resourcePropertyRead(const base::Context& ctx, ResourceData* d, cons
   int64_t read_version = d->Get("read_version").IntValue();
 
   vobo::Property property;
-  int version = 0;
+  int64_t version = 0;
   if (read_version != 0) {
     auto [fetched, err] =
         fetchProperty(op.Ctx(), op.API(), id, group_id, contract_id, std::to_string(read_version));

@@ -40,8 +40,8 @@ bool holdsValue(const Any& v) {
 
 }  // namespace
 
-base::Result<int> createPropertyVersion(const base::Context& ctx, vobo::VOBO& client,
-                                        const vobo::Property& property, int from_version) {
+base::Result<int64_t> createPropertyVersion(const base::Context& ctx, vobo::VOBO& client,
+                                            const vobo::Property& property, int64_t from_version) {
   vobo::CreatePropertyVersionRequest req{.PropertyID = property.PropertyID,
                                          .ContractID = property.ContractID,
                                          .GroupID = property.GroupID,
@@ -149,14 +149,14 @@ Diagnostics resourcePropertyUpdate(const base::Context& ctx, ResourceData* d, co
   int64_t production = d->Get("production_version").IntValue();
   vobo::Property property{.ContractID = d->Get("contract_id").StringValue(),
                           .GroupID = d->Get("group_id").StringValue(),
-                          .LatestVersion = static_cast<int>(old_latest.IntValue()),
+                          .LatestVersion = static_cast<int64_t>(old_latest.IntValue()),
                           .ProductID = d->Get("product_id").StringValue(),
                           .PropertyID = d->Id(),
                           .PropertyName = d->Get("name").StringValue()};
-  if (staging != 0) property.StagingVersion = static_cast<int>(staging);
-  if (production != 0) property.ProductionVersion = static_cast<int>(production);
+  if (staging != 0) property.StagingVersion = static_cast<int64_t>(staging);
+  if (production != 0) property.ProductionVersion = static_cast<int64_t>(production);
   int64_t read_version = d->Get("read_version").IntValue();
-  int working = read_version != 0 ? static_cast<int>(read_version) : property.LatestVersion;
+  int64_t working = read_version != 0 ? static_cast<int64_t>(read_version) : property.LatestVersion;
 
   auto [version, verr] = fetchPropertyVersion(op.Ctx(), op.API(), property.PropertyID,
                                               property.GroupID, property.ContractID, working);

@@ -23,7 +23,8 @@ base::Result<ObjectKey> writeKey(const ObjectMember& m, const base::Context& ctx
                                  const std::any& meta) {
   auto [k, err] = keyOf(m, d->Id());
   if (err) return {k, err};
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(k.ConfigID), m.label, meta);
+  auto [version, verr] =
+      modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
   if (verr) return {k, verr};
   k.Version = version;
   return {std::move(k), nullptr};
@@ -35,7 +36,7 @@ Diagnostics readStep(const ObjectMember& m, const base::Context& ctx, ResourceDa
   if (!op) return op.Diagnostics();
   auto [k, kerr] = keyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
-  auto [version, verr] = latestVersionLookup(ctx, static_cast<int>(k.ConfigID), meta);
+  auto [version, verr] = latestVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), meta);
   if (verr) return sdk::diag::FromErr(verr);
   k.Version = version;
   auto [answer, err] = m.ops.read(op.API(), ctx, k);
@@ -62,7 +63,7 @@ Diagnostics createStep(const ObjectMember& m, const base::Context& ctx, Resource
   if (!op) return op.Diagnostics();
   auto [config, cerr] = tf::GetIntValue("config_id", d);
   if (cerr) return sdk::diag::FromErr(cerr);
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(config), m.label, meta);
+  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int64_t>(config), m.label, meta);
   if (verr) return sdk::diag::FromErr(verr);
   auto [body, berr] = getJSONPayload(d, m.attribute);
   if (berr) return sdk::diag::FromErr(berr);

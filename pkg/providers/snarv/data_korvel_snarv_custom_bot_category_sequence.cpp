@@ -20,7 +20,7 @@ std::shared_ptr<sdk::schema::Resource> dataSourceCustomBotCategorySequence() {
     if (!op) return op.Diagnostics();
     auto [config, cerr] = tf::GetIntValue("config_id", d);
     if (cerr) return sdk::diag::FromErr(cerr);
-    auto [version, verr] = latestVersionLookup(ctx, static_cast<int>(config), meta);
+    auto [version, verr] = latestVersionLookup(ctx, static_cast<int64_t>(config), meta);
     if (verr) return sdk::diag::FromErr(verr);
     ::snarv::GetCustomBotCategorySequenceRequest req;
     req.ConfigID = config;

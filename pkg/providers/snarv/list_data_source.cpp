@@ -47,7 +47,7 @@ Diagnostics readList(const ListDataMember& m, const base::Context& ctx, Resource
     if (auto err = policy()) return sdk::diag::FromErr(err);
   }
   if (k.ConfigID != 0) {
-    auto [version, verr] = latestVersionLookup(ctx, static_cast<int>(k.ConfigID), meta);
+    auto [version, verr] = latestVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), meta);
     if (verr) return sdk::diag::FromErr(verr);
     k.Version = version;
   }

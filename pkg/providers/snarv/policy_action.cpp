@@ -28,7 +28,7 @@ Diagnostics innerRead(const PolicyActionMember& m, bool cached, const base::Cont
   if (!op) return op.Diagnostics();
   auto [k, kerr] = policyActionKeyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
-  auto [version, verr] = latestVersionLookup(ctx, static_cast<int>(k.ConfigID), meta);
+  auto [version, verr] = latestVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), meta);
   if (verr) return sdk::diag::FromErr(verr);
   k.Version = version;
   ::snarv::Document answer;
@@ -70,7 +70,7 @@ Diagnostics policyActionCreateStep(const PolicyActionMember& m, const base::Cont
   if (!op) return op.Diagnostics();
   auto [config, cerr] = tf::GetIntValue("config_id", d);
   if (cerr) return sdk::diag::FromErr(cerr);
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(config), m.label, meta);
+  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int64_t>(config), m.label, meta);
   if (verr) return sdk::diag::FromErr(verr);
   auto [policy, perr] = tf::GetStringValue("security_policy_id", d);
   if (perr) return sdk::diag::FromErr(perr);
@@ -103,7 +103,8 @@ Diagnostics policyActionUpdateStep(const PolicyActionMember& m, const base::Cont
   if (!op) return op.Diagnostics();
   auto [k, kerr] = policyActionKeyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(k.ConfigID), m.label, meta);
+  auto [version, verr] =
+      modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
   if (verr) return sdk::diag::FromErr(verr);
   k.Version = version;
   auto [body, berr] = getJSONPayload(d, m.attribute, m.idKey, k.ObjectID);
@@ -123,7 +124,8 @@ Diagnostics policyActionDeleteStep(const PolicyActionMember& m, const base::Cont
   }
   auto [k, kerr] = policyActionKeyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(k.ConfigID), m.label, meta);
+  auto [version, verr] =
+      modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
   if (verr) return sdk::diag::FromErr(verr);
   k.Version = version;
   if (auto err = m.ops.remove(op.API(), ctx, k)) return callFailed(op, m.deleteCall, err);

@@ -87,9 +87,9 @@ sdk::diag::Diagnostics callFailed(const Operation& op, std::string_view label,
 // Version lookups: the security product's own, so that both products share its cache entries
 // and locks. Constant-initialised: binding them runs no code at start-up.
 
-using LatestVersionFunc = base::Result<int> (*)(const base::Context&, int, const std::any&);
-using ModifiableVersionFunc = base::Result<int> (*)(const base::Context&, int, std::string_view,
-                                                    const std::any&);
+using LatestVersionFunc = base::Result<int64_t> (*)(const base::Context&, int64_t, const std::any&);
+using ModifiableVersionFunc = base::Result<int64_t> (*)(const base::Context&, int64_t,
+                                                        std::string_view, const std::any&);
 extern LatestVersionFunc latestVersionLookup;
 extern ModifiableVersionFunc modifiableVersionLookup;
 
@@ -102,12 +102,12 @@ base::Result<std::vector<std::string>> splitID(std::string_view id, size_t parts
                                                std::string_view form);
 
 // A configuration identifier written in decimal (the number parser's own failure text).
-base::Result<int> parseConfigID(std::string_view text);
+base::Result<int64_t> parseConfigID(std::string_view text);
 
 // A resource identifier: the configuration identifier alone (`parts` 1), or joined with the
 // other parts as splitID takes them apart.
 struct ParsedID {
-  int configID = 0;
+  int64_t configID = 0;
   std::vector<std::string> rest;  // the parts after the first
 };
 base::Result<ParsedID> parseID(std::string_view id, size_t parts, std::string_view form);

@@ -40,7 +40,7 @@ Diagnostics write(bool create, const base::Context& ctx, ResourceData* d, const 
   auto [config, cerr] = tf::GetIntValue("config_id", d);
   if (cerr) return sdk::diag::FromErr(cerr);
   auto [version, verr] =
-      modifiableVersionLookup(ctx, static_cast<int>(config), "customBotCategorySequence", meta);
+      modifiableVersionLookup(ctx, static_cast<int64_t>(config), "customBotCategorySequence", meta);
   if (verr) return sdk::diag::FromErr(verr);
   auto [ids, lerr] = tf::GetListValue("category_ids", d);
   if (lerr) return sdk::diag::FromErr(lerr);

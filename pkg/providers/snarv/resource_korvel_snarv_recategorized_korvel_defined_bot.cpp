@@ -57,7 +57,7 @@ Diagnostics create(const base::Context& ctx, ResourceData* d, const std::any& me
   if (!op) return op.Diagnostics();
   auto [config, cerr] = tf::GetIntValue("config_id", d);
   if (cerr) return sdk::diag::FromErr(cerr);
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(config), kLabel, meta);
+  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int64_t>(config), kLabel, meta);
   if (verr) return sdk::diag::FromErr(verr);
   ::snarv::CreateRecategorizedKorvelDefinedBotRequest r;
   r.ConfigID = config;

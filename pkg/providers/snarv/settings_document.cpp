@@ -29,7 +29,7 @@ Diagnostics settingsDocumentReadStep(const SettingsMember& m, const base::Contex
   if (!op) return op.Diagnostics();
   auto [k, kerr] = settingsDocumentKeyOf(m, d->Id());
   if (kerr) return sdk::diag::FromErr(kerr);
-  auto [version, verr] = latestVersionLookup(ctx, static_cast<int>(k.ConfigID), meta);
+  auto [version, verr] = latestVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), meta);
   if (verr) return sdk::diag::FromErr(verr);
   k.Version = version;
   auto [answer, err] = m.read(op.API(), ctx, k);
@@ -66,7 +66,8 @@ Diagnostics writeStep(const SettingsMember& m, bool create, const base::Context&
     if (err) return sdk::diag::FromErr(err);
     k = std::move(key);
   }
-  auto [version, verr] = modifiableVersionLookup(ctx, static_cast<int>(k.ConfigID), m.label, meta);
+  auto [version, verr] =
+      modifiableVersionLookup(ctx, static_cast<int64_t>(k.ConfigID), m.label, meta);
   if (verr) return sdk::diag::FromErr(verr);
   k.Version = version;
   if (create && m.policy) {
@@ -138,7 +139,7 @@ std::shared_ptr<sdk::schema::Resource> settingsDataSource(const SettingsDataMemb
     if (!op) return op.Diagnostics();
     auto [config, cerr] = tf::GetIntValue("config_id", d);
     if (cerr) return sdk::diag::FromErr(cerr);
-    auto [version, verr] = latestVersionLookup(ctx, static_cast<int>(config), meta);
+    auto [version, verr] = latestVersionLookup(ctx, static_cast<int64_t>(config), meta);
     if (verr) return sdk::diag::FromErr(verr);
     DocumentKey k{.ConfigID = config, .Version = version};
     if (m->policy) {

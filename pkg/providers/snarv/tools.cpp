@@ -44,13 +44,10 @@ base::Result<std::vector<std::string>> splitID(std::string_view id, size_t parts
   return {std::move(out), nullptr};
 }
 
-base::Result<int> parseConfigID(std::string_view text) {
+base::Result<int64_t> parseConfigID(std::string_view text) {
   auto [n, err] = tools::GetIntID(text, "");
   if (err) return {0, err};
-  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-    return {0, base::Errorf("strconv.Atoi: parsing %q: value out of range", text)};
-  }
-  return {static_cast<int>(n), nullptr};
+  return {n, nullptr};
 }
 
 base::Result<ParsedID> parseID(std::string_view id, size_t parts, std::string_view form) {

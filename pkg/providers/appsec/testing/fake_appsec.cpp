@@ -43,10 +43,10 @@ void Problem(FakeResponse& out, int status, const std::string& title, const std:
            status);
 }
 
-int PathNumber(const std::string& text) {
+int64_t PathNumber(const std::string& text) {
   try {
     size_t used = 0;
-    int n = std::stoi(text, &used);
+    int64_t n = std::stoll(text, &used);
     return used == text.size() ? n : -1;
   } catch (...) {
     return -1;
@@ -67,22 +67,22 @@ void FakeAppsec::Reset() {
   configs_.clear();
 }
 
-int FakeAppsec::Add(Config config) {
+int64_t FakeAppsec::Add(Config config) {
   std::lock_guard lock(mu_);
   if (config.id == 0) config.id = nextID_;
   if (config.id >= nextID_) nextID_ = config.id + 1;
-  int id = config.id;
+  int64_t id = config.id;
   configs_[id] = std::move(config);
   return id;
 }
 
-void FakeAppsec::Activate(int configID, int version, const std::string& network) {
+void FakeAppsec::Activate(int64_t configID, int64_t version, const std::string& network) {
   std::lock_guard lock(mu_);
   auto it = configs_.find(configID);
   if (it == configs_.end()) return;
   Config& c = it->second;
   const bool staging = network == "STAGING";
-  int& active = staging ? c.stagingVersion : c.productionVersion;
+  int64_t& active = staging ? c.stagingVersion : c.productionVersion;
   auto status = [staging](Version& v) -> std::string& {
     return staging ? v.staging : v.production;
   };
@@ -93,28 +93,28 @@ void FakeAppsec::Activate(int configID, int version, const std::string& network)
   if (auto now = c.versions.find(version); now != c.versions.end()) status(now->second) = "Active";
 }
 
-void FakeAppsec::Deactivate(int configID, const std::string& network) {
+void FakeAppsec::Deactivate(int64_t configID, const std::string& network) {
   Activate(configID, 0, network);
 }
 
-FakeAppsec::Config FakeAppsec::Get(int configID) const {
+FakeAppsec::Config FakeAppsec::Get(int64_t configID) const {
   std::lock_guard lock(mu_);
   auto it = configs_.find(configID);
   return it == configs_.end() ? Config{} : it->second;
 }
 
-bool FakeAppsec::Exists(int configID) const {
+bool FakeAppsec::Exists(int64_t configID) const {
   std::lock_guard lock(mu_);
   return configs_.contains(configID);
 }
 
-bool FakeAppsec::HasVersion(int configID, int version) const {
+bool FakeAppsec::HasVersion(int64_t configID, int64_t version) const {
   std::lock_guard lock(mu_);
   auto it = configs_.find(configID);
   return it != configs_.end() && it->second.versions.contains(version);
 }
 
-bool FakeAppsec::Modifiable(int configID, int version) const {
+bool FakeAppsec::Modifiable(int64_t configID, int64_t version) const {
   std::lock_guard lock(mu_);
   auto it = configs_.find(configID);
   if (it == configs_.end()) return false;
@@ -195,7 +195,7 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
   api.Handle("DELETE", one, locked([this, find](const Call& c, FakeResponse& out) {
                Config* cfg = find(c, out);
                if (!cfg) return;
-               int id = cfg->id;
+               int64_t id = cfg->id;
                configs_.erase(id);
                out.JSON("{}");
              }));
@@ -223,7 +223,7 @@ void FakeAppsec::Install(session::testing::FakeAPI& api) {
         Config* cfg = find(c, out);
         if (!cfg) return;
         json body = c.JSON();
-        int from = body.is_object() ? body.value("createFromVersion", 0) : 0;
+        int64_t from = body.is_object() ? body.value("createFromVersion", 0) : 0;
         auto src = cfg->versions.find(from);
         if (src == cfg->versions.end()) {
           return Problem(out, 404, "NOT-FOUND", "version to clone not found");

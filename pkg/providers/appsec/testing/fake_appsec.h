@@ -17,34 +17,34 @@ namespace providers::appsec::testing {
 void Problem(session::testing::FakeResponse& out, int status, const std::string& title,
              const std::string& detail);
 // A path value as a decimal number; -1 when it is none.
-int PathNumber(const std::string& text);
+int64_t PathNumber(const std::string& text);
 // The texts of a JSON list (other members skipped).
 std::vector<std::string> Texts(const nlohmann::json& list);
 
 class FakeAppsec {
  public:
   struct Version {
-    int number = 0;
-    int basedOn = 0;
+    int64_t number = 0;
+    int64_t basedOn = 0;
     std::vector<std::string> hostnames;
     std::string staging = "Inactive";
     std::string production = "Inactive";
   };
   struct Config {
-    int id = 0;
+    int64_t id = 0;
     std::string name;
     std::string description;
     std::string contract;
-    int group = 0;
-    std::map<int, Version> versions;
-    int stagingVersion = 0;
-    int productionVersion = 0;
+    int64_t group = 0;
+    std::map<int64_t, Version> versions;
+    int64_t stagingVersion = 0;
+    int64_t productionVersion = 0;
     std::string targetProduct = "WAP";
-    int latest() const { return versions.empty() ? 0 : versions.rbegin()->first; }
+    int64_t latest() const { return versions.empty() ? 0 : versions.rbegin()->first; }
   };
 
   // The first configuration made gets this identifier, the next one more.
-  static constexpr int kFirstConfigID = 43253;
+  static constexpr int64_t kFirstConfigID = 43253;
 
   FakeAppsec() = default;
 
@@ -52,19 +52,19 @@ class FakeAppsec {
   // tests of one suite see the same configuration identifier.
   void Reset();
   // A configuration as the platform holds it (an id of 0 takes the next one); its id.
-  int Add(Config config);
+  int64_t Add(Config config);
   // The version becomes the one active on "STAGING" or "PRODUCTION"; the one before there
   // becomes inactive.
-  void Activate(int configID, int version, const std::string& network);
+  void Activate(int64_t configID, int64_t version, const std::string& network);
   // Nothing is active on the network any more.
-  void Deactivate(int configID, const std::string& network);
+  void Deactivate(int64_t configID, const std::string& network);
   // A copy of the configuration (an empty one, id 0, when there is none).
-  Config Get(int configID) const;
-  bool Exists(int configID) const;
+  Config Get(int64_t configID) const;
+  bool Exists(int64_t configID) const;
   // Whether the configuration has the version, and whether that version takes changes (it is
   // active on neither network).
-  bool HasVersion(int configID, int version) const;
-  bool Modifiable(int configID, int version) const;
+  bool HasVersion(int64_t configID, int64_t version) const;
+  bool Modifiable(int64_t configID, int64_t version) const;
 
   void Install(session::testing::FakeAPI& api);
 
@@ -72,8 +72,8 @@ class FakeAppsec {
   session::testing::FakeAPI::RouteHandler locked(session::testing::FakeAPI::RouteHandler f);
 
   mutable std::mutex mu_;
-  std::map<int, Config> configs_;
-  int nextID_ = kFirstConfigID;
+  std::map<int64_t, Config> configs_;
+  int64_t nextID_ = kFirstConfigID;
 };
 
 }  // namespace providers::appsec::testing

@@ -7,7 +7,7 @@ using nlohmann::json;
 using session::testing::Call;
 using session::testing::FakeResponse;
 
-void FakeExport::SetDocument(int configID, int version, std::string json) {
+void FakeExport::SetDocument(int64_t configID, int64_t version, std::string json) {
   std::lock_guard lock(mu_);
   documents_[{configID, version}] = std::move(json);
 }
@@ -20,8 +20,8 @@ void FakeExport::Reset() {
 void FakeExport::Install(session::testing::FakeAPI& api) {
   api.Handle("GET", "/appsec/v1/export/configs/{configId}/versions/{version}",
              [this](const Call& c, FakeResponse& out) {
-               const int id = PathNumber(c.Param("configId"));
-               const int v = PathNumber(c.Param("version"));
+               const int64_t id = PathNumber(c.Param("configId"));
+               const int64_t v = PathNumber(c.Param("version"));
                const FakeAppsec::Config cfg = configs_.Get(id);
                auto version = cfg.versions.find(v);
                if (cfg.id == 0 || version == cfg.versions.end()) {

@@ -18,14 +18,14 @@ class FakeExport {
  public:
   explicit FakeExport(FakeAppsec& configs) : configs_(configs) {}
 
-  void SetDocument(int configID, int version, std::string json);
+  void SetDocument(int64_t configID, int64_t version, std::string json);
   void Reset();
   void Install(session::testing::FakeAPI& api);
 
  private:
   FakeAppsec& configs_;
   std::mutex mu_;
-  std::map<std::pair<int, int>, std::string> documents_;
+  std::map<std::pair<int64_t, int64_t>, std::string> documents_;
 };
 
 }  // namespace providers::appsec::testing

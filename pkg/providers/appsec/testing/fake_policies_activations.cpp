@@ -41,13 +41,14 @@ void FakePoliciesActivations::SetProgression(const std::string& action,
   progression_[action] = std::move(statuses);
 }
 
-FakePoliciesActivations::VersionState FakePoliciesActivations::State(int configID, int version) {
+FakePoliciesActivations::VersionState FakePoliciesActivations::State(int64_t configID,
+                                                                     int64_t version) {
   std::lock_guard lock(mu_);
   VersionState* s = state(configID, version);
   return s ? *s : VersionState{};
 }
 
-void FakePoliciesActivations::SetState(int configID, int version, VersionState s) {
+void FakePoliciesActivations::SetState(int64_t configID, int64_t version, VersionState s) {
   std::lock_guard lock(mu_);
   states_[{configID, version}] = std::move(s);
 }
@@ -59,7 +60,7 @@ std::vector<FakePoliciesActivations::Request> FakePoliciesActivations::Requests(
   return out;
 }
 
-void FakePoliciesActivations::AddHistory(int configID, json entry) {
+void FakePoliciesActivations::AddHistory(int64_t configID, json entry) {
   std::lock_guard lock(mu_);
   history_[configID].push_back(std::move(entry));
 }
@@ -76,12 +77,13 @@ void FakePoliciesActivations::SetContractsGroups(json list) {
 
 // The version's state, made on first use from the version it was cloned from; null when the
 // platform has no such version.
-FakePoliciesActivations::VersionState* FakePoliciesActivations::state(int configID, int version) {
+FakePoliciesActivations::VersionState* FakePoliciesActivations::state(int64_t configID,
+                                                                      int64_t version) {
   if (auto it = states_.find({configID, version}); it != states_.end()) return &it->second;
   if (!appsec_.HasVersion(configID, version)) return nullptr;
   VersionState fresh;
   const auto cfg = appsec_.Get(configID);
-  if (int from = cfg.versions.at(version).basedOn; from > 0) {
+  if (int64_t from = cfg.versions.at(version).basedOn; from > 0) {
     if (VersionState* src = state(configID, from)) fresh = *src;
   }
   return &(states_[{configID, version}] = std::move(fresh));
@@ -95,7 +97,7 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
 
   // The state of the call's version, or a 404 answer; `write` also refuses an active version.
   auto find = [this](const Call& c, FakeResponse& out, bool write) -> VersionState* {
-    int config = PathNumber(c.Param("configId")), v = PathNumber(c.Param("version"));
+    int64_t config = PathNumber(c.Param("configId")), v = PathNumber(c.Param("version"));
     VersionState* s = state(config, v);
     if (!s) {
       Problem(out, 404, "NOT-FOUND", "Version " + c.Param("version") + " not found");
@@ -266,7 +268,7 @@ void FakePoliciesActivations::Install(session::testing::FakeAPI& api) {
              }));
   api.Handle("GET", "/appsec/v1/configs/{configId}/activations",
              locked([this](const Call& c, FakeResponse& out) {
-               int config = PathNumber(c.Param("configId"));
+               int64_t config = PathNumber(c.Param("configId"));
                json list = json::array();
                for (const auto& e : history_[config]) list.push_back(e);
                out.JSON(json{{"configId", config}, {"activationHistory", list}}.dump());

@@ -28,19 +28,19 @@ class FakePoliciesActivations {
     std::vector<Policy> policies;
   };
   struct Request {
-    int id = 0;
+    int64_t id = 0;
     std::string action;  // "ACTIVATE" or "DEACTIVATE"
     std::string network;
     std::string note;
     std::vector<std::string> emails;
-    int configID = 0;
-    int version = 0;
+    int64_t configID = 0;
+    int64_t version = 0;
     std::string status;
     size_t reads = 0;
   };
 
   // Activation requests get numbers from here on.
-  static constexpr int kFirstActivationID = 9000;
+  static constexpr int64_t kFirstActivationID = 9000;
 
   explicit FakePoliciesActivations(FakeAppsec& appsec) : appsec_(appsec) {}
 
@@ -52,29 +52,29 @@ class FakePoliciesActivations {
   void SetProgression(const std::string& action, std::vector<std::string> statuses);
 
   // The state of a version (an empty one when it has none).
-  VersionState State(int configID, int version);
-  void SetState(int configID, int version, VersionState state);
+  VersionState State(int64_t configID, int64_t version);
+  void SetState(int64_t configID, int64_t version, VersionState state);
   std::vector<Request> Requests() const;
   // An entry of the configuration's activation history, as the platform keeps it.
-  void AddHistory(int configID, nlohmann::json entry);
+  void AddHistory(int64_t configID, nlohmann::json entry);
   void SetSiemDefinitions(nlohmann::json list);
   void SetContractsGroups(nlohmann::json list);
 
   void Install(session::testing::FakeAPI& api);
 
  private:
-  VersionState* state(int configID, int version);
+  VersionState* state(int64_t configID, int64_t version);
 
   FakeAppsec& appsec_;
   mutable std::mutex mu_;
-  std::map<std::pair<int, int>, VersionState> states_;
-  std::map<int, Request> requests_;
-  std::map<int, std::vector<nlohmann::json>> history_;
+  std::map<std::pair<int64_t, int64_t>, VersionState> states_;
+  std::map<int64_t, Request> requests_;
+  std::map<int64_t, std::vector<nlohmann::json>> history_;
   std::map<std::string, std::vector<std::string>> progression_;
   nlohmann::json siemDefinitions_ = nlohmann::json::array();
   nlohmann::json contractsGroups_ = nlohmann::json::array();
-  int nextActivation_ = kFirstActivationID;
-  int nextPolicy_ = 1;
+  int64_t nextActivation_ = kFirstActivationID;
+  int64_t nextPolicy_ = 1;
 };
 
 }  // namespace providers::appsec::testing

@@ -48,17 +48,17 @@ void FakePolicySettings::Reset() {
   recommendations_ = json();
 }
 
-void FakePolicySettings::AddPolicy(int configID, const std::string& policyID, Policy policy,
-                                   int version) {
+void FakePolicySettings::AddPolicy(int64_t configID, const std::string& policyID, Policy policy,
+                                   int64_t version) {
   std::lock_guard lock(mu_);
   policies_[{configID, policyID}][version] = std::move(policy);
 }
 
-void FakePolicySettings::AddPolicy(int configID, const std::string& policyID) {
+void FakePolicySettings::AddPolicy(int64_t configID, const std::string& policyID) {
   AddPolicy(configID, policyID, Policy{});
 }
 
-const FakePolicySettings::Policy* FakePolicySettings::at(int configID, int version,
+const FakePolicySettings::Policy* FakePolicySettings::at(int64_t configID, int64_t version,
                                                          const std::string& policyID) const {
   auto it = policies_.find({configID, policyID});
   if (it == policies_.end()) return nullptr;
@@ -67,14 +67,15 @@ const FakePolicySettings::Policy* FakePolicySettings::at(int configID, int versi
   return &std::prev(v)->second;
 }
 
-FakePolicySettings::Policy FakePolicySettings::Get(int configID, int version,
+FakePolicySettings::Policy FakePolicySettings::Get(int64_t configID, int64_t version,
                                                    const std::string& policyID) const {
   std::lock_guard lock(mu_);
   const Policy* p = at(configID, version, policyID);
   return p ? *p : Policy{};
 }
 
-bool FakePolicySettings::Written(int configID, int version, const std::string& policyID) const {
+bool FakePolicySettings::Written(int64_t configID, int64_t version,
+                                 const std::string& policyID) const {
   std::lock_guard lock(mu_);
   auto it = policies_.find({configID, policyID});
   return it != policies_.end() && it->second.contains(version);
@@ -133,8 +134,8 @@ void FakePolicySettings::Install(session::testing::FakeAPI& api) {
     return [this, versionOK, f](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
       if (!versionOK(c, out, true)) return;
-      const int config = PathNumber(c.Param("configId"));
-      const int version = PathNumber(c.Param("version"));
+      const int64_t config = PathNumber(c.Param("configId"));
+      const int64_t version = PathNumber(c.Param("version"));
       const Policy* p = at(config, version, c.Param("policyId"));
       if (!p) return Problem(out, 404, "NOT-FOUND", "Policy " + c.Param("policyId") + " not found");
       json body = c.JSON();

@@ -32,7 +32,7 @@ class FakePolicySettings {
     std::string threatIntel = "off";
     PenaltyBox penaltyBox;
     PenaltyBox evalPenaltyBox;
-    std::map<int, std::string> endpointActions;  // the policy's API endpoints
+    std::map<int64_t, std::string> endpointActions;  // the policy's API endpoints
     bool applyApiConstraints = true;
   };
 
@@ -45,12 +45,12 @@ class FakePolicySettings {
   // No policies, no canned answers.
   void Reset();
   // The policy as every version of the configuration from `version` on holds it.
-  void AddPolicy(int configID, const std::string& policyID, Policy policy, int version = 1);
-  void AddPolicy(int configID, const std::string& policyID);
+  void AddPolicy(int64_t configID, const std::string& policyID, Policy policy, int64_t version = 1);
+  void AddPolicy(int64_t configID, const std::string& policyID);
   // The policy as the version holds it (a default one when it has none).
-  Policy Get(int configID, int version, const std::string& policyID) const;
+  Policy Get(int64_t configID, int64_t version, const std::string& policyID) const;
   // Whether the version holds settings of its own for the policy (it was written).
-  bool Written(int configID, int version, const std::string& policyID) const;
+  bool Written(int64_t configID, int64_t version, const std::string& policyID) const;
 
   // The answer of every policy's upgrade details.
   void SetUpgradeDetails(nlohmann::json details);
@@ -61,14 +61,14 @@ class FakePolicySettings {
   void Install(session::testing::FakeAPI& api);
 
  private:
-  using Key = std::pair<int, std::string>;  // configuration, policy
+  using Key = std::pair<int64_t, std::string>;  // configuration, policy
 
   // The policy's settings in the version, for reading; null when the policy is unknown.
-  const Policy* at(int configID, int version, const std::string& policyID) const;
+  const Policy* at(int64_t configID, int64_t version, const std::string& policyID) const;
 
   FakeAppsec& appsec_;
   mutable std::mutex mu_;
-  std::map<Key, std::map<int, Policy>> policies_;
+  std::map<Key, std::map<int64_t, Policy>> policies_;
   nlohmann::json upgradeDetails_;
   nlohmann::json recommendations_;
 };

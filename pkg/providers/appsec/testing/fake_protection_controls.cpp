@@ -17,7 +17,7 @@ json idValue(const std::string& kind, const std::string& id) {
 }
 
 // The action entries' keys of each kind.
-json actionEntry(const std::string& kind, int id, const json& action) {
+json actionEntry(const std::string& kind, int64_t id, const json& action) {
   if (kind == FakeProtectionControls::kRatePolicies) {
     return json{{"id", id},
                 {"ipv4Action", action.value("ipv4Action", "none")},
@@ -51,7 +51,7 @@ std::string FakeProtectionControls::nextID(const std::string& kind) {
   return kind == kCustomDeny ? "deny_custom_" + std::to_string(n) : std::to_string(n);
 }
 
-std::string FakeProtectionControls::Add(const std::string& kind, int configID, json object) {
+std::string FakeProtectionControls::Add(const std::string& kind, int64_t configID, json object) {
   std::lock_guard lock(mu_);
   std::string id;
   if (object.contains("id")) {
@@ -64,7 +64,7 @@ std::string FakeProtectionControls::Add(const std::string& kind, int configID, j
   return id;
 }
 
-json FakeProtectionControls::Get(const std::string& kind, int configID,
+json FakeProtectionControls::Get(const std::string& kind, int64_t configID,
                                  const std::string& id) const {
   std::lock_guard lock(mu_);
   auto it = objects_.find({kind, configID});
@@ -73,7 +73,8 @@ json FakeProtectionControls::Get(const std::string& kind, int configID,
   return obj == it->second.end() ? json() : obj->second;
 }
 
-void FakeProtectionControls::SetRuleStatus(int configID, int ruleID, const std::string& status) {
+void FakeProtectionControls::SetRuleStatus(int64_t configID, int64_t ruleID,
+                                           const std::string& status) {
   std::lock_guard lock(mu_);
   auto it = objects_.find({kCustomRules, configID});
   if (it == objects_.end()) return;
@@ -81,8 +82,8 @@ void FakeProtectionControls::SetRuleStatus(int configID, int ruleID, const std::
   if (obj != it->second.end()) obj->second["status"] = status;
 }
 
-json FakeProtectionControls::Action(int configID, const std::string& policy,
-                                    const std::string& kind, int id) const {
+json FakeProtectionControls::Action(int64_t configID, const std::string& policy,
+                                    const std::string& kind, int64_t id) const {
   std::lock_guard lock(mu_);
   auto it = actions_.find({configID, policy, kind});
   if (it == actions_.end()) return nullptr;
@@ -90,15 +91,15 @@ json FakeProtectionControls::Action(int configID, const std::string& policy,
   return a == it->second.end() ? json() : a->second;
 }
 
-json FakeProtectionControls::Analysis(int configID, const std::string& policy) const {
+json FakeProtectionControls::Analysis(int64_t configID, const std::string& policy) const {
   std::lock_guard lock(mu_);
   auto it = analysis_.find({configID, policy});
   return it == analysis_.end() ? json() : it->second;
 }
 
-std::map<int, json> FakeProtectionControls::actions(int configID, const std::string& policy,
-                                                    const std::string& kind) const {
-  std::map<int, json> out;
+std::map<int64_t, json> FakeProtectionControls::actions(int64_t configID, const std::string& policy,
+                                                        const std::string& kind) const {
+  std::map<int64_t, json> out;
   if (auto objs = objects_.find({kind, configID}); objs != objects_.end()) {
     for (const auto& [id, obj] : objs->second) out[PathNumber(id)] = json::object();
   }
@@ -108,9 +109,9 @@ std::map<int, json> FakeProtectionControls::actions(int configID, const std::str
   return out;
 }
 
-int FakeProtectionControls::placeOf(const Call& c, FakeResponse& out, bool versioned,
-                                    bool write) const {
-  const int config = PathNumber(c.Param("configId"));
+int64_t FakeProtectionControls::placeOf(const Call& c, FakeResponse& out, bool versioned,
+                                        bool write) const {
+  const int64_t config = PathNumber(c.Param("configId"));
   FakeAppsec::Config cfg = configs_.Get(config);
   if (cfg.id == 0) {
     Problem(out, 404, "NOT-FOUND", "Configuration " + c.Param("configId") + " not found");
@@ -164,7 +165,7 @@ void FakeProtectionControls::installObjects(session::testing::FakeAPI& api,
   });
   api.Handle("GET", collection,
              [this, kind, listKey, place, answer](const Call& c, FakeResponse& out) {
-               const int config = place(c, out, false);
+               const int64_t config = place(c, out, false);
                if (config == 0) return;
                std::lock_guard lock(mu_);
                json list = json::array();

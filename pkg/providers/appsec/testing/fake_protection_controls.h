@@ -30,40 +30,40 @@ class FakeProtectionControls {
   // No object, no action. Identifiers keep counting.
   void Reset();
   // An object of the kind as the platform holds it (its "id" given or the next one); its id.
-  std::string Add(const std::string& kind, int configID, nlohmann::json object);
+  std::string Add(const std::string& kind, int64_t configID, nlohmann::json object);
   // The object (null when there is none).
-  nlohmann::json Get(const std::string& kind, int configID, const std::string& id) const;
+  nlohmann::json Get(const std::string& kind, int64_t configID, const std::string& id) const;
   // The status the platform reports for a custom rule ("unused" when never set).
-  void SetRuleStatus(int configID, int ruleID, const std::string& status);
+  void SetRuleStatus(int64_t configID, int64_t ruleID, const std::string& status);
   // What the policy does for the object of the kind (null when never written).
-  nlohmann::json Action(int configID, const std::string& policy, const std::string& kind,
-                        int id) const;
-  nlohmann::json Analysis(int configID, const std::string& policy) const;
+  nlohmann::json Action(int64_t configID, const std::string& policy, const std::string& kind,
+                        int64_t id) const;
+  nlohmann::json Analysis(int64_t configID, const std::string& policy) const;
 
   void Install(session::testing::FakeAPI& api);
 
  private:
   using Objects = std::map<std::string, nlohmann::json>;  // by id
-  using ActionKey = std::tuple<int, std::string, std::string>;
+  using ActionKey = std::tuple<int64_t, std::string, std::string>;
 
   void installObjects(session::testing::FakeAPI& api, const std::string& collection,
                       const std::string& kind, const std::string& listKey);
   void installActions(session::testing::FakeAPI& api);
   // The configuration of the call (and, for a write, a modifiable version of it); 0 when the
   // call is refused, with the refusal answered.
-  int placeOf(const session::testing::Call& c, session::testing::FakeResponse& out, bool versioned,
-              bool write) const;
+  int64_t placeOf(const session::testing::Call& c, session::testing::FakeResponse& out,
+                  bool versioned, bool write) const;
   std::string nextID(const std::string& kind);
   // Every object the policy acts on: those of the configuration, and those written.
-  std::map<int, nlohmann::json> actions(int configID, const std::string& policy,
-                                        const std::string& kind) const;
+  std::map<int64_t, nlohmann::json> actions(int64_t configID, const std::string& policy,
+                                            const std::string& kind) const;
 
   FakeAppsec& configs_;
   mutable std::mutex mu_;
-  std::map<std::pair<std::string, int>, Objects> objects_;  // (kind, config)
-  std::map<ActionKey, std::map<int, nlohmann::json>> actions_;
-  std::map<std::pair<int, std::string>, nlohmann::json> analysis_;
-  int next_ = 600;
+  std::map<std::pair<std::string, int64_t>, Objects> objects_;  // (kind, config)
+  std::map<ActionKey, std::map<int64_t, nlohmann::json>> actions_;
+  std::map<std::pair<int64_t, std::string>, nlohmann::json> analysis_;
+  int64_t next_ = 600;
 };
 
 }  // namespace providers::appsec::testing

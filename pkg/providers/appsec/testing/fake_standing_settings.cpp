@@ -56,7 +56,7 @@ void FakeStandingSettings::Reset() {
   names_.clear();
 }
 
-json FakeStandingSettings::readLocked(int configID, int version, const std::string& policy,
+json FakeStandingSettings::readLocked(int64_t configID, int64_t version, const std::string& policy,
                                       const std::string& setting) const {
   const FakeAppsec::Config config = configs_.Get(configID);
   // A clone holds what its source held until it is written.
@@ -71,13 +71,13 @@ json FakeStandingSettings::readLocked(int configID, int version, const std::stri
   return defaultOf(setting, !policy.empty());
 }
 
-json FakeStandingSettings::Read(int configID, int version, const std::string& policy,
+json FakeStandingSettings::Read(int64_t configID, int64_t version, const std::string& policy,
                                 const std::string& setting) const {
   std::lock_guard lock(mu_);
   return readLocked(configID, version, policy, setting);
 }
 
-void FakeStandingSettings::Put(int configID, int version, const std::string& policy,
+void FakeStandingSettings::Put(int64_t configID, int64_t version, const std::string& policy,
                                const std::string& setting, json value) {
   std::lock_guard lock(mu_);
   values_[{configID, version, policy, setting}] = std::move(value);
@@ -93,8 +93,8 @@ void FakeStandingSettings::Install(session::testing::FakeAPI& api) {
   auto handler = [this](bool write, std::string fixed_setting) {
     return [this, write, fixed_setting](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
-      const int config_id = PathNumber(c.Param("configId"));
-      const int version = PathNumber(c.Param("version"));
+      const int64_t config_id = PathNumber(c.Param("configId"));
+      const int64_t version = PathNumber(c.Param("version"));
       const std::string policy = c.Param("policyId");
       const std::string setting = fixed_setting.empty() ? c.Param("setting") : fixed_setting;
       const FakeAppsec::Config config = configs_.Get(config_id);

@@ -26,10 +26,10 @@ class FakeStandingSettings {
   // "logging/attack-payload", "pragma-header", "evasive-path-match", "prefetch",
   // "request-body", "slow-post", "protections", "ip-geo-firewall", "bypass-network-lists"; the
   // policy is empty for the version's own setting.
-  nlohmann::json Read(int configID, int version, const std::string& policy,
+  nlohmann::json Read(int64_t configID, int64_t version, const std::string& policy,
                       const std::string& setting) const;
   // The platform holds this answer (to seed what no write could make).
-  void Put(int configID, int version, const std::string& policy, const std::string& setting,
+  void Put(int64_t configID, int64_t version, const std::string& policy, const std::string& setting,
            nlohmann::json value);
   // The name the platform gives a network list in the bypass answer.
   void NameNetworkList(const std::string& id, const std::string& name);
@@ -37,8 +37,8 @@ class FakeStandingSettings {
   void Install(session::testing::FakeAPI& api);
 
  private:
-  using Key = std::tuple<int, int, std::string, std::string>;
-  nlohmann::json readLocked(int configID, int version, const std::string& policy,
+  using Key = std::tuple<int64_t, int64_t, std::string, std::string>;
+  nlohmann::json readLocked(int64_t configID, int64_t version, const std::string& policy,
                             const std::string& setting) const;
 
   FakeAppsec& configs_;

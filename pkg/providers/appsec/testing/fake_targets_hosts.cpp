@@ -49,7 +49,7 @@ void FakeTargetsHosts::Reset() {
   knownPolicy_ = nullptr;
 }
 
-FakeTargetsHosts::VersionState& FakeTargetsHosts::version(int configID, int number) {
+FakeTargetsHosts::VersionState& FakeTargetsHosts::version(int64_t configID, int64_t number) {
   auto key = std::make_pair(configID, number);
   auto it = versions_.find(key);
   if (it != versions_.end()) return it->second;
@@ -61,7 +61,7 @@ FakeTargetsHosts::VersionState& FakeTargetsHosts::version(int configID, int numb
   return versions_[key] = std::move(state);
 }
 
-bool FakeTargetsHosts::exists(int configID, int number, FakeResponse& out) const {
+bool FakeTargetsHosts::exists(int64_t configID, int64_t number, FakeResponse& out) const {
   if (configs_.HasVersion(configID, number)) return true;
   Problem(out, 404, "NOT-FOUND",
           "Version " + std::to_string(number) + " of configuration " + std::to_string(configID) +
@@ -69,7 +69,7 @@ bool FakeTargetsHosts::exists(int configID, int number, FakeResponse& out) const
   return false;
 }
 
-bool FakeTargetsHosts::changeable(int configID, int number, FakeResponse& out) const {
+bool FakeTargetsHosts::changeable(int64_t configID, int64_t number, FakeResponse& out) const {
   if (!exists(configID, number, out)) return false;
   if (configs_.Modifiable(configID, number)) return true;
   Problem(out, 409, "VERSION-LOCKED",
@@ -77,34 +77,34 @@ bool FakeTargetsHosts::changeable(int configID, int number, FakeResponse& out) c
   return false;
 }
 
-json FakeTargetsHosts::Targets(int configID, int number) {
+json FakeTargetsHosts::Targets(int64_t configID, int64_t number) {
   std::lock_guard lock(mu_);
   return listed(version(configID, number).targets);
 }
 
-int FakeTargetsHosts::AddTarget(int configID, int number, json target) {
+int64_t FakeTargetsHosts::AddTarget(int64_t configID, int64_t number, json target) {
   std::lock_guard lock(mu_);
   auto& targets = version(configID, number).targets;
-  int id = nextTarget_++;
+  int64_t id = nextTarget_++;
   target["targetId"] = id;
-  target["sequence"] = static_cast<int>(ordered(targets, target.value("type", "")).size()) + 1;
+  target["sequence"] = static_cast<int64_t>(ordered(targets, target.value("type", "")).size()) + 1;
   targets.push_back(std::move(target));
   return id;
 }
 
-FakeTargetsHosts::PolicyHosts FakeTargetsHosts::Policy(int configID, int number,
+FakeTargetsHosts::PolicyHosts FakeTargetsHosts::Policy(int64_t configID, int64_t number,
                                                        const std::string& policyID) {
   std::lock_guard lock(mu_);
   return version(configID, number).policies[policyID];
 }
 
-void FakeTargetsHosts::SetPolicy(int configID, int number, const std::string& policyID,
+void FakeTargetsHosts::SetPolicy(int64_t configID, int64_t number, const std::string& policyID,
                                  PolicyHosts hosts) {
   std::lock_guard lock(mu_);
   version(configID, number).policies[policyID] = std::move(hosts);
 }
 
-void FakeTargetsHosts::SetFailover(int configID, std::vector<std::string> hostnames) {
+void FakeTargetsHosts::SetFailover(int64_t configID, std::vector<std::string> hostnames) {
   std::lock_guard lock(mu_);
   failover_[configID] = std::move(hostnames);
 }
@@ -114,7 +114,7 @@ void FakeTargetsHosts::SetOverlapping(const std::string& hostname, json entries)
   overlapping_[hostname] = std::move(entries);
 }
 
-void FakeTargetsHosts::AddEndpoint(int configID, const std::string& policyID, json endpoint) {
+void FakeTargetsHosts::AddEndpoint(int64_t configID, const std::string& policyID, json endpoint) {
   std::lock_guard lock(mu_);
   endpoints_.push_back({configID, policyID, std::move(endpoint)});
 }
@@ -150,7 +150,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
     return nullptr;
   };
   // A target body as the platform takes it: an object of a known type with a policy.
-  auto valid = [this](int cid, int v, const json& body, FakeResponse& out) {
+  auto valid = [this](int64_t cid, int64_t v, const json& body, FakeResponse& out) {
     if (!body.is_object()) {
       Problem(out, 400, "BAD-REQUEST", "body is no JSON object");
       return false;
@@ -186,7 +186,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                auto& list = version(cid, v).targets;
                body["targetId"] = nextTarget_++;
                body["sequence"] =
-                   static_cast<int>(ordered(list, body.value("type", "")).size()) + 1;
+                   static_cast<int64_t>(ordered(list, body.value("type", "")).size()) + 1;
                list.push_back(body);
                out.JSON(body.dump(), 201);
              }));
@@ -236,7 +236,7 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                const std::string type = body.value("type", "");
                auto& list = version(cid, v).targets;
                // Every item must name a target of the type; nothing changes otherwise.
-               std::vector<std::pair<json*, int>> moves;
+               std::vector<std::pair<json*, int64_t>> moves;
                for (const auto& item : body["targetSequence"]) {
                  json* found = nullptr;
                  for (auto& t : list) {

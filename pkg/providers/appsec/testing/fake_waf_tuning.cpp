@@ -33,9 +33,9 @@ void FakeWAFTuning::Reset() {
   policies_.clear();
 }
 
-void FakeWAFTuning::AddPolicy(int configID, const std::string& policy, std::vector<int> rules,
-                              std::vector<std::string> groups, const std::string& mode,
-                              const std::string& action) {
+void FakeWAFTuning::AddPolicy(int64_t configID, const std::string& policy,
+                              std::vector<int64_t> rules, std::vector<std::string> groups,
+                              const std::string& mode, const std::string& action) {
   std::lock_guard lock(mu_);
   Policy p;
   p.protections = json::object();
@@ -50,25 +50,26 @@ void FakeWAFTuning::AddPolicy(int configID, const std::string& policy, std::vect
   policies_[{configID, policy}] = std::move(p);
 }
 
-void FakeWAFTuning::SetMode(int configID, const std::string& policy, const std::string& mode) {
+void FakeWAFTuning::SetMode(int64_t configID, const std::string& policy, const std::string& mode) {
   std::lock_guard lock(mu_);
   policies_[{configID, policy}].mode = mode;
 }
 
-void FakeWAFTuning::SetSwitch(int configID, const std::string& policy, const std::string& key,
+void FakeWAFTuning::SetSwitch(int64_t configID, const std::string& policy, const std::string& key,
                               bool on) {
   std::lock_guard lock(mu_);
   policies_[{configID, policy}].protections[key] = on;
 }
 
-bool FakeWAFTuning::Switch(int configID, const std::string& policy, const std::string& key) const {
+bool FakeWAFTuning::Switch(int64_t configID, const std::string& policy,
+                           const std::string& key) const {
   std::lock_guard lock(mu_);
   auto it = policies_.find({configID, policy});
   if (it == policies_.end()) return false;
   return it->second.protections.value(key, false);
 }
 
-json FakeWAFTuning::Action(int configID, const std::string& policy, const std::string& set,
+json FakeWAFTuning::Action(int64_t configID, const std::string& policy, const std::string& set,
                            const std::string& id) const {
   std::lock_guard lock(mu_);
   auto it = policies_.find({configID, policy});
@@ -79,7 +80,7 @@ json FakeWAFTuning::Action(int configID, const std::string& policy, const std::s
   return e == s->second.end() ? json(nullptr) : e->second;
 }
 
-void FakeWAFTuning::SetAction(int configID, const std::string& policy, const std::string& set,
+void FakeWAFTuning::SetAction(int64_t configID, const std::string& policy, const std::string& set,
                               const std::string& id, json entry) {
   std::lock_guard lock(mu_);
   policies_[{configID, policy}].actions[set][id] = std::move(entry);
@@ -91,8 +92,8 @@ void FakeWAFTuning::Install(session::testing::FakeAPI& api) {
 
   // The policy of the call, or a 404 answer; a write also needs a version that is not active.
   auto find = [this](const Call& c, FakeResponse& out, bool write) -> Policy* {
-    const int config_id = PathNumber(c.Param("configId"));
-    const int version = PathNumber(c.Param("version"));
+    const int64_t config_id = PathNumber(c.Param("configId"));
+    const int64_t version = PathNumber(c.Param("version"));
     FakeAppsec::Config cfg = configs_.Get(config_id);
     auto v = cfg.versions.find(version);
     if (cfg.id == 0 || v == cfg.versions.end()) {

@@ -28,18 +28,18 @@ class FakeWAFTuning {
   void Reset();
   // A policy of the configuration with every switch off, the mode given, and the rules and
   // groups in both sets, each with the action `action` and no conditions.
-  void AddPolicy(int configID, const std::string& policy, std::vector<int> rules,
+  void AddPolicy(int64_t configID, const std::string& policy, std::vector<int64_t> rules,
                  std::vector<std::string> groups, const std::string& mode = "KRS",
                  const std::string& action = "alert");
-  void SetMode(int configID, const std::string& policy, const std::string& mode);
+  void SetMode(int64_t configID, const std::string& policy, const std::string& mode);
   // One switch by its JSON key ("applyRateControls"), as if changed outside Terraform.
-  void SetSwitch(int configID, const std::string& policy, const std::string& key, bool on);
-  bool Switch(int configID, const std::string& policy, const std::string& key) const;
+  void SetSwitch(int64_t configID, const std::string& policy, const std::string& key, bool on);
+  bool Switch(int64_t configID, const std::string& policy, const std::string& key) const;
   // A rule's or group's action entry ({"action": ..., "conditionException": ...}) in a set;
   // null when there is none.
-  nlohmann::json Action(int configID, const std::string& policy, const std::string& set,
+  nlohmann::json Action(int64_t configID, const std::string& policy, const std::string& set,
                         const std::string& id) const;
-  void SetAction(int configID, const std::string& policy, const std::string& set,
+  void SetAction(int64_t configID, const std::string& policy, const std::string& set,
                  const std::string& id, nlohmann::json entry);
 
   void Install(session::testing::FakeAPI& api);
@@ -51,7 +51,7 @@ class FakeWAFTuning {
     // set -> id -> entry, in the order the platform lists them
     std::map<std::string, std::map<std::string, nlohmann::json>> actions;
   };
-  using Key = std::pair<int, std::string>;
+  using Key = std::pair<int64_t, std::string>;
 
   FakeAppsec& configs_;
   mutable std::mutex mu_;

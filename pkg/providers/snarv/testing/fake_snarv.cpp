@@ -95,7 +95,7 @@ constexpr PolicyActions policyActions[] = {
     {"custom-bot-category-actions", "categoryId"},
 };
 
-std::string key(int c, int v, const std::string& rest) {
+std::string key(int64_t c, int64_t v, const std::string& rest) {
   return std::to_string(c) + "/" + std::to_string(v) + "/" + rest;
 }
 
@@ -109,19 +109,19 @@ void FakeSnarv::Reset() {
   dropIDs_ = false;
 }
 
-json FakeSnarv::Get(int configID, int version, const std::string& rest) const {
+json FakeSnarv::Get(int64_t configID, int64_t version, const std::string& rest) const {
   std::lock_guard lock(mu_);
   auto it = docs_.find(key(configID, version, rest));
   return it == docs_.end() ? json() : it->second;
 }
 
-void FakeSnarv::Put(int configID, int version, const std::string& rest, json doc) {
+void FakeSnarv::Put(int64_t configID, int64_t version, const std::string& rest, json doc) {
   std::lock_guard lock(mu_);
   docs_[key(configID, version, rest)] = std::move(doc);
 }
 
-void FakeSnarv::Add(int configID, int version, const std::string& collection, const std::string& id,
-                    json doc) {
+void FakeSnarv::Add(int64_t configID, int64_t version, const std::string& collection,
+                    const std::string& id, json doc) {
   std::lock_guard lock(mu_);
   const std::string k = key(configID, version, collection);
   auto& ids = order_[k];
@@ -129,7 +129,8 @@ void FakeSnarv::Add(int configID, int version, const std::string& collection, co
   docs_[k + "/" + id] = std::move(doc);
 }
 
-std::vector<json> FakeSnarv::List(int configID, int version, const std::string& collection) const {
+std::vector<json> FakeSnarv::List(int64_t configID, int64_t version,
+                                  const std::string& collection) const {
   std::lock_guard lock(mu_);
   std::vector<json> out;
   auto it = order_.find(key(configID, version, collection));
@@ -208,8 +209,8 @@ bool FakeSnarv::serveCollections(std::span<const Collection> cols, const std::st
 }
 
 void FakeSnarv::serve(const Call& c, FakeResponse& out) {
-  int config = std::atoi(c.Param("configId").c_str());
-  int version = std::atoi(c.Param("version").c_str());
+  int64_t config = std::atoll(c.Param("configId").c_str());
+  int64_t version = std::atoll(c.Param("version").c_str());
   const std::string rest = c.Param("rest");
   auto cfg = appsec_.Get(config);
   if (cfg.id == 0 || !cfg.versions.count(version)) {

@@ -34,15 +34,16 @@ class FakeSnarv {
 
   // The document or object at a path below "/appsec/v1/configs/<c>/versions/<v>/" (null when
   // there is none).
-  nlohmann::json Get(int configID, int version, const std::string& rest) const;
+  nlohmann::json Get(int64_t configID, int64_t version, const std::string& rest) const;
   // Sets it, as the platform would hold it.
-  void Put(int configID, int version, const std::string& rest, nlohmann::json doc);
+  void Put(int64_t configID, int64_t version, const std::string& rest, nlohmann::json doc);
   // Adds an object to a collection (a policy's as "security-policies/<p>/<kind>") as the platform
   // would list it, after those already there.
-  void Add(int configID, int version, const std::string& collection, const std::string& id,
+  void Add(int64_t configID, int64_t version, const std::string& collection, const std::string& id,
            nlohmann::json doc);
   // The objects of a collection in the order of creation.
-  std::vector<nlohmann::json> List(int configID, int version, const std::string& collection) const;
+  std::vector<nlohmann::json> List(int64_t configID, int64_t version,
+                                   const std::string& collection) const;
 
   // Create answers carry no identifier (a platform fault the provider must report).
   void DropCreatedIDs(bool drop) { dropIDs_ = drop; }
@@ -64,7 +65,7 @@ class FakeSnarv {
   // Creation order of the objects of each collection, keyed like docs_.
   std::map<std::string, std::vector<std::string>> order_;
   int64_t nextID_ = kFirstNumericID;
-  int textIDs_ = 0;
+  int64_t textIDs_ = 0;
   bool dropIDs_ = false;
 };
 
