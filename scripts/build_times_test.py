@@ -109,9 +109,9 @@ class BuildTimesTest(unittest.TestCase):
             self.assertEqual(build_times.main([self.dir.name, "--targets"]), 0)
         lines = out.getvalue().splitlines()
         shop = next(l for l in lines if l.startswith("shop "))
-        self.assertEqual(shop.split()[1:], ["23.0", "2.5", "25.5", "6"])
+        self.assertEqual(shop.split()[1:], ["23.0", "2.5", "25.5", "91.1", "6"])
         rest = next(l for l in lines if l.startswith("(frame, kit and the rest)"))
-        self.assertEqual(rest.split()[-4:], ["2.5", "0.0", "2.5", "2"])
+        self.assertEqual(rest.split()[-5:], ["2.5", "0.0", "2.5", "8.9", "2"])
 
     def test_a_folder_without_a_log_is_an_error(self):
         os.remove(os.path.join(self.dir.name, ".ninja_log"))
