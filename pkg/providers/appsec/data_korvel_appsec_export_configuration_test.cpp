@@ -167,7 +167,7 @@ TEST_F(Export, LargeIdentifiersAndBotNumbersKeepTheirDigits) {
     EXPECT_EQ(Str(state, "id"), want);
     EXPECT_EQ(Str(state, "config_id"), want);
     const std::string json = Str(state, "json");
-    EXPECT_TRUE(json.starts_with("{\"configId\":" + want + ",\"version\":2,")) << json;
+    EXPECT_TRUE(json.starts_with("{\"configId\":" + want + ",\"configName\":")) << json;
     EXPECT_NE(json.find(R"("botManagementSettings":{"inactivityThreshold":9007199254740993})"),
               std::string::npos)
         << json;
