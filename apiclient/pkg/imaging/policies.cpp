@@ -1,0 +1,211 @@
+#include "apiclient/pkg/imaging/policies.h"
+
+#include "apiclient/pkg/imaging/errors.h"
+#include "base/fmt/fmt.h"
+#include "base/validation/validation.h"
+
+namespace imaging {
+
+namespace validation = base::validation;
+
+namespace {
+
+const validation::Rule& rolloutRange() {
+  static const validation::Rule rule = validation::Min(int64_t{3600});
+  return rule;
+}
+const validation::Rule& rolloutMax() {
+  static const validation::Rule rule = validation::Max(int64_t{604800});
+  return rule;
+}
+
+base::error rolloutCheck(const std::optional<int64_t>& d) {
+  if (!d) return nullptr;
+  return validation::Validate(*d, rolloutRange(), rolloutMax());
+}
+
+// Each element's own check, keyed by its position.
+template <class T>
+base::error eachOwn(const std::vector<T>& list) {
+  validation::Errors set;
+  for (size_t i = 0; i < list.size(); ++i) {
+    base::error err;
+    if constexpr (requires { list[i].has_value(); }) {
+      if (list[i]) err = list[i]->Validate();
+    } else {
+      err = list[i].Validate();
+    }
+    if (err) set.emplace(std::to_string(i), err);
+  }
+  return set.Filter();
+}
+
+template <class T>
+base::error own(const std::optional<T>& v) {
+  return v ? v->Validate() : nullptr;
+}
+
+base::error requiredRecord(bool present) {
+  return present ? nullptr : validation::NewError("validation_required", "cannot be blank");
+}
+
+const std::vector<std::string>& variableTypes() {
+  static const std::vector<std::string> types = {
+      "bool",           "number",        "url",    "color",      "gravity",   "placement",
+      "scaleDimension", "grayscaleType", "aspect", "resizeType", "dimension", "perceptualQuality",
+      "string",         "focus"};
+  return types;
+}
+
+template <class Doc>
+base::error outputCheck(const Doc& p, bool video) {
+  base::error videoErr;
+  if (p.Video && *p.Video != video) {
+    videoErr = validation::NewError("validation_in_invalid", "must be a valid value");
+  }
+  return validation::Errors{
+      {"Breakpoints", own(p.Breakpoints)},
+      {"DateCreated", validation::Validate(p.DateCreated, validation::Required)},
+      {"ID", validation::Validate(p.ID, validation::Required)},
+      {"PreviousVersion", validation::Validate(p.PreviousVersion, validation::Required)},
+      {"RolloutInfo", p.RolloutInfo ? p.RolloutInfo->Validate() : requiredRecord(false)},
+      {"User", validation::Validate(p.User, validation::Required)},
+      {"Variables", eachOwn(p.Variables)},
+      {"Version", validation::Validate(p.Version, validation::Required)},
+      {"Video", videoErr},
+  }
+      .Filter();
+}
+
+}  // namespace
+
+base::error EnumOptions::Validate() const {
+  return validation::Errors{
+      {"ID", validation::Validate(ID, validation::Required)},
+      {"Value", validation::Validate(Value, validation::Required)},
+  }
+      .Filter();
+}
+
+base::error Variable::Validate() const {
+  return validation::Errors{
+      {"DefaultValue",
+       Type.value == "string" ? nullptr : validation::Validate(DefaultValue, validation::Required)},
+      {"EnumOptions", eachOwn(EnumOptions)},
+      {"Name", validation::Validate(Name, validation::Required)},
+      {"Type",
+       validation::Validate(Type.value, validation::Required, validation::In(variableTypes()))},
+  }
+      .Filter();
+}
+
+base::error RolloutInfo::Validate() const {
+  return validation::Errors{
+      {"EndTime", validation::Validate(EndTime, validation::Required)},
+      {"RolloutDuration",
+       validation::Validate(RolloutDuration, validation::Required, rolloutRange(), rolloutMax())},
+      {"StartTime", validation::Validate(StartTime, validation::Required)},
+  }
+      .Filter();
+}
+
+base::error PolicyInputImage::Validate() const {
+  return validation::Errors{
+      {"Breakpoints", own(Breakpoints)},
+      {"RolloutDuration", rolloutCheck(RolloutDuration)},
+      {"Variables", eachOwn(Variables)},
+  }
+      .Filter();
+}
+
+base::error PolicyInputVideo::Validate() const {
+  return validation::Errors{
+      {"Breakpoints", own(Breakpoints)},
+      {"RolloutDuration", rolloutCheck(RolloutDuration)},
+      {"Variables", eachOwn(Variables)},
+  }
+      .Filter();
+}
+
+base::error PolicyOutputImage::Validate() const {
+  return outputCheck(*this, false);
+}
+base::error PolicyOutputVideo::Validate() const {
+  return outputCheck(*this, true);
+}
+
+base::Result<std::string> PolicyInput::MarshalJSON() const {
+  return std::visit([](const auto& doc) { return base::json::Marshal(doc); }, doc_);
+}
+
+base::error PolicyInput::Validate() const {
+  return std::visit([](const auto& doc) { return doc.Validate(); }, doc_);
+}
+
+base::Result<std::string> PolicyOutput::MarshalJSON() const {
+  return std::visit(
+      [](const auto& doc) -> base::Result<std::string> {
+        if constexpr (std::is_same_v<std::decay_t<decltype(doc)>, std::monostate>) {
+          return {"null", nullptr};
+        } else {
+          return base::json::Marshal(doc);
+        }
+      },
+      doc_);
+}
+
+base::error PolicyOutput::Validate() const {
+  return std::visit(
+      [](const auto& doc) -> base::error {
+        if constexpr (std::is_same_v<std::decay_t<decltype(doc)>, std::monostate>) {
+          return nullptr;
+        } else {
+          return doc.Validate();
+        }
+      },
+      doc_);
+}
+
+base::Result<PolicyOutput> unmarshallPolicyOutput(const base::json::Value& object) {
+  const base::json::Value* video = object.Find("video");
+  if (!video) {
+    return {{},
+            base::Errorf("%w: policyOutput should contain 'video' field",
+                         ErrUnmarshalPolicyOutputList)};
+  }
+  if (!video->IsBool()) {
+    return {{},
+            base::Errorf("%w: 'video' field on policyOutput entry should be a boolean",
+                         ErrUnmarshalPolicyOutputList)};
+  }
+  auto [text, merr] = base::json::Marshal(object);
+  if (merr) return {{}, base::Errorf("%w: %s", ErrUnmarshalPolicyOutputList, merr)};
+  auto decode = [&](auto doc) -> base::Result<PolicyOutput> {
+    if (auto err = base::json::Unmarshal(text, doc)) {
+      return {{}, base::Errorf("%w: %s", ErrUnmarshalPolicyOutputList, err)};
+    }
+    return {PolicyOutput(std::move(doc)), nullptr};
+  };
+  if (video->AsBool()) return decode(PolicyOutputVideo{});
+  return decode(PolicyOutputImage{});
+}
+
+base::Result<std::string> PolicyOutputs::MarshalJSON() const {
+  return base::json::Marshal(static_cast<const std::vector<PolicyOutput>&>(*this));
+}
+
+base::error PolicyOutputs::UnmarshalJSON(std::string_view data) {
+  std::vector<std::optional<base::json::Value::Object>> objects;
+  if (auto err = base::json::Unmarshal(data, objects)) {
+    return base::Errorf("%w: %s", ErrUnmarshalPolicyOutputList, err);
+  }
+  for (auto& o : objects) {
+    base::json::Value v = o ? base::json::Value(std::move(*o)) : base::json::Value();
+    auto [out, err] = unmarshallPolicyOutput(v);
+    if (err) return err;
+    push_back(std::move(out));
+  }
+  return nullptr;
+}
+
+}  // namespace imaging
