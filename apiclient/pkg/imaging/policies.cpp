@@ -67,6 +67,7 @@ base::error outputCheck(const Doc& p, bool video) {
       {"Breakpoints", own(p.Breakpoints)},
       {"DateCreated", validation::Validate(p.DateCreated, validation::Required)},
       {"ID", validation::Validate(p.ID, validation::Required)},
+      {"Output", own(p.Output)},
       {"PreviousVersion", validation::Validate(p.PreviousVersion, validation::Required)},
       {"RolloutInfo", p.RolloutInfo ? p.RolloutInfo->Validate() : requiredRecord(false)},
       {"User", validation::Validate(p.User, validation::Required)},
@@ -77,7 +78,41 @@ base::error outputCheck(const Doc& p, bool video) {
       .Filter();
 }
 
+const std::vector<std::string>& imageFormats() {
+  static const std::vector<std::string> formats = {"gif",    "jpeg",     "png", "webp",
+                                                   "jpegxr", "jpeg2000", "avif"};
+  return formats;
+}
+
+base::error qualityRange(const std::optional<int64_t>& q) {
+  if (!q) return nullptr;
+  return validation::Validate(*q, validation::Min(int64_t{1}), validation::Max(int64_t{100}));
+}
+
 }  // namespace
+
+base::error OutputImage::Validate() const {
+  return validation::Errors{
+      {"AdaptiveQuality", qualityRange(AdaptiveQuality)},
+      {"AllowedFormats",
+       validation::Validate(AllowedFormats, validation::Each(validation::In(imageFormats())))},
+      {"ForcedFormats",
+       validation::Validate(ForcedFormats, validation::Each(validation::In(imageFormats())))},
+      {"PerceptualQuality", own(PerceptualQuality)},
+      {"PerceptualQualityFloor", qualityRange(PerceptualQualityFloor)},
+      {"Quality", own(Quality)},
+  }
+      .Filter();
+}
+
+base::error OutputVideo::Validate() const {
+  return validation::Errors{
+      {"PerceptualQuality", own(PerceptualQuality)},
+      {"PlaceholderVideoURL", own(PlaceholderVideoURL)},
+      {"VideoAdaptiveQuality", own(VideoAdaptiveQuality)},
+  }
+      .Filter();
+}
 
 base::error EnumOptions::Validate() const {
   return validation::Errors{
@@ -112,6 +147,7 @@ base::error RolloutInfo::Validate() const {
 base::error PolicyInputImage::Validate() const {
   return validation::Errors{
       {"Breakpoints", own(Breakpoints)},
+      {"Output", own(Output)},
       {"RolloutDuration", rolloutCheck(RolloutDuration)},
       {"Variables", eachOwn(Variables)},
   }
@@ -121,6 +157,7 @@ base::error PolicyInputImage::Validate() const {
 base::error PolicyInputVideo::Validate() const {
   return validation::Errors{
       {"Breakpoints", own(Breakpoints)},
+      {"Output", own(Output)},
       {"RolloutDuration", rolloutCheck(RolloutDuration)},
       {"Variables", eachOwn(Variables)},
   }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "apiclient/pkg/imaging/inline.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
 
@@ -57,11 +58,41 @@ struct RolloutInfo {
 KORVEL_JSON_RECORD(RolloutInfo, (EndTime, "endTime"), (RolloutDuration, "rolloutDuration"),
                    (StartTime, "startTime"))
 
-// The output settings and the transformation lists are kept as the JSON they arrive as.
+// Quality and formats of the derivative images; each format one of "gif", "jpeg", "png",
+// "webp", "jpegxr", "jpeg2000", "avif".
+struct OutputImage {
+  std::optional<int64_t> AdaptiveQuality;
+  std::vector<std::string> AllowedFormats;
+  std::vector<std::string> ForcedFormats;
+  std::optional<OutputImagePerceptualQualityVariableInline> PerceptualQuality;
+  std::optional<int64_t> PerceptualQualityFloor;
+  std::optional<IntegerVariableInline> Quality;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(OutputImage, (AdaptiveQuality, "adaptiveQuality", omitempty),
+                   (AllowedFormats, "allowedFormats", omitempty),
+                   (ForcedFormats, "forcedFormats", omitempty),
+                   (PerceptualQuality, "perceptualQuality", omitempty),
+                   (PerceptualQualityFloor, "perceptualQualityFloor", omitempty),
+                   (Quality, "quality", omitempty))
+
+struct OutputVideo {
+  std::optional<OutputVideoPerceptualQualityVariableInline> PerceptualQuality;
+  std::optional<StringVariableInline> PlaceholderVideoURL;
+  std::optional<OutputVideoVideoAdaptiveQualityVariableInline> VideoAdaptiveQuality;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(OutputVideo, (PerceptualQuality, "perceptualQuality", omitempty),
+                   (PlaceholderVideoURL, "placeholderVideoUrl", omitempty),
+                   (VideoAdaptiveQuality, "videoAdaptiveQuality", omitempty))
+
+// The transformation lists are kept as the JSON they arrive as.
 struct PolicyInputImage {
   std::optional<imaging::Breakpoints> Breakpoints;
   std::vector<std::string> Hosts;
-  base::json::RawMessage Output;
+  std::optional<imaging::OutputImage> Output;
   base::json::RawMessage PostBreakpointTransformations;
   std::optional<int64_t> RolloutDuration;
   base::json::RawMessage Transformations;
@@ -79,7 +110,7 @@ KORVEL_JSON_RECORD(PolicyInputImage, (Breakpoints, "breakpoints", omitempty),
 struct PolicyInputVideo {
   std::optional<imaging::Breakpoints> Breakpoints;
   std::vector<std::string> Hosts;
-  base::json::RawMessage Output;
+  std::optional<imaging::OutputVideo> Output;
   std::optional<int64_t> RolloutDuration;
   std::vector<Variable> Variables;
 
@@ -95,7 +126,7 @@ struct PolicyOutputImage {
   std::string DateCreated;
   std::vector<std::string> Hosts;
   std::string ID;
-  base::json::RawMessage Output;
+  std::optional<imaging::OutputImage> Output;
   base::json::RawMessage PostBreakpointTransformations;
   int64_t PreviousVersion = 0;
   std::optional<imaging::RolloutInfo> RolloutInfo;
@@ -121,7 +152,7 @@ struct PolicyOutputVideo {
   std::string DateCreated;
   std::vector<std::string> Hosts;
   std::string ID;
-  base::json::RawMessage Output;
+  std::optional<imaging::OutputVideo> Output;
   int64_t PreviousVersion = 0;
   std::optional<imaging::RolloutInfo> RolloutInfo;
   std::string User;

@@ -1,0 +1,303 @@
+// The policy model: inline values, documents, their JSON (golden round trips) and their checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "apiclient/pkg/imaging/imaging.h"
+
+namespace imaging {
+namespace {
+
+struct Holder {
+  std::optional<GravityVariableInline> Gravity;
+  std::optional<IntegerVariableInline> Width;
+  std::optional<NumberVariableInline> Degrees;
+  std::optional<BooleanVariableInline> Horizontal;
+  std::optional<StringVariableInline> Color;
+  std::optional<QueryVariableInline> Query;
+};
+KORVEL_JSON_RECORD(Holder, (Gravity, "gravity", omitempty), (Width, "width", omitempty),
+                   (Degrees, "degrees", omitempty), (Horizontal, "horizontal", omitempty),
+                   (Color, "color", omitempty), (Query, "query", omitempty))
+
+std::string text(const base::error& err) {
+  return err ? err->Text() : "";
+}
+
+TEST(InlineValues, ReadAndWrite) {
+  struct Case {
+    std::string in;
+    std::string out;  // written back; "" when reading fails
+    std::string err;
+  };
+  std::vector<Case> cases = {
+      {R"({"gravity":"North"})", R"({"gravity":"North"})", ""},
+      {R"({"gravity":{"var":"g","other":1}})", R"({"gravity":{"var":"g"}})", ""},
+      {R"({"gravity":"Nowhere"})", R"({"gravity":"Nowhere"})", ""},
+      {R"({"gravity":{}})", R"({"gravity":{"var":""}})", ""},
+      {R"({"gravity":null})", R"({})", ""},
+      {R"({"width":12})", R"({"width":12})", ""},
+      {R"({"width":12.5})", "", "unmarshalling IntegerVariableInline: "},
+      {R"({"degrees":12})", R"({"degrees":12})", ""},
+      {R"({"degrees":0.1})", R"({"degrees":0.1})", ""},
+      {R"({"horizontal":"true"})", "", "unmarshalling BooleanVariableInline: "},
+      {R"({"horizontal":false})", R"({"horizontal":false})", ""},
+      {R"({"color":{"var":5}})", "", "unmarshalling StringVariableInline: "},
+      {R"({"query":{"var":"q"}})", R"({"query":{"var":"q"}})", ""},
+      {R"({"query":"width"})", "", "unmarshalling QueryVariableInline: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    Holder h;
+    auto err = base::json::Unmarshal(c.in, h);
+    if (!c.err.empty()) {
+      ASSERT_NE(err, nullptr);
+      EXPECT_TRUE(text(err).starts_with(c.err)) << text(err);
+      continue;
+    }
+    ASSERT_EQ(err, nullptr) << text(err);
+    auto [out, merr] = base::json::Marshal(h);
+    ASSERT_EQ(merr, nullptr);
+    EXPECT_EQ(out, c.out);
+  }
+  Holder h;
+  EXPECT_TRUE(
+      base::Is(base::json::Unmarshal(R"({"width":12.5})", h), ErrUnmarshalIntegerVariableInline));
+}
+
+TEST(InlineValues, LiteralWinsAndEmptyValuesFailTheEncoding) {
+  Holder h;
+  h.Gravity = GravityVariableInline{.Name = "g", .Value = "North"};
+  EXPECT_EQ(base::json::Marshal(h).value, R"({"gravity":"North"})");
+  h.Gravity = GravityVariableInline{};
+  EXPECT_NE(base::json::Marshal(h).err, nullptr);
+  h.Gravity.reset();
+  h.Degrees = NumberVariableInline{.Value = std::numeric_limits<double>::quiet_NaN()};
+  EXPECT_NE(base::json::Marshal(h).err, nullptr);
+}
+
+TEST(InlineValues, Checks) {
+  EXPECT_EQ(text(GravityVariableInline{.Value = "north"}.Validate()),
+            "Value: must be a valid value.");
+  EXPECT_EQ(GravityVariableInline{.Value = "North"}.Validate(), nullptr);
+  EXPECT_EQ(GravityVariableInline{.Value = ""}.Validate(), nullptr);
+  EXPECT_EQ(StringVariableInline{.Name = ""}.Validate(), nullptr);
+  EXPECT_EQ(text(QueryVariableInline{.Name = ""}.Validate()), "Name: cannot be blank.");
+  EXPECT_EQ(text(QueryVariableInline{}.Validate()), "Name: cannot be blank.");
+  EXPECT_EQ(text(VariableInline{}.Validate()), "Var: cannot be blank.");
+}
+
+// Every key of an image input, in the order written; the transformation lists pass unchanged.
+const std::string kImagePolicy = R"({
+  "breakpoints": {
+    "widths": [
+      320,
+      1280
+    ]
+  },
+  "hosts": [
+    "a.example.com"
+  ],
+  "output": {
+    "adaptiveQuality": 0,
+    "allowedFormats": [
+      "webp",
+      "avif"
+    ],
+    "forcedFormats": [
+      "jpeg"
+    ],
+    "perceptualQuality": {
+      "var": "pq"
+    },
+    "perceptualQualityFloor": 40,
+    "quality": 85
+  },
+  "postBreakpointTransformations": [
+    {
+      "transformation": "Mirror",
+      "horizontal": true
+    }
+  ],
+  "rolloutDuration": 3600,
+  "transformations": [
+    {
+      "transformation": "Crop",
+      "width": {
+        "var": "w"
+      },
+      "height": 200
+    },
+    {
+      "transformation": "Compound",
+      "transformations": [
+        {
+          "transformation": "Blur"
+        }
+      ]
+    }
+  ],
+  "variables": [
+    {
+      "defaultValue": "200",
+      "enumOptions": [
+        {
+          "id": "a",
+          "value": "1"
+        },
+        null
+      ],
+      "name": "w",
+      "postfix": "px",
+      "type": "number"
+    }
+  ]
+})";
+
+const std::string kVideoPolicy = R"({
+  "breakpoints": {
+    "widths": [
+      640
+    ]
+  },
+  "output": {
+    "perceptualQuality": "mediumHigh",
+    "placeholderVideoUrl": {
+      "var": "placeholder"
+    },
+    "videoAdaptiveQuality": "low"
+  },
+  "rolloutDuration": 604800,
+  "variables": [
+    {
+      "defaultValue": "",
+      "name": "placeholder",
+      "type": "string"
+    }
+  ]
+})";
+
+template <class Doc>
+void roundTrip(const std::string& golden) {
+  Doc doc;
+  ASSERT_EQ(base::json::Unmarshal(golden, doc), nullptr);
+  EXPECT_EQ(doc.Validate(), nullptr);
+  auto [compact, err] = base::json::Marshal(PolicyInput(doc));
+  ASSERT_EQ(err, nullptr);
+  auto [indented, ierr] = base::json::Indent(compact, "", "  ");
+  ASSERT_EQ(ierr, nullptr);
+  EXPECT_EQ(indented, golden);
+}
+
+TEST(PolicyDocuments, GoldenRoundTrips) {
+  roundTrip<PolicyInputImage>(kImagePolicy);
+  roundTrip<PolicyInputVideo>(kVideoPolicy);
+}
+
+TEST(PolicyDocuments, OutputsAreToldApartByVideo) {
+  struct Case {
+    std::string in;
+    std::string kind;  // "image", "video" or the error text
+  };
+  std::vector<Case> cases = {
+      {R"({"video":false,"id":"p","output":{"videoAdaptiveQuality":"low"}})", "image"},
+      {R"({"video":true,"id":"v"})", "video"},
+      {R"({"id":"p"})",
+       "unmarshalling policy output list: policyOutput should contain 'video' field"},
+      {R"({"Video":true})",
+       "unmarshalling policy output list: policyOutput should contain 'video' field"},
+      {R"({"video":"true"})",
+       "unmarshalling policy output list: 'video' field on policyOutput entry should be a "
+       "boolean"},
+      {R"({"video":null})",
+       "unmarshalling policy output list: 'video' field on policyOutput entry should be a "
+       "boolean"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    base::json::Value v;
+    ASSERT_EQ(base::json::Unmarshal(c.in, v), nullptr);
+    auto [out, err] = unmarshallPolicyOutput(v);
+    if (c.kind == "image") {
+      ASSERT_EQ(err, nullptr);
+      EXPECT_NE(out.Image(), nullptr);
+    } else if (c.kind == "video") {
+      ASSERT_EQ(err, nullptr);
+      EXPECT_NE(out.Video(), nullptr);
+    } else {
+      EXPECT_EQ(text(err), c.kind);
+      EXPECT_TRUE(base::Is(err, ErrUnmarshalPolicyOutputList));
+    }
+  }
+  PolicyOutputs list;
+  EXPECT_EQ(list.UnmarshalJSON("null"), nullptr);
+  EXPECT_TRUE(list.empty());
+  auto err = list.UnmarshalJSON(R"([{"video":true},5])");
+  ASSERT_NE(err, nullptr);
+  EXPECT_TRUE(text(err).starts_with("unmarshalling policy output list: ")) << text(err);
+}
+
+TEST(PolicyDocuments, Checks) {
+  struct Case {
+    std::string name;
+    base::error err;
+    std::string text;
+  };
+  PolicyInputImage longRollout;
+  longRollout.RolloutDuration = 3599;
+  PolicyInputImage edges;
+  edges.RolloutDuration = 0;
+  PolicyInputImage output;
+  output.Output = OutputImage{.AdaptiveQuality = 101,
+                              .AllowedFormats = {"jpeg", "JPEG"},
+                              .PerceptualQuality = {{.Value = "best"}},
+                              .Quality = {{.Value = 500}}};
+  PolicyInputImage vars;
+  vars.Variables = {Variable{.Name = "a", .Type = "string"},
+                    Variable{.Name = "b", .Type = "number"},
+                    Variable{.DefaultValue = "1", .Type = "integer"},
+                    Variable{.DefaultValue = "1",
+                             .EnumOptions = {imaging::EnumOptions{.Value = "x"}, std::nullopt},
+                             .Name = "d",
+                             .Type = "bool"}};
+  PolicyOutputImage image;
+  image.ID = "p";
+  image.DateCreated = "d";
+  image.User = "u";
+  image.Version = 1;
+  image.Video = true;
+  image.RolloutInfo = RolloutInfo{.EndTime = 2, .RolloutDuration = 3600};
+  PolicyOutputVideo video;
+  video.Video = true;
+  PolicyInputVideo badVideo;
+  badVideo.Output = OutputVideo{.VideoAdaptiveQuality = {{.Value = "High"}}};
+  std::vector<Case> cases = {
+      {"rollout one second short", longRollout.Validate(),
+       "RolloutDuration: must be no less than 3600."},
+      {"a present zero rollout", edges.Validate(), ""},
+      {"output settings", output.Validate(),
+       "Output: (AdaptiveQuality: must be no greater than 100; AllowedFormats: (1: must be a "
+       "valid value.); PerceptualQuality: (Value: must be a valid value.).)."},
+      {"variables", vars.Validate(),
+       "Variables: (1: (DefaultValue: cannot be blank.); 2: (Name: cannot be blank; Type: must "
+       "be a valid value.); 3: (EnumOptions: (0: (ID: cannot be blank.).).).)."},
+      {"an image output", image.Validate(),
+       "PreviousVersion: cannot be blank; RolloutInfo: (StartTime: cannot be blank.); Video: "
+       "must be a valid value."},
+      {"a video output", video.Validate(),
+       "DateCreated: cannot be blank; ID: cannot be blank; PreviousVersion: cannot be blank; "
+       "RolloutInfo: cannot be blank; User: cannot be blank; Version: cannot be blank."},
+      {"video settings", badVideo.Validate(),
+       "Output: (VideoAdaptiveQuality: (Value: must be a valid value.).)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text(c.err), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace imaging
