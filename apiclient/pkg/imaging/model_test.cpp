@@ -197,6 +197,51 @@ TEST(PolicyDocuments, GoldenRoundTrips) {
   roundTrip<PolicyInputVideo>(kVideoPolicy);
 }
 
+TEST(PolicyDocuments, TransformationListFailures) {
+  struct Case {
+    std::string in;
+    std::string err;  // "" for success
+    size_t kept = 0;
+  };
+  const std::string list = "unmarshalling transformation list: ";
+  const std::string post = "unmarshalling post breakpoint transformation list: ";
+  std::vector<Case> cases = {
+      {R"({"transformations":[{"transformation":"Blur","sigma":2,"x":1},)"
+       R"({"transformation":"Crop","width":10,"height":10}]})",
+       "", 2},
+      {R"({"transformations":null})", "", 0},
+      {R"({"transformations":[]})", "", 0},
+      {R"({"transformations":[{"transformation":"Blur"},{"transformation":"crop"}]})",
+       list + "unsupported transformation type: crop", 1},
+      {R"({"transformations":[{"sigma":2}]})",
+       list + "transformation should contain 'transformation' field"},
+      {R"({"transformations":[null]})",
+       list + "transformation should contain 'transformation' field"},
+      {R"({"transformations":[{"transformation":5}]})",
+       list + "'transformation' field on transformation entry should be a string"},
+      {R"({"transformations":[{"transformation":null}]})",
+       list + "'transformation' field on transformation entry should be a string"},
+      {R"({"postBreakpointTransformations":[{"transformation":"Append"}]})",
+       post + "unsupported transformation type: Append"},
+      {R"({"postBreakpointTransformations":[{"transformation":"Composite"}]})", "", 0},
+      {R"({"output":{"quality":85.5}})", "unmarshalling IntegerVariableInline: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    PolicyInputImage doc;
+    auto err = base::json::Unmarshal(c.in, doc);
+    if (c.err.empty()) {
+      EXPECT_EQ(err, nullptr) << text(err);
+    } else {
+      EXPECT_TRUE(text(err).starts_with(c.err)) << text(err);
+    }
+    EXPECT_EQ(doc.Transformations.size(), c.kept);
+  }
+  PolicyInputImage doc;
+  EXPECT_TRUE(base::Is(base::json::Unmarshal(R"({"transformations":{}})", doc),
+                       ErrUnmarshalTransformationList));
+}
+
 TEST(PolicyDocuments, OutputsAreToldApartByVideo) {
   struct Case {
     std::string in;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apiclient/pkg/imaging/inline.h"
+#include "apiclient/pkg/imaging/transformations.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
 
@@ -88,14 +89,13 @@ KORVEL_JSON_RECORD(OutputVideo, (PerceptualQuality, "perceptualQuality", omitemp
                    (PlaceholderVideoURL, "placeholderVideoUrl", omitempty),
                    (VideoAdaptiveQuality, "videoAdaptiveQuality", omitempty))
 
-// The transformation lists are kept as the JSON they arrive as.
 struct PolicyInputImage {
   std::optional<imaging::Breakpoints> Breakpoints;
   std::vector<std::string> Hosts;
   std::optional<imaging::OutputImage> Output;
-  base::json::RawMessage PostBreakpointTransformations;
+  imaging::PostBreakpointTransformations PostBreakpointTransformations;
   std::optional<int64_t> RolloutDuration;
-  base::json::RawMessage Transformations;
+  imaging::Transformations Transformations;
   std::vector<Variable> Variables;
 
   base::error Validate() const;
@@ -127,10 +127,10 @@ struct PolicyOutputImage {
   std::vector<std::string> Hosts;
   std::string ID;
   std::optional<imaging::OutputImage> Output;
-  base::json::RawMessage PostBreakpointTransformations;
+  imaging::PostBreakpointTransformations PostBreakpointTransformations;
   int64_t PreviousVersion = 0;
   std::optional<imaging::RolloutInfo> RolloutInfo;
-  base::json::RawMessage Transformations;
+  imaging::Transformations Transformations;
   std::string User;
   std::vector<Variable> Variables;
   int64_t Version = 0;
