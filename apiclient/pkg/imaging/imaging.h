@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apiclient/pkg/imaging/errors.h"
+#include "apiclient/pkg/imaging/leaves.h"
 #include "apiclient/pkg/imaging/policies.h"
 #include "apiclient/pkg/imaging/policysets.h"
 #include "apiclient/pkg/operation/operation.h"

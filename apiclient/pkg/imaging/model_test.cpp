@@ -344,5 +344,63 @@ TEST(PolicyDocuments, Checks) {
   }
 }
 
+TEST(Transformations, ChecksAndJSON) {
+  struct Case {
+    std::string name;
+    base::error err;
+    std::string text;
+  };
+  Crop noSize{.Transformation = "Crop"};
+  Crop lower{.Height = {{.Value = 1}}, .Transformation = "crop", .Width = {{.Value = 1}}};
+  Crop emptyHeight{
+      .Height = IntegerVariableInline{}, .Transformation = "Crop", .Width = {{.Name = "w"}}};
+  FaceCrop north{.Gravity = {{.Value = "north"}},
+                 .Height = {{.Value = 1}},
+                 .Transformation = "FaceCrop",
+                 .Width = {{.Value = 1}}};
+  FaceCrop North = north;
+  North.Gravity = GravityVariableInline{.Value = "North"};
+  PxQuery none{.Transformation = "PxQuery"};
+  PxQuery compound{.AllowedTransformations = {"Crop", "Compound"},
+                   .Query = {{.Name = "q"}},
+                   .Transformation = "PxQuery"};
+  std::vector<Case> cases = {
+      {"a bare Blur", Blur{.Transformation = "Blur"}.Validate(), ""},
+      {"an empty tag", Blur{}.Validate(), "Transformation: cannot be blank."},
+      {"a Crop without size", noSize.Validate(),
+       "Height: cannot be blank; Width: cannot be blank."},
+      {"a Crop tagged crop", lower.Validate(), "Transformation: must be a valid value."},
+      {"a present empty height", emptyHeight.Validate(), ""},
+      {"a BackgroundColor without colour",
+       BackgroundColor{.Transformation = "BackgroundColor"}.Validate(), "Color: cannot be blank."},
+      {"gravity north", north.Validate(), "Gravity: (Value: must be a valid value.)."},
+      {"gravity North", North.Validate(), ""},
+      {"fuzz 1", Trim{.Fuzz = {{.Value = 1}}, .Transformation = "Trim"}.Validate(), ""},
+      {"fuzz 1.5", Trim{.Fuzz = {{.Value = 1.5}}, .Transformation = "Trim"}.Validate(),
+       "Fuzz: must be no greater than 1."},
+      {"fuzz by variable", Trim{.Fuzz = {{.Name = "f"}}, .Transformation = "Trim"}.Validate(), ""},
+      {"a PxQuery with nothing", none.Validate(),
+       "AllowedTransformations: cannot be blank; Query: cannot be blank."},
+      {"a PxQuery allowing Compound", compound.Validate(),
+       "AllowedTransformations: (1: must be a valid value.)."},
+      {"a Resize upsizing to fit",
+       Resize{
+           .Aspect = {{.Value = "fit"}}, .Transformation = "Resize", .Type = {{.Value = "upsize"}}}
+           .Validate(),
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text(c.err), c.text);
+  }
+  EXPECT_EQ(base::json::Marshal(Blur{.Transformation = "Blur"}).value,
+            R"({"transformation":"Blur"})");
+  EXPECT_EQ(base::json::Marshal(BackgroundColor{.Transformation = "BackgroundColor"}).value,
+            R"({"color":null,"transformation":"BackgroundColor"})");
+  EXPECT_EQ(base::json::Marshal(none).value,
+            R"({"allowedTransformations":null,"query":null,"transformation":"PxQuery"})");
+  EXPECT_NE(base::json::Marshal(emptyHeight).err, nullptr);
+}
+
 }  // namespace
 }  // namespace imaging

@@ -1,5 +1,6 @@
 #include "apiclient/pkg/imaging/policies.h"
 
+#include "apiclient/pkg/imaging/checks.h"
 #include "apiclient/pkg/imaging/errors.h"
 #include "base/fmt/fmt.h"
 #include "base/validation/validation.h"
@@ -40,14 +41,7 @@ base::error eachOwn(const std::vector<T>& list) {
   return set.Filter();
 }
 
-template <class T>
-base::error own(const std::optional<T>& v) {
-  return v ? v->Validate() : nullptr;
-}
-
-base::error requiredRecord(bool present) {
-  return present ? nullptr : validation::NewError("validation_required", "cannot be blank");
-}
+using checks::own;
 
 const std::vector<std::string>& variableTypes() {
   static const std::vector<std::string> types = {
@@ -59,17 +53,14 @@ const std::vector<std::string>& variableTypes() {
 
 template <class Doc>
 base::error outputCheck(const Doc& p, bool video) {
-  base::error videoErr;
-  if (p.Video && *p.Video != video) {
-    videoErr = validation::NewError("validation_in_invalid", "must be a valid value");
-  }
+  base::error videoErr = p.Video && *p.Video != video ? checks::invalid() : nullptr;
   return validation::Errors{
       {"Breakpoints", own(p.Breakpoints)},
       {"DateCreated", validation::Validate(p.DateCreated, validation::Required)},
       {"ID", validation::Validate(p.ID, validation::Required)},
       {"Output", own(p.Output)},
       {"PreviousVersion", validation::Validate(p.PreviousVersion, validation::Required)},
-      {"RolloutInfo", p.RolloutInfo ? p.RolloutInfo->Validate() : requiredRecord(false)},
+      {"RolloutInfo", checks::requiredOwn(p.RolloutInfo)},
       {"User", validation::Validate(p.User, validation::Required)},
       {"Variables", eachOwn(p.Variables)},
       {"Version", validation::Validate(p.Version, validation::Required)},

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "apiclient/pkg/imaging/checks.h"
 #include "apiclient/pkg/imaging/policysets.h"
 #include "base/fmt/fmt.h"
 #include "base/validation/validation.h"
@@ -86,7 +87,7 @@ base::error CreatePolicySetRequest::Validate() const {
                    validation::In(std::string("IMAGE"), std::string("VIDEO"))
                        .Error(base::Sprintf("value '%s' is invalid. Must be one of: '%s', '%s'",
                                             Type.value, "IMAGE", "VIDEO")))},
-      {"DefaultPolicy", DefaultPolicy ? DefaultPolicy->Validate() : nullptr},
+      {"DefaultPolicy", checks::own(DefaultPolicy)},
   }
       .Filter();
 }
@@ -133,8 +134,7 @@ base::error UpsertPolicyRequest::Validate() const {
       {"ContractID", requiredHeader(ContractID)},
       {"PolicySetID", requiredHeader(PolicySetID)},
       {"Network", policyNetworkCheck(Network)},
-      {"Policy", Policy ? Policy->Validate()
-                        : validation::NewError("validation_required", "cannot be blank")},
+      {"Policy", checks::requiredOwn(Policy)},
   }
       .Filter();
 }
