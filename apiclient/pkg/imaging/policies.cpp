@@ -51,6 +51,18 @@ const std::vector<std::string>& variableTypes() {
   return types;
 }
 
+// The transformation lists are not visited: their records are checked where they stand singly.
+template <class Doc>
+base::error inputCheck(const Doc& p) {
+  return validation::Errors{
+      {"Breakpoints", own(p.Breakpoints)},
+      {"Output", own(p.Output)},
+      {"RolloutDuration", rolloutCheck(p.RolloutDuration)},
+      {"Variables", eachOwn(p.Variables)},
+  }
+      .Filter();
+}
+
 template <class Doc>
 base::error outputCheck(const Doc& p, bool video) {
   base::error videoErr = p.Video && *p.Video != video ? checks::invalid() : nullptr;
@@ -136,25 +148,11 @@ base::error RolloutInfo::Validate() const {
 }
 
 base::error PolicyInputImage::Validate() const {
-  return validation::Errors{
-      {"Breakpoints", own(Breakpoints)},
-      {"Output", own(Output)},
-      {"RolloutDuration", rolloutCheck(RolloutDuration)},
-      {"Variables", eachOwn(Variables)},
-  }
-      .Filter();
+  return inputCheck(*this);
 }
-
 base::error PolicyInputVideo::Validate() const {
-  return validation::Errors{
-      {"Breakpoints", own(Breakpoints)},
-      {"Output", own(Output)},
-      {"RolloutDuration", rolloutCheck(RolloutDuration)},
-      {"Variables", eachOwn(Variables)},
-  }
-      .Filter();
+  return inputCheck(*this);
 }
-
 base::error PolicyOutputImage::Validate() const {
   return outputCheck(*this, false);
 }
