@@ -9,6 +9,7 @@
 #include "apiclient/pkg/imaging/leaves.h"
 #include "apiclient/pkg/imaging/policies.h"
 #include "apiclient/pkg/imaging/policysets.h"
+#include "apiclient/pkg/imaging/shapes.h"
 #include "apiclient/pkg/operation/operation.h"
 #include "apiclient/pkg/session/session.h"
 #include "base/context/context.h"

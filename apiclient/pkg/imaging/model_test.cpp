@@ -402,5 +402,78 @@ TEST(Transformations, ChecksAndJSON) {
   EXPECT_NE(base::json::Marshal(emptyHeight).err, nullptr);
 }
 
+TEST(Shapes, ChosenByKeysUnionsIncluded) {
+  struct Case {
+    std::string in;
+    std::string out;  // written back, or the error text
+  };
+  const std::string roi = "unmarshalling RegionOfInterestCrop: ";
+  std::vector<Case> cases = {
+      {R"({"regionOfInterest":{"radius":2,"points":[],"center":{"x":1,"y":2}}})",
+       R"({"height":null,"regionOfInterest":{"center":{"x":1,"y":2},"radius":2},)"
+       R"("transformation":"","width":null})"},
+      {R"({"regionOfInterest":{"shapes":[{"x":1,"y":{"var":"y"}},)"
+       R"({"shapes":[{"anchor":{"x":0,"y":0},"width":3,"height":4}]},null]}})",
+       R"({"height":null,"regionOfInterest":{"shapes":[{"x":1,"y":{"var":"y"}},)"
+       R"({"shapes":[{"anchor":{"x":0,"y":0},"height":4,"width":3}]},null]},)"
+       R"("transformation":"","width":null})"},
+      {R"({"regionOfInterest":{"y":1}})", roi + "invalid shape type"},
+      {R"({"regionOfInterest":{"shapes":[{"y":1}]}})", roi + "invalid shape type"},
+      {R"({"regionOfInterest":null})",
+       roi + "'regionOfInterest' field on RegionOfInterestCrop should be a map"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    RegionOfInterestCrop crop;
+    crop.Height = IntegerVariableInline{.Value = 7};
+    auto err = base::json::Unmarshal(c.in, crop);
+    if (err) {
+      EXPECT_EQ(text(err), c.out);
+      EXPECT_TRUE(base::Is(err, ErrUnmarshalRegionOfInterestCrop));
+      EXPECT_EQ(crop.Height->Value, 7);  // left as it was
+      continue;
+    }
+    crop.Height.reset();
+    EXPECT_EQ(base::json::Marshal(crop).value, c.out);
+  }
+}
+
+TEST(Shapes, Checks) {
+  struct Case {
+    std::string name;
+    base::error err;
+    std::string text;
+  };
+  PolygonShapeType polygon{.Points = {PointShapeType{.X = {{.Value = 1}}, .Y = {{.Value = 1}}},
+                                      PointShapeType{.X = {{.Value = 2}}}}};
+  UnionShapeType shapes{.Shapes = {CircleShapeType{.Center = PointShapeType{.X = {{.Value = 0}},
+                                                                            .Y = {{.Value = 0}}}},
+                                   ShapeType()}};
+  RegionOfInterestCrop crop;
+  crop.Height = IntegerVariableInline{.Value = 1};
+  crop.Width = IntegerVariableInline{.Value = 1};
+  crop.Transformation = "RegionOfInterestCrop";
+  crop.RegionOfInterest = RectangleShapeType{.Height = {{.Value = 1}}, .Width = {{.Value = 1}}};
+  std::vector<Case> cases = {
+      {"a polygon without points", PolygonShapeType{}.Validate(), "Points: cannot be blank."},
+      {"a polygon's second point without y", polygon.Validate(),
+       "Points: (1: (Y: cannot be blank.).)."},
+      {"a union's circle without radius", shapes.Validate(),
+       "Shapes: (0: (Radius: cannot be blank.).)."},
+      {"a rectangle without anchor", crop.Validate(),
+       "RegionOfInterest: (Anchor: cannot be blank.)."},
+      {"an empty crop", RegionOfInterestCrop{}.Validate(),
+       "Height: cannot be blank; RegionOfInterest: cannot be blank; Transformation: cannot be "
+       "blank; Width: cannot be blank."},
+      {"a point with nothing", PointShapeType{}.Validate(),
+       "X: cannot be blank; Y: cannot be blank."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text(c.err), c.text);
+  }
+  EXPECT_EQ(base::json::Marshal(PointShapeType{}).value, R"({"x":null,"y":null})");
+}
+
 }  // namespace
 }  // namespace imaging
