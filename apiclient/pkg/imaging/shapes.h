@@ -1,0 +1,106 @@
+// Shapes of a region of interest, told apart by their keys (they carry no tag), and the crop
+// that uses one.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apiclient/pkg/imaging/inline.h"
+#include "base/errors/errors.h"
+#include "base/json/json.h"
+
+namespace imaging {
+
+struct ShapeValue;
+
+// One shape of any kind, or none (written as null). Reading picks the kind by the first of
+// "radius", "x", "points", "anchor", "shapes" that the object holds, members of a union alike.
+class ShapeType {
+ public:
+  ShapeType();
+  template <class Shape>
+  ShapeType(Shape s);  // NOLINT(google-explicit-constructor)
+  ShapeType(const ShapeType& o);
+  ShapeType(ShapeType&&) noexcept;
+  ShapeType& operator=(const ShapeType& o);
+  ShapeType& operator=(ShapeType&&) noexcept;
+  ~ShapeType();
+
+  bool present() const { return v_ != nullptr; }
+  template <class Shape>
+  const Shape* As() const;
+
+  base::Result<std::string> MarshalJSON() const;
+  base::error UnmarshalJSON(std::string_view data);
+  base::error Validate() const;
+
+ private:
+  std::unique_ptr<ShapeValue> v_;
+};
+
+struct PointShapeType {
+  std::optional<NumberVariableInline> X;
+  std::optional<NumberVariableInline> Y;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(PointShapeType, (X, "x"), (Y, "y"))
+
+struct CircleShapeType {
+  std::optional<PointShapeType> Center;
+  std::optional<NumberVariableInline> Radius;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(CircleShapeType, (Center, "center"), (Radius, "radius"))
+
+struct PolygonShapeType {
+  std::vector<PointShapeType> Points;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(PolygonShapeType, (Points, "points"))
+
+struct RectangleShapeType {
+  std::optional<PointShapeType> Anchor;
+  std::optional<NumberVariableInline> Height;
+  std::optional<NumberVariableInline> Width;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(RectangleShapeType, (Anchor, "anchor"), (Height, "height"), (Width, "width"))
+
+struct UnionShapeType {
+  std::vector<ShapeType> Shapes;
+
+  base::error Validate() const;
+};
+KORVEL_JSON_RECORD(UnionShapeType, (Shapes, "shapes"))
+
+struct RegionOfInterestCropTransformation : base::json::NamedText {
+  using NamedText::NamedText;
+};
+
+// The fields, decoded plainly (the crop's own decoder fills this first).
+struct RegionOfInterestCropT {
+  std::optional<GravityVariableInline> Gravity;
+  std::optional<IntegerVariableInline> Height;
+  ShapeType RegionOfInterest;
+  std::optional<RegionOfInterestCropStyleVariableInline> Style;
+  RegionOfInterestCropTransformation Transformation;
+  std::optional<IntegerVariableInline> Width;
+};
+KORVEL_JSON_RECORD(RegionOfInterestCropT, (Gravity, "gravity", omitempty), (Height, "height"),
+                   (RegionOfInterest, "regionOfInterest"), (Style, "style", omitempty),
+                   (Transformation, "transformation"), (Width, "width"))
+
+struct RegionOfInterestCrop : RegionOfInterestCropT {
+  // Fails wrapping ErrUnmarshalRegionOfInterestCrop; the record is changed only on success.
+  base::error UnmarshalJSON(std::string_view data);
+  base::error Validate() const;
+};
+
+}  // namespace imaging
