@@ -152,6 +152,43 @@ TEST(RefreshTest, DiffSuppressOnRefreshKeepsThePriorValue) {
   EXPECT_EQ(next.GetAttr("plain"), Value::String("{\"a\":1}"));
 }
 
+TEST(PlanSetTest, ABlockSuppressorHidesAChangedMember) {
+  // Equal when the URLs differ only by a trailing "/"; asked about every key of the block.
+  auto sameURL = [](const std::string&, const std::string&, const std::string&, ResourceData* d) {
+    auto [o, n] = d->GetChange("dest");
+    auto url = [](const Any& set) {
+      std::string u = set.SetValue().List().at(0).MapValue().at("url").StringValue();
+      while (!u.empty() && u.back() == '/') u.pop_back();
+      return u;
+    };
+    return o.SetValue().Len() == 1 && n.SetValue().Len() == 1 && url(o) == url(n);
+  };
+  Checked c(Resource{
+      .Schema = {{"dest",
+                  {.Type = TypeSet,
+                   .Optional = true,
+                   .DiffSuppressFunc = sameURL,
+                   .Elem = Resource{.Schema = {{"url", {.Type = TypeString, .Required = true}},
+                                               {"id", {.Type = TypeInt, .Computed = true}}}},
+                   .MaxItems = 1}}},
+  });
+  Value prior = FromJSON(*c.r, R"({"id":"x","dest":[{"url":"https://a/in","id":7}]})");
+  auto plan = [&](const char* url) {
+    Value config = FromJSON(*c.r, std::string(R"({"dest":[{"url":")") + url + R"("}]})");
+    auto resp =
+        c.server->PlanResourceChange(base::Background(), {.type_name = "r",
+                                                          .prior_state = Enc(*c.r, prior),
+                                                          .proposed_new_state = Enc(*c.r, config),
+                                                          .config = Enc(*c.r, config)});
+    EXPECT_FALSE(tf::HasError(resp.diagnostics)) << DiagText(resp.diagnostics);
+    return testing::Dec(*c.r, resp.planned_state).GetAttr("dest");
+  };
+  EXPECT_EQ(plan("https://a/in/"), prior.GetAttr("dest")) << "the prior member alone";
+  Value changed = plan("https://b/in");
+  ASSERT_EQ(changed.Length(), 1u) << "the new member replaces the old";
+  EXPECT_EQ(changed.Elements()[0].GetAttr("url"), Value::String("https://b/in"));
+}
+
 TEST(PlanMapTest, MapKeysAndCountAreAskedAndForceNewNamesTheKey) {
   std::vector<std::string> asked;
   Checked c(Resource{

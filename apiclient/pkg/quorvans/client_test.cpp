@@ -811,5 +811,70 @@ TEST_F(Client, TokensAreMaskedInDumps) {
   EXPECT_TRUE(dumped);
 }
 
+// The larger answers decode into their records and encode back to the same JSON: keys as the
+// platform writes them, absent optional parts left absent.
+TEST_F(Client, LargerRecordsRoundTrip) {
+  struct Case {
+    const char* name;
+    std::function<Outcome()> call;
+    std::string golden;
+    std::string body = "";  // the answer; the golden text when empty
+  };
+  const std::string report =
+      R"({"reportId":3,"name":"Execution","description":"d","start":"2024-01-02T00:00:00Z",)"
+      R"("end":"2024-01-03T00:00:00Z","data":[{"quorvanId":42,"data":{"onClientRequest":[)"
+      R"({"status":"success","startDateTime":"2024-01-02T00:00:00Z","quorvanVersion":"0.1",)"
+      R"("execDuration":{"avg":1.5,"min":0.25,"max":3},"invocations":7,"memory":null}],)"
+      R"("init":[{"startDateTime":"2024-01-02T00:00:00Z","quorvanVersion":"0.1",)"
+      R"("initDuration":{"avg":2,"min":1,"max":4},"invocations":1}]}}]})";
+  const std::string summary =
+      R"({"reportId":1,"name":"Summary","description":"d","start":"s","end":"e","data":{)"
+      R"("memory":{"avg":1,"min":0,"max":2},"successes":{"total":9},"invocations":{"total":10}}})";
+  const std::string tiers =
+      R"({"resourceTiers":[{"resourceTierId":100,"resourceTierName":"Basic Compute",)"
+      R"("quorvanLimits":[{"limitName":"Maximum CPU time","limitValue":9007199254740993,)"
+      R"("limitUnit":"MILLISECOND"}]}]})";
+  Case cases[] = {
+      {"a report",
+       [&] {
+         return outcome(
+             client_->GetReport(base::Background(),
+                                {.ReportID = 3, .Start = "2024-01-02T00:00:00Z", .Quorvan = "42"}));
+       },
+       // Absent and null parts stay absent.
+       R"({"reportId":3,"name":"Execution","description":"d","start":"2024-01-02T00:00:00Z",)"
+       R"("end":"2024-01-03T00:00:00Z","data":[{"quorvanId":42,"data":{"onClientRequest":[)"
+       R"({"status":"success","startDateTime":"2024-01-02T00:00:00Z","quorvanVersion":"0.1",)"
+       R"("execDuration":{"avg":1.5,"min":0.25,"max":3},"invocations":7,"memory":null}],)"
+       R"("onOriginRequest":null,"onOriginResponse":null,"onClientResponse":null,)"
+       R"("responseProvider":null,"init":[{"startDateTime":"2024-01-02T00:00:00Z",)"
+       R"("quorvanVersion":"0.1","initDuration":{"avg":2,"min":1,"max":4},"invocations":1}]}}]})",
+       report},
+      {"a summary without unavailable",
+       [&] {
+         return outcome(client_->GetSummaryReport(
+             base::Background(), {.Start = "2024-01-02T00:00:00Z", .Quorvan = "1"}));
+       },
+       R"({"reportId":1,"name":"Summary","description":"d","start":"s","end":"e","data":{)"
+       R"("memory":{"avg":1,"min":0,"max":2},"successes":{"total":9},"initDuration":null,)"
+       R"("execDuration":null,"errors":null,"invocations":{"total":10}},"unavailable":null})",
+       summary},
+      {"resource tiers with a limit past 2^53",
+       [&] { return outcome(client_->ListResourceTiers(base::Background(), {.ContractID = "c"})); },
+       tiers},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = std::string(c.name) == "a report" ? report
+                             : std::string(c.name) == "resource tiers with a limit past 2^53"
+                                 ? tiers
+                                 : summary;
+    answer(200, body);
+    Outcome got = c.call();
+    ASSERT_EQ(got.err, nullptr) << base::Text(got.err);
+    EXPECT_EQ(got.result, c.golden);
+  }
+}
+
 }  // namespace
 }  // namespace quorvans

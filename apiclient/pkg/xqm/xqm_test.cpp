@@ -612,6 +612,17 @@ TEST_F(Fixture, ChecksOfTheRecords) {
              .err;
        },
        "updating change: struct validation: Certificate: (Certificate: cannot be blank.)."},
+      // The input names the path's last segment: none is refused before sending, not posted to
+      // the inputs' collection.
+      {"input empty",
+       [&] {
+         auto err =
+             client_->UpdateChange(ctx, {.Certificate = {"PEM"}, .EnrollmentID = 1, .ChangeID = 2})
+                 .err;
+         EXPECT_TRUE(base::Is(err, ErrUpdateChange));
+         return err;
+       },
+       "updating change: failed to parse url: invalid path segment \"\""},
       {"upload of DSA",
        [&] {
          return client_->UploadThirdPartyCertAndTrustChain(

@@ -202,7 +202,8 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
   auto [found, gerr] = dnsClient(meta)->GetRecord(ctx, zone, body.Name, body.RecordType);
   if (gerr) {
     if (!api::IsStatus(gerr, 404)) {
-      log.Debugf("MX Get Error Type: %s", "*dns.Error");
+      log.Debugf("MX Get Error Type: %s",
+                 std::dynamic_pointer_cast<const api::Error>(gerr) ? "*dns.Error" : "error");
       log.Debugf("BIND MX Error: %v", gerr);
       return {{}, base::New(gerr->Text())};
     }

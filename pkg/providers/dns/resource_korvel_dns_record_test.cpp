@@ -31,7 +31,7 @@ struct LifeCase {
 
 using Record = Suite;
 
-TEST_F(Record, LifeOfEachType) {
+TEST_P(Record, LifeOfEachType) {
   const LifeCase cases[] = {
       {"A",
        "a.ex.com",
@@ -119,7 +119,7 @@ TEST_F(Record, LifeOfEachType) {
   }
 }
 
-TEST_F(Record, SoaSerialMovesForward) {
+TEST_P(Record, SoaSerialMovesForward) {
   const std::string path = R + "ex.com/types/SOA";
   const std::string soa =
       R"("name_server":"ns1.ex.com.","email_address":"hostmaster.ex.com","refresh":14400,)"
@@ -163,7 +163,7 @@ TEST_F(Record, SoaSerialMovesForward) {
   EXPECT_FALSE(fake().RecordSet("ex.com", "ex.com", "SOA").has_value());
 }
 
-TEST_F(Record, MxMergedWithTheExistingSet) {
+TEST_P(Record, MxMergedWithTheExistingSet) {
   fake().SeedSet("ex.com", "mx.ex.com", "MX", {300, {"10 mx1.ex.com."}});
   const std::string path = R + "mx.ex.com/types/MX";
   const std::string config =
@@ -190,7 +190,7 @@ TEST_F(Record, MxMergedWithTheExistingSet) {
             "required.");
 }
 
-TEST_F(Record, ConflictsAreRetriedAndChecksSendNothing) {
+TEST_P(Record, ConflictsAreRetriedAndChecksSendNothing) {
   const std::string path = R + "a.ex.com/types/A";
   api().Fail("POST", std::string(kRoot) + "/zones/{zone}/names/{name}/types/{type}", 409,
              problem(409, "Conflict", "busy"), 2);
@@ -234,7 +234,7 @@ TEST_F(Record, ConflictsAreRetriedAndChecksSendNothing) {
                  .error = "invalid ID for Zone Import: ex.com-a.ex.com-A-abc"}});
 }
 
-TEST_F(Record, WritesOfOneTypeAreSerialised) {
+TEST_P(Record, WritesOfOneTypeAreSerialised) {
   fake().SetWriteDelay(40);
   std::vector<std::thread> threads;
   for (int i = 0; i < 3; ++i) {
@@ -251,7 +251,7 @@ TEST_F(Record, WritesOfOneTypeAreSerialised) {
   }
 }
 
-TEST_F(Record, DataSources) {
+TEST_P(Record, DataSources) {
   fake().SeedSet("ex.com", "a.ex.com", "AAAA", {300, {"2001:db8::2", "::1"}});
   auto got = recordSet().Read(R"({"zone":"ex.com","host":"a.ex.com","record_type":"AAAA"})");
   ASSERT_TRUE(got.errors().empty()) << korvel::testing::JoinLines(got.errors());
@@ -269,6 +269,9 @@ TEST_F(Record, DataSources) {
   EXPECT_EQ(korvel::testing::Texts(ns.state, "authorities"),
             (std::vector<std::string>{"a1.ns.example.", "a2.ns.example."}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Record, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::dns::testing

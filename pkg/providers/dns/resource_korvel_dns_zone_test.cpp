@@ -11,7 +11,7 @@ const std::string Z = std::string(kRoot) + "/zones";
 
 using Zone = Suite;
 
-TEST_F(Zone, PrimaryLifeWithChangeListAndRecordSets) {
+TEST_P(Zone, PrimaryLifeWithChangeListAndRecordSets) {
   const std::string config =
       R"({"contract":"ctr_C-1","group":"grp_7","zone":"p.example","type":"primary"})";
   Value state = zone().Run({{
@@ -76,7 +76,7 @@ TEST_F(Zone, PrimaryLifeWithChangeListAndRecordSets) {
             "v2:p.example:p.example");
 }
 
-TEST_F(Zone, SecondaryAndAliasWithoutChangeLists) {
+TEST_P(Zone, SecondaryAndAliasWithoutChangeLists) {
   Value state = zone().Run({{
       .name = "secondary",
       .config = R"({"contract":"C-1","group":"7","zone":"s.example","type":"secondary",)"
@@ -103,7 +103,7 @@ TEST_F(Zone, SecondaryAndAliasWithoutChangeLists) {
                                                     "GET " + Z + "/a.example"}}});
 }
 
-TEST_F(Zone, RefusalsAndChecks) {
+TEST_P(Zone, RefusalsAndChecks) {
   fake().SeedZone("taken.example", {{"type", "PRIMARY"}, {"contractId", "C-1"}});
   struct Case {
     const char* name;
@@ -151,13 +151,18 @@ TEST_F(Zone, RefusalsAndChecks) {
 
 using SkipDelete = SkipDeleteSuite;
 
-TEST_F(SkipDelete, DestroyOnlyForgetsTheZone) {
+TEST_P(SkipDelete, DestroyOnlyForgetsTheZone) {
   Value state = zone().Run({{.name = "create",
                              .config = R"({"contract":"C-1","group":"7","zone":"k.example",)"
                                        R"("type":"secondary","masters":["10.0.0.1"]})"}});
   zone().Run({{.name = "destroy", .destroy = true, .requests = std::vector<std::string>{}}}, state);
   EXPECT_TRUE(fake().Zone("k.example").has_value()) << "the zone stays on the platform";
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Zone, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+INSTANTIATE_TEST_SUITE_P(Serving, SkipDelete, ::testing::Values(korvel::testing::Serving::TestHost),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::dns::testing

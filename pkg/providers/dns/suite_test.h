@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
 #include "pkg/providers/dns/fake_dns_test.h"
+#include "pkg/providers/dns/provider.h"
 
 namespace providers::dns::testing {
 
@@ -35,32 +37,41 @@ inline const std::vector<std::string> kRecordDepartures = {
     "mailbox",  "txt",        "flagsnaptr",    "service", "regexp",   "email_address",
     "priority", "type_value", "type_mnemonic", "weight",  "port",     "subtype"};
 
-// One plugin per environment: the skip variable is read by the plugin's process.
+// One provider per serving, shared by the suite's tests; a second plugin for the skip variable,
+// which the plugin's process reads.
 template <int Variant>
-class SuiteOf : public ::testing::Test {
+class SuiteOf : public ::testing::TestWithParam<korvel::testing::Serving> {
  protected:
-  static void SetUpTestSuite() {
-    shared_ = new Shared;
-    korvel::testing::ProviderHarness::Options options{.serving =
-                                                          korvel::testing::Serving::TestHost};
+  static Shared* start(korvel::testing::Serving serving) {
+    auto* shared = new Shared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) {
+      korvel::SetTestWaits(base::time::Millisecond * 5);
+      options.subproviders = {Subprovider()};
+    }
     if (Variant == 1) options.env["DNS_ZONE_SKIP_DELETE"] = "";
-    shared_->Start(options, {"korvel_dns_zone", "korvel_dns_record"},
-                   {"korvel_authorities_set", "korvel_dns_record_set"});
-    if (!shared_->ready()) return;
-    shared_->zone =
-        std::make_unique<ResourceHarness>(*shared_->provider, "korvel_dns_zone", kZoneDepartures);
-    shared_->record = std::make_unique<ResourceHarness>(*shared_->provider, "korvel_dns_record",
-                                                        kRecordDepartures);
-    shared_->authorities = std::make_unique<korvel::testing::DataSourceHarness>(
-        *shared_->provider, "korvel_authorities_set");
-    shared_->recordSet = std::make_unique<korvel::testing::DataSourceHarness>(
-        *shared_->provider, "korvel_dns_record_set");
+    shared->Start(options, {"korvel_dns_zone", "korvel_dns_record"},
+                  {"korvel_authorities_set", "korvel_dns_record_set"});
+    if (!shared->ready()) return shared;
+    shared->zone =
+        std::make_unique<ResourceHarness>(*shared->provider, "korvel_dns_zone", kZoneDepartures);
+    shared->record = std::make_unique<ResourceHarness>(*shared->provider, "korvel_dns_record",
+                                                       kRecordDepartures);
+    shared->authorities = std::make_unique<korvel::testing::DataSourceHarness>(
+        *shared->provider, "korvel_authorities_set");
+    shared->recordSet = std::make_unique<korvel::testing::DataSourceHarness>(
+        *shared->provider, "korvel_dns_record_set");
+    return shared;
   }
   static void TearDownTestSuite() {
-    delete shared_;
+    for (auto& [serving, shared] : instances_) delete shared;
+    instances_.clear();
     shared_ = nullptr;
   }
   void SetUp() override {
+    Shared*& slot = instances_[GetParam()];
+    if (!slot) slot = start(GetParam());
+    shared_ = slot;
     ASSERT_EQ(shared_->failure, "");
     if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
     fake().Reset();
@@ -75,6 +86,7 @@ class SuiteOf : public ::testing::Test {
   static FakeDNS& fake() { return shared_->fake; }
   static FakeAPI& api() { return *shared_->api; }
 
+  static inline std::map<korvel::testing::Serving, Shared*> instances_;
   static inline Shared* shared_ = nullptr;
 };
 

@@ -123,7 +123,11 @@ base::error writeFileWhole(const std::string& path, std::string_view data) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return base::Errorf("mkdir %s: %s", dir.string(), ec.message());
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  // A hidden name beside the target, so that the rename stays on one file system.
+  std::string hidden = target.filename().string();
+  hidden.insert(hidden.begin(), '.');
+  hidden.append(".XXXXXX");
+  std::string tmpl = (dir / hidden).string();
   int fd = mkstemp(tmpl.data());
   if (fd < 0) return osError("open", tmpl, errno);
   auto fail = [&](std::string_view op) {

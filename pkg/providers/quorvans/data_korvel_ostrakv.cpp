@@ -53,11 +53,9 @@ Diagnostics dataOstrakvGroupItems(const base::Context& ctx, ResourceData* d, con
   return {};
 }
 
-}  // namespace
-
-std::shared_ptr<sdk::schema::Resource> dataSourceOstrakvGroups() {
+// The namespace and network of both reads, and the group of the items' read.
+std::shared_ptr<sdk::schema::Resource> storeScope(bool withGroup) {
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Description = "Lists the groups of the given namespace on the given network";
   r->Schema["namespace_name"] = Schema{.Type = sdk::schema::TypeString,
                                        .Required = true,
                                        .Description = "The name of the Ostrakv namespace."};
@@ -67,6 +65,19 @@ std::shared_ptr<sdk::schema::Resource> dataSourceOstrakvGroups() {
       .Description = "The network against which to execute the API request.",
       .ValidateDiagFunc = validateStoreNetwork(),
   };
+  if (withGroup) {
+    r->Schema["group_name"] = Schema{.Type = sdk::schema::TypeString,
+                                     .Required = true,
+                                     .Description = "The name of the Ostrakv group."};
+  }
+  return r;
+}
+
+}  // namespace
+
+std::shared_ptr<sdk::schema::Resource> dataSourceOstrakvGroups() {
+  auto r = storeScope(false);
+  r->Description = "Lists the groups of the given namespace on the given network";
   r->Schema["groups"] = Schema{
       .Type = sdk::schema::TypeList,
       .Computed = true,
@@ -78,20 +89,8 @@ std::shared_ptr<sdk::schema::Resource> dataSourceOstrakvGroups() {
 }
 
 std::shared_ptr<sdk::schema::Resource> dataSourceOstrakvGroupItems() {
-  auto r = std::make_shared<sdk::schema::Resource>();
+  auto r = storeScope(true);
   r->Description = "Reads all items of the selected group";
-  r->Schema["namespace_name"] = Schema{.Type = sdk::schema::TypeString,
-                                       .Required = true,
-                                       .Description = "The name of the Ostrakv namespace."};
-  r->Schema["network"] = Schema{
-      .Type = sdk::schema::TypeString,
-      .Required = true,
-      .Description = "The network against which to execute the API request.",
-      .ValidateDiagFunc = validateStoreNetwork(),
-  };
-  r->Schema["group_name"] = Schema{.Type = sdk::schema::TypeString,
-                                   .Required = true,
-                                   .Description = "The name of the Ostrakv group."};
   r->Schema["items"] = Schema{
       .Type = sdk::schema::TypeMap,
       .Computed = true,

@@ -20,10 +20,6 @@ using sdk::schema::Schema;
 
 constexpr char kDefaultLocalBundle[] = "default_name.tgz";
 
-Diagnostics failedf(const char* format, const base::error& err) {
-  return sdk::diag::FromErr(base::Errorf(base::RuntimeFormat(format), err));
-}
-
 struct bundleRead {
   std::string version;
   std::string hash;

@@ -12,10 +12,6 @@ using sdk::schema::Any;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-Diagnostics failedf(const char* format, const base::error& err) {
-  return sdk::diag::FromErr(base::Errorf(base::RuntimeFormat(format), err));
-}
-
 Diagnostics dataQuorvanActivationRead(const base::Context& ctx, ResourceData* d,
                                       const std::any& m) {
   auto op = beginOperation(ctx, m, "dataQuorvanActivationsRead");

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "base/fmt/fmt.h"
-#include "base/json/json.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/quorvans/provider.h"
 
@@ -14,17 +13,14 @@ using sdk::schema::Any;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-struct ruleOptions {
-  bool Enabled = true;
-  std::string QuorvanID;
-};
-KORVEL_JSON_RECORD(ruleOptions, (Enabled, "enabled"), (QuorvanID, "quorvanId"))
-
-struct ruleFragment {
-  std::string Name;
-  ruleOptions Options;
-};
-KORVEL_JSON_RECORD(ruleFragment, (Name, "name"), (Options, "options"))
+// The rule as its JSON encoding indented with two blanks per level: the identifier is its only
+// variable part, and its digits need no escaping.
+std::string ruleFragment(int64_t quorvanID) {
+  return base::Sprintf(
+      "{\n  \"name\": \"quorvan\",\n  \"options\": {\n    \"enabled\": true,\n"
+      "    \"quorvanId\": %q\n  }\n}",
+      std::to_string(quorvanID));
+}
 
 Diagnostics dataQuorvansPropertyRulesRead(const base::Context& ctx, ResourceData* d,
                                           const std::any& m) {
@@ -33,10 +29,7 @@ Diagnostics dataQuorvansPropertyRulesRead(const base::Context& ctx, ResourceData
   op.Log().Debug("Generating Quorvan rules JSON");
   auto [id, err] = tf::GetIntValue("quorvan_id", d);
   if (err) return sdk::diag::FromErr(err);
-  auto [text, jerr] = base::json::MarshalIndent(
-      ruleFragment{.Name = "quorvan", .Options = {.QuorvanID = std::to_string(id)}}, "", "  ");
-  if (jerr) return sdk::diag::FromErr(jerr);
-  if (auto serr = d->Set("json", Any(text))) {
+  if (auto serr = d->Set("json", Any(ruleFragment(id)))) {
     return sdk::diag::FromErr(base::Errorf("%s: %s", tf::ErrValueSetFailed, serr));
   }
   d->SetId(std::to_string(id));

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/fmt/fmt.h"
+
 #include "pkg/korvel/meta.h"
 #include "pkg/providers/registry/registry.h"
 
@@ -69,6 +71,14 @@ Operation beginOperation(const base::Context& ctx, const std::any& m, std::strin
 Operation beginStoreOperation(const base::Context& ctx, const std::any& m,
                               std::string_view function, bool contextLog) {
   return Operation(ctx, m, *Subprovider(), "Ostrakv", function, placement(contextLog));
+}
+
+sdk::diag::Diagnostics failed(const base::error& err) {
+  return sdk::diag::FromErr(err);
+}
+
+sdk::diag::Diagnostics failedf(const char* format, const base::error& err) {
+  return sdk::diag::FromErr(base::Errorf(base::RuntimeFormat(format), err));
 }
 
 }  // namespace providers::quorvans

@@ -12,6 +12,7 @@
 #include "base/context/context.h"
 #include "pkg/korvel/operation.h"
 #include "pkg/korvel/product.h"
+#include "sdk/diag/diag.h"
 #include "sdk/schema/schema.h"
 
 namespace providers::quorvans {
@@ -46,6 +47,10 @@ Operation beginOperation(const base::Context& ctx, const std::any& m, std::strin
 // The same for the key-value store ("Ostrakv").
 Operation beginStoreOperation(const base::Context& ctx, const std::any& m,
                               std::string_view function, bool contextLog = true);
+
+// The one error diagnostic of err, or of err's text in the format (one "%s").
+sdk::diag::Diagnostics failed(const base::error& err);
+sdk::diag::Diagnostics failedf(const char* format, const base::error& err);
 
 std::shared_ptr<sdk::schema::Resource> resourceQuorvan();
 std::shared_ptr<sdk::schema::Resource> resourceQuorvansActivation();

@@ -24,10 +24,6 @@ constexpr int kItemAttempts = 3;
 constexpr char kNamespaceNotReady[] =
     "The requested namespace does not exist or namespace type is not configured for";
 
-Diagnostics failed(const base::error& err) {
-  return sdk::diag::FromErr(err);
-}
-
 bool initialized(const qv::OstrakvInitializationStatus& s) {
   return s.AccountStatus == kInitialized || s.ProductionStatus == kInitialized ||
          s.StagingStatus == kInitialized;
@@ -81,7 +77,8 @@ Diagnostics resourceOstrakvRead(const base::Context& ctx, ResourceData* d, const
     return failed(err);
   }
   const std::pair<const char*, Any> stores[] = {
-      {"geo_location", Any(ns.GeoLocation)},
+      // No location is no value, as an unset optional attribute is.
+      {"geo_location", ns.GeoLocation.empty() ? Any() : Any(ns.GeoLocation)},
       {"group_id", Any(ns.GroupID.value_or(0))},
       {"namespace_name", Any(ns.Name)},
       {"network", Any(parts[1])},

@@ -22,10 +22,6 @@ using sdk::schema::Schema;
 
 constexpr auto kWaitLimit = std::chrono::minutes(10);
 
-Diagnostics failedf(const char* format, const base::error& err) {
-  return sdk::diag::FromErr(base::Errorf(base::RuntimeFormat(format), err));
-}
-
 struct ostraKVGroupItemsAttrs {
   std::string namespaceName;
   std::string groupName;
@@ -65,8 +61,8 @@ base::Result<std::string> itemText(const Any& v, const char* format) {
   return {{}, base::Errorf(base::RuntimeFormat(format), v.TypeName())};
 }
 
-base::error upsert(const Operation& op, const ostraKVGroupItemsAttrs& a, const std::string& key,
-                   const std::string& value) {
+base::error upsertItem(const Operation& op, const ostraKVGroupItemsAttrs& a, const std::string& key,
+                       const std::string& value) {
   auto req = a.params<qv::UpsertItemRequest>();
   req.ItemID = key;
   req.ItemData = value;
@@ -75,7 +71,8 @@ base::error upsert(const Operation& op, const ostraKVGroupItemsAttrs& a, const s
   return nullptr;
 }
 
-base::error remove(const Operation& op, const ostraKVGroupItemsAttrs& a, const std::string& key) {
+base::error removeItem(const Operation& op, const ostraKVGroupItemsAttrs& a,
+                       const std::string& key) {
   auto req = a.params<qv::DeleteItemRequest>();
   req.ItemID = key;
   auto [_, err] = op.API().DeleteItem(op.Ctx(), req);
@@ -182,7 +179,7 @@ Diagnostics resourceOstrakvGroupItemsCreate(const base::Context& ctx, ResourceDa
   for (const auto& [key, v] : a.items) {
     auto [value, terr] = itemText(v, "could not cast value of type %s into string");
     if (terr) return sdk::diag::FromErr(terr);
-    if (auto uerr = upsert(op, a, key, value)) return sdk::diag::FromErr(uerr);
+    if (auto uerr = upsertItem(op, a, key, value)) return sdk::diag::FromErr(uerr);
   }
   if (auto werr = waitForGroup(op, a, true)) {
     return failedf("waitForOstrakvGroupCreation error: %s", werr);
@@ -209,7 +206,7 @@ Diagnostics resourceOstrakvGroupItemsUpdate(const base::Context& ctx, ResourceDa
     auto [value, terr] = itemText(v, "could not cast value of type %s to string");
     if (terr) return sdk::diag::FromErr(terr);
     if (remoteKeys.count(key)) continue;
-    if (auto uerr = upsert(op, a, key, value)) return sdk::diag::FromErr(uerr);
+    if (auto uerr = upsertItem(op, a, key, value)) return sdk::diag::FromErr(uerr);
   }
   std::vector<std::string> deleted;
   for (const auto& key : remote) {
@@ -217,10 +214,10 @@ Diagnostics resourceOstrakvGroupItemsUpdate(const base::Context& ctx, ResourceDa
     if (it != a.items.end()) {
       auto [value, terr] = itemText(it->second, "could not cast value of type %s to string");
       if (terr) return sdk::diag::FromErr(terr);
-      if (auto uerr = upsert(op, a, key, value)) return sdk::diag::FromErr(uerr);
+      if (auto uerr = upsertItem(op, a, key, value)) return sdk::diag::FromErr(uerr);
       continue;
     }
-    if (auto derr = remove(op, a, key)) return sdk::diag::FromErr(derr);
+    if (auto derr = removeItem(op, a, key)) return sdk::diag::FromErr(derr);
     deleted.push_back(key);
   }
   if (auto werr = waitForConsistentOstrakvDatabase(op, a, deleted)) {
@@ -252,7 +249,7 @@ Diagnostics resourceOstrakvGroupItemsDelete(const base::Context& ctx, ResourceDa
     }
   }
   for (const auto& [key, _] : a.items) {
-    if (auto derr = remove(op, a, key)) return sdk::diag::FromErr(derr);
+    if (auto derr = removeItem(op, a, key)) return sdk::diag::FromErr(derr);
   }
   if (auto werr = waitForGroup(op, a, false)) {
     return failedf("waitForOstrakvGroupDeletion error: %s", werr);

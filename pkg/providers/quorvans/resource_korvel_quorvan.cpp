@@ -25,13 +25,6 @@ using sdk::schema::Schema;
 
 constexpr char kGroupPrefix[] = "grp_";
 
-Diagnostics failed(const base::error& err) {
-  return sdk::diag::FromErr(err);
-}
-Diagnostics failedf(const char* format, const base::error& err) {
-  return sdk::diag::FromErr(base::Errorf(base::RuntimeFormat(format), err));
-}
-
 base::Result<int64_t> quorvanIdentifier(ResourceData* d, bool typed) {
   auto [id, err] = tools::GetIntID(d->Id(), "");
   if (err && typed) return {0, base::Errorf("%s: %s", tf::ErrValueType, err)};

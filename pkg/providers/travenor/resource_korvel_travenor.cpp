@@ -46,7 +46,7 @@ korvel::Wait& streamStatusWait() {
   return wait;
 }
 
-korvel::LogPlacement constexpr placement = korvel::LogPlacement::WithContextLog;
+constexpr korvel::LogPlacement streamLogPlacement = korvel::LogPlacement::WithContextLog;
 
 // strconv.ParseInt's failure texts.
 base::Result<int64_t> parseStreamID(const std::string& id) {
@@ -140,7 +140,7 @@ std::string voboJSON(int64_t streamID) {
 Diagnostics resourceTravenorRead(const base::Context& ctx, ResourceData* d, const std::any& m);
 
 Diagnostics resourceTravenorCreate(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  auto op = beginOperation(ctx, m, "Travenor", "resourceTravenorCreate", placement);
+  auto op = beginOperation(ctx, m, "Travenor", "resourceTravenorCreate", streamLogPlacement);
   if (!op) return op.Diagnostics();
   op.Log().Debug("Creating stream");
   auto [active, aerr] = tf::GetBoolValue("active", d);
@@ -160,7 +160,7 @@ Diagnostics resourceTravenorCreate(const base::Context& ctx, ResourceData* d, co
 }
 
 Diagnostics resourceTravenorRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  auto op = beginOperation(ctx, m, "Travenor", "resourceTravenorRead", placement);
+  auto op = beginOperation(ctx, m, "Travenor", "resourceTravenorRead", streamLogPlacement);
   if (!op) return op.Diagnostics();
   op.Log().Debug("Reading a stream");
   auto [streamID, perr] = parseStreamID(d->Id());
@@ -265,7 +265,7 @@ base::error deactivateStream(const base::Context& ctx, trv::TRV& client, const k
 }
 
 Diagnostics resourceTravenorUpdate(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  auto op = beginOperation(ctx, m, "Travenor", "resourceTravenorUpdate", placement);
+  auto op = beginOperation(ctx, m, "Travenor", "resourceTravenorUpdate", streamLogPlacement);
   if (!op) return op.Diagnostics();
   op.Log().Debug("Updating stream");
   auto [streamID, perr] = parseStreamID(d->Id());
@@ -309,7 +309,7 @@ Diagnostics resourceTravenorUpdate(const base::Context& ctx, ResourceData* d, co
 }
 
 Diagnostics resourceTravenorDelete(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  auto op = beginOperation(ctx, m, "Travenor", "resourceTravenorDelete", placement);
+  auto op = beginOperation(ctx, m, "Travenor", "resourceTravenorDelete", streamLogPlacement);
   if (!op) return op.Diagnostics();
   op.Log().Debug("Deleting stream");
   auto [streamID, perr] = parseStreamID(d->Id());

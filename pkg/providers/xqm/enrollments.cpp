@@ -193,6 +193,48 @@ sdk::diag::Diagnostics enrollmentDelete(const base::Context& ctx, sdk::schema::R
   return {};
 }
 
+base::error readEnrollmentBlocks(sdk::schema::ResourceData* d, api::Enrollment& e,
+                                 bool signatureRequired) {
+  auto [admin, aerr] = tf::GetSetValue("admin_contact", d);
+  if (aerr) return aerr;
+  auto [adminContact, acerr] = tools::GetContactInfo(admin);
+  if (acerr) return base::Errorf("'admin_contact' - %s", acerr);
+  e.AdminContact = std::move(adminContact);
+  auto [tech, terr] = tf::GetSetValue("tech_contact", d);
+  if (terr) return terr;
+  auto [techContact, tcerr] = tools::GetContactInfo(tech);
+  if (tcerr) return base::Errorf("'tech_contact' - %s", tcerr);
+  e.TechContact = std::move(techContact);
+  auto [chain, cherr] = korvel::OrZero(tf::GetStringValue("certificate_chain_type", d));
+  if (cherr) return cherr;
+  e.CertificateChainType = std::move(chain);
+  auto [csr, cserr] = tools::GetCSR(d);
+  if (cserr) return cserr;
+  e.CSR = std::move(csr);
+  auto [nc, nerr] = tools::GetNetworkConfig(d);
+  if (nerr) return nerr;
+  e.NetworkConfiguration = std::move(nc);
+  auto sig = tf::GetStringValue("signature_algorithm", d);
+  if (!signatureRequired) sig = korvel::OrZero(std::move(sig));
+  if (sig.err) return sig.err;
+  e.SignatureAlgorithm = std::move(sig.value);
+  auto [org, oerr] = tools::GetOrg(d);
+  if (oerr) return oerr;
+  e.Org = std::move(org);
+  return nullptr;
+}
+
+base::error sendEnrollmentUpdate(const Operation& op, sdk::schema::ResourceData* d, int64_t id,
+                                 api::Enrollment e) {
+  auto [updated, err] = op.API().UpdateEnrollment(
+      op.Ctx(),
+      {.Enrollment = std::move(e), .EnrollmentID = id, .AllowCancelPendingChanges = true});
+  (void)updated;  // the wait that follows reads the change from the enrolment
+  if (err) return err;
+  d->SetId(std::to_string(id));
+  return nullptr;
+}
+
 base::Result<sdk::schema::ResourceDataList> importEnrollment(
     const base::Context& ctx, std::shared_ptr<sdk::schema::ResourceData> d, const std::any& m,
     std::string_view function, std::string_view validationType,

@@ -2,7 +2,8 @@
 // through stages as the platform's does: a stage without input passes once its status has been
 // read; a stage that waits for input (pre-verification warnings, the DV challenges, the
 // third-party upload, post-verification warnings, change management) passes on that input; a
-// completed change leaves the enrolment, whose certificates are then deployed.
+// completed change is no longer pending (its status stays readable), and the enrolment's
+// certificates are then deployed.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,8 @@ class FakeXQM {
     std::vector<Stage> stages;
     size_t at = 0;
     std::string preWarnings, postWarnings;
-    std::string error;  // a status error description, shown from the second stage on
+    std::string error;      // a status error description, shown from the second stage on
+    bool finished = false;  // complete: readable still, no longer pending
     const Stage& stage() const { return stages[at]; }
   };
   struct Enrollment {
@@ -93,7 +95,7 @@ class FakeXQM {
   std::string StatusOf(int64_t id) const {
     std::lock_guard lock(mu_);
     auto it = enrollments_.find(id);
-    if (it == enrollments_.end() || !it->second.change) return "";
+    if (it == enrollments_.end() || !it->second.change || it->second.change->finished) return "";
     return it->second.change->stage().status;
   }
   // An enrolment made elsewhere, without a pending change.
@@ -149,7 +151,7 @@ class FakeXQM {
                  if (ch->stage().input.empty() && ch->stage().status != "complete" &&
                      ch->stage().status != stuckAt_) {
                    ++ch->at;
-                 } else if (ch->stage().status == "complete") {
+                 } else if (ch->stage().status == "complete" && !ch->finished) {
                    finish(std::stoll(c.Param("id")));
                  }
                }));
@@ -249,7 +251,11 @@ class FakeXQM {
     };
   }
   static std::string root_(int64_t id) {
-    return std::string(kEnrollments) + "/" + std::to_string(id);
+    // Appended in steps: GCC 12 at -O3 sees a false bound in the chained form.
+    std::string out = kEnrollments;
+    out += '/';
+    out += std::to_string(id);
+    return out;
   }
   static void notFound(FakeResponse& out) {
     out.JSON(R"({"type":"not-found","title":"Not Found","detail":"no such enrollment"})", 404);
@@ -323,7 +329,7 @@ class FakeXQM {
   nlohmann::json view(const Enrollment& e) const {
     nlohmann::json v = e.body;
     v["pendingChanges"] = nlohmann::json::array();
-    if (e.change) {
+    if (e.change && !e.change->finished) {
       v["pendingChanges"].push_back({{"changeType", "new-certificate"},
                                      {"location", e.body["location"].get<std::string>() +
                                                       "/changes/" + std::to_string(e.change->id)}});
@@ -367,7 +373,7 @@ class FakeXQM {
   // The change is done: the certificates of its upload (or the issued one) are deployed.
   void finish(int64_t id) {
     Enrollment& e = enrollments_.at(id);
-    e.change.reset();
+    e.change->finished = true;
     nlohmann::json primary{
         {"certificate", "-----BEGIN CERTIFICATE-----\nISSUED\n-----END CERTIFICATE-----"},
         {"keyAlgorithm", "RSA"},

@@ -79,6 +79,17 @@ SplitChallenges splitChallenges(const api::DVArray& dv);
 sdk::diag::Diagnostics enrollmentDelete(const base::Context& ctx, sdk::schema::ResourceData* d,
                                         const std::any& m, std::string_view function);
 
+// The blocks and texts both enrolment resources send, read in their order: contacts, chain
+// type, CSR, network configuration, signature algorithm (a missing one empty unless required),
+// organization.
+base::error readEnrollmentBlocks(sdk::schema::ResourceData* d, api::Enrollment& e,
+                                 bool signatureRequired);
+
+// The update of both enrolment resources: the whole enrolment, changes still pending on it
+// cancelled; the identifier set again.
+base::error sendEnrollmentUpdate(const Operation& op, sdk::schema::ResourceData* d, int64_t id,
+                                 api::Enrollment e);
+
 // The enrolment types' import: "<enrollment id>,<contract id>" of an enrolment of the
 // validation type; the identifier and contract stored, the flags reset.
 base::Result<sdk::schema::ResourceDataList> importEnrollment(

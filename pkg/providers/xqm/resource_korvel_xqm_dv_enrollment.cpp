@@ -21,32 +21,7 @@ using sdk::schema::Schema;
 // only by an update.
 base::Result<api::Enrollment> dvEnrollment(ResourceData* d, bool signatureRequired) {
   api::Enrollment e{.CertificateType = "san", .RA = "lets-encrypt", .ValidationType = "dv"};
-  auto [admin, aerr] = tf::GetSetValue("admin_contact", d);
-  if (aerr) return {{}, aerr};
-  auto [adminContact, acerr] = tools::GetContactInfo(admin);
-  if (acerr) return {{}, base::Errorf("'admin_contact' - %s", acerr)};
-  e.AdminContact = std::move(adminContact);
-  auto [tech, terr] = tf::GetSetValue("tech_contact", d);
-  if (terr) return {{}, terr};
-  auto [techContact, tcerr] = tools::GetContactInfo(tech);
-  if (tcerr) return {{}, base::Errorf("'tech_contact' - %s", tcerr)};
-  e.TechContact = std::move(techContact);
-  auto [chain, cherr] = korvel::OrZero(tf::GetStringValue("certificate_chain_type", d));
-  if (cherr) return {{}, cherr};
-  e.CertificateChainType = std::move(chain);
-  auto [csr, cserr] = tools::GetCSR(d);
-  if (cserr) return {{}, cserr};
-  e.CSR = std::move(csr);
-  auto [nc, nerr] = tools::GetNetworkConfig(d);
-  if (nerr) return {{}, nerr};
-  e.NetworkConfiguration = std::move(nc);
-  auto sig = tf::GetStringValue("signature_algorithm", d);
-  if (!signatureRequired) sig = korvel::OrZero(std::move(sig));
-  if (sig.err) return {{}, sig.err};
-  e.SignatureAlgorithm = std::move(sig.value);
-  auto [org, oerr] = tools::GetOrg(d);
-  if (oerr) return {{}, oerr};
-  e.Org = std::move(org);
+  if (auto err = readEnrollmentBlocks(d, e, signatureRequired)) return {{}, err};
   return {std::move(e), nullptr};
 }
 
@@ -147,12 +122,7 @@ Diagnostics resourceXQMDVEnrollmentUpdate(const base::Context& ctx, ResourceData
   if (auto err = storeComputed(d)) return sdk::diag::FromErr(err);
   auto [e, err] = dvEnrollment(d, /*signatureRequired=*/false);
   if (err) return sdk::diag::FromErr(err);
-  auto [updated, uerr] = op.API().UpdateEnrollment(
-      op.Ctx(),
-      {.Enrollment = std::move(e), .EnrollmentID = id, .AllowCancelPendingChanges = true});
-  (void)updated;
-  if (uerr) return sdk::diag::FromErr(uerr);
-  d->SetId(std::to_string(id));
+  if (auto uerr = sendEnrollmentUpdate(op, d, id, std::move(e))) return sdk::diag::FromErr(uerr);
   if (auto werr = waitForVerification(op.Ctx(), op.Log(), op.API(), id, acknowledge, {})) {
     return sdk::diag::FromErr(werr);
   }

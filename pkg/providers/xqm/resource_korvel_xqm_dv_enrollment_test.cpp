@@ -27,7 +27,7 @@ std::vector<std::string> domains(const nlohmann::json& challenges) {
   return out;
 }
 
-TEST_F(DVEnrollment, ChallengesPublishedValidatedUpdatedImportedDestroyed) {
+TEST_P(DVEnrollment, ChallengesPublishedValidatedUpdatedImportedDestroyed) {
   const std::string config = enrollmentConfig(R"("signature_algorithm":"SHA-256")");
   Value state = r().Run({{
       .name = "create",
@@ -125,7 +125,18 @@ TEST_F(DVEnrollment, ChallengesPublishedValidatedUpdatedImportedDestroyed) {
           validation);
 }
 
-TEST_F(DVEnrollment, ImportRefusals) {
+TEST_P(DVEnrollment, MultiStackedCertificatesDeprecatedAndOff) {
+  const Value config = r().Config(enrollmentConfig(
+      R"("signature_algorithm":"SHA-256","enable_multi_stacked_certificates":true)"));
+  const std::string warnings = korvel::testing::DiagText(r().Validate(config).diagnostics);
+  EXPECT_NE(warnings.find("Deprecated, don't use; always false"), std::string::npos) << warnings;
+  auto out = r().Change(r().Null(), config, "multi-stacked");
+  ASSERT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
+  auto body = nlohmann::json::parse(api().RequestsTo("POST", kRoot).at(0).Body);
+  EXPECT_EQ(body["enableMultiStackedCertificates"], false);
+}
+
+TEST_P(DVEnrollment, ImportRefusals) {
   int64_t thirdParty = fake().Seed({{"validationType", "third-party"}}, "C-1");
   struct Case {
     std::string id, error;
@@ -147,7 +158,7 @@ TEST_F(DVEnrollment, ImportRefusals) {
   }
 }
 
-TEST_F(DVEnrollment, PreVerificationWarningsAcknowledgedOnlyWhenAllowed) {
+TEST_P(DVEnrollment, PreVerificationWarningsAcknowledgedOnlyWhenAllowed) {
   fake().SetPreVerificationWarnings("Certificate data is blank or missing.");
   auto refused = r().Change(
       r().Null(), r().Config(enrollmentConfig(R"("signature_algorithm":"SHA-256")")), "refused");
@@ -173,7 +184,7 @@ TEST_F(DVEnrollment, PreVerificationWarningsAcknowledgedOnlyWhenAllowed) {
   EXPECT_EQ(fake().StatusOf(10000), "coodinate-domain-validation");
 }
 
-TEST_F(DVEnrollment, ChangeErrorAndValidationRetries) {
+TEST_P(DVEnrollment, ChangeErrorAndValidationRetries) {
   // A status error ends the wait with the platform's words.
   fake().SetChangeError("domain 100% unreachable");
   auto failed =
@@ -217,6 +228,9 @@ TEST_F(DVEnrollment, ChangeErrorAndValidationRetries) {
             .state = {{"id", std::to_string(done)}, {"status", "<null>"}},
             .requests = std::vector<std::string>{"GET " + kRoot + "/" + std::to_string(done)}}});
 }
+
+INSTANTIATE_TEST_SUITE_P(Servings, DVEnrollment, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::xqm::testing

@@ -26,22 +26,37 @@ korvel::Wait& acknowledgementRetryWait() {
   return w;
 }
 
+// The enrolment of `enrollment_id` and the identifier of its pending change: none (0) when it
+// has none, which is logged.
+struct pendingChange {
+  int64_t enrollmentID = 0;
+  int64_t changeID = 0;
+};
+
+base::Result<pendingChange> findPendingChange(const Operation& op, ResourceData* d) {
+  auto [id, gerr] = tf::GetIntValue("enrollment_id", d);
+  if (gerr) return {{}, gerr};
+  auto [e, err] = op.API().GetEnrollment(op.Ctx(), {id});
+  if (err) return {{}, err};
+  auto [changeID, cerr] = tools::GetChangeIDFromPendingChanges(e.PendingChanges);
+  if (cerr) {
+    if (!base::Is(cerr, tools::ErrNoPendingChanges)) return {{}, cerr};
+    op.Log().Debug("No pending changes found on the enrollment");
+    return {{id, 0}, nullptr};
+  }
+  return {{id, changeID}, nullptr};
+}
+
 Diagnostics resourceXQMDVValidationRead(const base::Context& ctx, ResourceData* d,
                                         const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceXQMDVValidationRead");
   if (!op) return op.Diagnostics();
   op.Log().Debug("Reading dv validation");
-  auto [id, gerr] = tf::GetIntValue("enrollment_id", d);
-  if (gerr) return sdk::diag::FromErr(gerr);
-  auto [e, err] = op.API().GetEnrollment(op.Ctx(), {id});
+  auto [pending, err] = findPendingChange(op, d);
   if (err) return sdk::diag::FromErr(err);
-  auto [changeID, cerr] = tools::GetChangeIDFromPendingChanges(e.PendingChanges);
-  if (cerr) {
-    if (!base::Is(cerr, tools::ErrNoPendingChanges)) return sdk::diag::FromErr(cerr);
-    op.Log().Debug("No pending changes found on the enrollment");
-    return {};
-  }
-  auto [change, serr] = op.API().GetChangeStatus(op.Ctx(), {id, changeID});
+  if (pending.changeID == 0) return {};
+  const int64_t id = pending.enrollmentID;
+  auto [change, serr] = op.API().GetChangeStatus(op.Ctx(), {id, pending.changeID});
   if (serr) return sdk::diag::FromErr(serr);
   d->SetId(std::to_string(id));
   if (!change.StatusInfo) return {};
@@ -56,14 +71,11 @@ Diagnostics resourceXQMDVValidationCreate(const base::Context& ctx, ResourceData
   auto op = beginOperation(ctx, m, "resourceXQMDVValidationCreate");
   if (!op) return op.Diagnostics();
   op.Log().Debug("Creating dv validation");
-  auto [id, gerr] = tf::GetIntValue("enrollment_id", d);
-  if (gerr) return sdk::diag::FromErr(gerr);
-  auto [e, err] = op.API().GetEnrollment(op.Ctx(), {id});
-  if (err) return sdk::diag::FromErr(err);
-  auto [changeID, cerr] = tools::GetChangeIDFromPendingChanges(e.PendingChanges);
-  if (cerr) {
-    if (!base::Is(cerr, tools::ErrNoPendingChanges)) return sdk::diag::FromErr(cerr);
-    op.Log().Debug("No pending changes found on the enrollment");
+  auto [pending, ferr] = findPendingChange(op, d);
+  if (ferr) return sdk::diag::FromErr(ferr);
+  const int64_t id = pending.enrollmentID;
+  const int64_t changeID = pending.changeID;
+  if (changeID == 0) {
     d->SetId(std::to_string(id));
     return {};
   }

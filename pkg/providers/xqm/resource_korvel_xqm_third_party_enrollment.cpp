@@ -21,31 +21,7 @@ base::Result<api::Enrollment> prepareThirdPartyEnrollment(ResourceData* d) {
                     .EnableMultiStackedCertificates = true,
                     .RA = "third-party",
                     .ValidationType = "third-party"};
-  auto [admin, aerr] = tf::GetSetValue("admin_contact", d);
-  if (aerr) return {{}, aerr};
-  auto [adminContact, acerr] = tools::GetContactInfo(admin);
-  if (acerr) return {{}, base::Errorf("'admin_contact' - %s", acerr)};
-  e.AdminContact = std::move(adminContact);
-  auto [tech, terr] = tf::GetSetValue("tech_contact", d);
-  if (terr) return {{}, terr};
-  auto [techContact, tcerr] = tools::GetContactInfo(tech);
-  if (tcerr) return {{}, base::Errorf("'tech_contact' - %s", tcerr)};
-  e.TechContact = std::move(techContact);
-  auto [chain, cherr] = korvel::OrZero(tf::GetStringValue("certificate_chain_type", d));
-  if (cherr) return {{}, cherr};
-  e.CertificateChainType = std::move(chain);
-  auto [csr, cserr] = tools::GetCSR(d);
-  if (cserr) return {{}, cserr};
-  e.CSR = std::move(csr);
-  auto [nc, nerr] = tools::GetNetworkConfig(d);
-  if (nerr) return {{}, nerr};
-  e.NetworkConfiguration = std::move(nc);
-  auto [sig, serr] = korvel::OrZero(tf::GetStringValue("signature_algorithm", d));
-  if (serr) return {{}, serr};
-  e.SignatureAlgorithm = std::move(sig);
-  auto [org, oerr] = tools::GetOrg(d);
-  if (oerr) return {{}, oerr};
-  e.Org = std::move(org);
+  if (auto err = readEnrollmentBlocks(d, e, /*signatureRequired=*/false)) return {{}, err};
   auto [changeManagement, cmerr] = tf::GetBoolValue("change_management", d);
   if (cmerr) return {{}, cmerr};
   e.ChangeManagement = changeManagement;
@@ -134,12 +110,9 @@ Diagnostics resourceXQMThirdPartyEnrollmentUpdate(const base::Context& ctx, Reso
   } else {
     auto [e, err] = prepareThirdPartyEnrollment(d);
     if (err) return sdk::diag::FromErr(err);
-    auto [updated, uerr] = op.API().UpdateEnrollment(
-        op.Ctx(),
-        {.Enrollment = std::move(e), .EnrollmentID = id, .AllowCancelPendingChanges = true});
-    (void)updated;
-    if (uerr) return sdk::diag::FromErr(uerr);
-    d->SetId(std::to_string(id));
+    if (auto uerr = sendEnrollmentUpdate(op, d, id, std::move(e))) {
+      return sdk::diag::FromErr(uerr);
+    }
   }
   if (auto werr = waitForVerification(op.Ctx(), op.Log(), op.API(), id, flags.acknowledge,
                                       flags.autoApprove)) {

@@ -35,7 +35,7 @@ class ThirdParty : public Suite {
   }
 };
 
-TEST_F(ThirdParty, EnrolUploadDeployReadBackImport) {
+TEST_P(ThirdParty, EnrolUploadDeployReadBackImport) {
   Value state = enrollment().Run({{
       .name = "enrol",
       .config = enrollmentConfig(R"("change_management":false,"exclude_sans":true)"),
@@ -74,8 +74,14 @@ TEST_F(ThirdParty, EnrolUploadDeployReadBackImport) {
   // The stored certificate comes from the history; a trailing line break is no difference.
   EXPECT_EQ(Str(uploaded, "certificate_rsa_pem"), kRSA + "\n");
   EXPECT_EQ(fake().StatusOf(10000), "") << "the change completed";
-  // The certificates never reach a log line in full.
-  EXPECT_EQ(provider().Stderr().find("\\nRSA\\n"), std::string::npos);
+  // The certificates and chains never reach a log line or trace dump in full.
+  if (throughHost()) {
+    const std::string log = provider().StderrWith("/input/update/third-party-cert-and-trust-chain");
+    EXPECT_NE(log.find("/input/update/third-party-cert-and-trust-chain"), std::string::npos)
+        << "the upload's trace dump";
+    EXPECT_EQ(log.find("CHAIN"), std::string::npos);
+    EXPECT_EQ(log.find("ECDSA\\n"), std::string::npos);
+  }
 
   // What is deployed, by key algorithm; the expiry from production.
   auto deployed =
@@ -102,12 +108,13 @@ TEST_F(ThirdParty, EnrolUploadDeployReadBackImport) {
                                      "enrollment"});
   uploaded = upload().Run(
       {{.name = "local flag", .config = uploadConfig(R"(,"wait_for_deployment":true)")}}, uploaded);
-  EXPECT_NE(
-      provider()
-          .StderrWith("Changing only local state.")
-          .find("There are no pending changes, the certificate is already deployed. Changing only "
-                "local state."),
-      std::string::npos);
+  if (throughHost()) {
+    EXPECT_NE(provider()
+                  .StderrWith("Changing only local state.")
+                  .find("There are no pending changes, the certificate is already deployed. "
+                        "Changing only local state."),
+              std::string::npos);
+  }
 
   // Import reads the certificates back from the history.
   Value imported = upload().Run({{.name = "import upload",
@@ -146,7 +153,7 @@ TEST_F(ThirdParty, EnrolUploadDeployReadBackImport) {
   EXPECT_EQ(enrollments[0]["pending_changes"], false);
 }
 
-TEST_F(ThirdParty, PostVerificationWarningsAndRefusals) {
+TEST_P(ThirdParty, PostVerificationWarningsAndRefusals) {
   fake().SetPostVerificationWarnings("Action Retry Required");
   enroll();
   // Not approved: the upload stops before the acknowledgement.
@@ -193,17 +200,41 @@ TEST_F(ThirdParty, PostVerificationWarningsAndRefusals) {
             std::vector<std::string>{"no certificate was yet uploaded"});
 }
 
-TEST_F(ThirdParty, ChangeManagementAcknowledgedAndDeploymentAwaited) {
+TEST_P(ThirdParty, ChangeManagementAcknowledgedAndDeploymentAwaited) {
   enroll(R"("change_management":true)");
   api().Reset();
   upload().Run({{.name = "upload with change management",
-                 .config = uploadConfig(R"(,"acknowledge_change_management":true)")}});
+                 .config = uploadConfig(
+                     R"(,"acknowledge_change_management":true,"wait_for_deployment":true)")}});
   EXPECT_EQ(bodies("POST", kChange + "/input/update/change-management-ack"),
             std::vector<std::string>{R"({"acknowledgement":"acknowledge"})"});
   EXPECT_EQ(fake().StatusOf(10000), "");
 }
 
-TEST_F(ThirdParty, CSRRefusals) {
+TEST_P(ThirdParty, SwitchesSentWithTheWholeEnrolmentFlagsNot) {
+  Value state = enroll();
+  api().Reset();
+  state = enrollment().Run(
+      {{.name = "exclude SANs",
+        .config = enrollmentConfig(R"("change_management":false,"exclude_sans":true)")}},
+      state);
+  auto puts = api().RequestsTo("PUT", kEnrollment);
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].RawQuery, "allow-cancel-pending-changes=true");
+  auto body = nlohmann::json::parse(puts[0].Body);
+  EXPECT_EQ(body["thirdParty"], nlohmann::json({{"excludeSans", true}}));
+  EXPECT_EQ(body["changeManagement"], false);
+  // The wait's flags alone: no update, the wait and the read.
+  api().Reset();
+  enrollment().Run(
+      {{.name = "flags only",
+        .config = enrollmentConfig(
+            R"("change_management":false,"exclude_sans":true,"auto_approve_warnings":["RETRY_REQUIRED"])")}},
+      state);
+  EXPECT_TRUE(api().RequestsTo("PUT", kEnrollment).empty());
+}
+
+TEST_P(ThirdParty, CSRRefusals) {
   int64_t dv = fake().Seed({{"certificateType", "san"}}, "C-1");
   auto [summary, detail] =
       data("korvel_xqm_csr").ReadError(R"({"enrollment_id":)" + std::to_string(dv) + "}");
@@ -216,6 +247,9 @@ TEST_F(ThirdParty, CSRRefusals) {
             0u)
       << missing.first;
 }
+
+INSTANTIATE_TEST_SUITE_P(Servings, ThirdParty, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::xqm::testing

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
 #include "pkg/providers/xqm/fake_xqm_test.h"
+#include "pkg/providers/xqm/provider.h"
 
 namespace providers::xqm::testing {
 
@@ -33,12 +36,21 @@ inline const std::vector<std::string> kDataSources = {
     "korvel_xqm_csr", "korvel_xqm_deployments", "korvel_xqm_enrollment", "korvel_xqm_enrollments",
     "korvel_xqm_warnings"};
 
-class Suite : public ::testing::Test {
+// Parameterised by the serving: each serving starts its plugin (or in-process server) once, on
+// the first test that needs it.
+class Suite : public ::testing::TestWithParam<korvel::testing::Serving> {
  protected:
-  static void SetUpTestSuite() {
-    shared_ = new Shared;
-    shared_->Start({.serving = korvel::testing::Serving::TestHost}, kResources, kDataSources);
-    if (!shared_->ready()) return;
+  static Shared* start(korvel::testing::Serving serving) {
+    auto*& shared = servings_[serving];
+    if (shared) return shared;
+    shared = new Shared;
+    korvel::SetTestWaits(std::chrono::milliseconds(5));
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) options.subproviders = {Subprovider()};
+    // Trace dumps on, so that the suites see what reaches the log.
+    options.env = {{"KORVEL_HTTP_TRACE_ENABLED", "true"}, {"TF_LOG", "DEBUG"}};
+    shared->Start(std::move(options), kResources, kDataSources);
+    if (!shared->ready()) return shared;
     for (const auto& t : kResources) {
       // The platform reports every switch and text of a network configuration, where the
       // configuration may leave them unset (zero and unset are one under the legacy type
@@ -50,21 +62,26 @@ class Suite : public ::testing::Test {
       } else if (t == "korvel_xqm_third_party_enrollment") {
         departures = {"network_configuration"};
       }
-      shared_->resources[t] = std::make_unique<ResourceHarness>(*shared_->provider, t, departures);
+      shared->resources[t] = std::make_unique<ResourceHarness>(*shared->provider, t, departures);
     }
     for (const auto& t : kDataSources) {
-      shared_->data[t] = std::make_unique<DataSourceHarness>(*shared_->provider, t);
+      shared->data[t] = std::make_unique<DataSourceHarness>(*shared->provider, t);
     }
+    return shared;
   }
   static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
+    for (auto& [serving, shared] : servings_) delete shared;
+    servings_.clear();
   }
   void SetUp() override {
+    shared_ = start(GetParam());
     ASSERT_EQ(shared_->failure, "");
     if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
     fake().Reset();
     api().Reset();
+  }
+  static bool throughHost() {
+    return shared_->provider->serving() == korvel::testing::Serving::TestHost;
   }
 
   static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }
@@ -81,6 +98,7 @@ class Suite : public ::testing::Test {
     return out;
   }
 
+  static inline std::map<korvel::testing::Serving, Shared*> servings_;
   static inline Shared* shared_ = nullptr;
 };
 

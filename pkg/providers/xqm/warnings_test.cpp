@@ -109,11 +109,17 @@ TEST(Verification, EndsWithTheContext) {
                                    .ValidationType = "dv"};
   auto [created, cerr] = client->CreateEnrollment(background, req);
   ASSERT_EQ(textOf(cerr), "");
-  auto limited = base::WithTimeout(background, std::chrono::milliseconds(60));
+  auto limited = base::WithTimeout(background, std::chrono::milliseconds(250));
   base::error err = waitForVerification(limited.ctx, korvel::Log(), *client, created.ID, false, {});
   limited.cancel();
-  EXPECT_EQ(textOf(err), "change status context terminated: context deadline exceeded");
-  EXPECT_TRUE(base::Is(err, base::DeadlineExceeded));
+  // The deadline meets the wait in a sleep, or else in a status read, which reports it as its
+  // own failure.
+  if (base::Is(err, base::DeadlineExceeded)) {
+    EXPECT_EQ(textOf(err), "change status context terminated: context deadline exceeded");
+  } else {
+    EXPECT_EQ(textOf(err).rfind("fetching change: request failed: ", 0), 0u) << textOf(err);
+    EXPECT_NE(textOf(err).find("context deadline exceeded"), std::string::npos) << textOf(err);
+  }
   EXPECT_GT(api->RequestsTo("GET", std::string(testing::kEnrollments) + "/" +
                                        std::to_string(created.ID) + "/changes/20000")
                 .size(),
