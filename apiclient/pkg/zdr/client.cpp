@@ -524,13 +524,17 @@ NullPerObjectMap processObjectList(const base::json::Value::Array& list) {
 
 }  // namespace
 
-std::shared_ptr<ZDR> Client(std::shared_ptr<session::Session> sess) {
+void MaskSecretMembers() {
   // Liveness-test credentials and client keys travel in the bodies: trace dumps must not show
   // them.
   static const bool masked = (session::MaskJSONMembers({"testObjectPassword", "sslClientPrivateKey",
                                                         "defaultSslClientPrivateKey"}),
                               true);
   (void)masked;
+}
+
+std::shared_ptr<ZDR> Client(std::shared_ptr<session::Session> sess) {
+  MaskSecretMembers();
   return std::make_shared<zdrClient>(std::move(sess));
 }
 

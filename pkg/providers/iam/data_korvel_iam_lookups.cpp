@@ -2,7 +2,7 @@
 // attribute and takes its own type name as identifier. One frame, a row per type.
 #include <utility>
 
-#include "pkg/providers/iam/provider.h"
+#include "pkg/providers/iam/lookup.h"
 
 namespace providers::iam {
 namespace {
@@ -13,17 +13,6 @@ using sdk::schema::AnyList;
 using sdk::schema::AnyMap;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
-
-struct LookupSource {
-  std::string_view type;       // also the identifier
-  std::string_view function;   // the logger's "IAM" value
-  std::string_view fetching;   // debug entry
-  std::string_view getFailed;  // error entry of a failed call
-  std::string_view attribute;  // the one computed attribute
-  std::string_view setFailed;  // error entry of a failed store
-  // The attribute's value from the client, or the client's error.
-  base::Result<Any> (*fetch)(api::IAM& client, const base::Context& ctx, ResourceData* d);
-};
 
 Diagnostics readLookup(const LookupSource& s, const base::Context& ctx, ResourceData* d,
                        const std::any& m) {
@@ -54,22 +43,6 @@ Schema computed(sdk::schema::ValueType type, sdk::schema::Elem elem, std::string
                 .Computed = true,
                 .Description = std::move(description),
                 .Elem = std::move(elem)};
-}
-
-Schema computedText(std::string description) {
-  return Schema{
-      .Type = sdk::schema::TypeString, .Computed = true, .Description = std::move(description)};
-}
-
-std::shared_ptr<sdk::schema::Resource> lookupSource(const LookupSource& s,
-                                                    std::string_view description, Schema schema) {
-  auto r = std::make_shared<sdk::schema::Resource>();
-  r->Description = std::string(description);
-  r->Schema[std::string(s.attribute)] = std::move(schema);
-  r->ReadContext = [&s](const base::Context& ctx, ResourceData* d, const std::any& m) {
-    return readLookup(s, ctx, d, m);
-  };
-  return r;
 }
 
 constexpr LookupSource kContactTypes{
@@ -184,6 +157,22 @@ sdk::schema::Elem textElem() {
 }
 
 }  // namespace
+
+Schema computedText(std::string description) {
+  return Schema{
+      .Type = sdk::schema::TypeString, .Computed = true, .Description = std::move(description)};
+}
+
+std::shared_ptr<sdk::schema::Resource> lookupSource(const LookupSource& s,
+                                                    std::string_view description, Schema schema) {
+  auto r = std::make_shared<sdk::schema::Resource>();
+  r->Description = std::string(description);
+  r->Schema[std::string(s.attribute)] = std::move(schema);
+  r->ReadContext = [&s](const base::Context& ctx, ResourceData* d, const std::any& m) {
+    return readLookup(s, ctx, d, m);
+  };
+  return r;
+}
 
 std::shared_ptr<sdk::schema::Resource> dataSourceIAMContactTypes() {
   return lookupSource(kContactTypes, "Retrieve all contact types that Korvel supports",

@@ -28,7 +28,8 @@ class Lookups : public ::testing::TestWithParam<Serving> {
   void SetUp() override {
     api_ = session::testing::FakeAPI::Start();
     ASSERT_NE(api_, nullptr);
-    auto [provider, err] = ProviderHarness::Start({.serving = GetParam(), .api = api_.get()});
+    auto [provider, err] = ProviderHarness::Start(
+        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
     ASSERT_EQ(err, nullptr) << base::Text(err);
     provider_ = std::move(provider);
     if (!provider_->ServesDataSource("korvel_iam_countries")) {

@@ -16,16 +16,24 @@ constexpr TypeEntry kDataSources[] = {
     {"korvel_iam_contact_types", dataSourceIAMContactTypes},
     {"korvel_iam_countries", dataSourceIAMCountries},
     {"korvel_iam_grantable_roles", dataSourceIAMGrantableRoles},
+    {"korvel_iam_groups", dataSourceIAMGroups},
+    {"korvel_iam_roles", dataSourceIAMRoles},
     {"korvel_iam_states", dataSourceIAMStates},
     {"korvel_iam_supported_langs", dataSourceIAMLanguages},
     {"korvel_iam_timeout_policies", dataSourceIAMTimeoutPolicies},
     {"korvel_iam_timezones", dataSourceIAMTimezones},
 };
 
+constexpr TypeEntry kResources[] = {
+    {"korvel_iam_blocked_user_properties", resourceIAMBlockedUserProperties},
+    {"korvel_iam_group", resourceIAMGroup},
+};
+
 korvel::ProductTable productTable() {
   return {
       .name = SubproviderName,
       .version = SubproviderVersion,
+      .resources = korvel::ServedEntries<TypeEntry>(kResources),
       .dataSources = korvel::ServedEntries<TypeEntry>(kDataSources),
       .clients =
           {

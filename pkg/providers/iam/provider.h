@@ -6,7 +6,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "apiclient/pkg/iam/iam.h"
 #include "base/context/context.h"
@@ -50,5 +52,22 @@ std::shared_ptr<sdk::schema::Resource> dataSourceIAMStates();
 std::shared_ptr<sdk::schema::Resource> dataSourceIAMLanguages();
 std::shared_ptr<sdk::schema::Resource> dataSourceIAMTimeoutPolicies();
 std::shared_ptr<sdk::schema::Resource> dataSourceIAMTimezones();
+
+// The groups and roles data sources.
+std::shared_ptr<sdk::schema::Resource> dataSourceIAMGroups();
+std::shared_ptr<sdk::schema::Resource> dataSourceIAMRoles();
+// A computed set of group blocks, each holding the next level down to depth 1.
+sdk::schema::Schema nestedGroupsSchema(int depth);
+sdk::schema::Any groupToState(api::Group group);
+sdk::schema::Any roleToState(api::Role role);
+
+// The group and blocked user properties resources.
+std::shared_ptr<sdk::schema::Resource> resourceIAMGroup();
+std::shared_ptr<sdk::schema::Resource> resourceIAMBlockedUserProperties();
+// A decimal 64-bit identifier, with the texts of Go's strconv.ParseInt on failure.
+base::Result<int64_t> parseDecimalID(std::string_view text);
+// The identifier's parts at every ":" when there are exactly `count`.
+base::Result<std::vector<std::string>> splitID(std::string_view id, size_t count,
+                                               std::string_view form);
 
 }  // namespace providers::iam

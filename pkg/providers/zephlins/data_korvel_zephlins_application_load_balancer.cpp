@@ -83,7 +83,7 @@ Diagnostics dataApplicationLoadBalancerRead(const base::Context& ctx, ResourceDa
   return {};
 }
 
-Schema computed(sdk::schema::ValueType type, const char* description) {
+Schema albComputed(sdk::schema::ValueType type, const char* description) {
   return Schema{.Type = type, .Computed = true, .Description = description};
 }
 
@@ -98,18 +98,18 @@ std::shared_ptr<sdk::schema::Resource> dataSourceZephlinsApplicationLoadBalancer
   using sdk::schema::TypeString;
   sdk::schema::Resource dc;
   dc.Schema = {
-      {"city", computed(TypeString, "The city in which the data center is located.")},
+      {"city", albComputed(TypeString, "The city in which the data center is located.")},
       {"cloud_server_host_header_override",
-       computed(TypeBool, "Describes if cloud server host header is overridden")},
-      {"cloud_service", computed(TypeBool, "Describes if this datacenter is a cloud service")},
-      {"continent", computed(TypeString, "The continent on which the data center is located")},
-      {"country", computed(TypeString, "The country in which the data center is located")},
-      {"hostname", computed(TypeString,
-                            "This should match the 'hostname' value defined for "
-                            "this datacenter in Vobo")},
-      {"latitude", computed(TypeFloat,
-                            "The latitude value for the data center. This member "
-                            "supports six decimal places of precision.")},
+       albComputed(TypeBool, "Describes if cloud server host header is overridden")},
+      {"cloud_service", albComputed(TypeBool, "Describes if this datacenter is a cloud service")},
+      {"continent", albComputed(TypeString, "The continent on which the data center is located")},
+      {"country", albComputed(TypeString, "The country in which the data center is located")},
+      {"hostname", albComputed(TypeString,
+                               "This should match the 'hostname' value defined for "
+                               "this datacenter in Vobo")},
+      {"latitude", albComputed(TypeFloat,
+                               "The latitude value for the data center. This member "
+                               "supports six decimal places of precision.")},
       {"liveness_hosts",
        Schema{.Type = TypeSet,
               .Computed = true,
@@ -117,61 +117,64 @@ std::shared_ptr<sdk::schema::Resource> dataSourceZephlinsApplicationLoadBalancer
                              "the data centers in an application load balancer configuration. "
                              "These servers support basic HTTP polling.",
               .Elem = sdk::schema::Elem(TypeString)}},
-      {"longitude", computed(TypeFloat,
-                             "The longitude value for the data center. This member "
-                             "supports six decimal places of precision.")},
-      {"origin_id", computed(TypeString,
-                             "The id of an origin that represents the data center. The "
-                             "conditional origin, which is defined in the Vobo API, must have an "
-                             "originType of either CUSTOMER or BRO_VANE")},
-      {"percent", computed(TypeFloat,
-                           "The percent of traffic that is sent to the data center. "
-                           "The total for all data centers must equal 100%.")},
+      {"longitude", albComputed(TypeFloat,
+                                "The longitude value for the data center. This member "
+                                "supports six decimal places of precision.")},
+      {"origin_id",
+       albComputed(TypeString,
+                   "The id of an origin that represents the data center. The "
+                   "conditional origin, which is defined in the Vobo API, must have an "
+                   "originType of either CUSTOMER or BRO_VANE")},
+      {"percent", albComputed(TypeFloat,
+                              "The percent of traffic that is sent to the data center. "
+                              "The total for all data centers must equal 100%.")},
       {"state_or_province",
-       computed(TypeString, "The state, province, or region where the data center is located")},
+       albComputed(TypeString, "The state, province, or region where the data center is located")},
   };
   sdk::schema::Resource liveness;
   liveness.Schema = {
-      {"host_header", computed(TypeString, "The Host header for the liveness HTTP request")},
+      {"host_header", albComputed(TypeString, "The Host header for the liveness HTTP request")},
       {"additional_headers",
        Schema{.Type = TypeMap,
               .Computed = true,
               .Description = "Maps additional case-insensitive HTTP header names included to the "
                              "liveness testing requests",
               .Elem = sdk::schema::Elem(TypeString)}},
-      {"interval", computed(TypeInt,
-                            "Describes how often the liveness test will be performed. "
-                            "Optional defaults to 60 seconds, minimum is 10 seconds.")},
-      {"path", computed(TypeString,
-                        "The path to the test object used for liveness testing. The "
-                        "function of the test object is to help determine whether "
-                        "the data center is functioning.")},
+      {"interval", albComputed(TypeInt,
+                               "Describes how often the liveness test will be performed. "
+                               "Optional defaults to 60 seconds, minimum is 10 seconds.")},
+      {"path", albComputed(TypeString,
+                           "The path to the test object used for liveness testing. The "
+                           "function of the test object is to help determine whether "
+                           "the data center is functioning.")},
       {"peer_certificate_verification",
-       computed(TypeBool,
-                "Describes whether or not to validate the origin certificate for an HTTPS "
-                "request")},
-      {"port", computed(TypeInt,
-                        "The port for the test object. The default port is 80, which is "
-                        "standard for HTTP. Enter 443 if you are using HTTPS.")},
+       albComputed(TypeBool,
+                   "Describes whether or not to validate the origin certificate for an HTTPS "
+                   "request")},
+      {"port", albComputed(TypeInt,
+                           "The port for the test object. The default port is 80, which is "
+                           "standard for HTTP. Enter 443 if you are using HTTPS.")},
       {"protocol",
-       computed(TypeString, "The protocol or scheme for the database, either HTTP or HTTPS.")},
-      {"request_string", computed(TypeString, "The request which will be used for TCP(S) tests")},
-      {"response_string", computed(TypeString, "The response which will be used for TCP(S) tests")},
+       albComputed(TypeString, "The protocol or scheme for the database, either HTTP or HTTPS.")},
+      {"request_string",
+       albComputed(TypeString, "The request which will be used for TCP(S) tests")},
+      {"response_string",
+       albComputed(TypeString, "The response which will be used for TCP(S) tests")},
       {"status_3xx_failure",
-       computed(TypeBool,
-                "Set to true to mark the liveness test as failed when the request "
-                "returns a 3xx (redirection) status code.")},
+       albComputed(TypeBool,
+                   "Set to true to mark the liveness test as failed when the request "
+                   "returns a 3xx (redirection) status code.")},
       {"status_4xx_failure",
-       computed(TypeBool,
-                "Set to true to mark the liveness test as failed when the request "
-                "returns a 4xx (client error) status code.")},
+       albComputed(TypeBool,
+                   "Set to true to mark the liveness test as failed when the request "
+                   "returns a 4xx (client error) status code.")},
       {"status_5xx_failure",
-       computed(TypeBool,
-                "Set to true to mark the liveness test as failed when the request "
-                "returns a 5xx (server error) status code.")},
-      {"timeout", computed(TypeFloat,
-                           "The number of seconds the system waits before failing the "
-                           "liveness test. The default is 25 seconds.")},
+       albComputed(TypeBool,
+                   "Set to true to mark the liveness test as failed when the request "
+                   "returns a 5xx (server error) status code.")},
+      {"timeout", albComputed(TypeFloat,
+                              "The number of seconds the system waits before failing the "
+                              "liveness test. The default is 25 seconds.")},
   };
   auto r = std::make_shared<sdk::schema::Resource>();
   auto& s = r->Schema;
@@ -180,31 +183,32 @@ std::shared_ptr<sdk::schema::Resource> dataSourceZephlinsApplicationLoadBalancer
                           .Description = "The conditional origin’s unique identifier"};
   s["version"] = Schema{
       .Type = TypeInt, .Optional = true, .Description = "The load balancer configuration version"};
-  s["description"] = computed(TypeString, "The load balancer configuration description");
-  s["type"] = computed(TypeString, "The type of conditional origin");
-  s["balancing_type"] = computed(TypeString,
-                                 "The type of load balancing being performed. "
-                                 "Options include WEIGHTED and PERFORMANCE");
-  s["created_by"] = computed(TypeString,
-                             "The value which is set by the server at the time of "
-                             "creation and never subsequently changes");
+  s["description"] = albComputed(TypeString, "The load balancer configuration description");
+  s["type"] = albComputed(TypeString, "The type of conditional origin");
+  s["balancing_type"] = albComputed(TypeString,
+                                    "The type of load balancing being performed. "
+                                    "Options include WEIGHTED and PERFORMANCE");
+  s["created_by"] = albComputed(TypeString,
+                                "The value which is set by the server at the time of "
+                                "creation and never subsequently changes");
   s["created_date"] =
-      computed(TypeString,
-               "The created date which is only set by the server the first time the "
-               "load balancer version is created. All subsequent responses will "
-               "contain the same value.");
-  s["deleted"] = computed(TypeBool, "Describes if load balancer version has been deleted");
-  s["immutable"] = computed(TypeBool,
-                            "Denotes whether you can edit the load balancing version. The default "
-                            "setting for this member is false. It automatically becomes true when "
-                            "the load balancing version is activated for the first time.");
-  s["last_modified_by"] =
-      computed(TypeString,
-               "The last modification of load balancer configuration which is set by the server");
-  s["last_modified_date"] = computed(
+      albComputed(TypeString,
+                  "The created date which is only set by the server the first time the "
+                  "load balancer version is created. All subsequent responses will "
+                  "contain the same value.");
+  s["deleted"] = albComputed(TypeBool, "Describes if load balancer version has been deleted");
+  s["immutable"] =
+      albComputed(TypeBool,
+                  "Denotes whether you can edit the load balancing version. The default "
+                  "setting for this member is false. It automatically becomes true when "
+                  "the load balancing version is activated for the first time.");
+  s["last_modified_by"] = albComputed(
+      TypeString,
+      "The last modification of load balancer configuration which is set by the server");
+  s["last_modified_date"] = albComputed(
       TypeString, "Describes when load balancer configuration has been modified for the last time");
-  s["warnings"] =
-      computed(TypeString, "Describes warnings during activation of load balancer configuration");
+  s["warnings"] = albComputed(
+      TypeString, "Describes warnings during activation of load balancer configuration");
   s["data_centers"] = Schema{
       .Type = TypeSet,
       .Computed = true,
