@@ -3,6 +3,7 @@
 // a user in a group.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -29,8 +30,16 @@ class FakeIAM {
     int64_t parent = 0;
   };
 
+  struct Role {
+    std::string name, description, type = "custom";
+    std::vector<int64_t> granted;
+  };
+
   void Reset() {
     std::lock_guard lock(mu_);
+    roles_.clear();
+    nextRole_ = 4294967296;
+    refuseRoleUpdate_ = false;
     groups_ = {{1, {"root", 0}}};
     nextGroup_ = 5000000000;
     blocked_.clear();
@@ -55,7 +64,24 @@ class FakeIAM {
     return it == blocked_.end() ? std::vector<int64_t>{} : it->second;
   }
 
+  std::optional<Role> RoleOf(int64_t id) const {
+    std::lock_guard lock(mu_);
+    auto it = roles_.find(id);
+    if (it == roles_.end()) return std::nullopt;
+    return it->second;
+  }
+  void SetRoleType(int64_t id, std::string type) {
+    std::lock_guard lock(mu_);
+    roles_.at(id).type = std::move(type);
+  }
+  // The next role update is refused after it changed the name only (a partial write).
+  void RefuseRoleUpdate() {
+    std::lock_guard lock(mu_);
+    refuseRoleUpdate_ = true;
+  }
+
   void Install(FakeAPI& api) {
+    installRoles(api);
     const std::string G = std::string(kAdminRoot) + "/groups";
     api.Handle("GET", G + "/{id}", [this](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
@@ -116,6 +142,62 @@ class FakeIAM {
   }
 
  private:
+  void installRoles(FakeAPI& api) {
+    const std::string R = std::string(kAdminRoot) + "/roles";
+    api.Handle("POST", R, [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      int64_t id = nextRole_++;
+      roles_[id] = roleFrom(c.JSON());
+      out.JSON(roleLocked(id).dump(), 201);
+    });
+    api.Handle("GET", R + "/{id}", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto id = number(c.Param("id"));
+      if (!id || !roles_.count(*id)) return notFound(out, "role");
+      out.JSON(roleLocked(*id).dump());
+    });
+    api.Handle("PUT", R + "/{id}", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto id = number(c.Param("id"));
+      if (!id || !roles_.count(*id)) return notFound(out, "role");
+      Role next = roleFrom(c.JSON());
+      if (refuseRoleUpdate_) {
+        refuseRoleUpdate_ = false;
+        roles_[*id].name = next.name;
+        return out.JSON(R"({"title":"Bad Request","detail":"granted role not grantable"})", 400);
+      }
+      next.type = roles_[*id].type;
+      roles_[*id] = std::move(next);
+      out.JSON(roleLocked(*id).dump());
+    });
+    api.Handle("DELETE", R + "/{id}", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto id = number(c.Param("id"));
+      if (!id || !roles_.erase(*id)) return notFound(out, "role");
+      out.JSON("", 204);
+    });
+  }
+  static Role roleFrom(const nlohmann::json& body) {
+    Role r{body.value("roleName", ""), body.value("roleDescription", "")};
+    for (const auto& g : body.value("grantedRoles", nlohmann::json::array())) {
+      r.granted.push_back(g.value("grantedRoleId", int64_t{0}));
+    }
+    return r;
+  }
+  // The platform lists the granted roles by descending identifier, not as configured.
+  nlohmann::json roleLocked(int64_t id) const {
+    const Role& r = roles_.at(id);
+    std::vector<int64_t> granted = r.granted;
+    std::sort(granted.rbegin(), granted.rend());
+    nlohmann::json list = nlohmann::json::array();
+    for (int64_t g : granted) list.push_back({{"grantedRoleId", g}, {"grantedRoleName", "r"}});
+    return {{"roleId", id},
+            {"roleName", r.name},
+            {"roleDescription", r.description},
+            {"type", r.type},
+            {"grantedRoles", list}};
+  }
+
   static std::optional<int64_t> number(const std::string& s) {
     try {
       size_t used = 0;
@@ -144,6 +226,9 @@ class FakeIAM {
   std::map<int64_t, Group> groups_;
   int64_t nextGroup_ = 0;
   std::map<std::pair<std::string, int64_t>, std::vector<int64_t>> blocked_;
+  std::map<int64_t, Role> roles_;
+  int64_t nextRole_ = 0;
+  bool refuseRoleUpdate_ = false;
 };
 
 }  // namespace providers::iam::testing

@@ -27,6 +27,7 @@ constexpr TypeEntry kDataSources[] = {
 constexpr TypeEntry kResources[] = {
     {"korvel_iam_blocked_user_properties", resourceIAMBlockedUserProperties},
     {"korvel_iam_group", resourceIAMGroup},
+    {"korvel_iam_role", resourceIAMRole},
 };
 
 korvel::ProductTable productTable() {

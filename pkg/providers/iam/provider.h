@@ -64,6 +64,7 @@ sdk::schema::Any roleToState(api::Role role);
 // The group and blocked user properties resources.
 std::shared_ptr<sdk::schema::Resource> resourceIAMGroup();
 std::shared_ptr<sdk::schema::Resource> resourceIAMBlockedUserProperties();
+std::shared_ptr<sdk::schema::Resource> resourceIAMRole();
 // A decimal 64-bit identifier, with the texts of Go's strconv.ParseInt on failure.
 base::Result<int64_t> parseDecimalID(std::string_view text);
 // The identifier's parts at every ":" when there are exactly `count`.

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pkg/korvel/testing/harness.h"
@@ -130,6 +132,65 @@ TEST_P(GroupResources, BlockedPropertiesTakenOverOnlyFromEmptyOrByImport) {
             .error = std::string("id '") + id +
                      "' is incorrectly formatted: should be of form 'identityID:groupID'"}});
   }
+}
+
+TEST_P(GroupResources, RoleGrantsCompareAsAMultiset) {
+  // The read stores the platform's order, which the plan does not predict.
+  ResourceHarness r(*provider_, "korvel_iam_role", {"granted_roles"});
+  const std::string roles = std::string(kAdminRoot) + "/roles";
+  const std::string role = roles + "/4294967296";
+  auto config = [](const std::string& name, const std::string& granted) {
+    return R"({"name":")" + name + R"(","description":"d","granted_roles":)" + granted + "}";
+  };
+  Value state = r.Run({{
+      .name = "create",
+      .config = config("ops", "[1,2,3]"),
+      .state = {{"id", "4294967296"}, {"type", "custom"}},
+      .requests = std::vector<std::string>{"POST " + roles, "GET " + role},
+  }});
+  EXPECT_EQ(fake_.RoleOf(4294967296)->granted, (std::vector<int64_t>{1, 2, 3}));
+  EXPECT_EQ(JSONOf(state.GetAttr("granted_roles")), "[3,2,1]") << "as the platform lists them";
+  auto got = api_->RequestsTo("GET", role);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].RawQuery, "actions=false&grantedRoles=true&users=false");
+
+  r.ExpectNoChange(state, r.Config(config("ops", "[2,1,3]")), "other order");
+  // Duplicates count, and a role added shows; the update sends everything.
+  state = r.Run({{.name = "duplicate", .config = config("ops", "[1,1,3]")}}, state);
+  EXPECT_EQ(fake_.RoleOf(4294967296)->granted, (std::vector<int64_t>{1, 1, 3}));
+  state = r.Run({{.name = "added", .config = config("ops", "[1,1,3,4]")}}, state);
+  auto body = api_->RequestsTo("PUT", role).back().Body;
+  EXPECT_EQ(nlohmann::json::parse(body),
+            nlohmann::json::parse(R"({"roleName":"ops","roleDescription":"d","grantedRoles":)"
+                                  R"([{"grantedRoleId":1},{"grantedRoleId":1},)"
+                                  R"({"grantedRoleId":3},{"grantedRoleId":4}]})"));
+
+  for (const auto& [bad, text] : std::vector<std::pair<std::string, std::string>>{
+           {R"({"name":"ops","description":"","granted_roles":[1]})",
+            "value not found: description"},
+           {R"({"name":"ops","description":"d","granted_roles":[]})",
+            "value not found: granted_roles"}}) {
+    api_->Reset();
+    r.Run({{.name = text, .config = bad, .error = text}}, state);
+    EXPECT_TRUE(api_->RequestsTo("PUT", role).empty()) << text;
+  }
+
+  // A refused update still reads back what the platform holds.
+  fake_.RefuseRoleUpdate();
+  auto refused = r.Change(state, r.Config(config("renamed", "[5]")), "refused");
+  ASSERT_EQ(refused.diags.size(), 1u);
+  EXPECT_EQ(refused.diags[0].summary.rfind("update a role: API error: \n{", 0), 0u)
+      << refused.diags[0].summary;
+  EXPECT_EQ(Str(refused.state, "name"), "renamed");
+  EXPECT_EQ(JSONOf(refused.state.GetAttr("granted_roles")), "[4,3,1,1]");
+
+  r.Run({{.name = "import", .import_id = "4294967296", .state = {{"name", "renamed"}}}});
+  r.Run({{.name = "bad import",
+          .import_id = "ops",
+          .error = R"(value must be of the specified type: strconv.ParseInt: parsing "ops": )"
+                   R"(invalid syntax)"}});
+  r.Run({{.name = "destroy", .destroy = true}}, state);
+  EXPECT_FALSE(fake_.RoleOf(4294967296));
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, GroupResources, korvel::testing::BothServings(),
