@@ -22,11 +22,11 @@ Diagnostics readLookup(const LookupSource& s, const base::Context& ctx, Resource
   auto [value, err] = s.fetch(op.API(), op.Ctx(), d);
   if (err) {
     op.Log().WithError(err).Error(s.getFailed);
-    return {sdk::diag::NewError(err->Text())};
+    return errorDiagnostic(err);
   }
   if (auto serr = d->Set(s.attribute, std::move(value))) {
     op.Log().WithError(serr).Error(s.setFailed);
-    return {sdk::diag::NewError(serr->Text())};
+    return errorDiagnostic(serr);
   }
   d->SetId(std::string(s.type));
   return {};

@@ -63,6 +63,10 @@ std::shared_ptr<api::IAM> provider::Client(const korvel::OperationMeta& meta) co
   return TableSubprovider::Client<api::IAM>(meta);
 }
 
+sdk::diag::Diagnostics errorDiagnostic(const base::error& err) {
+  return {sdk::diag::NewError(err->Text())};
+}
+
 Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function) {
   return Operation(ctx, m, *Subprovider(), LogTag, function, korvel::LogPlacement::WithContextLog);
 }

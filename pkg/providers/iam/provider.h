@@ -65,6 +65,8 @@ sdk::schema::Any roleToState(api::Role role);
 std::shared_ptr<sdk::schema::Resource> resourceIAMGroup();
 std::shared_ptr<sdk::schema::Resource> resourceIAMBlockedUserProperties();
 std::shared_ptr<sdk::schema::Resource> resourceIAMRole();
+// One error diagnostic whose summary is the error's text.
+sdk::diag::Diagnostics errorDiagnostic(const base::error& err);
 // A decimal 64-bit identifier, with the texts of Go's strconv.ParseInt on failure.
 base::Result<int64_t> parseDecimalID(std::string_view text);
 // The identifier's parts at every ":" when there are exactly `count`.

@@ -19,10 +19,6 @@ using sdk::schema::Schema;
 
 constexpr std::string_view kBlockedIDForm = "identityID:groupID";
 
-Diagnostics blockedFailure(const base::error& err) {
-  return {sdk::diag::NewError(err->Text())};
-}
-
 // The client failure: logged with the error, then "<entry>: <error>".
 Diagnostics blockedCallFailure(const Operation& op, std::string_view entry,
                                const base::error& err) {
@@ -61,9 +57,9 @@ Diagnostics resourceIAMBlockedUserPropertiesRead(const base::Context& ctx, Resou
   if (!op) return op.Diagnostics();
   op.Log().Debug("Reading blocked user properties");
   auto [parts, serr] = splitID(d->Id(), 2, kBlockedIDForm);
-  if (serr) return blockedFailure(serr);
+  if (serr) return errorDiagnostic(serr);
   auto [group, perr] = parseDecimalID(parts[1]);
-  if (perr) return blockedFailure(perr);
+  if (perr) return errorDiagnostic(perr);
   auto [list, err] =
       op.API().ListBlockedProperties(op.Ctx(), {.IdentityID = parts[0], .GroupID = group});
   if (err) return blockedCallFailure(op, "failed to fetch blocked user properties", err);
@@ -88,7 +84,7 @@ Diagnostics resourceIAMBlockedUserPropertiesCreate(const base::Context& ctx, Res
   if (!op) return op.Diagnostics();
   op.Log().Debug("Creating blocked user properties");
   auto [c, cerr] = blockedIdentityAndGroup(d);
-  if (cerr) return blockedFailure(cerr);
+  if (cerr) return errorDiagnostic(cerr);
   auto [existing, lerr] =
       op.API().ListBlockedProperties(op.Ctx(), {.IdentityID = c.identity, .GroupID = c.group});
   if (lerr) return blockedCallFailure(op, "failed to fetch blocked user properties", lerr);
@@ -98,7 +94,7 @@ Diagnostics resourceIAMBlockedUserPropertiesCreate(const base::Context& ctx, Res
     op.Log().Error(kTaken);
     return {sdk::diag::NewError(std::string(kTaken))};
   }
-  if (auto perr = readBlockedProperties(d, c)) return blockedFailure(perr);
+  if (auto perr = readBlockedProperties(d, c)) return errorDiagnostic(perr);
   if (auto [written, uerr] = op.API().UpdateBlockedProperties(
           op.Ctx(), {.IdentityID = c.identity, .GroupID = c.group, .Properties = c.properties});
       uerr) {
@@ -114,8 +110,8 @@ Diagnostics resourceIAMBlockedUserPropertiesUpdate(const base::Context& ctx, Res
   if (!op) return op.Diagnostics();
   op.Log().Debug("Updating blocked user properties");
   auto [c, cerr] = blockedIdentityAndGroup(d);
-  if (cerr) return blockedFailure(cerr);
-  if (auto perr = readBlockedProperties(d, c)) return blockedFailure(perr);
+  if (cerr) return errorDiagnostic(cerr);
+  if (auto perr = readBlockedProperties(d, c)) return errorDiagnostic(perr);
   if (auto [written, uerr] = op.API().UpdateBlockedProperties(
           op.Ctx(), {.IdentityID = c.identity, .GroupID = c.group, .Properties = c.properties});
       uerr) {

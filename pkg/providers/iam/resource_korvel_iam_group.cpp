@@ -16,24 +16,20 @@ using sdk::schema::AnyList;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-Diagnostics groupFailure(const base::error& err) {
-  return {sdk::diag::NewError(err->Text())};
-}
-
 Diagnostics resourceIAMGroupRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceIAMGroupRead");
   if (!op) return op.Diagnostics();
   auto [id, perr] = parseDecimalID(d->Id());
-  if (perr) return groupFailure(perr);
+  if (perr) return errorDiagnostic(perr);
   auto [group, err] = op.API().GetGroup(op.Ctx(), {.GroupID = id, .Actions = false});
-  if (err) return groupFailure(err);
+  if (err) return errorDiagnostic(err);
   AnyList subs;
   subs.reserve(group.SubGroups.size());
   for (const auto& sub : group.SubGroups) subs.push_back(Any(sub.GroupID));
   if (auto serr = tf::SetAttrs(d, {{"parent_group_id", Any(group.ParentGroupID)},
                                    {"name", Any(std::move(group.GroupName))},
                                    {"sub_groups", Any(std::move(subs))}})) {
-    return groupFailure(serr);
+    return errorDiagnostic(serr);
   }
   return {};
 }
@@ -43,12 +39,12 @@ Diagnostics resourceIAMGroupCreate(const base::Context& ctx, ResourceData* d, co
   if (!op) return op.Diagnostics();
   op.Log().Debug("Creating group");
   auto [parent, perr] = tf::GetIntValue("parent_group_id", d);
-  if (perr) return groupFailure(perr);
+  if (perr) return errorDiagnostic(perr);
   auto [name, nerr] = tf::GetStringValue("name", d);
-  if (nerr) return groupFailure(nerr);
+  if (nerr) return errorDiagnostic(nerr);
   auto [group, err] =
       op.API().CreateGroup(op.Ctx(), {.GroupID = parent, .GroupName = std::move(name)});
-  if (err) return groupFailure(err);
+  if (err) return errorDiagnostic(err);
   d->SetId(std::to_string(group.GroupID));
   return resourceIAMGroupRead(ctx, d, m);
 }
@@ -57,20 +53,20 @@ Diagnostics resourceIAMGroupUpdate(const base::Context& ctx, ResourceData* d, co
   auto op = beginOperation(ctx, m, "resourceIAMGroupUpdate");
   if (!op) return op.Diagnostics();
   auto [id, ierr] = parseDecimalID(d->Id());
-  if (ierr) return groupFailure(ierr);
+  if (ierr) return errorDiagnostic(ierr);
   auto [parent, perr] = tf::GetIntValue("parent_group_id", d);
-  if (perr) return groupFailure(perr);
+  if (perr) return errorDiagnostic(perr);
   if (d->HasChange("name")) {
     auto [name, nerr] = tf::GetStringValue("name", d);
-    if (nerr) return groupFailure(nerr);
+    if (nerr) return errorDiagnostic(nerr);
     auto [renamed, rerr] =
         op.API().UpdateGroupName(op.Ctx(), {.GroupID = id, .GroupName = std::move(name)});
-    if (rerr) return groupFailure(rerr);
+    if (rerr) return errorDiagnostic(rerr);
   }
   if (d->HasChange("parent_group_id")) {
     if (auto merr =
             op.API().MoveGroup(op.Ctx(), {.SourceGroupID = id, .DestinationGroupID = parent})) {
-      return groupFailure(merr);
+      return errorDiagnostic(merr);
     }
   }
   return resourceIAMGroupRead(ctx, d, m);
@@ -80,9 +76,9 @@ Diagnostics resourceIAMGroupDelete(const base::Context& ctx, ResourceData* d, co
   auto op = beginOperation(ctx, m, "resourceIAMGroupDelete");
   if (!op) return op.Diagnostics();
   auto [id, perr] = parseDecimalID(d->Id());
-  if (perr) return groupFailure(perr);
+  if (perr) return errorDiagnostic(perr);
   if (auto err = op.API().RemoveGroup(op.Ctx(), {.GroupID = id})) {
-    return groupFailure(err);
+    return errorDiagnostic(err);
   }
   d->SetId("");
   return {};

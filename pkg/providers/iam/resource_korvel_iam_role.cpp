@@ -17,10 +17,6 @@ using sdk::schema::AnyList;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-Diagnostics roleFailure(const base::error& err) {
-  return {sdk::diag::NewError(err->Text())};
-}
-
 base::Result<int64_t> roleID(ResourceData* d) {
   auto [id, err] = parseDecimalID(d->Id());
   if (err) return {0, base::Errorf("%s: %s", tf::ErrValueType->Text(), err->Text())};
@@ -63,10 +59,10 @@ Diagnostics resourceIAMRoleRead(const base::Context& ctx, ResourceData* d, const
   if (!op) return op.Diagnostics();
   op.Log().Debug("Reading Role");
   auto [id, ierr] = roleID(d);
-  if (ierr) return roleFailure(ierr);
+  if (ierr) return errorDiagnostic(ierr);
   auto [role, err] = op.API().GetRole(
       op.Ctx(), {.ID = id, .Actions = false, .GrantedRoles = true, .Users = false});
-  if (err) return roleFailure(err);
+  if (err) return errorDiagnostic(err);
   AnyList granted;
   granted.reserve(role.GrantedRoles.size());
   for (const auto& g : role.GrantedRoles) granted.push_back(Any(g.RoleID));
@@ -74,7 +70,7 @@ Diagnostics resourceIAMRoleRead(const base::Context& ctx, ResourceData* d, const
                                    {"description", Any(std::move(role.RoleDescription))},
                                    {"type", Any(std::move(role.Type))},
                                    {"granted_roles", Any(std::move(granted))}})) {
-    return roleFailure(serr);
+    return errorDiagnostic(serr);
   }
   return {};
 }
@@ -84,11 +80,11 @@ Diagnostics resourceIAMRoleCreate(const base::Context& ctx, ResourceData* d, con
   if (!op) return op.Diagnostics();
   op.Log().Debug("Creating Role");
   auto [r, cerr] = configuredRole(d);
-  if (cerr) return roleFailure(cerr);
+  if (cerr) return errorDiagnostic(cerr);
   auto [role, err] = op.API().CreateRole(op.Ctx(), {.Name = std::move(r.Name),
                                                     .Description = std::move(r.Description),
                                                     .GrantedRoles = std::move(r.GrantedRoles)});
-  if (err) return roleFailure(err);
+  if (err) return errorDiagnostic(err);
   d->SetId(std::to_string(role.RoleID));
   return resourceIAMRoleRead(ctx, d, m);
 }
@@ -98,9 +94,9 @@ Diagnostics resourceIAMRoleUpdate(const base::Context& ctx, ResourceData* d, con
   if (!op) return op.Diagnostics();
   op.Log().Debug("Updating Role");
   auto [id, ierr] = roleID(d);
-  if (ierr) return roleFailure(ierr);
+  if (ierr) return errorDiagnostic(ierr);
   auto [r, cerr] = configuredRole(d);
-  if (cerr) return roleFailure(cerr);
+  if (cerr) return errorDiagnostic(cerr);
   auto [updated, uerr] = op.API().UpdateRole(op.Ctx(), {.ID = id, .Request = std::move(r)});
   // The state takes what the platform holds, whether or not the update went through.
   auto diags = resourceIAMRoleRead(ctx, d, m);
@@ -113,8 +109,8 @@ Diagnostics resourceIAMRoleDelete(const base::Context& ctx, ResourceData* d, con
   if (!op) return op.Diagnostics();
   op.Log().Debug("Deleting Role");
   auto [id, ierr] = roleID(d);
-  if (ierr) return roleFailure(ierr);
-  if (auto err = op.API().DeleteRole(op.Ctx(), {.ID = id})) return roleFailure(err);
+  if (ierr) return errorDiagnostic(ierr);
+  if (auto err = op.API().DeleteRole(op.Ctx(), {.ID = id})) return errorDiagnostic(err);
   return {};
 }
 
