@@ -43,8 +43,12 @@ base::error buildError(const Style& style, const Row& row, std::string_view what
   if (style.buildFailure)
     return base::Errorf(base::RuntimeFormat(style.buildFailure),
                         row.buildName ? row.buildName : row.name, cause);
-  if (!row.err) return base::Errorf("%s: %s: %s", opText(row), what, cause);
-  return base::Errorf(base::RuntimeFormat(std::string("%w: ") + std::string(what) + ": %s"),
+  const char* after = row.breakFailures ? ":\n" : ": ";
+  if (!row.err) {
+    return base::Errorf(base::RuntimeFormat(std::string("%s: %s") + after + "%s"), opText(row),
+                        what, cause);
+  }
+  return base::Errorf(base::RuntimeFormat(std::string("%w: ") + std::string(what) + after + "%s"),
                       *row.err, cause);
 }
 
@@ -196,8 +200,14 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
     if (row.exchangeFailed) return ownFailure(row.exchangeFailed, xerr);
     if (style.execFailure)
       return base::Errorf(base::RuntimeFormat(style.execFailure), opText(row), xerr);
-    if (!row.err) return base::Errorf("%s: request failed: %s", opText(row), xerr);
-    return base::Errorf("%w: request failed: %s", *row.err, xerr);
+    if (!row.err) {
+      return base::Errorf(base::RuntimeFormat(row.breakFailures ? "%s: request failed:\n%s"
+                                                                : "%s: request failed: %s"),
+                          opText(row), xerr);
+    }
+    return base::Errorf(base::RuntimeFormat(row.breakFailures ? "%w: request failed:\n%s"
+                                                              : "%w: request failed: %s"),
+                        *row.err, xerr);
   }
 
   bool accepted = false;

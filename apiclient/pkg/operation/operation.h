@@ -238,6 +238,9 @@ struct Row {
   base::error (*refused)(const Step& step, const base::log::Logger& log) = nullptr;
   // The words of a path or URL failure in the shared forms, where not "failed to parse url".
   const char* pathWords = nullptr;
+  // A line break, not a blank, after the colon of the shared build and exchange failure forms
+  // ("%w: request failed:\n%s").
+  bool breakFailures = false;
 };
 
 // What a client shares across its operations.

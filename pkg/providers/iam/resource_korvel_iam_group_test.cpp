@@ -1,0 +1,200 @@
+// The group and blocked user properties resources through both servings against the IAM fake.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pkg/korvel/testing/harness.h"
+#include "pkg/providers/iam/fake_iam_test.h"
+#include "pkg/providers/iam/provider.h"
+
+namespace providers::iam::testing {
+namespace {
+
+using korvel::testing::JSONOf;
+using korvel::testing::ProviderHarness;
+using korvel::testing::ResourceHarness;
+using korvel::testing::Serving;
+using korvel::testing::Str;
+using korvel::testing::Value;
+
+const std::string kGroups = std::string(kAdminRoot) + "/groups";
+
+class GroupResources : public ::testing::TestWithParam<Serving> {
+ protected:
+  void SetUp() override {
+    fake_.Reset();
+    api_ = FakeAPI::Start();
+    ASSERT_NE(api_, nullptr);
+    fake_.Install(*api_);
+    auto [provider, err] = ProviderHarness::Start(
+        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
+    ASSERT_EQ(err, nullptr) << base::Text(err);
+    provider_ = std::move(provider);
+    if (!provider_->ServesResource("korvel_iam_group")) {
+      GTEST_SKIP() << "the provider does not serve the IAM resources";
+    }
+  }
+  ResourceHarness res(const std::string& type) { return ResourceHarness(*provider_, type); }
+
+  FakeIAM fake_;
+  std::unique_ptr<FakeAPI> api_;
+  std::unique_ptr<ProviderHarness> provider_;
+};
+
+TEST_P(GroupResources, GroupCreatedRenamedMovedImportedDestroyed) {
+  fake_.SeedGroup(2, "elsewhere", 1);
+  auto r = res("korvel_iam_group");
+  const std::string g = kGroups + "/5000000000";
+  Value state = r.Run({{
+      .name = "create",
+      .config = R"({"parent_group_id":1,"name":"ops"})",
+      .state = {{"id", "5000000000"}, {"name", "ops"}, {"parent_group_id", "1"}},
+      .requests = std::vector<std::string>{"POST " + kGroups + "/1", "GET " + g},
+  }});
+  // Only the direct sub-groups are stored.
+  fake_.SeedGroup(7, "child", 5000000000);
+  fake_.SeedGroup(8, "grandchild", 7);
+  state = r.Refresh(state).state;
+  EXPECT_EQ(JSONOf(state.GetAttr("sub_groups")), "[7]");
+
+  state = r.Run(
+      {{.name = "rename and move",
+        .config = R"({"parent_group_id":2,"name":"ops2"})",
+        .state = {{"name", "ops2"}, {"parent_group_id", "2"}},
+        .requests = std::vector<std::string>{"PUT " + g, "POST " + kGroups + "/move", "GET " + g}}},
+      state);
+  EXPECT_EQ(fake_.GroupOf(5000000000)->parent, 2);
+
+  r.Run({{.name = "import",
+          .import_id = "5000000000",
+          .state = {{"id", "5000000000"}, {"name", "ops2"}, {"parent_group_id", "2"}}}});
+  r.Run({{.name = "bad import",
+          .import_id = "ops",
+          .error = R"(strconv.ParseInt: parsing "ops": invalid syntax)"}});
+
+  r.Run({{.name = "destroy refused", .destroy = true, .error = "remove group: API error: \n{"}},
+        state);
+  EXPECT_TRUE(fake_.GroupOf(5000000000)) << "a group with sub-groups stays";
+}
+
+TEST_P(GroupResources, GroupParentZeroIsMissingAndDestroyRemoves) {
+  auto r = res("korvel_iam_group");
+  r.Run({{.name = "parent 0",
+          .config = R"({"parent_group_id":0,"name":"ops"})",
+          .error = "value not found: parent_group_id",
+          .requests = std::vector<std::string>{}}});
+  Value state = r.Run({{.name = "create", .config = R"({"parent_group_id":1,"name":"ops"})"}});
+  r.Run({{.name = "destroy", .destroy = true}}, state);
+  EXPECT_FALSE(fake_.GroupOf(5000000000));
+}
+
+TEST_P(GroupResources, BlockedPropertiesTakenOverOnlyFromEmptyOrByImport) {
+  auto r = res("korvel_iam_blocked_user_properties");
+  const std::string b = std::string(kAdminRoot) + "/ui-identities/u1/groups/7/blocked-properties";
+  Value state = r.Run({{
+      .name = "create",
+      .config = R"({"identity_id":"u1","group_id":7,"blocked_properties":[3,1,2]})",
+      .state = {{"id", "u1:7"}, {"group_id", "7"}},
+      .requests = std::vector<std::string>{"GET " + b, "PUT " + b, "GET " + b},
+  }});
+  EXPECT_EQ(fake_.Blocked("u1", 7), (std::vector<int64_t>{3, 1, 2})) << "in the configured order";
+  EXPECT_EQ(JSONOf(state.GetAttr("blocked_properties")), "[3,1,2]");
+
+  state = r.Run({{.name = "update",
+                  .config = R"({"identity_id":"u1","group_id":7,"blocked_properties":[9]})"}},
+                state);
+  EXPECT_EQ(fake_.Blocked("u1", 7), (std::vector<int64_t>{9}));
+
+  // Delete forgets the resource: one warning, nothing sent, the list stays.
+  api_->Reset();
+  auto removed = r.Remove(state, "destroy");
+  ASSERT_EQ(removed.diags.size(), 1u);
+  EXPECT_EQ(removed.diags[0].summary,
+            "IAM API does not support deletion of blocked properties - resource will only be "
+            "removed from state.");
+  EXPECT_TRUE(api_->Requests().empty());
+  EXPECT_EQ(fake_.Blocked("u1", 7), (std::vector<int64_t>{9}));
+
+  r.Run({{.name = "taken",
+          .config = R"({"identity_id":"u1","group_id":7,"blocked_properties":[1]})",
+          .error = "there are already blocked properties on server, please import resource first",
+          .requests = std::vector<std::string>{"GET " + b}}});
+  r.Run({{.name = "import",
+          .import_id = "u1:7",
+          .state = {{"identity_id", "u1"}, {"group_id", "7"}}}});
+  for (const char* id : {"u1", "u1:7:x"}) {
+    r.Run({{.name = std::string("bad id ") + id,
+            .import_id = id,
+            .error = std::string("id '") + id +
+                     "' is incorrectly formatted: should be of form 'identityID:groupID'"}});
+  }
+}
+
+TEST_P(GroupResources, RoleGrantsCompareAsAMultiset) {
+  // The read stores the platform's order, which the plan does not predict.
+  ResourceHarness r(*provider_, "korvel_iam_role", {"granted_roles"});
+  const std::string roles = std::string(kAdminRoot) + "/roles";
+  const std::string role = roles + "/4294967296";
+  auto config = [](const std::string& name, const std::string& granted) {
+    return R"({"name":")" + name + R"(","description":"d","granted_roles":)" + granted + "}";
+  };
+  Value state = r.Run({{
+      .name = "create",
+      .config = config("ops", "[1,2,3]"),
+      .state = {{"id", "4294967296"}, {"type", "custom"}},
+      .requests = std::vector<std::string>{"POST " + roles, "GET " + role},
+  }});
+  EXPECT_EQ(fake_.RoleOf(4294967296)->granted, (std::vector<int64_t>{1, 2, 3}));
+  EXPECT_EQ(JSONOf(state.GetAttr("granted_roles")), "[3,2,1]") << "as the platform lists them";
+  auto got = api_->RequestsTo("GET", role);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].RawQuery, "actions=false&grantedRoles=true&users=false");
+
+  r.ExpectNoChange(state, r.Config(config("ops", "[2,1,3]")), "other order");
+  // Duplicates count, and a role added shows; the update sends everything.
+  state = r.Run({{.name = "duplicate", .config = config("ops", "[1,1,3]")}}, state);
+  EXPECT_EQ(fake_.RoleOf(4294967296)->granted, (std::vector<int64_t>{1, 1, 3}));
+  state = r.Run({{.name = "added", .config = config("ops", "[1,1,3,4]")}}, state);
+  auto body = api_->RequestsTo("PUT", role).back().Body;
+  EXPECT_EQ(nlohmann::json::parse(body),
+            nlohmann::json::parse(R"({"roleName":"ops","roleDescription":"d","grantedRoles":)"
+                                  R"([{"grantedRoleId":1},{"grantedRoleId":1},)"
+                                  R"({"grantedRoleId":3},{"grantedRoleId":4}]})"));
+
+  for (const auto& [bad, text] : std::vector<std::pair<std::string, std::string>>{
+           {R"({"name":"ops","description":"","granted_roles":[1]})",
+            "value not found: description"},
+           {R"({"name":"ops","description":"d","granted_roles":[]})",
+            "value not found: granted_roles"}}) {
+    api_->Reset();
+    r.Run({{.name = text, .config = bad, .error = text}}, state);
+    EXPECT_TRUE(api_->RequestsTo("PUT", role).empty()) << text;
+  }
+
+  // A refused update still reads back what the platform holds.
+  fake_.RefuseRoleUpdate();
+  auto refused = r.Change(state, r.Config(config("renamed", "[5]")), "refused");
+  ASSERT_EQ(refused.diags.size(), 1u);
+  EXPECT_EQ(refused.diags[0].summary.rfind("update a role: API error: \n{", 0), 0u)
+      << refused.diags[0].summary;
+  EXPECT_EQ(Str(refused.state, "name"), "renamed");
+  EXPECT_EQ(JSONOf(refused.state.GetAttr("granted_roles")), "[4,3,1,1]");
+
+  r.Run({{.name = "import", .import_id = "4294967296", .state = {{"name", "renamed"}}}});
+  r.Run({{.name = "bad import",
+          .import_id = "ops",
+          .error = R"(value must be of the specified type: strconv.ParseInt: parsing "ops": )"
+                   R"(invalid syntax)"}});
+  r.Run({{.name = "destroy", .destroy = true}}, state);
+  EXPECT_FALSE(fake_.RoleOf(4294967296));
+}
+
+INSTANTIATE_TEST_SUITE_P(Serving, GroupResources, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+
+}  // namespace
+}  // namespace providers::iam::testing
