@@ -10,9 +10,6 @@
 namespace providers::xqm::testing {
 namespace {
 
-const std::string kRoot = kEnrollments;
-const std::string kEnrollment = kRoot + "/10000";
-const std::string kChange = kEnrollment + "/changes/20000";
 
 class DVEnrollment : public Suite {
  protected:

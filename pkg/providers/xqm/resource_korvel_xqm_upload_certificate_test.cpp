@@ -10,9 +10,6 @@
 namespace providers::xqm::testing {
 namespace {
 
-const std::string kRoot = kEnrollments;
-const std::string kEnrollment = kRoot + "/10000";
-const std::string kChange = kEnrollment + "/changes/20000";
 const std::string kRSA = "-----BEGIN CERTIFICATE-----\nRSA\n-----END CERTIFICATE-----";
 const std::string kECDSA = "-----BEGIN CERTIFICATE-----\nECDSA\n-----END CERTIFICATE-----";
 const std::string kChain = "-----BEGIN CERTIFICATE-----\nCHAIN\n-----END CERTIFICATE-----";

@@ -18,6 +18,11 @@
 
 namespace providers::xqm::testing {
 
+// The enrolment and change the suites' fake hands out first.
+inline const std::string kRoot = kEnrollments;
+inline const std::string kEnrollment = kRoot + "/10000";
+inline const std::string kChange = kEnrollment + "/changes/20000";
+
 using korvel::testing::DataSourceHarness;
 using korvel::testing::ResourceHarness;
 using korvel::testing::Str;
