@@ -9,7 +9,6 @@
 namespace providers::zdr::testing {
 namespace {
 
-const std::string kDom = std::string(kDomains) + "/ex.zdr.net";
 
 class Datacenter : public Suite {
  protected:

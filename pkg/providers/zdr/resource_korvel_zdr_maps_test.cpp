@@ -7,7 +7,6 @@
 namespace providers::zdr::testing {
 namespace {
 
-const std::string kDom = std::string(kDomains) + "/ex.zdr.net";
 
 struct MapCase {
   const char* name;

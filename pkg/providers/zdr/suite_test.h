@@ -14,6 +14,9 @@
 
 namespace providers::zdr::testing {
 
+// The domain most suites work on.
+inline const std::string kDom = std::string(kDomains) + "/ex.zdr.net";
+
 using korvel::testing::ResourceHarness;
 using korvel::testing::Str;
 using korvel::testing::Value;
