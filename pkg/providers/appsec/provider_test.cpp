@@ -226,12 +226,15 @@ TEST(VerifyIDUnchanged, RefusesAChangeOfAnExistingResource) {
 TEST(IDParts, AreDecimalNumbers) {
   struct Case {
     std::string text;
-    int want;
+    int64_t want;
     std::string error;
   } cases[] = {
       {"43253", 43253, ""},
       {"abc", 0, R"(strconv.Atoi: parsing "abc": invalid syntax)"},
-      {"99999999999", 0, R"(strconv.Atoi: parsing "99999999999": value out of range)"},
+      // Go's int is 64 bits wide: identifiers past 2^31 are ordinary.
+      {"99999999999", 99999999999, ""},
+      {"99999999999999999999", 0,
+       R"(strconv.Atoi: parsing "99999999999999999999": value out of range)"},
   };
   for (const auto& c : cases) {
     auto [n, err] = parseIDPart(c.text);
