@@ -25,10 +25,7 @@ using session::testing::Call;
 using session::testing::FakeAPI;
 using session::testing::FakeResponse;
 
-struct Answer {
-  int status = 200;
-  std::string body = "{}";
-};
+using Answer = session::testing::QueuedAnswer;
 
 const std::string kProblem =
     R"({"type":"/network-list/error-types/bad","title":"Bad Request","detail":"no such network",)"
@@ -47,35 +44,15 @@ class NetworkLists : public ::testing::Test {
   void SetUp() override {
     api_ = FakeAPI::Start();
     ASSERT_NE(api_, nullptr);
-    api_->Handle("*", "/{rest...}", [this](const Call&, FakeResponse& out) {
-      std::lock_guard lock(mu_);
-      Answer a;
-      if (!answers_.empty()) {
-        a = answers_.front();
-        answers_.pop_front();
-      }
-      if (a.body.empty()) {
-        out.Status = a.status;
-      } else {
-        out.JSON(a.body, a.status);
-      }
-    });
+    queue_ = std::make_unique<session::testing::AnswerQueue>(*api_);
     client_ = Client(session::testing::NewSession(api_->server()));
   }
-  void answer(std::vector<Answer> answers) {
-    std::lock_guard lock(mu_);
-    answers_.assign(answers.begin(), answers.end());
-  }
-  std::vector<std::string> sent() const {
-    std::vector<std::string> out;
-    for (const auto& r : api_->Requests()) out.push_back(r.Method + " " + r.Target);
-    return out;
-  }
+  void answer(std::vector<Answer> answers) { queue_->Set(std::move(answers)); }
+  std::vector<std::string> sent() const { return queue_->Sent(); }
 
   std::unique_ptr<FakeAPI> api_;
+  std::unique_ptr<session::testing::AnswerQueue> queue_;
   std::shared_ptr<NTWRKLISTS> client_;
-  std::mutex mu_;
-  std::deque<Answer> answers_;
 };
 
 template <class T>

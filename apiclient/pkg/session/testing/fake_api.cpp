@@ -154,6 +154,37 @@ void FakeAPI::Reply(const std::string& method, const std::string& pattern, std::
   });
 }
 
+AnswerQueue::AnswerQueue(FakeAPI& api) : api_(api) {
+  // The handler shares the queue, so it stays valid whichever of the two goes first.
+  api.Handle("*", "/{rest...}", [mu = mu_, answers = answers_](const Call&, FakeResponse& out) {
+    QueuedAnswer a;
+    {
+      std::lock_guard lock(*mu);
+      if (!answers->empty()) {
+        a = std::move(answers->front());
+        answers->pop_front();
+      }
+    }
+    if (a.body.empty()) {
+      out.Status = a.status;
+    } else {
+      out.JSON(std::move(a.body), a.status);
+    }
+  });
+}
+
+void AnswerQueue::Set(std::vector<QueuedAnswer> answers) {
+  std::lock_guard lock(*mu_);
+  answers_->assign(std::make_move_iterator(answers.begin()),
+                   std::make_move_iterator(answers.end()));
+}
+
+std::vector<std::string> AnswerQueue::Sent() const {
+  std::vector<std::string> out;
+  for (const auto& r : api_.Requests()) out.push_back(r.Method + " " + r.Target);
+  return out;
+}
+
 void FakeAPI::Fail(const std::string& method, const std::string& pattern, int status,
                    std::string body, int times) {
   std::lock_guard lock(mu_);

@@ -11,6 +11,7 @@
 //   api->Fail("PUT", "/vobo/v1/properties/{id}/versions/{v}/rules", 500, body);
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -129,6 +130,28 @@ class FakeAPI {
   std::vector<Route> routes_;
   std::vector<Failure> failures_;
   std::vector<RecordedRequest> unrouted_;
+};
+
+// One answer of an AnswerQueue: a status and a JSON body (an empty body sends none).
+struct QueuedAnswer {
+  int status = 200;
+  std::string body = "{}";
+};
+
+// Answers every request of the API from a queue (200 "{}" once it is empty): for client tests
+// that judge what was sent and what the client made of each answer.
+class AnswerQueue {
+ public:
+  explicit AnswerQueue(FakeAPI& api);
+  // Replaces the queue.
+  void Set(std::vector<QueuedAnswer> answers);
+  // "METHOD target" (the query included) of every request, in order.
+  std::vector<std::string> Sent() const;
+
+ private:
+  FakeAPI& api_;
+  std::shared_ptr<std::mutex> mu_ = std::make_shared<std::mutex>();
+  std::shared_ptr<std::deque<QueuedAnswer>> answers_ = std::make_shared<std::deque<QueuedAnswer>>();
 };
 
 // The handler run under the mutex: a product's fake keeps its state under one lock.
