@@ -314,8 +314,11 @@ Diagnostics resourceIAMUserUpdate(const base::Context& ctx, ResourceData* d, con
   }
   bool readBack = false;
   if (d->HasChanges(basicInfoAttributes())) {
+    api::UserBasicInfo info = basicInfo(d);
+    // The address cannot change (above): the stored one goes with the rest.
+    info.Email = d->GetChange("email").first.StringValue();
     auto [updated, err] =
-        op.API().UpdateUserInfo(op.Ctx(), {.IdentityID = id, .User = basicInfo(d)});
+        op.API().UpdateUserInfo(op.Ctx(), {.IdentityID = id, .User = std::move(info)});
     if (err) {
       d->Partial(true);
       return userFailureWithAdvice(op, "failed to update user", err);

@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "pkg/korvel/testing/harness.h"
-#include "pkg/providers/iam/fake_iam_test.h"
-#include "pkg/providers/iam/provider.h"
+#include "pkg/providers/iam/suite_test.h"
 
 namespace providers::iam::testing {
 namespace {
 
 using korvel::testing::Errors;
 using korvel::testing::JSONOf;
-using korvel::testing::ProviderHarness;
 using korvel::testing::ResourceHarness;
 using korvel::testing::Serving;
 using korvel::testing::Str;
@@ -53,20 +51,12 @@ std::string userConfig(const std::map<std::string, nlohmann::json>& changes = {}
   return c.dump();
 }
 
-class UserResource : public ::testing::TestWithParam<Serving> {
+class UserResource : public IAMSuite {
  protected:
+  UserResource() : IAMSuite("korvel_iam_user", Kind::Resource) {}
   void SetUp() override {
-    fake_.Reset();
-    api_ = FakeAPI::Start();
-    ASSERT_NE(api_, nullptr);
-    fake_.Install(*api_);
-    auto [provider, err] = ProviderHarness::Start(
-        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
-    ASSERT_EQ(err, nullptr) << base::Text(err);
-    provider_ = std::move(provider);
-    if (!provider_->ServesResource("korvel_iam_user")) {
-      GTEST_SKIP() << "the provider does not serve korvel_iam_user";
-    }
+    IAMSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // The state functions plan normalised texts, and the read stores the platform's e-mail
     // letter case and grant order.
     res_ = std::make_unique<ResourceHarness>(
@@ -82,9 +72,6 @@ class UserResource : public ::testing::TestWithParam<Serving> {
     return Str(planned.value, "auth_grants_json") != Str(state, "auth_grants_json");
   }
 
-  FakeIAM fake_;
-  std::unique_ptr<FakeAPI> api_;
-  std::unique_ptr<ProviderHarness> provider_;
   std::unique_ptr<ResourceHarness> res_;
 };
 
@@ -142,17 +129,19 @@ TEST_P(UserResource, CreatedWithGrantsUpdatedImportedDestroyed) {
                            "role removed"));
 
   // The phone's digits and the lock change: the info update, the lock, one read.
-  state =
-      r().Run({{.name = "phone and lock",
-                .config = userConfig({{"phone", "617-555-9999"}, {"lock", true}}),
-                .state = {{"phone", "(617) 555-9999"}, {"lock", "true"}},
-                .requests = std::vector<std::string>{"PUT " + kUser + "/basic-info",
-                                                     "POST " + kUser + "/lock", "GET " + kUser}}},
-              state);
+  state = r().Run(
+      {{.name = "phone and lock",
+        .config =
+            userConfig({{"phone", "617-555-9999"}, {"lock", true}, {"email", "ada@example.com"}}),
+        .state = {{"phone", "(617) 555-9999"}, {"lock", "true"}},
+        .requests = std::vector<std::string>{"PUT " + kUser + "/basic-info",
+                                             "POST " + kUser + "/lock", "GET " + kUser}}},
+      state);
   EXPECT_EQ(Str(state, "is_locked"), "true");
   auto info = nlohmann::json::parse(api_->RequestsTo("PUT", kUser + "/basic-info").at(0).Body);
   EXPECT_EQ(info["phone"], "617-555-9999");
   EXPECT_EQ(info["uiUserName"], "Ada@Example.com") << "the stored login";
+  EXPECT_EQ(info["email"], "Ada@Example.com") << "the stored address";
   EXPECT_EQ(info["sessionTimeOut"], 64800) << "the platform's value, kept";
   EXPECT_EQ(fake_.UserOf("F-CO-1")->at("isLocked"), true);
 
