@@ -320,6 +320,38 @@ TEST_P(UserResource, PhonesOfOtherLengthsKeepEveryDigit) {
 INSTANTIATE_TEST_SUITE_P(Serving, UserResource, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 
+class UserLog : public IAMSuite {
+ protected:
+  UserLog() : IAMSuite("korvel_iam_user", Kind::Resource, {{"TF_LOG", "DEBUG"}}) {}
+  // The plugin's log line with the message (empty when there is none).
+  std::string line(const std::string& message) {
+    const std::string key = R"("@message":")" + message + R"(")";
+    std::string log = provider_->StderrWith(key);
+    size_t at = log.find(key);
+    if (at == std::string::npos) return {};
+    size_t begin = log.rfind('\n', at);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    return log.substr(begin, log.find('\n', at) - begin);
+  }
+};
+
+TEST_P(UserLog, EntriesNameTheFunctionAndCarryTheError) {
+  ResourceHarness r(*provider_, "korvel_iam_user", {"email", "phone", "auth_grants_json"});
+  auto errors =
+      r.PlanAndApplyErrors(r.Null(), r.Config(userConfig({{"country", "Atlantis"}})), "refused");
+  ASSERT_EQ(errors.size(), 1u);
+  std::string started = line("Creating User");
+  EXPECT_NE(started.find(R"("IAM":"resourceIAMUserCreate")"), std::string::npos) << started;
+  std::string failed = line("failed to create user");
+  EXPECT_NE(failed.find(R"("@level":"error")"), std::string::npos) << failed;
+  EXPECT_NE(failed.find(R"("IAM":"resourceIAMUserCreate")"), std::string::npos) << failed;
+  EXPECT_NE(failed.find(R"("error":"create user: API error: )"), std::string::npos) << failed;
+}
+
+// The plugin's own log: through the test host only.
+INSTANTIATE_TEST_SUITE_P(Serving, UserLog, ::testing::Values(Serving::TestHost),
+                         korvel::testing::ServingName);
+
 TEST(UserHelpers, CanonicalPhone) {
   for (const auto& [in, want] : std::vector<std::pair<std::string, std::string>>{
            {"6175551234", "(617) 555-1234"},

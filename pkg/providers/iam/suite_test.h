@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,7 +20,9 @@ namespace providers::iam::testing {
 class IAMSuite : public ::testing::TestWithParam<korvel::testing::Serving> {
  protected:
   enum class Kind { Resource, DataSource };
-  IAMSuite(std::string type, Kind kind) : type_(std::move(type)), kind_(kind) {}
+  // `env`: the plugin's environment through the test host.
+  IAMSuite(std::string type, Kind kind, std::map<std::string, std::optional<std::string>> env = {})
+      : type_(std::move(type)), kind_(kind), env_(std::move(env)) {}
 
   void SetUp() override {
     fake_.Reset();
@@ -26,7 +30,7 @@ class IAMSuite : public ::testing::TestWithParam<korvel::testing::Serving> {
     ASSERT_NE(api_, nullptr);
     fake_.Install(*api_);
     auto [provider, err] = korvel::testing::ProviderHarness::Start(
-        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
+        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}, .env = env_});
     ASSERT_EQ(err, nullptr) << base::Text(err);
     provider_ = std::move(provider);
     bool served = kind_ == Kind::Resource ? provider_->ServesResource(type_)
@@ -47,6 +51,7 @@ class IAMSuite : public ::testing::TestWithParam<korvel::testing::Serving> {
  private:
   std::string type_;
   Kind kind_;
+  std::map<std::string, std::optional<std::string>> env_;
 };
 
 }  // namespace providers::iam::testing
