@@ -293,6 +293,7 @@ TEST_F(IAMClient, ResultsAreDecoded) {
   EXPECT_EQ(user.Basic.FirstName, "Ada");
   EXPECT_EQ(user.Basic.SessionTimeOut, std::optional<int64_t>(900));
   EXPECT_EQ(user.Notifications.Options.Proactive, std::vector<std::string>{"a"});
+  EXPECT_FALSE(user.Notifications.Options.Upgrade.has_value());
 
   answer({{204, ""}});
   auto [sent, serr] =
@@ -455,6 +456,37 @@ TEST_F(IAMClient, TheErrorRecord) {
   EXPECT_TRUE(base::Is(base::error(a), base::error(b)));
   b->StatusCode = 401;
   EXPECT_FALSE(base::Is(base::error(a), base::error(b)));
+}
+
+// With tracing on, a password that is set or handed back reaches the caller and the platform but
+// no log line.
+TEST(IAMTrace, PasswordsAreInNoLogLine) {
+  const std::string set = "Set-Pa55word-0123456789", issued = "Issued-Pa55word-9876543210";
+  auto api = FakeAPI::Start();
+  ASSERT_NE(api, nullptr);
+  api->Reply("POST", kUsers + "/u-1/set-password", "", 204);
+  api->Reply("POST", kUsers + "/u-1/reset-password", R"({"newPassword":")" + issued + R"("})");
+  auto logs = base::log::NewCapture(base::log::Level::Debug);
+  auto client = Client(session::testing::NewSession(
+      api->server(), {session::WithLog(logs.logger), session::WithHTTPTracing(true)}));
+
+  ASSERT_EQ(client->SetUserPassword(base::Background(), {.IdentityID = "u-1", .NewPassword = set}),
+            nullptr);
+  auto [reset, err] = client->ResetUserPassword(base::Background(), {.IdentityID = "u-1"});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  EXPECT_EQ(reset.NewPassword, issued);
+  EXPECT_EQ(api->Requests().at(0).Body, R"({"newPassword":")" + set + R"("})");
+
+  int dumps = 0;
+  for (const auto& e : logs.capture->Entries()) {
+    std::string all = e.message;
+    for (const auto& f : e.fields) all += " " + f.key + "=" + f.value.Text();
+    for (const auto& secret : {set, issued}) {
+      EXPECT_EQ(all.find(secret.substr(4)), std::string::npos) << all;
+    }
+    if (all.find("\"newPassword\":") != std::string::npos) ++dumps;
+  }
+  EXPECT_EQ(dumps, 2) << "the request that sets one and the answer that issues one are traced";
 }
 
 }  // namespace

@@ -71,11 +71,12 @@ struct AuthGrantRequest {
 KORVEL_JSON_RECORD(AuthGrantRequest, (GroupID, "groupId"), (IsBlocked, "isBlocked"),
                    (RoleID, "roleId", omitempty), (Subgroups, "subGroups", omitempty))
 
+// Absent lists encode as null, present empty ones as [].
 struct UserNotificationOptions {
   bool NewUser = false;
   bool PasswordExpiry = false;
-  std::vector<std::string> Proactive;
-  std::vector<std::string> Upgrade;
+  std::optional<std::vector<std::string>> Proactive;
+  std::optional<std::vector<std::string>> Upgrade;
 };
 KORVEL_JSON_RECORD(UserNotificationOptions, (NewUser, "newUserNotification"),
                    (PasswordExpiry, "passwordExpiry"), (Proactive, "proactive"),

@@ -5,16 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "apiclient/pkg/session/testing/fake_api.h"
 #include "pkg/korvel/testing/harness.h"
-#include "pkg/providers/iam/provider.h"
+#include "pkg/providers/iam/suite_test.h"
 
 namespace providers::iam {
 namespace {
 
 using korvel::testing::DataSourceHarness;
 using korvel::testing::JSONOf;
-using korvel::testing::ProviderHarness;
 using korvel::testing::Serving;
 using korvel::testing::Str;
 
@@ -28,26 +26,9 @@ std::string groupChain(int levels, int level = 1) {
   return g + "}";
 }
 
-class GroupsAndRoles : public ::testing::TestWithParam<Serving> {
+class GroupsAndRoles : public testing::IAMSuite {
  protected:
-  void SetUp() override {
-    api_ = session::testing::FakeAPI::Start();
-    ASSERT_NE(api_, nullptr);
-    auto [provider, err] = ProviderHarness::Start(
-        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
-    ASSERT_EQ(err, nullptr) << base::Text(err);
-    provider_ = std::move(provider);
-    if (!provider_->ServesDataSource("korvel_iam_groups")) {
-      GTEST_SKIP() << "the provider does not serve the IAM data sources";
-    }
-  }
-  DataSourceHarness::Result read(const std::string& type) {
-    DataSourceHarness data(*provider_, type);
-    return data.Read("{}");
-  }
-
-  std::unique_ptr<session::testing::FakeAPI> api_;
-  std::unique_ptr<ProviderHarness> provider_;
+  GroupsAndRoles() : IAMSuite("korvel_iam_groups", Kind::DataSource) {}
 };
 
 TEST_P(GroupsAndRoles, GroupTreeAsNestedBlocksWithFullIdentifiers) {

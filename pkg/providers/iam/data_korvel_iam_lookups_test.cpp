@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "apiclient/pkg/session/testing/fake_api.h"
 #include "pkg/korvel/testing/harness.h"
-#include "pkg/providers/iam/provider.h"
+#include "pkg/providers/iam/suite_test.h"
 
 namespace providers::iam {
 namespace {
@@ -16,33 +15,15 @@ namespace {
 using korvel::testing::DataSourceHarness;
 using korvel::testing::Errors;
 using korvel::testing::JSONOf;
-using korvel::testing::ProviderHarness;
 using korvel::testing::Serving;
 using korvel::testing::Str;
 using korvel::testing::Texts;
 
 const std::string kCommon = "/identity-management/v2/user-admin/common";
 
-class Lookups : public ::testing::TestWithParam<Serving> {
+class Lookups : public testing::IAMSuite {
  protected:
-  void SetUp() override {
-    api_ = session::testing::FakeAPI::Start();
-    ASSERT_NE(api_, nullptr);
-    auto [provider, err] = ProviderHarness::Start(
-        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
-    ASSERT_EQ(err, nullptr) << base::Text(err);
-    provider_ = std::move(provider);
-    if (!provider_->ServesDataSource("korvel_iam_countries")) {
-      GTEST_SKIP() << "the provider does not serve the IAM data sources";
-    }
-  }
-  DataSourceHarness::Result read(const std::string& type, const std::string& config = "{}") {
-    DataSourceHarness data(*provider_, type);
-    return data.Read(config);
-  }
-
-  std::unique_ptr<session::testing::FakeAPI> api_;
-  std::unique_ptr<ProviderHarness> provider_;
+  Lookups() : IAMSuite("korvel_iam_countries", Kind::DataSource) {}
 };
 
 TEST_P(Lookups, EachListInItsAttributeAndTheTypeAsIdentifier) {

@@ -1,6 +1,7 @@
 // A loopback IAM API for the product's tests: the group tree (a group with its whole subtree, a
-// group with children refused for removal, as the platform does) and the blocked properties of
-// a user in a group.
+// group with children refused for removal, as the platform does), the blocked properties of a
+// user in a group, roles, and users (defaults filled in, grants listed with their names and in
+// the platform's order, countries checked, lock and unlock).
 #pragma once
 
 #include <algorithm>
@@ -43,6 +44,8 @@ class FakeIAM {
     groups_ = {{1, {"root", 0}}};
     nextGroup_ = 5000000000;
     blocked_.clear();
+    users_.clear();
+    nextUser_ = 1;
   }
   void SeedGroup(int64_t id, std::string name, int64_t parent) {
     std::lock_guard lock(mu_);
@@ -80,8 +83,16 @@ class FakeIAM {
     refuseRoleUpdate_ = true;
   }
 
+  std::optional<nlohmann::json> UserOf(const std::string& id) const {
+    std::lock_guard lock(mu_);
+    auto it = users_.find(id);
+    if (it == users_.end()) return std::nullopt;
+    return it->second;
+  }
+
   void Install(FakeAPI& api) {
     installRoles(api);
+    installUsers(api);
     const std::string G = std::string(kAdminRoot) + "/groups";
     api.Handle("GET", G + "/{id}", [this](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
@@ -142,6 +153,113 @@ class FakeIAM {
   }
 
  private:
+  void installUsers(FakeAPI& api) {
+    const std::string U = std::string(kAdminRoot) + "/ui-identities";
+    api.Handle("POST", U, [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto body = c.JSON();
+      if (c.Query("sendEmail").empty()) return badRequest(out, "sendEmail is required");
+      if (!knownCountry(body)) return badRequest(out, "Invalid country");
+      std::string id = "F-CO-" + std::to_string(nextUser_++);
+      nlohmann::json user = {{"uiIdentityId", id},
+                             {"uiUserName", body.value("email", "")},
+                             {"timeZone", "GMT"},
+                             {"preferredLanguage", "English"},
+                             {"contactType", "Other"},
+                             {"address", "TBD"},
+                             {"sessionTimeOut", 64800},
+                             {"isLocked", false},
+                             {"tfaConfigured", false},
+                             {"emailUpdatePending", false},
+                             {"notifications", body.value("notifications", nlohmann::json())}};
+      takeBasicInfo(user, body, true);
+      user["authGrants"] = body.value("authGrants", nlohmann::json::array());
+      users_[id] = user;
+      out.JSON(userLocked(id, true).dump(), 201);
+    });
+    api.Handle("GET", U + "/{id}", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      if (!users_.count(c.Param("id"))) return notFound(out, "user");
+      out.JSON(userLocked(c.Param("id"), c.Query("authGrants") == "true").dump());
+    });
+    api.Handle("PUT", U + "/{id}/basic-info", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto it = users_.find(c.Param("id"));
+      if (it == users_.end()) return notFound(out, "user");
+      auto body = c.JSON();
+      if (!knownCountry(body)) return badRequest(out, "Invalid country");
+      takeBasicInfo(it->second, body, false);
+      out.JSON(body.dump());
+    });
+    api.Handle("PUT", U + "/{id}/auth-grants", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      auto it = users_.find(c.Param("id"));
+      if (it == users_.end()) return notFound(out, "user");
+      it->second["authGrants"] = c.JSON();
+      out.JSON(listedGrants(it->second["authGrants"]).dump());
+    });
+    for (bool locked : {true, false}) {
+      const std::string action = locked ? "/lock" : "/unlock";
+      api.Handle("POST", U + "/{id}" + action, [this, locked](const Call& c, FakeResponse& out) {
+        std::lock_guard lock(mu_);
+        auto it = users_.find(c.Param("id"));
+        if (it == users_.end()) return notFound(out, "user");
+        it->second["isLocked"] = locked;
+        out.JSON("", 204);
+      });
+    }
+    api.Handle("DELETE", U + "/{id}", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      if (!users_.erase(c.Param("id"))) return notFound(out, "user");
+      out.JSON("", 204);
+    });
+  }
+  static bool knownCountry(const nlohmann::json& body) {
+    static const std::vector<std::string> known = {"Canada", "UK", "USA"};
+    return std::count(known.begin(), known.end(), body.value("country", "")) > 0;
+  }
+  // The basic information of a request; the login and the e-mail address stay as created.
+  static void takeBasicInfo(nlohmann::json& user, const nlohmann::json& body, bool creating) {
+    for (const char* key :
+         {"firstName", "lastName", "email", "phone", "timeZone", "jobTitle", "tfaEnabled",
+          "secondaryEmail", "mobilePhone", "address", "city", "state", "zipCode", "country",
+          "contactType", "preferredLanguage", "sessionTimeOut"}) {
+      if (!creating && std::string_view(key) == "email") continue;
+      if (body.contains(key)) user[key] = body[key];
+    }
+  }
+  // Grants as the platform lists them: by descending group at every level, with names.
+  static nlohmann::json listedGrants(nlohmann::json grants) {
+    if (!grants.is_array()) return nlohmann::json::array();
+    for (auto& g : grants) {
+      int64_t group = g.value("groupId", int64_t{0});
+      g["groupName"] = "group " + std::to_string(group);
+      if (g.contains("roleId")) {
+        g["roleName"] = "role " + std::to_string(g["roleId"].get<int64_t>());
+        g["roleDescription"] = "what the role may do";
+      }
+      if (g.contains("subGroups")) g["subGroups"] = listedGrants(g["subGroups"]);
+    }
+    std::stable_sort(grants.begin(), grants.end(), [](const auto& a, const auto& b) {
+      return a.value("groupId", int64_t{0}) > b.value("groupId", int64_t{0});
+    });
+    return grants;
+  }
+  nlohmann::json userLocked(const std::string& id, bool withGrants) const {
+    nlohmann::json user = users_.at(id);
+    auto grants = listedGrants(user["authGrants"]);
+    user.erase("authGrants");
+    if (withGrants && !grants.empty()) user["authGrants"] = grants;
+    return user;
+  }
+  static void badRequest(FakeResponse& out, const std::string& detail) {
+    out.JSON(nlohmann::json{{"type", "/useradmin-api/error-types/1100"},
+                            {"title", "Validation Exception"},
+                            {"detail", detail}}
+                 .dump(),
+             400);
+  }
+
   void installRoles(FakeAPI& api) {
     const std::string R = std::string(kAdminRoot) + "/roles";
     api.Handle("POST", R, [this](const Call& c, FakeResponse& out) {
@@ -229,6 +347,8 @@ class FakeIAM {
   std::map<int64_t, Role> roles_;
   int64_t nextRole_ = 0;
   bool refuseRoleUpdate_ = false;
+  std::map<std::string, nlohmann::json> users_;
+  int64_t nextUser_ = 1;
 };
 
 }  // namespace providers::iam::testing

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/fmt/fmt.h"
 #include "pkg/korvel/provider.h"
 #include "pkg/providers/registry/registry.h"
 
@@ -28,6 +29,7 @@ constexpr TypeEntry kResources[] = {
     {"korvel_iam_blocked_user_properties", resourceIAMBlockedUserProperties},
     {"korvel_iam_group", resourceIAMGroup},
     {"korvel_iam_role", resourceIAMRole},
+    {"korvel_iam_user", resourceIAMUser},
 };
 
 korvel::ProductTable productTable() {
@@ -65,6 +67,12 @@ std::shared_ptr<api::IAM> provider::Client(const korvel::OperationMeta& meta) co
 
 sdk::diag::Diagnostics errorDiagnostic(const base::error& err) {
   return {sdk::diag::NewError(err->Text())};
+}
+
+sdk::diag::Diagnostics loggedFailure(const Operation& op, std::string_view entry,
+                                     const base::error& err) {
+  op.Log().WithError(err).Error(entry);
+  return {sdk::diag::NewError(base::Sprintf("%s: %s", entry, err->Text()))};
 }
 
 Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function) {

@@ -65,8 +65,22 @@ sdk::schema::Any roleToState(api::Role role);
 std::shared_ptr<sdk::schema::Resource> resourceIAMGroup();
 std::shared_ptr<sdk::schema::Resource> resourceIAMBlockedUserProperties();
 std::shared_ptr<sdk::schema::Resource> resourceIAMRole();
+
+// The user resource and its normalisations.
+std::shared_ptr<sdk::schema::Resource> resourceIAMUser();
+// "(xxx) xxx-xxxx" of a number with exactly ten digits; any other text as it stands.
+std::string canonicalPhone(std::string_view phone);
+// By group identifier at every level; grants of one group keep their order.
+void sortAuthGrants(std::vector<api::AuthGrantRequest>& grants);
+// The tip naming the lookup data source of a refused value, or "".
+std::string resourceIAMUserErrorAdvice(const base::error& err);
+
 // One error diagnostic whose summary is the error's text.
 sdk::diag::Diagnostics errorDiagnostic(const base::error& err);
+// The failure logged at error level with the error attached, then one error diagnostic
+// "<entry>: <error>".
+sdk::diag::Diagnostics loggedFailure(const Operation& op, std::string_view entry,
+                                     const base::error& err);
 // A decimal 64-bit identifier, with the texts of Go's strconv.ParseInt on failure.
 base::Result<int64_t> parseDecimalID(std::string_view text);
 // The identifier's parts at every ":" when there are exactly `count`.

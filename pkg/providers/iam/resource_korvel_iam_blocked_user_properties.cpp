@@ -19,13 +19,6 @@ using sdk::schema::Schema;
 
 constexpr std::string_view kBlockedIDForm = "identityID:groupID";
 
-// The client failure: logged with the error, then "<entry>: <error>".
-Diagnostics blockedCallFailure(const Operation& op, std::string_view entry,
-                               const base::error& err) {
-  op.Log().WithError(err).Error(entry);
-  return {sdk::diag::NewError(base::Sprintf("%s: %s", entry, err->Text()))};
-}
-
 struct BlockedConfig {
   std::string identity;
   int64_t group = 0;
@@ -62,7 +55,7 @@ Diagnostics resourceIAMBlockedUserPropertiesRead(const base::Context& ctx, Resou
   if (perr) return errorDiagnostic(perr);
   auto [list, err] =
       op.API().ListBlockedProperties(op.Ctx(), {.IdentityID = parts[0], .GroupID = group});
-  if (err) return blockedCallFailure(op, "failed to fetch blocked user properties", err);
+  if (err) return loggedFailure(op, "failed to fetch blocked user properties", err);
   AnyList blocked;
   blocked.reserve(list.size());
   for (int64_t p : list) blocked.push_back(Any(p));
@@ -87,7 +80,7 @@ Diagnostics resourceIAMBlockedUserPropertiesCreate(const base::Context& ctx, Res
   if (cerr) return errorDiagnostic(cerr);
   auto [existing, lerr] =
       op.API().ListBlockedProperties(op.Ctx(), {.IdentityID = c.identity, .GroupID = c.group});
-  if (lerr) return blockedCallFailure(op, "failed to fetch blocked user properties", lerr);
+  if (lerr) return loggedFailure(op, "failed to fetch blocked user properties", lerr);
   if (!existing.empty()) {
     constexpr std::string_view kTaken =
         "there are already blocked properties on server, please import resource first";
@@ -98,7 +91,7 @@ Diagnostics resourceIAMBlockedUserPropertiesCreate(const base::Context& ctx, Res
   if (auto [written, uerr] = op.API().UpdateBlockedProperties(
           op.Ctx(), {.IdentityID = c.identity, .GroupID = c.group, .Properties = c.properties});
       uerr) {
-    return blockedCallFailure(op, "failed to create blocked user properties", uerr);
+    return loggedFailure(op, "failed to create blocked user properties", uerr);
   }
   d->SetId(base::Sprintf("%s:%d", c.identity, c.group));
   return resourceIAMBlockedUserPropertiesRead(ctx, d, m);
@@ -115,7 +108,7 @@ Diagnostics resourceIAMBlockedUserPropertiesUpdate(const base::Context& ctx, Res
   if (auto [written, uerr] = op.API().UpdateBlockedProperties(
           op.Ctx(), {.IdentityID = c.identity, .GroupID = c.group, .Properties = c.properties});
       uerr) {
-    return blockedCallFailure(op, "failed to update blocked user properties", uerr);
+    return loggedFailure(op, "failed to update blocked user properties", uerr);
   }
   return resourceIAMBlockedUserPropertiesRead(ctx, d, m);
 }

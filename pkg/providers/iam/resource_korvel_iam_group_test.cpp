@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "pkg/korvel/testing/harness.h"
-#include "pkg/providers/iam/fake_iam_test.h"
-#include "pkg/providers/iam/provider.h"
+#include "pkg/providers/iam/suite_test.h"
 
 namespace providers::iam::testing {
 namespace {
 
 using korvel::testing::JSONOf;
-using korvel::testing::ProviderHarness;
 using korvel::testing::ResourceHarness;
 using korvel::testing::Serving;
 using korvel::testing::Str;
@@ -23,26 +21,10 @@ using korvel::testing::Value;
 
 const std::string kGroups = std::string(kAdminRoot) + "/groups";
 
-class GroupResources : public ::testing::TestWithParam<Serving> {
+class GroupResources : public IAMSuite {
  protected:
-  void SetUp() override {
-    fake_.Reset();
-    api_ = FakeAPI::Start();
-    ASSERT_NE(api_, nullptr);
-    fake_.Install(*api_);
-    auto [provider, err] = ProviderHarness::Start(
-        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
-    ASSERT_EQ(err, nullptr) << base::Text(err);
-    provider_ = std::move(provider);
-    if (!provider_->ServesResource("korvel_iam_group")) {
-      GTEST_SKIP() << "the provider does not serve the IAM resources";
-    }
-  }
+  GroupResources() : IAMSuite("korvel_iam_group", Kind::Resource) {}
   ResourceHarness res(const std::string& type) { return ResourceHarness(*provider_, type); }
-
-  FakeIAM fake_;
-  std::unique_ptr<FakeAPI> api_;
-  std::unique_ptr<ProviderHarness> provider_;
 };
 
 TEST_P(GroupResources, GroupCreatedRenamedMovedImportedDestroyed) {
