@@ -22,10 +22,7 @@ using session::testing::Call;
 using session::testing::FakeAPI;
 using session::testing::FakeResponse;
 
-struct Answer {
-  int status = 200;
-  std::string body = "{}";
-};
+using Answer = session::testing::QueuedAnswer;
 
 const std::string kProblem = R"({"type":"/iam/not-found","title":"Not Found","detail":"gone"})";
 
@@ -40,33 +37,17 @@ class IAMClient : public ::testing::Test {
   void SetUp() override {
     api_ = FakeAPI::Start();
     ASSERT_NE(api_, nullptr);
-    api_->Handle("*", "/{rest...}", [this](const Call&, FakeResponse& out) {
-      std::lock_guard lock(mu_);
-      Answer a;
-      if (!answers_.empty()) {
-        a = answers_.front();
-        answers_.pop_front();
-      }
-      if (a.body.empty()) {
-        out.Status = a.status;
-      } else {
-        out.JSON(a.body, a.status);
-      }
-    });
+    queue_ = std::make_unique<session::testing::AnswerQueue>(*api_);
     capture_ = base::log::NewCapture(base::log::Level::Debug);
     client_ =
         Client(session::testing::NewSession(api_->server(), {session::WithLog(capture_.logger)}));
   }
-  void answer(std::vector<Answer> answers) {
-    std::lock_guard lock(mu_);
-    answers_.assign(answers.begin(), answers.end());
-  }
+  void answer(std::vector<Answer> answers) { queue_->Set(std::move(answers)); }
 
   std::unique_ptr<FakeAPI> api_;
+  std::unique_ptr<session::testing::AnswerQueue> queue_;
   base::log::CaptureLogger capture_;
   std::shared_ptr<IAM> client_;
-  std::mutex mu_;
-  std::deque<Answer> answers_;
 };
 
 template <class T>
