@@ -78,29 +78,11 @@ base::error UnionShapeType::Validate() const {
   return validation::Errors{{"Shapes", eachShape(Shapes)}}.Filter();
 }
 
-base::error RegionOfInterestCrop::UnmarshalJSON(std::string_view data) {
-  base::json::Value::Object object;
-  if (auto err = base::json::Unmarshal(data, object)) {
-    return base::Errorf("%w: %s", ErrUnmarshalRegionOfInterestCrop, err);
-  }
-  if (auto roi = object.find("regionOfInterest"); roi != object.end() && !roi->second.IsObject()) {
-    return base::Errorf("%w: 'regionOfInterest' field on RegionOfInterestCrop should be a map",
-                        ErrUnmarshalRegionOfInterestCrop);
-  }
-  RegionOfInterestCrop twin;
-  if (auto err = base::json::UnmarshalFields(data, twin)) {
-    return base::Errorf("%w: %s", ErrUnmarshalRegionOfInterestCrop, err);
-  }
-  *this = std::move(twin);
-  return nullptr;
-}
-
 base::error RegionOfInterestCrop::Validate() const {
   return validation::Errors{
       {"Gravity", checks::own(Gravity)},
       {"Height", checks::requiredOwn(Height)},
-      {"RegionOfInterest",
-       RegionOfInterest.present() ? RegionOfInterest.Validate() : checks::blank()},
+      {"RegionOfInterest", checks::requiredRecord(RegionOfInterest)},
       {"Style", checks::own(Style)},
       {"Transformation", checks::tag(Transformation, "RegionOfInterestCrop")},
       {"Width", checks::requiredOwn(Width)},

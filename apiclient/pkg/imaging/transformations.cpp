@@ -32,6 +32,13 @@ void OneOf<V>::reset() noexcept {
   v_.reset();
 }
 
+struct Access {
+  template <class V>
+  static std::unique_ptr<V>& of(OneOf<V>& o) {
+    return o.v_;
+  }
+};
+
 template class OneOf<TransformationValue>;
 template class OneOf<TransformationPostValue>;
 template class OneOf<ImageValue>;
@@ -231,13 +238,11 @@ base::error decodeTransformationList(std::string_view data, const base::error& l
     if (!kind) {
       return base::Errorf("%w: unsupported transformation type: %s", listErr, tag->AsString());
     }
-    auto& entry = out.emplace_back();
-    std::unique_ptr<V> record;
-    if (auto err = decodeKind(text.value, *kind, record)) {
-      out.pop_back();
+    typename List::value_type entry;
+    if (auto err = decodeKind(text.value, *kind, family_detail::Access::of(entry))) {
       return base::Errorf("%w: %s", listErr, err);
     }
-    entry = decltype(entry)(std::move(record));
+    out.push_back(std::move(entry));
   }
   return nullptr;
 }

@@ -111,6 +111,9 @@ template <class R>
 concept Shape = false IMAGING_SHAPE_TYPES(IMAGING_SAME);
 #undef IMAGING_SAME
 
+// The decoders' access to a value's variant (transformations.cpp).
+struct Access;
+
 // What every family value shares: value semantics over a heap-held variant (the records nest
 // inside each other, so the variant cannot be held in place).
 template <class V>
@@ -133,6 +136,7 @@ class OneOf {
   V* get() { return v_.get(); }
 
  protected:
+  friend struct Access;
   std::unique_ptr<V> v_;
 };
 
