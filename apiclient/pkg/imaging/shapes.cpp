@@ -11,33 +11,6 @@ namespace imaging {
 
 namespace validation = base::validation;
 
-base::error ShapeType::UnmarshalJSON(std::string_view data) {
-  base::json::Value::Object object;
-  if (auto err = base::json::Unmarshal(data, object)) return err;
-  if (data.starts_with("null")) {
-    v_.reset();
-    return nullptr;
-  }
-  ShapeValue shape;
-  if (object.contains("radius")) {
-    shape.emplace<CircleShapeType>();
-  } else if (object.contains("x")) {
-    shape.emplace<PointShapeType>();
-  } else if (object.contains("points")) {
-    shape.emplace<PolygonShapeType>();
-  } else if (object.contains("anchor")) {
-    shape.emplace<RectangleShapeType>();
-  } else if (object.contains("shapes")) {
-    shape.emplace<UnionShapeType>();
-  } else {
-    return base::New("invalid shape type");
-  }
-  auto err = std::visit([&](auto& s) { return base::json::Unmarshal(data, s); }, shape.base());
-  if (err) return err;
-  v_ = std::make_unique<ShapeValue>(std::move(shape));
-  return nullptr;
-}
-
 namespace {
 
 // Required, then each element's own check keyed by its position.
