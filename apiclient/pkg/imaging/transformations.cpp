@@ -276,6 +276,8 @@ template <class V>
 template <MemberOf<V> R>
 OneOf<V>::OneOf(R r) : v_(std::make_unique<V>(std::in_place_type<R>, std::move(r))) {}
 template <class V>
+OneOf<V>::OneOf() noexcept = default;
+template <class V>
 OneOf<V>::OneOf(const OneOf& o) : v_(o.v_ ? std::make_unique<V>(*o.v_) : nullptr) {}
 template <class V>
 OneOf<V>::OneOf(OneOf&& o) noexcept = default;
