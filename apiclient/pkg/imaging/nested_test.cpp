@@ -368,6 +368,26 @@ TEST(NestedRecords, DecodingFailures) {
   EXPECT_FALSE(appended.Image.present());
 }
 
+TEST(NestedRecords, DeepNestingIsBounded) {
+  auto nested = [](int depth) {
+    std::string s = "[";
+    for (int i = 0; i < depth; ++i) s += R"({"transformation":"IfDimension","value":1,"default":)";
+    s += R"({"transformation":"Blur"})";
+    for (int i = 0; i < depth; ++i) s += "}";
+    return s + "]";
+  };
+  Transformations got;
+  ASSERT_EQ(base::json::Unmarshal(nested(40), got), nullptr);
+  const TransformationType* at = &got[0];
+  for (int i = 0; i < 40; ++i) at = &at->As<IfDimension>()->Default;
+  EXPECT_NE(at->As<Blur>(), nullptr);
+  // A hostile depth is refused instead of exhausting the stack.
+  Transformations deep;
+  auto err = base::json::Unmarshal(nested(2000), deep);
+  EXPECT_TRUE(errorText(err).ends_with("exceeded max depth")) << errorText(err).substr(0, 200);
+  EXPECT_TRUE(base::Is(err, ErrUnmarshalTransformationList));
+}
+
 TEST(NestedRecords, ImagesAndKindsAsRead) {
   Transformations got;
   ASSERT_EQ(
