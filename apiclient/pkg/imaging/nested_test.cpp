@@ -316,6 +316,10 @@ TEST(NestedRecords, DecodingFailures) {
        composite + "unmarshalling CircleImageType: unmarshalling NumberVariableInline: "},
       {R"([{"transformation":"RegionOfInterestCrop","regionOfInterest":{"y":1}}])",
        list + "unmarshalling RegionOfInterestCrop: invalid shape type"},
+      {R"([{"transformation":"Blur","sigma":{"var":5}}])",
+       list + "unmarshalling NumberVariableInline: "},
+      {R"([{"transformation":"Crop","width":"10","height":10}])",
+       list + "unmarshalling IntegerVariableInline: "},
       {R"([{"transformation":"Compound","transformations":{}}])",
        list + "unmarshalling transformation list: "},
   };
