@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "apiclient/pkg/imaging/imaging.h"
@@ -253,6 +254,12 @@ TEST(NestedRecords, BuiltInCode) {
       R"({"image":{"url":"https://a.example.com/x.png"},"transformation":"Composite"},)"
       R"({"height":1,"regionOfInterest":{"x":1,"y":2},"transformation":"RegionOfInterestCrop",)"
       R"("width":1}]})");
+
+  // The variant held can be visited.
+  ASSERT_NE(policy.Transformations[0].get(), nullptr);
+  EXPECT_EQ(std::visit([](const auto& r) { return r.Transformation.value; },
+                       policy.Transformations[1].get()->base()),
+            "IfDimension");
 
   // Values copy deeply: changing the copy leaves the original alone.
   TransformationType original = policy.Transformations[1];
