@@ -212,9 +212,20 @@ TEST(NestedRecords, GoldenRoundTrips) {
       image.PostBreakpointTransformations[6].As<CompositePost>()->Image.As<URLImageTypePost>(),
       nullptr);
 
-  // What was written reads back to the same records.
+  // What was written reads back to the same records, field by field and kind by kind.
   PolicyInputImage again;
   EXPECT_EQ(writtenAgain(compact, again), compact);
+  EXPECT_TRUE(again == image);
+  again.Transformations[0]
+      .As<Append>()
+      ->Image.As<BoxImageType>()
+      ->Transformation.As<IfDimension>()
+      ->Default = Crop{.Transformation = "Blur"};
+  EXPECT_FALSE(again == image);
+  again.Transformations[0] = image.Transformations[0];
+  EXPECT_TRUE(again == image);
+  again.PostBreakpointTransformations[6].As<CompositePost>()->Image = ImageTypePost();
+  EXPECT_FALSE(again == image);
 
   PolicyInputVideo video;
   EXPECT_EQ(writtenAgain(kVideoPolicyAllKeys, video),

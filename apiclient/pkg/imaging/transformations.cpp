@@ -316,6 +316,12 @@ base::error OneOf<V>::Validate() const {
   return std::visit([](const auto& r) { return r.Validate(); }, v_->base());
 }
 
+template <class V>
+bool OneOf<V>::operator==(const OneOf& o) const {
+  if (!v_ || !o.v_) return !v_ && !o.v_;
+  return v_->base() == o.v_->base();
+}
+
 template class OneOf<TransformationValue>;
 template class OneOf<TransformationPostValue>;
 template class OneOf<ImageValue>;

@@ -169,6 +169,9 @@ class OneOf {
   // The held record's check; an empty value passes.
   base::error Validate() const;
 
+  // Both empty, or records of the same kind with equal fields.
+  bool operator==(const OneOf& o) const;
+
  private:
   friend struct Access;
   std::unique_ptr<V> v_;
