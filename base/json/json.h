@@ -54,7 +54,8 @@
 // and that first error is returned. Invalid UTF-8 in texts becomes U+FFFD. Nesting deeper
 // than 10000 levels is an error ("invalid character '[' exceeded max depth"); so is typed
 // nesting (records in lists in records...) that would take more than 1 MiB of stack, a few
-// thousand levels ("exceeded max depth"); Value, RawMessage and skipped members take no stack.
+// thousand levels ("exceeded max depth"), hooks that decode their values through Unmarshal again
+// sharing the outermost decoding's budget; Value, RawMessage and skipped members take no stack.
 // Nothing throws.
 #pragma once
 
@@ -707,6 +708,16 @@ Result<std::string> MarshalIndent(const T& v, std::string_view prefix, std::stri
 template <class T>
 error Unmarshal(std::string_view data, T& out) {
   return detail::unmarshal(data, TypeOf<T>(), &out);
+}
+
+// The plain decoding of a declared record that has a decoder of its own: its fields are filled
+// key by key from its table without entering the record's UnmarshalJSON (what Go gets from
+// decoding into a twin type without the method). Its fields still use their own hooks.
+template <class T>
+error UnmarshalFields(std::string_view data, T& out) {
+  static_assert(detail::HasRecord<T>, "UnmarshalFields needs a declared record");
+  static constexpr TypeInfo kPlain{.kind = Kind::Record, .record = &detail::recordOf<T>};
+  return detail::unmarshal(data, kPlain, &out);
 }
 
 // True when data is one well-formed JSON value (surrounding blanks allowed).
