@@ -31,13 +31,13 @@ class Expander {
           break;
         case AttrKind::TextList:
         case AttrKind::IntList:
-          out.emplace(a.name, Schema{.Type = sdk::schema::TypeList,
-                                     .Required = a.required,
-                                     .Optional = !a.required,
-                                     .Description = std::string(a.description),
-                                     .Elem = Elem(a.kind == AttrKind::IntList
-                                                      ? sdk::schema::TypeInt
-                                                      : sdk::schema::TypeString)});
+          out.emplace(a.name,
+                      Schema{.Type = sdk::schema::TypeList,
+                             .Required = a.required,
+                             .Optional = !a.required,
+                             .Description = std::string(a.description),
+                             .Elem = Elem(a.kind == AttrKind::IntList ? sdk::schema::TypeInt
+                                                                      : sdk::schema::TypeString)});
           break;
         case AttrKind::Blocks:
           out.emplace(a.name, Schema{.Type = sdk::schema::TypeList,

@@ -98,7 +98,8 @@ ParsedInt parseDecimalInt(std::string_view text) {
   }
   if (over) {
     out.range = true;
-    out.value = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    out.value =
+        negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
     return out;
   }
   out.ok = true;
@@ -166,10 +167,10 @@ sdk::schema::SchemaValidateDiagFunc validateIsTypeBool() {
 }
 
 sdk::schema::SchemaValidateDiagFunc validateGravity() {
-  return sdk::validation::ToDiagFunc(sdk::validation::StringInSlice(
-      {"North", "NorthEast", "NorthWest", "South", "SouthEast", "SouthWest", "Center", "East",
-       "West"},
-      false));
+  return sdk::validation::ToDiagFunc(
+      sdk::validation::StringInSlice({"North", "NorthEast", "NorthWest", "South", "SouthEast",
+                                      "SouthWest", "Center", "East", "West"},
+                                     false));
 }
 
 sdk::schema::SchemaValidateDiagFunc validateGravityPost() {
