@@ -174,6 +174,25 @@ struct Point {
   }
 };
 
+// A record with a decoder of its own that fills itself by its fields once it has looked at the
+// text (what a policy record does to choose the kinds of its nested values).
+struct Guarded {
+  std::string Kind;
+  std::vector<Point> Points;
+  int calls = 0;
+
+  base::error UnmarshalJSON(std::string_view data) {
+    ++calls;
+    if (data.find("\"forbidden\"") != std::string_view::npos) return base::New("forbidden kind");
+    Guarded fresh;
+    if (auto err = base::json::UnmarshalFields(data, fresh)) return err;
+    Kind = std::move(fresh.Kind);
+    Points = std::move(fresh.Points);
+    return nullptr;
+  }
+};
+KORVEL_JSON_RECORD(Guarded, (Kind, "kind"), (Points, "points", omitempty))
+
 struct Broken {
   base::Result<std::string> MarshalJSON() const { return {"{oops", nullptr}; }
 };
@@ -792,6 +811,28 @@ TEST(JsonDecode, HooksAndCodecs) {
   EXPECT_EQ(n.Values, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(errText(Unmarshal(R"({"values":3})", n)),
             "json: cannot unmarshal number into Go value of type []string");
+}
+
+TEST(JsonDecode, FieldsWithoutTheRecordsOwnDecoder) {
+  Guarded g;
+  ASSERT_EQ(Unmarshal(R"({"kind":"pair","points":[[1,2]]})", g), nullptr);
+  EXPECT_EQ(g.calls, 1);  // the hook once; its plain decoding does not enter it again
+  EXPECT_EQ(g.Kind, "pair");
+  ASSERT_EQ(g.Points.size(), 1u);
+  EXPECT_EQ(g.Points[0].y, 2);
+  // Its fields' hooks still run, and their errors come back unchanged.
+  EXPECT_EQ(errText(Unmarshal(R"({"kind":"x","points":[[1]]})", g)), "point needs two numbers");
+  EXPECT_EQ(g.Kind, "pair");
+  EXPECT_EQ(errText(Unmarshal(R"({"kind":"forbidden"})", g)), "forbidden kind");
+  // Called directly, it fills only the members present; a mismatch names the field.
+  Guarded direct;
+  direct.Kind = "kept";
+  ASSERT_EQ(base::json::UnmarshalFields(R"({"points":[[3,4]]})", direct), nullptr);
+  EXPECT_EQ(direct.calls, 0);
+  EXPECT_EQ(direct.Kind, "kept");
+  EXPECT_EQ(errText(base::json::UnmarshalFields(R"({"kind":5})", direct)),
+            "json: cannot unmarshal number into Go struct field Guarded.kind of type string");
+  EXPECT_NE(base::json::UnmarshalFields("{", direct), nullptr);
 }
 
 TEST(JsonDecode, EmbeddedRecords) {
