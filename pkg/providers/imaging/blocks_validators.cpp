@@ -18,11 +18,11 @@ using sdk::diag::Diagnostics;
 using sdk::schema::Any;
 using sdk::values::Path;
 
-bool isDigit(char c) {
+bool decimalDigit(char c) {
   return c >= '0' && c <= '9';
 }
 bool isHexDigit(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  return decimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 char lowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -37,7 +37,7 @@ bool equalFoldAscii(std::string_view a, std::string_view b) {
 
 // Digits (at least one) from i; the index after them.
 size_t skipDigits(std::string_view s, size_t i, bool hex, bool* any) {
-  while (i < s.size() && (hex ? isHexDigit(s[i]) : isDigit(s[i]))) {
+  while (i < s.size() && (hex ? isHexDigit(s[i]) : decimalDigit(s[i]))) {
     *any = true;
     ++i;
   }
@@ -69,11 +69,11 @@ bool wellFormedNumber(std::string_view s) {
   return !exponent_needed && i == s.size();
 }
 
-Diagnostics failure(std::string summary) {
+Diagnostics validatorFailure(std::string summary) {
   return {sdk::diag::NewError(std::move(summary))};
 }
 
-const std::string* textOf(const Any& v) {
+const std::string* validatedText(const Any& v) {
   return v.AsString();
 }
 
@@ -91,7 +91,7 @@ ParsedInt parseDecimalInt(std::string_view text) {
   uint64_t v = 0;
   bool over = false;
   for (; i < text.size(); ++i) {
-    if (!isDigit(text[i])) return out;
+    if (!decimalDigit(text[i])) return out;
     unsigned d = static_cast<unsigned>(text[i] - '0');
     if (!over && (v > (limit - d) / 10)) over = true;
     if (!over) v = v * 10 + d;
@@ -144,25 +144,25 @@ ParsedFloat parseFloatText(std::string_view text) {
 
 sdk::schema::SchemaValidateDiagFunc validateIsTypeInt() {
   return [](const Any& v, const Path&) -> Diagnostics {
-    const std::string* s = textOf(v);
+    const std::string* s = validatedText(v);
     if (s && parseDecimalInt(*s).ok) return {};
-    return failure(std::string(kExpectInt));
+    return validatorFailure(std::string(kExpectInt));
   };
 }
 
 sdk::schema::SchemaValidateDiagFunc validateIsTypeFloat() {
   return [](const Any& v, const Path&) -> Diagnostics {
-    const std::string* s = textOf(v);
+    const std::string* s = validatedText(v);
     if (s && parseFloatText(*s).ok) return {};
-    return failure("incorrect attribute value type: expect float64");
+    return validatorFailure("incorrect attribute value type: expect float64");
   };
 }
 
 sdk::schema::SchemaValidateDiagFunc validateIsTypeBool() {
   return [](const Any& v, const Path&) -> Diagnostics {
-    const std::string* s = textOf(v);
+    const std::string* s = validatedText(v);
     if (s && (*s == "true" || *s == "false")) return {};
-    return failure("incorrect attribute value type: expect boolean");
+    return validatorFailure("incorrect attribute value type: expect boolean");
   };
 }
 
@@ -180,14 +180,16 @@ sdk::schema::SchemaValidateDiagFunc validateGravityPost() {
 sdk::schema::SchemaValidateDiagFunc stringAsIntBetween(std::optional<int64_t> lower,
                                                        std::optional<int64_t> upper) {
   return [lower, upper](const Any& v, const Path&) -> Diagnostics {
-    const std::string* s = textOf(v);
+    const std::string* s = validatedText(v);
     ParsedInt n = s ? parseDecimalInt(*s) : ParsedInt{};
-    if (!n.ok) return failure(std::string(kExpectInt));
+    if (!n.ok) return validatorFailure(std::string(kExpectInt));
     if (lower && n.value < *lower) {
-      return failure(base::Sprintf("provided value %d must be at least %d", n.value, *lower));
+      return validatorFailure(
+          base::Sprintf("provided value %d must be at least %d", n.value, *lower));
     }
     if (upper && n.value > *upper) {
-      return failure(base::Sprintf("provided value %d must be at most %d", n.value, *upper));
+      return validatorFailure(
+          base::Sprintf("provided value %d must be at most %d", n.value, *upper));
     }
     return {};
   };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "pkg/providers/imaging/data_korvel_imaging_policy.h"
 #include "pkg/providers/registry/registry.h"
 
 namespace providers::imaging {
@@ -14,8 +15,8 @@ struct TypeEntry {
 
 // A row without its declaring function is listed, not served.
 constexpr TypeEntry kDataSources[] = {
-    {"korvel_imaging_policy_image", nullptr},
-    {"korvel_imaging_policy_video", nullptr},
+    {"korvel_imaging_policy_image", dataImagingPolicyImage},
+    {"korvel_imaging_policy_video", dataImagingPolicyVideo},
 };
 
 constexpr TypeEntry kResources[] = {

@@ -5,8 +5,9 @@ namespace providers::imaging::videowriter {
 std::optional<::imaging::OutputVideo> getOutputVideo(imagewriter::Data d, std::string_view key) {
   if (!imagewriter::isSet(d, key)) return std::nullopt;
   ::imaging::OutputVideo out;
-  out.PerceptualQuality = imagewriter::variableInline<::imaging::OutputVideoPerceptualQualityVariableInline>(
-      d, imagewriter::getKey(key, 0, "perceptual_quality"));
+  out.PerceptualQuality =
+      imagewriter::variableInline<::imaging::OutputVideoPerceptualQualityVariableInline>(
+          d, imagewriter::getKey(key, 0, "perceptual_quality"));
   out.PlaceholderVideoURL = imagewriter::variableInline<::imaging::StringVariableInline>(
       d, imagewriter::getKey(key, 0, "placeholder_video_url"));
   out.VideoAdaptiveQuality =
@@ -21,7 +22,8 @@ std::optional<::imaging::OutputVideo> getOutputVideo(imagewriter::Data d, std::s
   out.Breakpoints = imagewriter::getBreakpoints(d, imagewriter::getKey(key, 0, "breakpoints"));
   out.Hosts = imagewriter::interfaceSliceToStringSlice(d, imagewriter::getKey(key, 0, "hosts"));
   out.Output = getOutputVideo(d, imagewriter::getKey(key, 0, "output"));
-  out.RolloutDuration = imagewriter::intReaderPtr(d, imagewriter::getKey(key, 0, "rollout_duration"));
+  out.RolloutDuration =
+      imagewriter::intReaderPtr(d, imagewriter::getKey(key, 0, "rollout_duration"));
   out.Variables = imagewriter::getVariableList(d, imagewriter::getKey(key, 0, "variables"));
   return out;
 }
