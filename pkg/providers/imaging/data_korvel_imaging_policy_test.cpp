@@ -12,6 +12,7 @@
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "base/crypto/crypto.h"
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/providers/imaging/data_korvel_imaging_policy.h"
 #include "pkg/providers/imaging/provider.h"
 
 namespace providers::imaging {
@@ -30,6 +31,25 @@ std::string policyTestdata(const std::string& name) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The declaration is made with the provider; its forty thousand attributes only when the type
+// is first used.
+TEST(PolicyDataSourceDeclaration, TheBlockTreeIsBuiltOnTheTypesFirstUse) {
+  auto r = dataImagingPolicyImage();
+  EXPECT_TRUE(r->Schema.empty());
+  (void)r->ImpliedType();
+  ASSERT_EQ(r->Schema.size(), 2u);
+  EXPECT_TRUE(r->Schema.at("json").Computed);
+  const auto& policy = r->Schema.at("policy");
+  EXPECT_TRUE(policy.Required);
+  EXPECT_EQ(policy.MaxItems, 1);
+  EXPECT_EQ(policy.Description, "Image policy");
+  EXPECT_EQ(policy.Elem.resource()->Schema.size(), 7u);
+  auto video = dataImagingPolicyVideo();
+  (void)video->ImpliedType();
+  EXPECT_EQ(video->Schema.at("policy").Description, "Video policy");
+  EXPECT_EQ(video->Schema.at("policy").Elem.resource()->Schema.size(), 5u);
 }
 
 class PolicyDataSources : public ::testing::TestWithParam<Serving> {
