@@ -142,7 +142,7 @@ std::shared_ptr<const ResourceInfo> InfoOf(const Resource& r) {
   std::lock_guard<std::mutex> lock(r.info_cache_.mu);
   if (!r.info_cache_.value) {
     // Every use of a top-level declaration passes here first, so this is the one place that
-    // fills a deferred schema (the declaration itself was made mutable).
+    // fills a deferred schema; declarations are made as mutable objects, so the cast is sound.
     if (r.SchemaFunc && r.Schema.empty()) const_cast<Resource&>(r).Schema = r.SchemaFunc();
     r.info_cache_.value = BuildInfo(r, true);
   }

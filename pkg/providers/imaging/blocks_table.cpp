@@ -791,65 +791,6 @@ constexpr BlockAttr kTransformation[] = {
            "unsharp mask with the source image to create an image perceived as clearer."),
 };
 
-constexpr BlockAttr kTransformationPost[] = {
-    member("background_color", Block::BackgroundColor,
-           "Places a transparent image on a set background color. Color is specified in the "
-           "typical CSS hexadecimal format."),
-    member("blur", Block::Blur, "Applies a Gaussian blur to the image."),
-    member("chroma_key", Block::ChromaKey,
-           "Changes any color in an image within the specified volume of the HSL colorspace to "
-           "transparent or semitransparent. This transformation applies a 'green screen' technique "
-           "commonly used to isolate and remove background colors."),
-    member(
-        "composite", Block::CompositePost,
-        "Applies another image to the source image, either as an overlay or an underlay. The image "
-        "that's underneath is visible in areas that are beyond the edges of the top image or that "
-        "are less than 100% opaque. A common use of an overlay composite is to add a watermark."),
-    member("compound", Block::CompoundPost, ""),
-    member("contrast", Block::Contrast, "Adjusts both the contrast and brightness of an image."),
-    member("goop", Block::Goop,
-           "Distorts an image by randomly repositioning a set of control points along a specified "
-           "grid. The transformed image appears _goopy_. Adjust the density of the grid and the "
-           "degree of randomity. You can use this transformation to create watermarks for use in "
-           "security."),
-    member("grayscale", Block::Grayscale, "Restricts image color to shades of gray only."),
-    member("hsl", Block::Hsl,
-           "Adjusts the hue, saturation, and lightness (HSL) of an image. Hue is the number of "
-           "degrees that colors rotate around the color wheel. Saturation is a multiplier to "
-           "increase or decrease color saturation. Lightness is a multiplier to increase or "
-           "decrease the lightness of an image. Other transformations can also affect color, such "
-           "as `Grayscale` and `MaxColors`. If youre using more than one, consider the order to "
-           "apply them for the desired results."),
-    member("hsv", Block::Hsv,
-           "Identical to HSL except it replaces `lightness` with `value`. For example, if you "
-           "reduce the `lightness` of a light green, almost white, image, the color turns a "
-           "vibrant green. Reducing the `value` turns the image a darker color, close to grey. "
-           "This happens because the original image color is very close to white."),
-    member("if_dimension", Block::IfDimensionPost, ""),
-    member("if_orientation", Block::IfOrientationPost, ""),
-    member("max_colors", Block::MaxColors,
-           "Set the maximum number of colors in the images palette. Reducing the number of colors "
-           "in an image can help to reduce file size."),
-    member("mirror", Block::Mirror, "Flips an image horizontally, vertically, or both."),
-    member("mono_hue", Block::MonoHue,
-           "Allows you to set all hues in an image to a single specified hue of your choosing. "
-           "Mono Hue maintains the original color’s lightness and saturation but sets the hue to "
-           "that of the specified value. This has the effect of making the image shades of the "
-           "specified hue."),
-    member("opacity", Block::Opacity,
-           "Adjusts the level of transparency of an image. Use this transformation to make an "
-           "image more or less transparent."),
-    member("remove_color", Block::RemoveColor,
-           "Removes a specified color from an image and replaces it with transparent pixels. This "
-           "transformation is ideal for removing solid background colors from product images "
-           "photographed on clean, consistent backgrounds without any shadows."),
-    member("unsharp_mask", Block::UnsharpMask,
-           "Emphasizes edges and details in source images without distorting the colors. Although "
-           "this effect is often referred to as _sharpening_ an image, it actually creates a "
-           "blurred, inverted copy of the image known as an unsharp mask. Brunavel combines the "
-           "unsharp mask with the source image to create an image perceived as clearer."),
-};
-
 constexpr BlockAttr kImage[] = {
     member("box_image", Block::BoxImage,
            "A rectangular box, with a specified color and applied transformation."),
@@ -859,17 +800,6 @@ constexpr BlockAttr kImage[] = {
            "A snippet of text. Defines font family and size, fill color, and outline stroke width "
            "and color."),
     member("url_image", Block::UrlImage, "An image loaded from a URL."),
-};
-
-constexpr BlockAttr kImagePost[] = {
-    member("box_image", Block::BoxImagePost,
-           "A rectangular box, with a specified color and applied transformation."),
-    member("circle_image", Block::CircleImagePost,
-           "A rectangular box, with a specified color and applied transformation."),
-    member("text_image", Block::TextImagePost,
-           "A snippet of text. Defines font family and size, fill color, and outline stroke width "
-           "and color."),
-    member("url_image", Block::UrlImagePost, "An image loaded from a URL."),
 };
 
 constexpr BlockAttr kShape[] = {
@@ -885,6 +815,56 @@ constexpr BlockAttr kShape[] = {
            "Identifies a combined shape based on a set of other shapes. You can use a full JSON "
            "object to represent a union or an array of shapes that describe it."),
 };
+
+// The post-breakpoint elements offer the members of their main element named here, with the
+// same descriptions, and hold the post-breakpoint twins where a member nests others.
+constexpr Block postTwin(Block b) {
+  switch (b) {
+    case Block::Composite:
+      return Block::CompositePost;
+    case Block::Compound:
+      return Block::CompoundPost;
+    case Block::IfDimension:
+      return Block::IfDimensionPost;
+    case Block::IfOrientation:
+      return Block::IfOrientationPost;
+    case Block::BoxImage:
+      return Block::BoxImagePost;
+    case Block::CircleImage:
+      return Block::CircleImagePost;
+    case Block::TextImage:
+      return Block::TextImagePost;
+    case Block::UrlImage:
+      return Block::UrlImagePost;
+    default:
+      return b;
+  }
+}
+
+template <size_t N, size_t M>
+constexpr std::array<BlockAttr, N> postMembers(const BlockAttr (&main)[M],
+                                               const std::string_view (&names)[N]) {
+  std::array<BlockAttr, N> out{};
+  for (size_t i = 0; i < N; ++i) {
+    for (const BlockAttr& m : main) {
+      if (m.name != names[i]) continue;
+      out[i] = m;
+      out[i].child = postTwin(m.child);
+    }
+  }
+  return out;
+}
+
+constexpr std::string_view kTransformationPostNames[] = {
+    "background_color", "blur",           "chroma_key",  "composite", "compound",
+    "contrast",         "goop",           "grayscale",   "hsl",       "hsv",
+    "if_dimension",     "if_orientation", "max_colors",  "mirror",    "mono_hue",
+    "opacity",          "remove_color",   "unsharp_mask"};
+constexpr auto kTransformationPost = postMembers(kTransformation, kTransformationPostNames);
+
+constexpr std::string_view kImagePostNames[] = {"box_image", "circle_image", "text_image",
+                                                "url_image"};
+constexpr auto kImagePost = postMembers(kImage, kImagePostNames);
 
 constexpr std::array<BlockDef, static_cast<size_t>(Block::Count)> kBlocks = [] {
   std::array<BlockDef, static_cast<size_t>(Block::Count)> t{};
