@@ -19,9 +19,9 @@ constexpr TypeEntry kDataSources[] = {
 };
 
 constexpr TypeEntry kResources[] = {
-    {"korvel_imaging_policy_image", nullptr},
-    {"korvel_imaging_policy_set", nullptr},
-    {"korvel_imaging_policy_video", nullptr},
+    {"korvel_imaging_policy_image", resourceImagingPolicyImage},
+    {"korvel_imaging_policy_set", resourceImagingPolicySet},
+    {"korvel_imaging_policy_video", resourceImagingPolicyVideo},
 };
 
 korvel::ProductTable productTable() {
