@@ -709,6 +709,16 @@ error Unmarshal(std::string_view data, T& out) {
   return detail::unmarshal(data, TypeOf<T>(), &out);
 }
 
+// The plain decoding of a declared record that has a decoder of its own: its fields are filled
+// key by key from its table without entering the record's UnmarshalJSON (what Go gets from
+// decoding into a twin type without the method). Its fields still use their own hooks.
+template <class T>
+error UnmarshalFields(std::string_view data, T& out) {
+  static_assert(detail::HasRecord<T>, "UnmarshalFields needs a declared record");
+  static constexpr TypeInfo kPlain{.kind = Kind::Record, .record = &detail::recordOf<T>};
+  return detail::unmarshal(data, kPlain, &out);
+}
+
 // True when data is one well-formed JSON value (surrounding blanks allowed).
 bool Valid(std::string_view data);
 // The syntax error that Valid found, with Go's text ("invalid character 'x' looking for

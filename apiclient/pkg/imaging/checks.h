@@ -27,6 +27,12 @@ base::error requiredOwn(const std::optional<T>& v) {
   return v ? v->Validate() : blank();
 }
 
+// A family value that must hold a record, then the record's own check.
+template <class H>
+base::error requiredRecord(const H& h) {
+  return h.present() ? h.Validate() : blank();
+}
+
 // A record's tag: set, and its record's own value exactly.
 base::error tag(const base::json::NamedText& t, std::string_view value);
 

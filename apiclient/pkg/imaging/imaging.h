@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "apiclient/pkg/imaging/errors.h"
+#include "apiclient/pkg/imaging/families.h"
 #include "apiclient/pkg/imaging/leaves.h"
+#include "apiclient/pkg/imaging/nested.h"
 #include "apiclient/pkg/imaging/policies.h"
 #include "apiclient/pkg/imaging/policysets.h"
 #include "apiclient/pkg/imaging/shapes.h"

@@ -90,7 +90,7 @@ TEST(InlineValues, Checks) {
   EXPECT_EQ(text(VariableInline{}.Validate()), "Var: cannot be blank.");
 }
 
-// Every key of an image input, in the order written; the transformation lists pass unchanged.
+// Every key of an image input, in the order written.
 const std::string kImagePolicy = R"({
   "breakpoints": {
     "widths": [
@@ -118,18 +118,18 @@ const std::string kImagePolicy = R"({
   },
   "postBreakpointTransformations": [
     {
-      "transformation": "Mirror",
-      "horizontal": true
+      "horizontal": true,
+      "transformation": "Mirror"
     }
   ],
   "rolloutDuration": 3600,
   "transformations": [
     {
+      "height": 200,
       "transformation": "Crop",
       "width": {
         "var": "w"
-      },
-      "height": 200
+      }
     },
     {
       "transformation": "Compound",

@@ -4,50 +4,12 @@
 
 #include "apiclient/pkg/imaging/checks.h"
 #include "apiclient/pkg/imaging/errors.h"
+#include "apiclient/pkg/imaging/families.h"
 #include "base/fmt/fmt.h"
 
 namespace imaging {
 
 namespace validation = base::validation;
-
-struct ShapeValue : std::variant<CircleShapeType, PointShapeType, PolygonShapeType,
-                                 RectangleShapeType, UnionShapeType> {
-  using variant::variant;
-};
-
-ShapeType::ShapeType() = default;
-template <class Shape>
-ShapeType::ShapeType(Shape s) : v_(std::make_unique<ShapeValue>(std::move(s))) {}
-template ShapeType::ShapeType(CircleShapeType);
-template ShapeType::ShapeType(PointShapeType);
-template ShapeType::ShapeType(PolygonShapeType);
-template ShapeType::ShapeType(RectangleShapeType);
-template ShapeType::ShapeType(UnionShapeType);
-ShapeType::ShapeType(const ShapeType& o)
-    : v_(o.v_ ? std::make_unique<ShapeValue>(*o.v_) : nullptr) {}
-ShapeType::ShapeType(ShapeType&&) noexcept = default;
-ShapeType& ShapeType::operator=(const ShapeType& o) {
-  if (this != &o) v_ = o.v_ ? std::make_unique<ShapeValue>(*o.v_) : nullptr;
-  return *this;
-}
-ShapeType& ShapeType::operator=(ShapeType&&) noexcept = default;
-ShapeType::~ShapeType() = default;
-
-template <class Shape>
-const Shape* ShapeType::As() const {
-  return v_ ? std::get_if<Shape>(v_.get()) : nullptr;
-}
-template const CircleShapeType* ShapeType::As() const;
-template const PointShapeType* ShapeType::As() const;
-template const PolygonShapeType* ShapeType::As() const;
-template const RectangleShapeType* ShapeType::As() const;
-template const UnionShapeType* ShapeType::As() const;
-
-base::Result<std::string> ShapeType::MarshalJSON() const {
-  if (!v_) return {"null", nullptr};
-  return std::visit([](const auto& s) { return base::json::Marshal(s); },
-                    static_cast<const ShapeValue::variant&>(*v_));
-}
 
 base::error ShapeType::UnmarshalJSON(std::string_view data) {
   base::json::Value::Object object;
@@ -70,17 +32,10 @@ base::error ShapeType::UnmarshalJSON(std::string_view data) {
   } else {
     return base::New("invalid shape type");
   }
-  auto err = std::visit([&](auto& s) { return base::json::Unmarshal(data, s); },
-                        static_cast<ShapeValue::variant&>(shape));
+  auto err = std::visit([&](auto& s) { return base::json::Unmarshal(data, s); }, shape.base());
   if (err) return err;
   v_ = std::make_unique<ShapeValue>(std::move(shape));
   return nullptr;
-}
-
-base::error ShapeType::Validate() const {
-  if (!v_) return nullptr;
-  return std::visit([](const auto& s) { return s.Validate(); },
-                    static_cast<const ShapeValue::variant&>(*v_));
 }
 
 namespace {
@@ -132,11 +87,11 @@ base::error RegionOfInterestCrop::UnmarshalJSON(std::string_view data) {
     return base::Errorf("%w: 'regionOfInterest' field on RegionOfInterestCrop should be a map",
                         ErrUnmarshalRegionOfInterestCrop);
   }
-  RegionOfInterestCropT twin;
-  if (auto err = base::json::Unmarshal(data, twin)) {
+  RegionOfInterestCrop twin;
+  if (auto err = base::json::UnmarshalFields(data, twin)) {
     return base::Errorf("%w: %s", ErrUnmarshalRegionOfInterestCrop, err);
   }
-  static_cast<RegionOfInterestCropT&>(*this) = std::move(twin);
+  *this = std::move(twin);
   return nullptr;
 }
 

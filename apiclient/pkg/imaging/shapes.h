@@ -2,43 +2,34 @@
 // that uses one.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "apiclient/pkg/imaging/inline.h"
+#include "apiclient/pkg/imaging/transformations.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
 
 namespace imaging {
 
-struct ShapeValue;
-
 // One shape of any kind, or none (written as null). Reading picks the kind by the first of
 // "radius", "x", "points", "anchor", "shapes" that the object holds, members of a union alike.
-class ShapeType {
+class ShapeType : public family_detail::OneOf<ShapeValue> {
  public:
-  ShapeType();
-  template <class Shape>
-  ShapeType(Shape s);  // NOLINT(google-explicit-constructor)
-  ShapeType(const ShapeType& o);
-  ShapeType(ShapeType&&) noexcept;
-  ShapeType& operator=(const ShapeType& o);
-  ShapeType& operator=(ShapeType&&) noexcept;
-  ~ShapeType();
+  ShapeType() noexcept = default;
+  template <family_detail::Shape R>
+  ShapeType(R r);  // NOLINT(google-explicit-constructor)
 
-  bool present() const { return v_ != nullptr; }
-  template <class Shape>
-  const Shape* As() const;
+  template <family_detail::Shape R>
+  const R* As() const;
+  template <family_detail::Shape R>
+  R* As();
 
   base::Result<std::string> MarshalJSON() const;
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
-
- private:
-  std::unique_ptr<ShapeValue> v_;
 };
 
 struct PointShapeType {
@@ -84,23 +75,20 @@ struct RegionOfInterestCropTransformation : base::json::NamedText {
   using NamedText::NamedText;
 };
 
-// The fields, decoded plainly (the crop's own decoder fills this first).
-struct RegionOfInterestCropT {
+struct RegionOfInterestCrop {
   std::optional<GravityVariableInline> Gravity;
   std::optional<IntegerVariableInline> Height;
   ShapeType RegionOfInterest;
   std::optional<RegionOfInterestCropStyleVariableInline> Style;
   RegionOfInterestCropTransformation Transformation;
   std::optional<IntegerVariableInline> Width;
-};
-KORVEL_JSON_RECORD(RegionOfInterestCropT, (Gravity, "gravity", omitempty), (Height, "height"),
-                   (RegionOfInterest, "regionOfInterest"), (Style, "style", omitempty),
-                   (Transformation, "transformation"), (Width, "width"))
 
-struct RegionOfInterestCrop : RegionOfInterestCropT {
   // Fails wrapping ErrUnmarshalRegionOfInterestCrop; the record is changed only on success.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
 };
+KORVEL_JSON_RECORD(RegionOfInterestCrop, (Gravity, "gravity", omitempty), (Height, "height"),
+                   (RegionOfInterest, "regionOfInterest"), (Style, "style", omitempty),
+                   (Transformation, "transformation"), (Width, "width"))
 
 }  // namespace imaging

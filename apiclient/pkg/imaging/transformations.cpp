@@ -2,57 +2,219 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "apiclient/pkg/imaging/errors.h"
+#include "apiclient/pkg/imaging/families.h"
 #include "base/fmt/fmt.h"
 
 namespace imaging {
 
-namespace {
+namespace family_detail {
 
-// Sorted, for a binary search; names compare exactly.
-constexpr std::array<std::string_view, 32> kTransformationNames = {
-    "Append",       "AspectCrop",  "BackgroundColor",
-    "Blur",         "ChromaKey",   "Composite",
-    "Compound",     "Contrast",    "Crop",
-    "FaceCrop",     "FeatureCrop", "FitAndFill",
-    "Goop",         "Grayscale",   "HSL",
-    "HSV",          "IfDimension", "IfOrientation",
-    "MaxColors",    "Mirror",      "MonoHue",
-    "Opacity",      "PxQuery",     "RegionOfInterestCrop",
-    "RelativeCrop", "RemoveColor", "Resize",
-    "Rotate",       "Scale",       "Shear",
-    "Trim",         "UnsharpMask"};
-constexpr std::array<std::string_view, 18> kPostTransformationNames = {
-    "BackgroundColor", "Blur",          "ChromaKey",  "Composite", "Compound",
-    "Contrast",        "Goop",          "Grayscale",  "HSL",       "HSV",
-    "IfDimension",     "IfOrientation", "MaxColors",  "Mirror",    "MonoHue",
-    "Opacity",         "RemoveColor",   "UnsharpMask"};
-
-template <size_t N>
-bool known(const std::array<std::string_view, N>& names, std::string_view name) {
-  return std::binary_search(names.begin(), names.end(), name);
+template <class V>
+OneOf<V>::OneOf(const OneOf& o) : v_(o.v_ ? std::make_unique<V>(*o.v_) : nullptr) {}
+template <class V>
+OneOf<V>::OneOf(OneOf&& o) noexcept = default;
+template <class V>
+OneOf<V>& OneOf<V>::operator=(const OneOf& o) {
+  if (this != &o) v_ = o.v_ ? std::make_unique<V>(*o.v_) : nullptr;
+  return *this;
+}
+template <class V>
+OneOf<V>& OneOf<V>::operator=(OneOf&& o) noexcept = default;
+template <class V>
+OneOf<V>::~OneOf() = default;
+template <class V>
+void OneOf<V>::reset() noexcept {
+  v_.reset();
 }
 
-}  // namespace
+template class OneOf<TransformationValue>;
+template class OneOf<TransformationPostValue>;
+template class OneOf<ImageValue>;
+template class OneOf<ImagePostValue>;
+template class OneOf<ShapeValue>;
 
-namespace transformation_detail {
+}  // namespace family_detail
 
-base::error decodeList(std::string_view data, bool post, std::vector<base::json::RawMessage>& out) {
-  const base::error& listErr =
-      post ? ErrUnmarshalPostBreakpointTransformationList : ErrUnmarshalTransformationList;
-  std::vector<base::json::RawMessage> raw;
-  if (auto err = base::json::Unmarshal(data, raw)) return base::Errorf("%w: %s", listErr, err);
+namespace {
+
+// A kind's name in JSON and how to make an empty record of it.
+template <class V>
+struct FamilyEntry {
+  std::string_view name;
+  void (*make)(V& v);
+};
+
+template <class V, class R>
+void makeRecord(V& v) {
+  v.template emplace<R>();
+}
+
+// A post-breakpoint twin carries the tag of the record it mirrors.
+constexpr std::string_view tagOfRecord(std::string_view record) {
+  if (record.ends_with("Post")) record.remove_suffix(4);
+  return record;
+}
+
+template <class V, size_t N>
+constexpr std::array<FamilyEntry<V>, N> sortedTable(std::array<FamilyEntry<V>, N> t) {
+  std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return t;
+}
+
+#define IMAGING_ENTRY(V, T) FamilyEntry<V>{tagOfRecord(#T), &makeRecord<V, T>},
+#define IMAGING_TRANSFORMATION_ENTRY(T) IMAGING_ENTRY(TransformationValue, T)
+#define IMAGING_TRANSFORMATION_POST_ENTRY(T) IMAGING_ENTRY(TransformationPostValue, T)
+
+// Keyed by the exact "transformation" name.
+constexpr auto kTransformationTypes =
+    sortedTable(std::array{IMAGING_TRANSFORMATION_TYPES(IMAGING_TRANSFORMATION_ENTRY)});
+constexpr auto kTransformationTypesPost =
+    sortedTable(std::array{IMAGING_TRANSFORMATION_POST_TYPES(IMAGING_TRANSFORMATION_POST_ENTRY)});
+static_assert(kTransformationTypes.size() == 32 && kTransformationTypesPost.size() == 18);
+
+// Keyed by the lower-cased image type.
+constexpr std::array kImageTypes = {
+    FamilyEntry<ImageValue>{"box", &makeRecord<ImageValue, BoxImageType>},
+    FamilyEntry<ImageValue>{"circle", &makeRecord<ImageValue, CircleImageType>},
+    FamilyEntry<ImageValue>{"text", &makeRecord<ImageValue, TextImageType>},
+    FamilyEntry<ImageValue>{"url", &makeRecord<ImageValue, URLImageType>}};
+constexpr std::array kImageTypesPost = {
+    FamilyEntry<ImagePostValue>{"box", &makeRecord<ImagePostValue, BoxImageTypePost>},
+    FamilyEntry<ImagePostValue>{"circle", &makeRecord<ImagePostValue, CircleImageTypePost>},
+    FamilyEntry<ImagePostValue>{"text", &makeRecord<ImagePostValue, TextImageTypePost>},
+    FamilyEntry<ImagePostValue>{"url", &makeRecord<ImagePostValue, URLImageTypePost>}};
+
+#undef IMAGING_TRANSFORMATION_POST_ENTRY
+#undef IMAGING_TRANSFORMATION_ENTRY
+#undef IMAGING_ENTRY
+
+template <class V, size_t N>
+const FamilyEntry<V>* findKind(const std::array<FamilyEntry<V>, N>& table, std::string_view name) {
+  auto it = std::lower_bound(table.begin(), table.end(), name,
+                             [](const auto& e, std::string_view n) { return e.name < n; });
+  return it != table.end() && it->name == name ? &*it : nullptr;
+}
+
+template <class V>
+const auto& transformationTable() {
+  if constexpr (std::is_same_v<V, TransformationValue>) {
+    return kTransformationTypes;
+  } else {
+    return kTransformationTypesPost;
+  }
+}
+
+template <class V>
+const auto& imageTable() {
+  if constexpr (std::is_same_v<V, ImageValue>) {
+    return kImageTypes;
+  } else {
+    return kImageTypesPost;
+  }
+}
+
+bool isNull(std::string_view data) {
+  while (!data.empty() && (data.front() == ' ' || data.front() == '\t' || data.front() == '\n' ||
+                           data.front() == '\r')) {
+    data.remove_prefix(1);
+  }
+  return data.starts_with("null");
+}
+
+template <class V>
+base::Result<std::string> marshalValue(const std::unique_ptr<V>& v) {
+  if (!v) return {"null", nullptr};
+  return std::visit([](const auto& r) { return base::json::Marshal(r); }, v->base());
+}
+
+template <class V>
+base::error validateValue(const std::unique_ptr<V>& v) {
+  if (!v) return nullptr;
+  return std::visit([](const auto& r) { return r.Validate(); }, v->base());
+}
+
+// Decodes data into a fresh record of the entry's kind and keeps it only on success.
+template <class V>
+base::error decodeKind(std::string_view data, const FamilyEntry<V>& kind, std::unique_ptr<V>& out) {
+  auto v = std::make_unique<V>();
+  kind.make(*v);
+  auto err = std::visit([&](auto& r) { return base::json::Unmarshal(data, r); }, v->base());
+  if (err) return err;
+  out = std::move(v);
+  return nullptr;
+}
+
+using Members = std::map<std::string, base::json::RawMessage>;
+
+// The text under key, when it is one.
+std::optional<std::string> textMember(const Members& m, std::string_view key) {
+  auto it = m.find(std::string(key));
+  if (it == m.end() || !it->second.view().starts_with('"')) return std::nullopt;
+  std::string text;
+  if (base::json::Unmarshal(it->second.view(), text)) return std::nullopt;
+  return text;
+}
+
+template <class V>
+base::error decodeTransformation(std::string_view data, std::unique_ptr<V>& out) {
+  if (isNull(data)) {
+    out.reset();
+    return nullptr;
+  }
+  Members members;
+  if (auto err = base::json::Unmarshal(data, members)) return err;
+  if (!members.contains("transformation")) {
+    return base::New("transformation should contain 'transformation' field");
+  }
+  auto name = textMember(members, "transformation");
+  if (!name) return base::New("'transformation' field on transformation entry should be a string");
+  const auto* kind = findKind(transformationTable<V>(), *name);
+  if (!kind) return base::Errorf("unsupported transformation type: %s", *name);
+  return decodeKind(data, *kind, out);
+}
+
+template <class V>
+base::error decodeImage(std::string_view data, std::unique_ptr<V>& out) {
+  if (isNull(data)) {
+    out.reset();
+    return nullptr;
+  }
+  Members members;
+  if (auto err = base::json::Unmarshal(data, members)) return err;
+  std::string type;
+  if (members.contains("type")) {
+    auto text = textMember(members, "type");
+    if (!text) return base::New("'type' field on image should be a string");
+    type = std::move(*text);
+  } else if (members.contains("url")) {
+    type = "URL";
+  } else {
+    return base::New("missing image type");
+  }
+  std::string lower = type;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  const auto* kind = findKind(imageTable<V>(), lower);
+  if (!kind) return base::Errorf("invalid image type: %s", type);
+  return decodeKind(data, *kind, out);
+}
+
+template <class V, class List>
+base::error decodeTransformationList(std::string_view data, const base::error& listErr, List& out) {
   std::vector<std::optional<base::json::Value::Object>> objects;
   if (auto err = base::json::Unmarshal(data, objects)) {
     return base::Errorf("%w: %s", listErr, err);
   }
-  for (size_t i = 0; i < objects.size(); ++i) {
+  for (const auto& object : objects) {
     const base::json::Value* tag = nullptr;
-    if (objects[i]) {
-      auto it = objects[i]->find("transformation");
-      if (it != objects[i]->end()) tag = &it->second;
+    if (object) {
+      auto it = object->find("transformation");
+      if (it != object->end()) tag = &it->second;
     }
     if (!tag) {
       return base::Errorf("%w: transformation should contain 'transformation' field", listErr);
@@ -61,15 +223,104 @@ base::error decodeList(std::string_view data, bool post, std::vector<base::json:
       return base::Errorf("%w: 'transformation' field on transformation entry should be a string",
                           listErr);
     }
-    const std::string& name = tag->AsString();
-    if (post ? !known(kPostTransformationNames, name) : !known(kTransformationNames, name)) {
-      return base::Errorf("%w: unsupported transformation type: %s", listErr, name);
+    // Written back from the generic value, so numbers pass through a double (100.0 reads as an
+    // integer 100).
+    auto text = base::json::Marshal(*object);
+    if (text.err) return base::Errorf("%w: %s", listErr, text.err);
+    const auto* kind = findKind(transformationTable<V>(), tag->AsString());
+    if (!kind) {
+      return base::Errorf("%w: unsupported transformation type: %s", listErr, tag->AsString());
     }
-    out.push_back(std::move(raw[i]));
+    auto& entry = out.emplace_back();
+    std::unique_ptr<V> record;
+    if (auto err = decodeKind(text.value, *kind, record)) {
+      out.pop_back();
+      return base::Errorf("%w: %s", listErr, err);
+    }
+    entry = decltype(entry)(std::move(record));
   }
   return nullptr;
 }
 
+}  // namespace
+
+bool family_detail::knownTransformation(std::string_view name, bool post) {
+  return post ? findKind(kTransformationTypesPost, name) != nullptr
+              : findKind(kTransformationTypes, name) != nullptr;
+}
+
+namespace transformation_detail {
+
+base::error decodeList(std::string_view data, std::vector<TransformationType>& out) {
+  return decodeTransformationList<TransformationValue>(data, ErrUnmarshalTransformationList, out);
+}
+
+base::error decodeList(std::string_view data, std::vector<TransformationTypePost>& out) {
+  return decodeTransformationList<TransformationPostValue>(
+      data, ErrUnmarshalPostBreakpointTransformationList, out);
+}
+
 }  // namespace transformation_detail
+
+// The members that every family value has, given its variant and its members' concept; then each
+// member's constructor and access.
+#define IMAGING_FAMILY(Family, V, Member)                          \
+  template <family_detail::Member R>                               \
+  Family::Family(R r) {                                            \
+    v_ = std::make_unique<V>(std::in_place_type<R>, std::move(r)); \
+  }                                                                \
+  template <family_detail::Member R>                               \
+  const R* Family::As() const {                                    \
+    return v_ ? std::get_if<R>(&v_->base()) : nullptr;             \
+  }                                                                \
+  template <family_detail::Member R>                               \
+  R* Family::As() {                                                \
+    return v_ ? std::get_if<R>(&v_->base()) : nullptr;             \
+  }                                                                \
+  base::Result<std::string> Family::MarshalJSON() const {          \
+    return marshalValue(v_);                                       \
+  }                                                                \
+  base::error Family::Validate() const {                           \
+    return validateValue(v_);                                      \
+  }
+#define IMAGING_DECODER(Family, V, decode)                   \
+  base::error Family::UnmarshalJSON(std::string_view data) { \
+    return decode<V>(data, v_);                              \
+  }
+#define IMAGING_MEMBER(Family, T)          \
+  template Family::Family(T);              \
+  template const T* Family::As<T>() const; \
+  template T* Family::As<T>();
+
+IMAGING_FAMILY(TransformationType, TransformationValue, Transformation)
+IMAGING_FAMILY(TransformationTypePost, TransformationPostValue, TransformationPost)
+IMAGING_FAMILY(ImageType, ImageValue, Image)
+IMAGING_FAMILY(ImageTypePost, ImagePostValue, ImagePost)
+// Shapes decode by their keys (shapes.cpp).
+IMAGING_FAMILY(ShapeType, ShapeValue, Shape)
+IMAGING_DECODER(TransformationType, TransformationValue, decodeTransformation)
+IMAGING_DECODER(TransformationTypePost, TransformationPostValue, decodeTransformation)
+IMAGING_DECODER(ImageType, ImageValue, decodeImage)
+IMAGING_DECODER(ImageTypePost, ImagePostValue, decodeImage)
+
+#define IMAGING_T(T) IMAGING_MEMBER(TransformationType, T)
+IMAGING_TRANSFORMATION_TYPES(IMAGING_T)
+#undef IMAGING_T
+#define IMAGING_TP(T) IMAGING_MEMBER(TransformationTypePost, T)
+IMAGING_TRANSFORMATION_POST_TYPES(IMAGING_TP)
+#undef IMAGING_TP
+#define IMAGING_I(T) IMAGING_MEMBER(ImageType, T)
+IMAGING_IMAGE_TYPES(IMAGING_I)
+#undef IMAGING_I
+#define IMAGING_IP(T) IMAGING_MEMBER(ImageTypePost, T)
+IMAGING_IMAGE_POST_TYPES(IMAGING_IP)
+#undef IMAGING_IP
+#define IMAGING_S(T) IMAGING_MEMBER(ShapeType, T)
+IMAGING_SHAPE_TYPES(IMAGING_S)
+#undef IMAGING_S
+
+#undef IMAGING_DECODER
+#undef IMAGING_MEMBER
+#undef IMAGING_FAMILY
 
 }  // namespace imaging

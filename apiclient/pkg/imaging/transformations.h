@@ -1,34 +1,237 @@
-// The two transformation lists of an image policy. Each entry's kind is told by its
-// "transformation" name, which must be one of its list's family; the entries themselves are
-// kept as the JSON they arrived as, in order.
+// The closed families of the image policy model and the two transformation lists. A family value
+// holds one record of its family, or none; it is built from any member record:
+//
+//   imaging::Transformations list{
+//       imaging::Blur{.Sigma = imaging::NumberVariableInline{.Value = 2}, .Transformation =
+//       "Blur"}, imaging::Crop{.Height = ..., .Transformation = "Crop", .Width = ...}};
+//
+// Its JSON is that of the record it holds (null when empty); reading picks the record by the
+// JSON's own kind marker ("transformation" for transformations, "type" or "url" for images).
+// The member records are declared in leaves.h, nested.h and shapes.h; families.h gives the
+// variant that a value holds, for visiting it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/errors/errors.h"
 #include "base/json/json.h"
 
+// The members of each family, in the order of their variant.
+#define IMAGING_TRANSFORMATION_TYPES(X) \
+  X(Append)                             \
+  X(AspectCrop)                         \
+  X(BackgroundColor)                    \
+  X(Blur)                               \
+  X(ChromaKey)                          \
+  X(Composite)                          \
+  X(Compound)                           \
+  X(Contrast)                           \
+  X(Crop)                               \
+  X(FaceCrop)                           \
+  X(FeatureCrop)                        \
+  X(FitAndFill)                         \
+  X(Goop)                               \
+  X(Grayscale)                          \
+  X(HSL)                                \
+  X(HSV)                                \
+  X(IfDimension)                        \
+  X(IfOrientation)                      \
+  X(MaxColors)                          \
+  X(Mirror)                             \
+  X(MonoHue)                            \
+  X(Opacity)                            \
+  X(PxQuery)                            \
+  X(RegionOfInterestCrop)               \
+  X(RelativeCrop)                       \
+  X(RemoveColor)                        \
+  X(Resize)                             \
+  X(Rotate)                             \
+  X(Scale)                              \
+  X(Shear)                              \
+  X(Trim)                               \
+  X(UnsharpMask)
+#define IMAGING_TRANSFORMATION_POST_TYPES(X) \
+  X(BackgroundColor)                         \
+  X(Blur)                                    \
+  X(ChromaKey)                               \
+  X(CompositePost)                           \
+  X(CompoundPost)                            \
+  X(Contrast)                                \
+  X(Goop)                                    \
+  X(Grayscale)                               \
+  X(HSL)                                     \
+  X(HSV)                                     \
+  X(IfDimensionPost)                         \
+  X(IfOrientationPost)                       \
+  X(MaxColors)                               \
+  X(Mirror)                                  \
+  X(MonoHue)                                 \
+  X(Opacity)                                 \
+  X(RemoveColor)                             \
+  X(UnsharpMask)
+#define IMAGING_IMAGE_TYPES(X) X(BoxImageType) X(CircleImageType) X(TextImageType) X(URLImageType)
+#define IMAGING_IMAGE_POST_TYPES(X) \
+  X(BoxImageTypePost) X(CircleImageTypePost) X(TextImageTypePost) X(URLImageTypePost)
+#define IMAGING_SHAPE_TYPES(X) \
+  X(CircleShapeType) X(PointShapeType) X(PolygonShapeType) X(RectangleShapeType) X(UnionShapeType)
+
 namespace imaging {
 
+#define IMAGING_DECLARE(T) struct T;
+IMAGING_TRANSFORMATION_TYPES(IMAGING_DECLARE)
+IMAGING_TRANSFORMATION_POST_TYPES(IMAGING_DECLARE)
+IMAGING_IMAGE_TYPES(IMAGING_DECLARE)
+IMAGING_IMAGE_POST_TYPES(IMAGING_DECLARE)
+IMAGING_SHAPE_TYPES(IMAGING_DECLARE)
+#undef IMAGING_DECLARE
+
+// The variants that family values hold (families.h).
+struct TransformationValue;
+struct TransformationPostValue;
+struct ImageValue;
+struct ImagePostValue;
+struct ShapeValue;
+
+namespace family_detail {
+
+#define IMAGING_SAME(T) || std::is_same_v<R, T>
+template <class R>
+concept Transformation = false IMAGING_TRANSFORMATION_TYPES(IMAGING_SAME);
+template <class R>
+concept TransformationPost = false IMAGING_TRANSFORMATION_POST_TYPES(IMAGING_SAME);
+template <class R>
+concept Image = false IMAGING_IMAGE_TYPES(IMAGING_SAME);
+template <class R>
+concept ImagePost = false IMAGING_IMAGE_POST_TYPES(IMAGING_SAME);
+template <class R>
+concept Shape = false IMAGING_SHAPE_TYPES(IMAGING_SAME);
+#undef IMAGING_SAME
+
+// What every family value shares: value semantics over a heap-held variant (the records nest
+// inside each other, so the variant cannot be held in place).
+template <class V>
+class OneOf {
+ public:
+  OneOf() noexcept = default;
+  OneOf(const OneOf& o);
+  OneOf(OneOf&& o) noexcept;
+  OneOf& operator=(const OneOf& o);
+  OneOf& operator=(OneOf&& o) noexcept;
+  ~OneOf();
+
+  bool present() const { return v_ != nullptr; }
+  // The omitempty test: no record.
+  bool empty() const { return v_ == nullptr; }
+  void reset() noexcept;
+
+  // The variant held, or null (complete in families.h).
+  const V* get() const { return v_.get(); }
+  V* get() { return v_.get(); }
+
+ protected:
+  std::unique_ptr<V> v_;
+};
+
+// Whether name is the exact "transformation" name of a kind of the pre- or post-breakpoint
+// family.
+bool knownTransformation(std::string_view name, bool post);
+
+}  // namespace family_detail
+
+// One record of the `TransformationType` family (32 kinds), or none.
+class TransformationType : public family_detail::OneOf<TransformationValue> {
+ public:
+  TransformationType() noexcept = default;
+  template <family_detail::Transformation R>
+  TransformationType(R r);  // NOLINT(google-explicit-constructor)
+
+  // The record when it is of kind R, else null.
+  template <family_detail::Transformation R>
+  const R* As() const;
+  template <family_detail::Transformation R>
+  R* As();
+
+  // The record's JSON; null when empty.
+  base::Result<std::string> MarshalJSON() const;
+  // By the object's "transformation" name; null empties the value.
+  base::error UnmarshalJSON(std::string_view data);
+  // The held record's check; an empty value passes.
+  base::error Validate() const;
+};
+
+// One record of the `TransformationTypePost` family (18 kinds), or none.
+class TransformationTypePost : public family_detail::OneOf<TransformationPostValue> {
+ public:
+  TransformationTypePost() noexcept = default;
+  template <family_detail::TransformationPost R>
+  TransformationTypePost(R r);  // NOLINT(google-explicit-constructor)
+
+  template <family_detail::TransformationPost R>
+  const R* As() const;
+  template <family_detail::TransformationPost R>
+  R* As();
+
+  base::Result<std::string> MarshalJSON() const;
+  base::error UnmarshalJSON(std::string_view data);
+  base::error Validate() const;
+};
+
+// One record of the `ImageType` family, or none.
+class ImageType : public family_detail::OneOf<ImageValue> {
+ public:
+  ImageType() noexcept = default;
+  template <family_detail::Image R>
+  ImageType(R r);  // NOLINT(google-explicit-constructor)
+
+  template <family_detail::Image R>
+  const R* As() const;
+  template <family_detail::Image R>
+  R* As();
+
+  base::Result<std::string> MarshalJSON() const;
+  // By the object's "type" in lower case, else "url" for a URL image; null empties the value.
+  base::error UnmarshalJSON(std::string_view data);
+  base::error Validate() const;
+};
+
+// One record of the `ImageTypePost` family, or none.
+class ImageTypePost : public family_detail::OneOf<ImagePostValue> {
+ public:
+  ImageTypePost() noexcept = default;
+  template <family_detail::ImagePost R>
+  ImageTypePost(R r);  // NOLINT(google-explicit-constructor)
+
+  template <family_detail::ImagePost R>
+  const R* As() const;
+  template <family_detail::ImagePost R>
+  R* As();
+
+  base::Result<std::string> MarshalJSON() const;
+  base::error UnmarshalJSON(std::string_view data);
+  base::error Validate() const;
+};
+
 namespace transformation_detail {
-base::error decodeList(std::string_view data, bool post, std::vector<base::json::RawMessage>& out);
+base::error decodeList(std::string_view data, std::vector<TransformationType>& out);
+base::error decodeList(std::string_view data, std::vector<TransformationTypePost>& out);
 }  // namespace transformation_detail
 
-template <bool Post>
-struct TransformationList : std::vector<base::json::RawMessage> {
-  base::Result<std::string> MarshalJSON() const {
-    return base::json::Marshal(static_cast<const std::vector<base::json::RawMessage>&>(*this));
-  }
+// An ordered list of one transformation family; written as an array of its records (an empty
+// element as null). Reading fails on an entry without a text "transformation" naming one of
+// the family's kinds; the entries before a failing one stay.
+template <class T>
+struct TransformationList : std::vector<T> {
+  using std::vector<T>::vector;
   base::error UnmarshalJSON(std::string_view data) {
-    return transformation_detail::decodeList(data, Post, *this);
+    return transformation_detail::decodeList(data, *this);
   }
 };
 
-// Entries of the `TransformationType` family (32 names).
-using Transformations = TransformationList<false>;
-// Entries of the `TransformationTypePost` family (18 names).
-using PostBreakpointTransformations = TransformationList<true>;
+using Transformations = TransformationList<TransformationType>;
+using PostBreakpointTransformations = TransformationList<TransformationTypePost>;
 
 }  // namespace imaging
