@@ -126,8 +126,10 @@ TEST_P(PolicyResources, ImagePolicyWritesStagingAndProductionByTheFlag) {
                   .state = {{"version", "4"}, {"activate_on_production", "true"}},
                   .requests = std::vector<std::string>{"PUT " + production, "GET " + staging}}},
                 state);
-  EXPECT_EQ(fake_.PolicyOf("production", "ps_img", "p1")->body,
-            fake_.PolicyOf("staging", "ps_img", "p1")->body);
+  // The suppressed plan keeps the stored text: production gets the staging policy's rendering.
+  auto activated = fake_.PolicyOf("production", "ps_img", "p1")->body;
+  EXPECT_EQ(activated["output"]["quality"], 90);
+  EXPECT_EQ(activated["rolloutDuration"], 3600);
   // Back to false without a new content: no write at all.
   state = r.Run({{.name = "deactivate",
                   .config = policyConfig("ps_img", "p1", kImagePolicyQuality90),
@@ -154,8 +156,14 @@ TEST_P(PolicyResources, ImagePolicyWritesStagingAndProductionByTheFlag) {
                            .requests = std::vector<std::string>{
                                "GET " + staging, "GET " + production, "GET " + staging}}});
   EXPECT_THAT(Str(imported, "json"), ::testing::Not(::testing::HasSubstr("rolloutDuration")));
-  r.ExpectNoChange(imported, r.Config(policyConfig("ps_img", "p1", kImagePolicyReordered, true)),
+  // The rollout duration comes from the configuration only: a configured one is a change.
+  auto withoutRollout = nlohmann::json::parse(kImagePolicyReordered);
+  withoutRollout.erase("rolloutDuration");
+  r.ExpectNoChange(imported, r.Config(policyConfig("ps_img", "p1", withoutRollout.dump(), true)),
                    "imported state against the configuration");
+  auto withRollout =
+      r.Plan(imported, r.Config(policyConfig("ps_img", "p1", kImagePolicy, true)), "rollout");
+  EXPECT_EQ(Str(withRollout.value, "version"), "<unknown>");
 
   r.Run({{.name = "destroy",
           .destroy = true,
