@@ -225,6 +225,10 @@ TEST_P(PolicyResources, RefusalsAndFailures) {
           .config = policyConfig("ps_img", "p1", R"({"hosts":5})"),
           .error = "json: cannot unmarshal number into Go struct field",
           .requests = std::vector<std::string>{}}});
+  r.Run({{.name = "empty policy_id",
+          .config = policyConfig("ps_img", "", kImagePolicy),
+          .error = "value not found: policy_id",
+          .requests = std::vector<std::string>{}}});
   r.Run({{.name = "unknown set",
           .config = policyConfig("nope", "p1", kImagePolicy),
           .error = "upsert policy: API error: \n{",
