@@ -108,19 +108,19 @@ Diagnostics resourcePolicyRead(const base::Context& ctx, ResourceData* d, const 
   if (!op) return op.Diagnostics();
   op.Log().Debug("Reading policy");
   PolicyAddress a;
-  if (auto err = readPolicyAddress(d, a)) return errorDiagnostic(err);
+  if (auto err = readPolicyAddress(d, a)) return sdk::diag::FromErr(err);
   auto [policy, err] = getKindPolicy<Kind>(op, a, api::NetworkStaging.value);
-  if (err) return errorDiagnostic(err);
+  if (err) return sdk::diag::FromErr(err);
   auto [in, rerr] = repackPolicyOutputToInput<Kind>(policy);
-  if (rerr) return errorDiagnostic(rerr);
+  if (rerr) return sdk::diag::FromErr(rerr);
   auto [rollout, oerr] = getRolloutDuration<Kind>(d);
-  if (oerr) return errorDiagnostic(oerr);
+  if (oerr) return sdk::diag::FromErr(oerr);
   in.RolloutDuration = rollout;
   auto [text, jerr] = getPolicyJSON(in);
-  if (jerr) return errorDiagnostic(jerr);
+  if (jerr) return sdk::diag::FromErr(jerr);
   if (auto serr = tf::SetAttrs(
           d, {{"json", Any(std::move(text))}, {"version", Any(Kind::Of(policy)->Version)}})) {
-    return errorDiagnostic(serr);
+    return sdk::diag::FromErr(serr);
   }
   return {};
 }
@@ -134,10 +134,10 @@ Diagnostics upsertPolicy(const base::Context& ctx, ResourceData* d, const std::a
                                        {"contract_id", a.contractID},
                                        {"policyset_id", a.policySetID},
                                        {"json", text}})) {
-    return errorDiagnostic(err);
+    return sdk::diag::FromErr(err);
   }
   typename Kind::Input policy;
-  if (auto err = base::json::Unmarshal(text, policy)) return errorDiagnostic(err);
+  if (auto err = base::json::Unmarshal(text, policy)) return sdk::diag::FromErr(err);
   api::UpsertPolicyRequest req;
   req.PolicyID = a.policyID;
   req.ContractID = a.contractID;
@@ -146,15 +146,15 @@ Diagnostics upsertPolicy(const base::Context& ctx, ResourceData* d, const std::a
   if (d->IsNewResource() || d->HasChanges(policyContentAttributes())) {
     req.Network = api::PolicyNetwork(api::NetworkStaging.value);
     auto [written, err] = op.API().UpsertPolicy(op.Ctx(), req);
-    if (err) return errorDiagnostic(err);
+    if (err) return sdk::diag::FromErr(err);
     d->SetId(base::Sprintf("%s:%s", a.policySetID, written.ID));
   }
   auto [activate, berr] = tf::GetBoolValue("activate_on_production", d);
-  if (berr && !base::Is(berr, tf::ErrValueMissing)) return errorDiagnostic(berr);
+  if (berr && !base::Is(berr, tf::ErrValueMissing)) return sdk::diag::FromErr(berr);
   if (!berr && activate) {
     // The configured policy, not the one read back from staging.
     req.Network = api::PolicyNetwork(api::NetworkProduction.value);
-    if (auto err = op.API().UpsertPolicy(op.Ctx(), req).err) return errorDiagnostic(err);
+    if (auto err = op.API().UpsertPolicy(op.Ctx(), req).err) return sdk::diag::FromErr(err);
   }
   return resourcePolicyRead<Kind>(ctx, d, m);
 }
@@ -182,7 +182,7 @@ Diagnostics resourcePolicyDelete(const base::Context& ctx, ResourceData* d, cons
   op.Log().Debug("Deleting policy");
   PolicyAddress a;
   auto [policyID, perr] = tf::GetStringValue("policy_id", d);
-  if (perr) return errorDiagnostic(perr);
+  if (perr) return sdk::diag::FromErr(perr);
   if (policyID == kAutoPolicyID) {
     return {sdk::diag::NewWarning(
         "Brunavel API does not support '.auto' policy deletion, it can be removed when removing "
@@ -191,7 +191,7 @@ Diagnostics resourcePolicyDelete(const base::Context& ctx, ResourceData* d, cons
   a.policyID = std::move(policyID);
   if (auto err =
           korvel::GetValues(d, {{"contract_id", a.contractID}, {"policyset_id", a.policySetID}})) {
-    return errorDiagnostic(err);
+    return sdk::diag::FromErr(err);
   }
   api::DeletePolicyRequest req;
   req.PolicyID = a.policyID;
@@ -199,7 +199,7 @@ Diagnostics resourcePolicyDelete(const base::Context& ctx, ResourceData* d, cons
   req.PolicySetID = a.policySetID;
   for (const auto* network : {&api::NetworkStaging, &api::NetworkProduction}) {
     req.Network = api::PolicyNetwork(network->value);
-    if (auto err = op.API().DeletePolicy(op.Ctx(), req).err) return errorDiagnostic(err);
+    if (auto err = op.API().DeletePolicy(op.Ctx(), req).err) return sdk::diag::FromErr(err);
   }
   d->SetId("");
   return {};

@@ -7,10 +7,7 @@
 namespace providers::imaging {
 namespace {
 
-struct TypeEntry {
-  std::string_view name;
-  std::shared_ptr<sdk::schema::Resource> (*make)();
-};
+using TypeEntry = korvel::ProductEntry;
 
 // A row without its declaring function is listed, not served.
 constexpr TypeEntry kDataSources[] = {
@@ -55,10 +52,6 @@ std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options) {
 
 std::shared_ptr<api::Imaging> provider::Client(const korvel::OperationMeta& meta) const {
   return TableSubprovider::Client<api::Imaging>(meta);
-}
-
-sdk::diag::Diagnostics errorDiagnostic(const base::error& err) {
-  return {sdk::diag::NewError(err->Text())};
 }
 
 Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function) {

@@ -26,14 +26,14 @@ Diagnostics resourceImagingPolicySetRead(const base::Context& ctx, ResourceData*
   if (!op) return op.Diagnostics();
   op.Log().Debugf("Reading Policy Set with ID==%s", d->Id());
   auto [contract, cerr] = tf::GetStringValue("contract_id", d);
-  if (cerr) return errorDiagnostic(cerr);
+  if (cerr) return sdk::diag::FromErr(cerr);
   auto [set, err] =
       op.API().GetPolicySet(op.Ctx(), {.PolicySetID = d->Id(), .ContractID = contract});
-  if (err) return errorDiagnostic(err);
+  if (err) return sdk::diag::FromErr(err);
   if (auto serr = tf::SetAttrs(d, {{"name", Any(std::move(set.Name))},
                                    {"region", Any(std::move(set.Region.value))},
                                    {"type", Any(std::move(set.Type))}})) {
-    return errorDiagnostic(serr);
+    return sdk::diag::FromErr(serr);
   }
   return {};
 }
@@ -46,7 +46,7 @@ Diagnostics resourceImagingPolicySetCreate(const base::Context& ctx, ResourceDat
   std::string contract, name, region, type;
   if (auto err = korvel::GetValues(
           d, {{"contract_id", contract}, {"name", name}, {"region", region}, {"type", type}})) {
-    return errorDiagnostic(err);
+    return sdk::diag::FromErr(err);
   }
   api::CreatePolicySetRequest req;
   req.ContractID = std::move(contract);
@@ -54,7 +54,7 @@ Diagnostics resourceImagingPolicySetCreate(const base::Context& ctx, ResourceDat
   req.Region = api::Region(std::move(region));
   req.Type = api::MediaType(std::move(type));
   auto [set, err] = op.API().CreatePolicySet(op.Ctx(), req);
-  if (err) return errorDiagnostic(err);
+  if (err) return sdk::diag::FromErr(err);
   d->SetId(set.ID);
   return resourceImagingPolicySetRead(ctx, d, m);
 }
@@ -67,7 +67,7 @@ Diagnostics resourceImagingPolicySetUpdate(const base::Context& ctx, ResourceDat
   std::string contract, name, region;
   if (auto err =
           korvel::GetValues(d, {{"contract_id", contract}, {"name", name}, {"region", region}})) {
-    return errorDiagnostic(err);
+    return sdk::diag::FromErr(err);
   }
   // Both are sent whichever changed; contract and type changes replace the set.
   api::UpdatePolicySetRequest req;
@@ -75,7 +75,7 @@ Diagnostics resourceImagingPolicySetUpdate(const base::Context& ctx, ResourceDat
   req.ContractID = std::move(contract);
   req.Name = std::move(name);
   req.Region = api::Region(std::move(region));
-  if (auto err = op.API().UpdatePolicySet(op.Ctx(), req).err) return errorDiagnostic(err);
+  if (auto err = op.API().UpdatePolicySet(op.Ctx(), req).err) return sdk::diag::FromErr(err);
   return resourceImagingPolicySetRead(ctx, d, m);
 }
 
@@ -102,12 +102,12 @@ Diagnostics resourceImagingPolicySetDelete(const base::Context& ctx, ResourceDat
   if (!op) return op.Diagnostics();
   op.Log().Debugf("Deleting policy set with ID==%s", d->Id());
   auto [contract, cerr] = tf::GetStringValue("contract_id", d);
-  if (cerr) return errorDiagnostic(cerr);
+  if (cerr) return sdk::diag::FromErr(cerr);
   const std::string setID = d->Id();
   auto [staging, serr] = countSetPolicies(op, contract, setID, api::NetworkStaging);
-  if (serr) return errorDiagnostic(serr);
+  if (serr) return sdk::diag::FromErr(serr);
   auto [production, perr] = countSetPolicies(op, contract, setID, api::NetworkProduction);
-  if (perr) return errorDiagnostic(perr);
+  if (perr) return sdk::diag::FromErr(perr);
   if (const int64_t held = staging + production; held > 0) {
     return {sdk::diag::NewError(base::Sprintf(
         "policy set with ID==%s cannot be deleted, since it contains %d associated policies", setID,
@@ -115,7 +115,7 @@ Diagnostics resourceImagingPolicySetDelete(const base::Context& ctx, ResourceDat
   }
   if (auto err =
           op.API().DeletePolicySet(op.Ctx(), {.PolicySetID = setID, .ContractID = contract})) {
-    return errorDiagnostic(err);
+    return sdk::diag::FromErr(err);
   }
   d->SetId("");
   return {};
