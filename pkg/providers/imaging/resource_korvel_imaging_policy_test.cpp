@@ -52,22 +52,17 @@ const char kImagePolicyReordered[] = R"({
     "rolloutDuration": 3600,
     "unknownKey": true
 })";
-const char kImagePolicyTransformationsSwapped[] =
-    R"({"rolloutDuration":3600,"hosts":["b.example","a.example"],)"
-    R"("breakpoints":{"widths":[1280,320]},"output":{"allowedFormats":["webp","jpeg"],)"
-    R"("forcedFormats":["png","avif"],"quality":80},"variables":[)"
-    R"({"name":"width","type":"number","defaultValue":"100"},)"
-    R"({"name":"color","type":"color","defaultValue":"#fff"}],)"
-    R"("transformations":[{"transformation":"Contrast","brightness":0.5},)"
-    R"({"transformation":"Blur","sigma":2}]})";
-const char kImagePolicyQuality90[] =
-    R"({"rolloutDuration":3600,"hosts":["b.example","a.example"],)"
-    R"("breakpoints":{"widths":[1280,320]},"output":{"allowedFormats":["webp","jpeg"],)"
-    R"("forcedFormats":["png","avif"],"quality":90},"variables":[)"
-    R"({"name":"width","type":"number","defaultValue":"100"},)"
-    R"({"name":"color","type":"color","defaultValue":"#fff"}],)"
-    R"("transformations":[{"transformation":"Blur","sigma":2},)"
-    R"({"transformation":"Contrast","brightness":0.5}]})";
+// The configured policy with the two transformations swapped, or another quality.
+std::string imagePolicySwapped() {
+  auto p = nlohmann::json::parse(kImagePolicy);
+  std::swap(p["transformations"][0], p["transformations"][1]);
+  return p.dump();
+}
+std::string imagePolicyQuality(int quality) {
+  auto p = nlohmann::json::parse(kImagePolicy);
+  p["output"]["quality"] = quality;
+  return p.dump();
+}
 
 TEST_P(PolicyResources, ImagePolicyWritesStagingAndProductionByTheFlag) {
   ResourceHarness r(*provider_, "korvel_imaging_policy_image", {"json"});
@@ -107,14 +102,13 @@ TEST_P(PolicyResources, ImagePolicyWritesStagingAndProductionByTheFlag) {
                 noHostsState);
 
   // The order of transformations counts: a new version.
-  auto swapped =
-      r.Plan(state, r.Config(policyConfig("ps_img", "p1", kImagePolicyTransformationsSwapped)),
-             "transformations swapped");
+  auto swapped = r.Plan(state, r.Config(policyConfig("ps_img", "p1", imagePolicySwapped())),
+                        "transformations swapped");
   EXPECT_EQ(Str(swapped.value, "version"), "<unknown>");
   EXPECT_NE(Str(swapped.value, "json"), Str(state, "json"));
 
   state = r.Run({{.name = "new content, staging only",
-                  .config = policyConfig("ps_img", "p1", kImagePolicyQuality90),
+                  .config = policyConfig("ps_img", "p1", imagePolicyQuality(90)),
                   .state = {{"version", "4"}},
                   .requests = std::vector<std::string>{"PUT " + staging, "GET " + staging}}},
                 state);
@@ -122,7 +116,7 @@ TEST_P(PolicyResources, ImagePolicyWritesStagingAndProductionByTheFlag) {
 
   // Only the flag turns true: production gets the configured policy, staging keeps its version.
   state = r.Run({{.name = "activate",
-                  .config = policyConfig("ps_img", "p1", kImagePolicyQuality90, true),
+                  .config = policyConfig("ps_img", "p1", imagePolicyQuality(90), true),
                   .state = {{"version", "4"}, {"activate_on_production", "true"}},
                   .requests = std::vector<std::string>{"PUT " + production, "GET " + staging}}},
                 state);
@@ -132,7 +126,7 @@ TEST_P(PolicyResources, ImagePolicyWritesStagingAndProductionByTheFlag) {
   EXPECT_EQ(activated["rolloutDuration"], 3600);
   // Back to false without a new content: no write at all.
   state = r.Run({{.name = "deactivate",
-                  .config = policyConfig("ps_img", "p1", kImagePolicyQuality90),
+                  .config = policyConfig("ps_img", "p1", imagePolicyQuality(90)),
                   .state = {{"version", "4"}, {"activate_on_production", "false"}},
                   .requests = std::vector<std::string>{"GET " + staging}}},
                 state);
@@ -179,7 +173,7 @@ TEST_P(PolicyResources, ImportReadsProductionForTheFlag) {
   r.Run({{.name = "never on production",
           .import_id = "only:ps_img:ctr_1",
           .state = {{"activate_on_production", "false"}, {"version", "1"}}}});
-  fake_.SeedPolicy("production", "ps_img", "only", nlohmann::json::parse(kImagePolicyQuality90));
+  fake_.SeedPolicy("production", "ps_img", "only", nlohmann::json::parse(imagePolicyQuality(90)));
   r.Run({{.name = "other policy on production",
           .import_id = "only:ps_img:ctr_1",
           .state = {{"activate_on_production", "false"}}}});
