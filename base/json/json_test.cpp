@@ -174,6 +174,38 @@ struct Point {
   }
 };
 
+// A record with a decoder of its own that fills itself by its fields once it has looked at the
+// text (what a policy record does to choose the kinds of its nested values).
+struct Guarded {
+  std::string Kind;
+  std::vector<Point> Points;
+  int calls = 0;
+
+  base::error UnmarshalJSON(std::string_view data) {
+    ++calls;
+    if (data.find("\"forbidden\"") != std::string_view::npos) return base::New("forbidden kind");
+    Guarded fresh;
+    if (auto err = base::json::UnmarshalFields(data, fresh)) return err;
+    Kind = std::move(fresh.Kind);
+    Points = std::move(fresh.Points);
+    return nullptr;
+  }
+};
+KORVEL_JSON_RECORD(Guarded, (Kind, "kind"), (Points, "points", omitempty))
+
+// A chain whose links decode the next one themselves, through a decoding of their own.
+struct Link {
+  std::unique_ptr<Link> Next;
+  base::error UnmarshalJSON(std::string_view data) {
+    std::map<std::string, base::json::RawMessage> members;
+    if (auto err = base::json::Unmarshal(data, members)) return err;
+    auto it = members.find("next");
+    if (it == members.end()) return nullptr;
+    Next = std::make_unique<Link>();
+    return base::json::Unmarshal(it->second.view(), *Next);
+  }
+};
+
 struct Broken {
   base::Result<std::string> MarshalJSON() const { return {"{oops", nullptr}; }
 };
@@ -692,6 +724,19 @@ TEST(JsonDecode, HostileNestingIsAnError) {
   Rule s;
   ASSERT_EQ(Unmarshal(shallow, s), nullptr) << errText(Unmarshal(shallow, s));
   EXPECT_EQ(s.Children.size(), 1u);
+
+  // So do hooks that decode their nested values by a decoding of their own: they share the
+  // outermost decoding's budget.
+  Link chain;
+  EXPECT_EQ(errText(Unmarshal(nested(3000, "{\"next\":", "}").replace(3000 * 8, 0, "{}"), chain)),
+            "exceeded max depth");
+  Link shortChain;
+  ASSERT_EQ(Unmarshal(nested(50, "{\"next\":", "}").replace(50 * 8, 0, "{}"), shortChain), nullptr);
+  int links = 0;
+  for (const Link* l = &shortChain; l->Next; l = l->Next.get()) ++links;
+  EXPECT_EQ(links, 50);
+  // The budget is given back: the next decoding starts afresh.
+  EXPECT_EQ(Unmarshal(shallow, s), nullptr);
 }
 
 TEST(JsonDecode, RawMessageKeepsBytes) {
@@ -792,6 +837,28 @@ TEST(JsonDecode, HooksAndCodecs) {
   EXPECT_EQ(n.Values, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(errText(Unmarshal(R"({"values":3})", n)),
             "json: cannot unmarshal number into Go value of type []string");
+}
+
+TEST(JsonDecode, FieldsWithoutTheRecordsOwnDecoder) {
+  Guarded g;
+  ASSERT_EQ(Unmarshal(R"({"kind":"pair","points":[[1,2]]})", g), nullptr);
+  EXPECT_EQ(g.calls, 1);  // the hook once; its plain decoding does not enter it again
+  EXPECT_EQ(g.Kind, "pair");
+  ASSERT_EQ(g.Points.size(), 1u);
+  EXPECT_EQ(g.Points[0].y, 2);
+  // Its fields' hooks still run, and their errors come back unchanged.
+  EXPECT_EQ(errText(Unmarshal(R"({"kind":"x","points":[[1]]})", g)), "point needs two numbers");
+  EXPECT_EQ(g.Kind, "pair");
+  EXPECT_EQ(errText(Unmarshal(R"({"kind":"forbidden"})", g)), "forbidden kind");
+  // Called directly, it fills only the members present; a mismatch names the field.
+  Guarded direct;
+  direct.Kind = "kept";
+  ASSERT_EQ(base::json::UnmarshalFields(R"({"points":[[3,4]]})", direct), nullptr);
+  EXPECT_EQ(direct.calls, 0);
+  EXPECT_EQ(direct.Kind, "kept");
+  EXPECT_EQ(errText(base::json::UnmarshalFields(R"({"kind":5})", direct)),
+            "json: cannot unmarshal number into Go struct field Guarded.kind of type string");
+  EXPECT_NE(base::json::UnmarshalFields("{", direct), nullptr);
 }
 
 TEST(JsonDecode, EmbeddedRecords) {

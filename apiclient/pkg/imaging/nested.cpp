@@ -62,15 +62,15 @@ base::error decodeNested(std::string_view data, R& self, const base::error& fixe
   return fillPlainly(data, self, fixed);
 }
 
-// A record with an image: a present "image" must be an object; its kind is chosen when the
-// record is filled.
+// A record with an image or a shape under key: a present one must be an object; its kind is
+// chosen when the record is filled.
 template <class R>
-base::error decodeWithImage(std::string_view data, R& self, const base::error& fixed,
-                            std::string_view record) {
+base::error decodeWithObject(std::string_view data, R& self, const base::error& fixed,
+                             std::string_view record, std::string_view key) {
   NestedMembers members;
   if (auto err = base::json::Unmarshal(data, members)) return base::Errorf("%w: %s", fixed, err);
-  if (auto it = members.find("image"); it != members.end() && !startsObject(it->second)) {
-    return base::Errorf("%w: 'image' field on %s should be a map", fixed, record);
+  if (auto it = members.find(std::string(key)); it != members.end() && !startsObject(it->second)) {
+    return base::Errorf("%w: '%s' field on %s should be a map", fixed, key, record);
   }
   return fillPlainly(data, self, fixed);
 }
@@ -86,13 +86,18 @@ base::error optionalTag(const base::json::NamedText& t, std::string_view value) 
 // Decoders.
 
 base::error Append::UnmarshalJSON(std::string_view data) {
-  return decodeWithImage(data, *this, ErrUnmarshalAppend, "Append");
+  return decodeWithObject(data, *this, ErrUnmarshalAppend, "Append", "image");
 }
 base::error Composite::UnmarshalJSON(std::string_view data) {
-  return decodeWithImage(data, *this, ErrUnmarshalComposite, "Composite");
+  return decodeWithObject(data, *this, ErrUnmarshalComposite, "Composite", "image");
 }
 base::error CompositePost::UnmarshalJSON(std::string_view data) {
-  return decodeWithImage(data, *this, ErrUnmarshalCompositePost, "CompositePost");
+  return decodeWithObject(data, *this, ErrUnmarshalCompositePost, "CompositePost", "image");
+}
+
+base::error RegionOfInterestCrop::UnmarshalJSON(std::string_view data) {
+  return decodeWithObject(data, *this, ErrUnmarshalRegionOfInterestCrop, "RegionOfInterestCrop",
+                          "regionOfInterest");
 }
 
 base::error FitAndFill::UnmarshalJSON(std::string_view data) {

@@ -14,24 +14,6 @@
 
 namespace imaging {
 
-// One shape of any kind, or none (written as null). Reading picks the kind by the first of
-// "radius", "x", "points", "anchor", "shapes" that the object holds, members of a union alike.
-class ShapeType : public family_detail::OneOf<ShapeValue> {
- public:
-  ShapeType() noexcept = default;
-  template <family_detail::Shape R>
-  ShapeType(R r);  // NOLINT(google-explicit-constructor)
-
-  template <family_detail::Shape R>
-  const R* As() const;
-  template <family_detail::Shape R>
-  R* As();
-
-  base::Result<std::string> MarshalJSON() const;
-  base::error UnmarshalJSON(std::string_view data);
-  base::error Validate() const;
-};
-
 struct PointShapeType {
   std::optional<NumberVariableInline> X;
   std::optional<NumberVariableInline> Y;

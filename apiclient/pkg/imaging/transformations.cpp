@@ -13,30 +13,12 @@
 namespace imaging {
 
 namespace family_detail {
-
-template <class V>
-OneOf<V>::OneOf(const OneOf& o) : v_(o.v_ ? std::make_unique<V>(*o.v_) : nullptr) {}
-template <class V>
-OneOf<V>::OneOf(OneOf&& o) noexcept = default;
-template <class V>
-OneOf<V>& OneOf<V>::operator=(const OneOf& o) {
-  if (this != &o) v_ = o.v_ ? std::make_unique<V>(*o.v_) : nullptr;
-  return *this;
-}
-template <class V>
-OneOf<V>& OneOf<V>::operator=(OneOf&& o) noexcept = default;
-template <class V>
-OneOf<V>::~OneOf() = default;
-template <class V>
-void OneOf<V>::reset() noexcept {
-  v_.reset();
-}
-
-template class OneOf<TransformationValue>;
-template class OneOf<TransformationPostValue>;
-template class OneOf<ImageValue>;
-template class OneOf<ImagePostValue>;
-template class OneOf<ShapeValue>;
+struct Access {
+  template <class V>
+  static std::unique_ptr<V>& of(OneOf<V>& o) {
+    return o.v_;
+  }
+};
 
 }  // namespace family_detail
 
@@ -118,24 +100,12 @@ const auto& imageTable() {
   }
 }
 
-bool isNull(std::string_view data) {
+bool isNullValue(std::string_view data) {
   while (!data.empty() && (data.front() == ' ' || data.front() == '\t' || data.front() == '\n' ||
                            data.front() == '\r')) {
     data.remove_prefix(1);
   }
   return data.starts_with("null");
-}
-
-template <class V>
-base::Result<std::string> marshalValue(const std::unique_ptr<V>& v) {
-  if (!v) return {"null", nullptr};
-  return std::visit([](const auto& r) { return base::json::Marshal(r); }, v->base());
-}
-
-template <class V>
-base::error validateValue(const std::unique_ptr<V>& v) {
-  if (!v) return nullptr;
-  return std::visit([](const auto& r) { return r.Validate(); }, v->base());
 }
 
 // Decodes data into a fresh record of the entry's kind and keeps it only on success.
@@ -149,10 +119,10 @@ base::error decodeKind(std::string_view data, const FamilyEntry<V>& kind, std::u
   return nullptr;
 }
 
-using Members = std::map<std::string, base::json::RawMessage>;
+using FamilyMembers = std::map<std::string, base::json::RawMessage>;
 
 // The text under key, when it is one.
-std::optional<std::string> textMember(const Members& m, std::string_view key) {
+std::optional<std::string> familyText(const FamilyMembers& m, std::string_view key) {
   auto it = m.find(std::string(key));
   if (it == m.end() || !it->second.view().starts_with('"')) return std::nullopt;
   std::string text;
@@ -160,18 +130,27 @@ std::optional<std::string> textMember(const Members& m, std::string_view key) {
   return text;
 }
 
+// null empties a value (true, no error); else the members of data's object, or the failure to
+// read them (true with the error).
+template <class V>
+bool emptiedOrRead(std::string_view data, std::unique_ptr<V>& out, FamilyMembers& members,
+                   base::error& err) {
+  if (isNullValue(data)) {
+    out.reset();
+    return true;
+  }
+  err = base::json::Unmarshal(data, members);
+  return err != nullptr;
+}
+
 template <class V>
 base::error decodeTransformation(std::string_view data, std::unique_ptr<V>& out) {
-  if (isNull(data)) {
-    out.reset();
-    return nullptr;
-  }
-  Members members;
-  if (auto err = base::json::Unmarshal(data, members)) return err;
+  FamilyMembers members;
+  if (base::error err; emptiedOrRead(data, out, members, err)) return err;
   if (!members.contains("transformation")) {
     return base::New("transformation should contain 'transformation' field");
   }
-  auto name = textMember(members, "transformation");
+  auto name = familyText(members, "transformation");
   if (!name) return base::New("'transformation' field on transformation entry should be a string");
   const auto* kind = findKind(transformationTable<V>(), *name);
   if (!kind) return base::Errorf("unsupported transformation type: %s", *name);
@@ -180,15 +159,11 @@ base::error decodeTransformation(std::string_view data, std::unique_ptr<V>& out)
 
 template <class V>
 base::error decodeImage(std::string_view data, std::unique_ptr<V>& out) {
-  if (isNull(data)) {
-    out.reset();
-    return nullptr;
-  }
-  Members members;
-  if (auto err = base::json::Unmarshal(data, members)) return err;
+  FamilyMembers members;
+  if (base::error err; emptiedOrRead(data, out, members, err)) return err;
   std::string type;
   if (members.contains("type")) {
-    auto text = textMember(members, "type");
+    auto text = familyText(members, "type");
     if (!text) return base::New("'type' field on image should be a string");
     type = std::move(*text);
   } else if (members.contains("url")) {
@@ -202,6 +177,41 @@ base::error decodeImage(std::string_view data, std::unique_ptr<V>& out) {
   const auto* kind = findKind(imageTable<V>(), lower);
   if (!kind) return base::Errorf("invalid image type: %s", type);
   return decodeKind(data, *kind, out);
+}
+
+// Shapes carry no tag: the first of these keys that the object holds, whatever its value, names
+// the kind.
+constexpr std::array<FamilyEntry<ShapeValue>, 5> kShapeKeys = {{
+    {"radius", &makeRecord<ShapeValue, CircleShapeType>},
+    {"x", &makeRecord<ShapeValue, PointShapeType>},
+    {"points", &makeRecord<ShapeValue, PolygonShapeType>},
+    {"anchor", &makeRecord<ShapeValue, RectangleShapeType>},
+    {"shapes", &makeRecord<ShapeValue, UnionShapeType>},
+}};
+
+base::error decodeShape(std::string_view data, std::unique_ptr<ShapeValue>& out) {
+  FamilyMembers members;
+  if (base::error err; emptiedOrRead(data, out, members, err)) return err;
+  for (const auto& kind : kShapeKeys) {
+    if (members.contains(std::string(kind.name))) return decodeKind(data, kind, out);
+  }
+  return base::New("invalid shape type");
+}
+
+base::error decodeFamily(std::string_view data, std::unique_ptr<TransformationValue>& out) {
+  return decodeTransformation(data, out);
+}
+base::error decodeFamily(std::string_view data, std::unique_ptr<TransformationPostValue>& out) {
+  return decodeTransformation(data, out);
+}
+base::error decodeFamily(std::string_view data, std::unique_ptr<ImageValue>& out) {
+  return decodeImage(data, out);
+}
+base::error decodeFamily(std::string_view data, std::unique_ptr<ImagePostValue>& out) {
+  return decodeImage(data, out);
+}
+base::error decodeFamily(std::string_view data, std::unique_ptr<ShapeValue>& out) {
+  return decodeShape(data, out);
 }
 
 template <class V, class List>
@@ -231,13 +241,11 @@ base::error decodeTransformationList(std::string_view data, const base::error& l
     if (!kind) {
       return base::Errorf("%w: unsupported transformation type: %s", listErr, tag->AsString());
     }
-    auto& entry = out.emplace_back();
-    std::unique_ptr<V> record;
-    if (auto err = decodeKind(text.value, *kind, record)) {
-      out.pop_back();
+    typename List::value_type entry;
+    if (auto err = decodeKind(text.value, *kind, family_detail::Access::of(entry))) {
       return base::Errorf("%w: %s", listErr, err);
     }
-    entry = decltype(entry)(std::move(record));
+    out.push_back(std::move(entry));
   }
   return nullptr;
 }
@@ -262,65 +270,87 @@ base::error decodeList(std::string_view data, std::vector<TransformationTypePost
 
 }  // namespace transformation_detail
 
-// The members that every family value has, given its variant and its members' concept; then each
-// member's constructor and access.
-#define IMAGING_FAMILY(Family, V, Member)                          \
-  template <family_detail::Member R>                               \
-  Family::Family(R r) {                                            \
-    v_ = std::make_unique<V>(std::in_place_type<R>, std::move(r)); \
-  }                                                                \
-  template <family_detail::Member R>                               \
-  const R* Family::As() const {                                    \
-    return v_ ? std::get_if<R>(&v_->base()) : nullptr;             \
-  }                                                                \
-  template <family_detail::Member R>                               \
-  R* Family::As() {                                                \
-    return v_ ? std::get_if<R>(&v_->base()) : nullptr;             \
-  }                                                                \
-  base::Result<std::string> Family::MarshalJSON() const {          \
-    return marshalValue(v_);                                       \
-  }                                                                \
-  base::error Family::Validate() const {                           \
-    return validateValue(v_);                                      \
-  }
-#define IMAGING_DECODER(Family, V, decode)                   \
-  base::error Family::UnmarshalJSON(std::string_view data) { \
-    return decode<V>(data, v_);                              \
-  }
-#define IMAGING_MEMBER(Family, T)          \
-  template Family::Family(T);              \
-  template const T* Family::As<T>() const; \
-  template T* Family::As<T>();
+namespace family_detail {
 
-IMAGING_FAMILY(TransformationType, TransformationValue, Transformation)
-IMAGING_FAMILY(TransformationTypePost, TransformationPostValue, TransformationPost)
-IMAGING_FAMILY(ImageType, ImageValue, Image)
-IMAGING_FAMILY(ImageTypePost, ImagePostValue, ImagePost)
-// Shapes decode by their keys (shapes.cpp).
-IMAGING_FAMILY(ShapeType, ShapeValue, Shape)
-IMAGING_DECODER(TransformationType, TransformationValue, decodeTransformation)
-IMAGING_DECODER(TransformationTypePost, TransformationPostValue, decodeTransformation)
-IMAGING_DECODER(ImageType, ImageValue, decodeImage)
-IMAGING_DECODER(ImageTypePost, ImagePostValue, decodeImage)
+template <class V>
+template <MemberOf<V> R>
+OneOf<V>::OneOf(R r) : v_(std::make_unique<V>(std::in_place_type<R>, std::move(r))) {}
+template <class V>
+OneOf<V>::OneOf() noexcept = default;
+template <class V>
+OneOf<V>::OneOf(const OneOf& o) : v_(o.v_ ? std::make_unique<V>(*o.v_) : nullptr) {}
+template <class V>
+OneOf<V>::OneOf(OneOf&& o) noexcept = default;
+template <class V>
+OneOf<V>& OneOf<V>::operator=(const OneOf& o) {
+  if (this != &o) v_ = o.v_ ? std::make_unique<V>(*o.v_) : nullptr;
+  return *this;
+}
+template <class V>
+OneOf<V>& OneOf<V>::operator=(OneOf&& o) noexcept = default;
+template <class V>
+OneOf<V>::~OneOf() = default;
+template <class V>
+void OneOf<V>::reset() noexcept {
+  v_.reset();
+}
 
-#define IMAGING_T(T) IMAGING_MEMBER(TransformationType, T)
+template <class V>
+template <MemberOf<V> R>
+const R* OneOf<V>::As() const {
+  return v_ ? std::get_if<R>(&v_->base()) : nullptr;
+}
+template <class V>
+template <MemberOf<V> R>
+R* OneOf<V>::As() {
+  return v_ ? std::get_if<R>(&v_->base()) : nullptr;
+}
+
+template <class V>
+base::Result<std::string> OneOf<V>::MarshalJSON() const {
+  if (!v_) return {"null", nullptr};
+  return std::visit([](const auto& r) { return base::json::Marshal(r); }, v_->base());
+}
+
+template <class V>
+base::error OneOf<V>::UnmarshalJSON(std::string_view data) {
+  return decodeFamily(data, v_);
+}
+
+template <class V>
+base::error OneOf<V>::Validate() const {
+  if (!v_) return nullptr;
+  return std::visit([](const auto& r) { return r.Validate(); }, v_->base());
+}
+
+template class OneOf<TransformationValue>;
+template class OneOf<TransformationPostValue>;
+template class OneOf<ImageValue>;
+template class OneOf<ImagePostValue>;
+template class OneOf<ShapeValue>;
+
+// Each member's constructor and access.
+#define IMAGING_MEMBER(V, T)              \
+  template OneOf<V>::OneOf(T);            \
+  template const T* OneOf<V>::As() const; \
+  template T* OneOf<V>::As();
+#define IMAGING_T(T) IMAGING_MEMBER(TransformationValue, T)
 IMAGING_TRANSFORMATION_TYPES(IMAGING_T)
 #undef IMAGING_T
-#define IMAGING_TP(T) IMAGING_MEMBER(TransformationTypePost, T)
+#define IMAGING_TP(T) IMAGING_MEMBER(TransformationPostValue, T)
 IMAGING_TRANSFORMATION_POST_TYPES(IMAGING_TP)
 #undef IMAGING_TP
-#define IMAGING_I(T) IMAGING_MEMBER(ImageType, T)
+#define IMAGING_I(T) IMAGING_MEMBER(ImageValue, T)
 IMAGING_IMAGE_TYPES(IMAGING_I)
 #undef IMAGING_I
-#define IMAGING_IP(T) IMAGING_MEMBER(ImageTypePost, T)
+#define IMAGING_IP(T) IMAGING_MEMBER(ImagePostValue, T)
 IMAGING_IMAGE_POST_TYPES(IMAGING_IP)
 #undef IMAGING_IP
-#define IMAGING_S(T) IMAGING_MEMBER(ShapeType, T)
+#define IMAGING_S(T) IMAGING_MEMBER(ShapeValue, T)
 IMAGING_SHAPE_TYPES(IMAGING_S)
 #undef IMAGING_S
-
-#undef IMAGING_DECODER
 #undef IMAGING_MEMBER
-#undef IMAGING_FAMILY
+
+}  // namespace family_detail
 
 }  // namespace imaging

@@ -98,25 +98,48 @@ struct ShapeValue;
 
 namespace family_detail {
 
-#define IMAGING_SAME(T) || std::is_same_v<R, T>
-template <class R>
-concept Transformation = false IMAGING_TRANSFORMATION_TYPES(IMAGING_SAME);
-template <class R>
-concept TransformationPost = false IMAGING_TRANSFORMATION_POST_TYPES(IMAGING_SAME);
-template <class R>
-concept Image = false IMAGING_IMAGE_TYPES(IMAGING_SAME);
-template <class R>
-concept ImagePost = false IMAGING_IMAGE_POST_TYPES(IMAGING_SAME);
-template <class R>
-concept Shape = false IMAGING_SHAPE_TYPES(IMAGING_SAME);
-#undef IMAGING_SAME
+// Which records a family's variant admits.
+template <class V, class R>
+inline constexpr bool kMember = false;
+#define IMAGING_MEMBER_OF(V, T) \
+  template <>                   \
+  inline constexpr bool kMember<V, T> = true;
+#define IMAGING_TRANSFORMATION_MEMBER(T) IMAGING_MEMBER_OF(TransformationValue, T)
+#define IMAGING_TRANSFORMATION_POST_MEMBER(T) IMAGING_MEMBER_OF(TransformationPostValue, T)
+#define IMAGING_IMAGE_MEMBER(T) IMAGING_MEMBER_OF(ImageValue, T)
+#define IMAGING_IMAGE_POST_MEMBER(T) IMAGING_MEMBER_OF(ImagePostValue, T)
+#define IMAGING_SHAPE_MEMBER(T) IMAGING_MEMBER_OF(ShapeValue, T)
+IMAGING_TRANSFORMATION_TYPES(IMAGING_TRANSFORMATION_MEMBER)
+IMAGING_TRANSFORMATION_POST_TYPES(IMAGING_TRANSFORMATION_POST_MEMBER)
+IMAGING_IMAGE_TYPES(IMAGING_IMAGE_MEMBER)
+IMAGING_IMAGE_POST_TYPES(IMAGING_IMAGE_POST_MEMBER)
+IMAGING_SHAPE_TYPES(IMAGING_SHAPE_MEMBER)
+#undef IMAGING_SHAPE_MEMBER
+#undef IMAGING_IMAGE_POST_MEMBER
+#undef IMAGING_IMAGE_MEMBER
+#undef IMAGING_TRANSFORMATION_POST_MEMBER
+#undef IMAGING_TRANSFORMATION_MEMBER
+#undef IMAGING_MEMBER_OF
 
-// What every family value shares: value semantics over a heap-held variant (the records nest
-// inside each other, so the variant cannot be held in place).
+template <class R, class V>
+concept MemberOf = kMember<V, R>;
+
+// Whether name is the exact "transformation" name of a kind of the pre- or post-breakpoint
+// family.
+bool knownTransformation(std::string_view name, bool post);
+
+// The decoders' access to a value's variant (transformations.cpp).
+struct Access;
+
+// A family value: one record of the family's variant V, or none. Value semantics over a
+// heap-held variant (the records nest inside each other, so it cannot be held in place); the
+// members are instantiated for each family in transformations.cpp.
 template <class V>
 class OneOf {
  public:
-  OneOf() noexcept = default;
+  OneOf() noexcept;
+  template <MemberOf<V> R>
+  OneOf(R r);  // NOLINT(google-explicit-constructor)
   OneOf(const OneOf& o);
   OneOf(OneOf&& o) noexcept;
   OneOf& operator=(const OneOf& o);
@@ -128,91 +151,61 @@ class OneOf {
   bool empty() const { return v_ == nullptr; }
   void reset() noexcept;
 
+  // The record when it is of kind R, else null.
+  template <MemberOf<V> R>
+  const R* As() const;
+  template <MemberOf<V> R>
+  R* As();
   // The variant held, or null (complete in families.h).
   const V* get() const { return v_.get(); }
   V* get() { return v_.get(); }
 
- protected:
-  std::unique_ptr<V> v_;
-};
-
-// Whether name is the exact "transformation" name of a kind of the pre- or post-breakpoint
-// family.
-bool knownTransformation(std::string_view name, bool post);
-
-}  // namespace family_detail
-
-// One record of the `TransformationType` family (32 kinds), or none.
-class TransformationType : public family_detail::OneOf<TransformationValue> {
- public:
-  TransformationType() noexcept = default;
-  template <family_detail::Transformation R>
-  TransformationType(R r);  // NOLINT(google-explicit-constructor)
-
-  // The record when it is of kind R, else null.
-  template <family_detail::Transformation R>
-  const R* As() const;
-  template <family_detail::Transformation R>
-  R* As();
-
   // The record's JSON; null when empty.
   base::Result<std::string> MarshalJSON() const;
-  // By the object's "transformation" name; null empties the value.
+  // Picks the record by the object's own kind marker; null empties the value. On failure the
+  // value is left as it was.
   base::error UnmarshalJSON(std::string_view data);
   // The held record's check; an empty value passes.
   base::error Validate() const;
+
+ private:
+  friend struct Access;
+  std::unique_ptr<V> v_;
+};
+
+}  // namespace family_detail
+
+// One record of the `TransformationType` family (32 kinds), or none; read by the object's
+// exact "transformation" name.
+class TransformationType : public family_detail::OneOf<TransformationValue> {
+ public:
+  using OneOf::OneOf;
 };
 
 // One record of the `TransformationTypePost` family (18 kinds), or none.
 class TransformationTypePost : public family_detail::OneOf<TransformationPostValue> {
  public:
-  TransformationTypePost() noexcept = default;
-  template <family_detail::TransformationPost R>
-  TransformationTypePost(R r);  // NOLINT(google-explicit-constructor)
-
-  template <family_detail::TransformationPost R>
-  const R* As() const;
-  template <family_detail::TransformationPost R>
-  R* As();
-
-  base::Result<std::string> MarshalJSON() const;
-  base::error UnmarshalJSON(std::string_view data);
-  base::error Validate() const;
+  using OneOf::OneOf;
 };
 
-// One record of the `ImageType` family, or none.
+// One record of the `ImageType` family, or none; read by the object's "type" in lower case,
+// else "url" for a URL image.
 class ImageType : public family_detail::OneOf<ImageValue> {
  public:
-  ImageType() noexcept = default;
-  template <family_detail::Image R>
-  ImageType(R r);  // NOLINT(google-explicit-constructor)
-
-  template <family_detail::Image R>
-  const R* As() const;
-  template <family_detail::Image R>
-  R* As();
-
-  base::Result<std::string> MarshalJSON() const;
-  // By the object's "type" in lower case, else "url" for a URL image; null empties the value.
-  base::error UnmarshalJSON(std::string_view data);
-  base::error Validate() const;
+  using OneOf::OneOf;
 };
 
 // One record of the `ImageTypePost` family, or none.
 class ImageTypePost : public family_detail::OneOf<ImagePostValue> {
  public:
-  ImageTypePost() noexcept = default;
-  template <family_detail::ImagePost R>
-  ImageTypePost(R r);  // NOLINT(google-explicit-constructor)
+  using OneOf::OneOf;
+};
 
-  template <family_detail::ImagePost R>
-  const R* As() const;
-  template <family_detail::ImagePost R>
-  R* As();
-
-  base::Result<std::string> MarshalJSON() const;
-  base::error UnmarshalJSON(std::string_view data);
-  base::error Validate() const;
+// One shape of any kind, or none. Reading picks the kind by the first of "radius", "x",
+// "points", "anchor", "shapes" that the object holds, members of a union alike.
+class ShapeType : public family_detail::OneOf<ShapeValue> {
+ public:
+  using OneOf::OneOf;
 };
 
 namespace transformation_detail {
