@@ -42,12 +42,26 @@ int hexVal(char c) {
   return c - 'A' + 10;
 }
 
+// Where the outermost decoder of this thread began, while one runs.
+thread_local const char* tOutermostBase = nullptr;
+
 class Decoder {
  public:
   explicit Decoder(std::string_view data) : s_(data.data()), n_(data.size()) {}
 
   error Run(const TypeInfo& t, void* out) {
-    base_ = reinterpret_cast<const char*>(__builtin_frame_address(0));
+    // A decoder entered from a hook of another (a record that decodes its nested values itself)
+    // shares the outermost one's budget, so that such recursion is bounded too.
+    struct Outermost {
+      bool set = tOutermostBase == nullptr;
+      explicit Outermost(const char* here) {
+        if (set) tOutermostBase = here;
+      }
+      ~Outermost() {
+        if (set) tOutermostBase = nullptr;
+      }
+    } guard(reinterpret_cast<const char*>(__builtin_frame_address(0)));
+    base_ = tOutermostBase;
     skipSpace();
     value(t, out, 0, nullptr);
     if (fatal_) return fatal_;

@@ -54,7 +54,8 @@
 // and that first error is returned. Invalid UTF-8 in texts becomes U+FFFD. Nesting deeper
 // than 10000 levels is an error ("invalid character '[' exceeded max depth"); so is typed
 // nesting (records in lists in records...) that would take more than 1 MiB of stack, a few
-// thousand levels ("exceeded max depth"); Value, RawMessage and skipped members take no stack.
+// thousand levels ("exceeded max depth"), hooks that decode their values through Unmarshal again
+// sharing the outermost decoding's budget; Value, RawMessage and skipped members take no stack.
 // Nothing throws.
 #pragma once
 

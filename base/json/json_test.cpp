@@ -193,6 +193,19 @@ struct Guarded {
 };
 KORVEL_JSON_RECORD(Guarded, (Kind, "kind"), (Points, "points", omitempty))
 
+// A chain whose links decode the next one themselves, through a decoding of their own.
+struct Link {
+  std::unique_ptr<Link> Next;
+  base::error UnmarshalJSON(std::string_view data) {
+    std::map<std::string, base::json::RawMessage> members;
+    if (auto err = base::json::Unmarshal(data, members)) return err;
+    auto it = members.find("next");
+    if (it == members.end()) return nullptr;
+    Next = std::make_unique<Link>();
+    return base::json::Unmarshal(it->second.view(), *Next);
+  }
+};
+
 struct Broken {
   base::Result<std::string> MarshalJSON() const { return {"{oops", nullptr}; }
 };
@@ -711,6 +724,19 @@ TEST(JsonDecode, HostileNestingIsAnError) {
   Rule s;
   ASSERT_EQ(Unmarshal(shallow, s), nullptr) << errText(Unmarshal(shallow, s));
   EXPECT_EQ(s.Children.size(), 1u);
+
+  // So do hooks that decode their nested values by a decoding of their own: they share the
+  // outermost decoding's budget.
+  Link chain;
+  EXPECT_EQ(errText(Unmarshal(nested(3000, "{\"next\":", "}").replace(3000 * 8, 0, "{}"), chain)),
+            "exceeded max depth");
+  Link shortChain;
+  ASSERT_EQ(Unmarshal(nested(50, "{\"next\":", "}").replace(50 * 8, 0, "{}"), shortChain), nullptr);
+  int links = 0;
+  for (const Link* l = &shortChain; l->Next; l = l->Next.get()) ++links;
+  EXPECT_EQ(links, 50);
+  // The budget is given back: the next decoding starts afresh.
+  EXPECT_EQ(Unmarshal(shallow, s), nullptr);
 }
 
 TEST(JsonDecode, RawMessageKeepsBytes) {

@@ -316,6 +316,10 @@ TEST(NestedRecords, DecodingFailures) {
        composite + "unmarshalling CircleImageType: unmarshalling NumberVariableInline: "},
       {R"([{"transformation":"RegionOfInterestCrop","regionOfInterest":{"y":1}}])",
        list + "unmarshalling RegionOfInterestCrop: invalid shape type"},
+      {R"([{"transformation":"Blur","sigma":{"var":5}}])",
+       list + "unmarshalling NumberVariableInline: "},
+      {R"([{"transformation":"Crop","width":"10","height":10}])",
+       list + "unmarshalling IntegerVariableInline: "},
       {R"([{"transformation":"Compound","transformations":{}}])",
        list + "unmarshalling transformation list: "},
   };
@@ -366,6 +370,26 @@ TEST(NestedRecords, DecodingFailures) {
   err = base::json::Unmarshal(R"({"image":{"url":"u"},"preserveMinorDimension":"yes"})", appended);
   EXPECT_TRUE(base::Is(err, ErrUnmarshalAppend));
   EXPECT_FALSE(appended.Image.present());
+}
+
+TEST(NestedRecords, DeepNestingIsBounded) {
+  auto nested = [](int depth) {
+    std::string s = "[";
+    for (int i = 0; i < depth; ++i) s += R"({"transformation":"IfDimension","value":1,"default":)";
+    s += R"({"transformation":"Blur"})";
+    for (int i = 0; i < depth; ++i) s += "}";
+    return s + "]";
+  };
+  Transformations got;
+  ASSERT_EQ(base::json::Unmarshal(nested(40), got), nullptr);
+  const TransformationType* at = &got[0];
+  for (int i = 0; i < 40; ++i) at = &at->As<IfDimension>()->Default;
+  EXPECT_NE(at->As<Blur>(), nullptr);
+  // A hostile depth is refused instead of exhausting the stack.
+  Transformations deep;
+  auto err = base::json::Unmarshal(nested(2000), deep);
+  EXPECT_TRUE(errorText(err).ends_with("exceeded max depth")) << errorText(err).substr(0, 200);
+  EXPECT_TRUE(base::Is(err, ErrUnmarshalTransformationList));
 }
 
 TEST(NestedRecords, ImagesAndKindsAsRead) {

@@ -1,11 +1,6 @@
 #include "apiclient/pkg/imaging/shapes.h"
 
-#include <variant>
-
 #include "apiclient/pkg/imaging/checks.h"
-#include "apiclient/pkg/imaging/errors.h"
-#include "apiclient/pkg/imaging/families.h"
-#include "base/fmt/fmt.h"
 
 namespace imaging {
 

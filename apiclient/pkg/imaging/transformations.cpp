@@ -100,7 +100,7 @@ const auto& imageTable() {
   }
 }
 
-bool isNull(std::string_view data) {
+bool isNullValue(std::string_view data) {
   while (!data.empty() && (data.front() == ' ' || data.front() == '\t' || data.front() == '\n' ||
                            data.front() == '\r')) {
     data.remove_prefix(1);
@@ -119,10 +119,10 @@ base::error decodeKind(std::string_view data, const FamilyEntry<V>& kind, std::u
   return nullptr;
 }
 
-using Members = std::map<std::string, base::json::RawMessage>;
+using FamilyMembers = std::map<std::string, base::json::RawMessage>;
 
 // The text under key, when it is one.
-std::optional<std::string> textMember(const Members& m, std::string_view key) {
+std::optional<std::string> familyText(const FamilyMembers& m, std::string_view key) {
   auto it = m.find(std::string(key));
   if (it == m.end() || !it->second.view().starts_with('"')) return std::nullopt;
   std::string text;
@@ -133,9 +133,9 @@ std::optional<std::string> textMember(const Members& m, std::string_view key) {
 // null empties a value (true, no error); else the members of data's object, or the failure to
 // read them (true with the error).
 template <class V>
-bool emptiedOrRead(std::string_view data, std::unique_ptr<V>& out, Members& members,
+bool emptiedOrRead(std::string_view data, std::unique_ptr<V>& out, FamilyMembers& members,
                    base::error& err) {
-  if (isNull(data)) {
+  if (isNullValue(data)) {
     out.reset();
     return true;
   }
@@ -145,12 +145,12 @@ bool emptiedOrRead(std::string_view data, std::unique_ptr<V>& out, Members& memb
 
 template <class V>
 base::error decodeTransformation(std::string_view data, std::unique_ptr<V>& out) {
-  Members members;
+  FamilyMembers members;
   if (base::error err; emptiedOrRead(data, out, members, err)) return err;
   if (!members.contains("transformation")) {
     return base::New("transformation should contain 'transformation' field");
   }
-  auto name = textMember(members, "transformation");
+  auto name = familyText(members, "transformation");
   if (!name) return base::New("'transformation' field on transformation entry should be a string");
   const auto* kind = findKind(transformationTable<V>(), *name);
   if (!kind) return base::Errorf("unsupported transformation type: %s", *name);
@@ -159,11 +159,11 @@ base::error decodeTransformation(std::string_view data, std::unique_ptr<V>& out)
 
 template <class V>
 base::error decodeImage(std::string_view data, std::unique_ptr<V>& out) {
-  Members members;
+  FamilyMembers members;
   if (base::error err; emptiedOrRead(data, out, members, err)) return err;
   std::string type;
   if (members.contains("type")) {
-    auto text = textMember(members, "type");
+    auto text = familyText(members, "type");
     if (!text) return base::New("'type' field on image should be a string");
     type = std::move(*text);
   } else if (members.contains("url")) {
@@ -190,7 +190,7 @@ constexpr std::array<FamilyEntry<ShapeValue>, 5> kShapeKeys = {{
 }};
 
 base::error decodeShape(std::string_view data, std::unique_ptr<ShapeValue>& out) {
-  Members members;
+  FamilyMembers members;
   if (base::error err; emptiedOrRead(data, out, members, err)) return err;
   for (const auto& kind : kShapeKeys) {
     if (members.contains(std::string(kind.name))) return decodeKind(data, kind, out);
@@ -275,6 +275,8 @@ namespace family_detail {
 template <class V>
 template <MemberOf<V> R>
 OneOf<V>::OneOf(R r) : v_(std::make_unique<V>(std::in_place_type<R>, std::move(r))) {}
+template <class V>
+OneOf<V>::OneOf() noexcept = default;
 template <class V>
 OneOf<V>::OneOf(const OneOf& o) : v_(o.v_ ? std::make_unique<V>(*o.v_) : nullptr) {}
 template <class V>

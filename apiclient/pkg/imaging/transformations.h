@@ -137,7 +137,7 @@ struct Access;
 template <class V>
 class OneOf {
  public:
-  OneOf() noexcept = default;
+  OneOf() noexcept;
   template <MemberOf<V> R>
   OneOf(R r);  // NOLINT(google-explicit-constructor)
   OneOf(const OneOf& o);

@@ -8,10 +8,7 @@
 namespace providers::imaging {
 namespace {
 
-struct TypeEntry {
-  std::string_view name;
-  std::shared_ptr<sdk::schema::Resource> (*make)();
-};
+using TypeEntry = korvel::ProductEntry;
 
 // A row without its declaring function is listed, not served.
 constexpr TypeEntry kDataSources[] = {
@@ -20,9 +17,9 @@ constexpr TypeEntry kDataSources[] = {
 };
 
 constexpr TypeEntry kResources[] = {
-    {"korvel_imaging_policy_image", nullptr},
-    {"korvel_imaging_policy_set", nullptr},
-    {"korvel_imaging_policy_video", nullptr},
+    {"korvel_imaging_policy_image", resourceImagingPolicyImage},
+    {"korvel_imaging_policy_set", resourceImagingPolicySet},
+    {"korvel_imaging_policy_video", resourceImagingPolicyVideo},
 };
 
 korvel::ProductTable productTable() {
@@ -56,10 +53,6 @@ std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options) {
 
 std::shared_ptr<api::Imaging> provider::Client(const korvel::OperationMeta& meta) const {
   return TableSubprovider::Client<api::Imaging>(meta);
-}
-
-sdk::diag::Diagnostics errorDiagnostic(const base::error& err) {
-  return {sdk::diag::NewError(err->Text())};
 }
 
 Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function) {

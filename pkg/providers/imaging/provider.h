@@ -44,9 +44,6 @@ std::shared_ptr<provider> Subprovider(std::initializer_list<Option> options = {}
 using Operation = korvel::Operation<api::Imaging>;
 Operation beginOperation(const base::Context& ctx, const std::any& m, std::string_view function);
 
-// One error diagnostic whose summary is the error's text.
-sdk::diag::Diagnostics errorDiagnostic(const base::error& err);
-
 // The resources.
 std::shared_ptr<sdk::schema::Resource> resourceImagingPolicySet();
 std::shared_ptr<sdk::schema::Resource> resourceImagingPolicyImage();
