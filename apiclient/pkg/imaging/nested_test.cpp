@@ -366,6 +366,31 @@ TEST(NestedRecords, DecodingFailures) {
   EXPECT_TRUE(base::Is(err, ErrUnmarshalIfDimension));
   EXPECT_FALSE(base::Is(err, ErrUnmarshalTransformationList));
   EXPECT_EQ(kept.Value->Value, 3);  // a failed decoding leaves the record as it was
+  // A family value read on its own: the same rules, its failure texts without a record's, and
+  // the value left as it was.
+  TransformationType value = Blur{.Transformation = "Blur"};
+  for (const auto& [in, want] : std::vector<std::pair<std::string, std::string>>{
+           {R"({"sigma":1})", "transformation should contain 'transformation' field"},
+           {R"({"transformation":1})",
+            "'transformation' field on transformation entry should be a string"},
+           {R"({"transformation":"Sharpen"})", "unsupported transformation type: Sharpen"},
+           {R"({"transformation":"Blur","sigma":"x"})", "unmarshalling NumberVariableInline: "},
+           {R"("Blur")", "json: cannot unmarshal string into Go value of type "},
+       }) {
+    SCOPED_TRACE(in);
+    EXPECT_TRUE(errorText(base::json::Unmarshal(in, value)).starts_with(want))
+        << errorText(base::json::Unmarshal(in, value));
+    EXPECT_NE(value.As<Blur>(), nullptr);
+  }
+  ASSERT_EQ(base::json::Unmarshal(R"({"transformation":"Grayscale"})", value), nullptr);
+  EXPECT_NE(value.As<Grayscale>(), nullptr);
+  ASSERT_EQ(base::json::Unmarshal("null", value), nullptr);
+  EXPECT_FALSE(value.present());
+  ImageTypePost image = BoxImageTypePost{.Type = "Box"};
+  EXPECT_EQ(errorText(base::json::Unmarshal(R"({"type":"Png"})", image)),
+            "invalid image type: Png");
+  EXPECT_NE(image.As<BoxImageTypePost>(), nullptr);
+
   Append appended;
   err = base::json::Unmarshal(R"({"image":{"url":"u"},"preserveMinorDimension":"yes"})", appended);
   EXPECT_TRUE(base::Is(err, ErrUnmarshalAppend));
