@@ -42,12 +42,12 @@ sdk::diag::Diagnostics readPolicyDataSource(const PolicyDataSource& row, const b
   op.Log().Debug(std::string(row.creating));
 
   auto [policies, err] = tf::GetListValue("policy", d);
-  if (err) return errorDiagnostic(err);
+  if (err) return sdk::diag::FromErr(err);
   std::string json = "{}";
   const Any& first = policies.front();
   if (first.AsMap()) {
     auto [rendered, renderErr] = row.render(d);
-    if (renderErr) return errorDiagnostic(renderErr);
+    if (renderErr) return sdk::diag::FromErr(renderErr);
     json = std::move(rendered);
   } else if (!first.IsNil()) {
     return sdk::diag::Errorf("'policy' is of invalid type: %s", policyElementTypeName(first));
