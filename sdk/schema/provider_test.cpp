@@ -303,7 +303,8 @@ TEST(DeferredSchemaTest, TheSchemaFunctionRunsOnceOnTheTypesFirstUse) {
   auto meta = server->GetMetadata(base::Background(), {});
   EXPECT_EQ(meta.resources, std::vector<std::string>{"lazy"});
   EXPECT_EQ(calls, 0);
-  Value config = Value::Object({{"name", Value::Null(Type::String())}});
+  Value config =
+      Value::Object({{"id", Value::Null(Type::String())}, {"name", Value::Null(Type::String())}});
   auto v = server->ValidateResourceTypeConfig(base::Background(),
                                               {.type_name = "lazy", .config = Enc(*lazy, config)});
   EXPECT_EQ(DiagText(v.diagnostics),

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "apiclient/pkg/imaging/families.h"
 #include "pkg/providers/imaging/blocks.h"
 
 namespace providers::imaging::imagewriter {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "apiclient/pkg/imaging/families.h"
 #include "apiclient/pkg/imaging/policies.h"
+#include "apiclient/pkg/imaging/transformations.h"
 #include "base/errors/errors.h"
 #include "pkg/providers/imaging/imagewriter_readers.h"
 
