@@ -26,9 +26,6 @@ using sdk::schema::ResourceData;
 using sdk::schema::ResourceDiff;
 using sdk::schema::Schema;
 
-// The policy every set holds by itself; it goes only with the set.
-constexpr std::string_view kAutoPolicyID = ".auto";
-
 constexpr char kActivateOnProductionDescription[] =
     "With this flag set to false, the user can perform modifications on staging without "
     "affecting the version already saved to production. With this flag set to true, the policy "

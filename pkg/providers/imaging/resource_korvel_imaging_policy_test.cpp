@@ -256,6 +256,7 @@ TEST_P(PolicyResources, RefusalsAndFailures) {
   EXPECT_EQ(removed.diags[0].summary,
             "Brunavel API does not support '.auto' policy deletion, it can be removed when "
             "removing related policy set - resource will only be removed from state.");
+  EXPECT_TRUE(removed.state.IsNull()) << "dropped from the state";
   EXPECT_TRUE(api_->Requests().empty());
   EXPECT_TRUE(fake_.PolicyOf("staging", "ps_img", ".auto"));
 }
