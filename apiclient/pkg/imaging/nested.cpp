@@ -5,7 +5,6 @@
 
 #include "apiclient/pkg/imaging/checks.h"
 #include "apiclient/pkg/imaging/errors.h"
-#include "apiclient/pkg/imaging/families.h"
 #include "base/fmt/fmt.h"
 
 namespace imaging {

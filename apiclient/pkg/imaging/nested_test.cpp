@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "apiclient/pkg/imaging/imaging.h"
@@ -211,9 +212,20 @@ TEST(NestedRecords, GoldenRoundTrips) {
       image.PostBreakpointTransformations[6].As<CompositePost>()->Image.As<URLImageTypePost>(),
       nullptr);
 
-  // What was written reads back to the same records.
+  // What was written reads back to the same records, field by field and kind by kind.
   PolicyInputImage again;
   EXPECT_EQ(writtenAgain(compact, again), compact);
+  EXPECT_TRUE(again == image);
+  again.Transformations[0]
+      .As<Append>()
+      ->Image.As<BoxImageType>()
+      ->Transformation.As<IfDimension>()
+      ->Default = Crop{.Transformation = "Blur"};
+  EXPECT_FALSE(again == image);
+  again.Transformations[0] = image.Transformations[0];
+  EXPECT_TRUE(again == image);
+  again.PostBreakpointTransformations[6].As<CompositePost>()->Image = ImageTypePost();
+  EXPECT_FALSE(again == image);
 
   PolicyInputVideo video;
   EXPECT_EQ(writtenAgain(kVideoPolicyAllKeys, video),
@@ -253,6 +265,12 @@ TEST(NestedRecords, BuiltInCode) {
       R"({"image":{"url":"https://a.example.com/x.png"},"transformation":"Composite"},)"
       R"({"height":1,"regionOfInterest":{"x":1,"y":2},"transformation":"RegionOfInterestCrop",)"
       R"("width":1}]})");
+
+  // The variant held can be visited.
+  ASSERT_NE(policy.Transformations[0].get(), nullptr);
+  EXPECT_EQ(std::visit([](const auto& r) { return r.Transformation.value; },
+                       policy.Transformations[1].get()->base()),
+            "IfDimension");
 
   // Values copy deeply: changing the copy leaves the original alone.
   TransformationType original = policy.Transformations[1];
@@ -366,6 +384,31 @@ TEST(NestedRecords, DecodingFailures) {
   EXPECT_TRUE(base::Is(err, ErrUnmarshalIfDimension));
   EXPECT_FALSE(base::Is(err, ErrUnmarshalTransformationList));
   EXPECT_EQ(kept.Value->Value, 3);  // a failed decoding leaves the record as it was
+  // A family value read on its own: the same rules, its failure texts without a record's, and
+  // the value left as it was.
+  TransformationType value = Blur{.Transformation = "Blur"};
+  for (const auto& [in, want] : std::vector<std::pair<std::string, std::string>>{
+           {R"({"sigma":1})", "transformation should contain 'transformation' field"},
+           {R"({"transformation":1})",
+            "'transformation' field on transformation entry should be a string"},
+           {R"({"transformation":"Sharpen"})", "unsupported transformation type: Sharpen"},
+           {R"({"transformation":"Blur","sigma":"x"})", "unmarshalling NumberVariableInline: "},
+           {R"("Blur")", "json: cannot unmarshal string into Go value of type "},
+       }) {
+    SCOPED_TRACE(in);
+    EXPECT_TRUE(errorText(base::json::Unmarshal(in, value)).starts_with(want))
+        << errorText(base::json::Unmarshal(in, value));
+    EXPECT_NE(value.As<Blur>(), nullptr);
+  }
+  ASSERT_EQ(base::json::Unmarshal(R"({"transformation":"Grayscale"})", value), nullptr);
+  EXPECT_NE(value.As<Grayscale>(), nullptr);
+  ASSERT_EQ(base::json::Unmarshal("null", value), nullptr);
+  EXPECT_FALSE(value.present());
+  ImageTypePost image = BoxImageTypePost{.Type = "Box"};
+  EXPECT_EQ(errorText(base::json::Unmarshal(R"({"type":"Png"})", image)),
+            "invalid image type: Png");
+  EXPECT_NE(image.As<BoxImageTypePost>(), nullptr);
+
   Append appended;
   err = base::json::Unmarshal(R"({"image":{"url":"u"},"preserveMinorDimension":"yes"})", appended);
   EXPECT_TRUE(base::Is(err, ErrUnmarshalAppend));
