@@ -278,11 +278,7 @@ bool equalPolicy(const std::string& oldText, const std::string& newText) {
   }
   Kind::SortFields(oldPolicy);
   Kind::SortFields(newPolicy);
-  // Field by field is the records' encoding: fields in order, numbers in their shortest form,
-  // every member of every element.
-  auto [oldCanon, oerr] = base::json::Marshal(oldPolicy);
-  auto [newCanon, nerr] = base::json::Marshal(newPolicy);
-  return !oerr && !nerr && oldCanon == newCanon;
+  return oldPolicy == newPolicy;
 }
 
 template <class Kind>
