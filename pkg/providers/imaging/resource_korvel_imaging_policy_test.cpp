@@ -285,6 +285,12 @@ TEST_P(PolicyResources, VideoPolicyLife) {
   }});
   EXPECT_FALSE(fake_.PolicyOf("staging", "ps_vid", "clip")->body.contains("transformations"))
       << "the video record has none";
+  if (GetParam() == Serving::TestHost) {
+    // The operation's fields reach the client's entries through the request options.
+    EXPECT_TRUE(
+        Logged({R"("@message":"Creating policy")", R"("Imaging":"resourcePolicyVideoCreate")"}));
+    EXPECT_TRUE(Logged({"UpsertPolicy", R"("Imaging":"resourcePolicyVideoCreate")"}));
+  }
   // The layout of the state: two blanks a level, HTML characters escaped, no closing break.
   EXPECT_EQ(Str(state, "json"), R"({
   "breakpoints": {
