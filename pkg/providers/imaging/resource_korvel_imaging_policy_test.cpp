@@ -290,6 +290,12 @@ TEST_P(PolicyResources, VideoPolicyLife) {
     EXPECT_TRUE(
         Logged({R"("@message":"Creating policy")", R"("Imaging":"resourcePolicyVideoCreate")"}));
     EXPECT_TRUE(Logged({"UpsertPolicy", R"("Imaging":"resourcePolicyVideoCreate")"}));
+    const std::string log = provider_->Stderr();
+    EXPECT_NE(log.find("/imaging/v2/network/staging/policies/clip"), std::string::npos)
+        << "the trace dump is on";
+    for (auto secret : {session::testing::kClientSecret, session::testing::kAccessToken}) {
+      EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
   }
   // The layout of the state: two blanks a level, HTML characters escaped, no closing break.
   EXPECT_EQ(Str(state, "json"), R"({

@@ -28,6 +28,7 @@ inline const std::string kProductionPolicies =
     std::string(kImagingRoot) + "/network/production/policies/";
 inline const std::string kPolicySets = std::string(kImagingRoot) + "/policysets/";
 
+// Through the test host with debug lines and trace dumps on.
 class ImagingSuite : public ::testing::TestWithParam<Serving> {
  protected:
   void SetUp() override {
@@ -35,10 +36,11 @@ class ImagingSuite : public ::testing::TestWithParam<Serving> {
     api_ = FakeAPI::Start();
     ASSERT_NE(api_, nullptr);
     fake_.Install(*api_);
-    auto [provider, err] = ProviderHarness::Start({.serving = GetParam(),
-                                                   .api = api_.get(),
-                                                   .subproviders = {Subprovider()},
-                                                   .env = {{"TF_LOG", "DEBUG"}}});
+    auto [provider, err] = ProviderHarness::Start(
+        {.serving = GetParam(),
+         .api = api_.get(),
+         .subproviders = {Subprovider()},
+         .env = {{"TF_LOG", "DEBUG"}, {"KORVEL_HTTP_TRACE_ENABLED", "true"}}});
     ASSERT_EQ(err, nullptr) << base::Text(err);
     provider_ = std::move(provider);
     for (const char* type : {"korvel_imaging_policy_set", "korvel_imaging_policy_image",
