@@ -149,7 +149,7 @@ Diagnostics upsertPolicy(const base::Context& ctx, ResourceData* d, const std::a
   auto [activate, berr] = tf::GetBoolValue("activate_on_production", d);
   if (berr && !base::Is(berr, tf::ErrValueMissing)) return sdk::diag::FromErr(berr);
   if (!berr && activate) {
-    // The configured policy, not the one read back from staging.
+    // The document of the staging write, not the policy read back from staging.
     req.Network = api::PolicyNetwork(api::NetworkProduction.value);
     if (auto err = op.API().UpsertPolicy(op.Ctx(), req).err) return sdk::diag::FromErr(err);
   }
