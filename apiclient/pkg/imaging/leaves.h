@@ -25,6 +25,8 @@ struct AspectCrop {
   std::optional<NumberVariableInline> YPosition;
 
   base::error Validate() const;
+
+  friend bool operator==(const AspectCrop&, const AspectCrop&) = default;
 };
 KORVEL_JSON_RECORD(AspectCrop, (AllowExpansion, "allowExpansion", omitempty),
                    (Height, "height", omitempty), (Transformation, "transformation"),
@@ -40,6 +42,8 @@ struct BackgroundColor {
   BackgroundColorTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const BackgroundColor&, const BackgroundColor&) = default;
 };
 KORVEL_JSON_RECORD(BackgroundColor, (Color, "color"), (Transformation, "transformation"))
 
@@ -52,6 +56,8 @@ struct Blur {
   BlurTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const Blur&, const Blur&) = default;
 };
 KORVEL_JSON_RECORD(Blur, (Sigma, "sigma", omitempty), (Transformation, "transformation"))
 
@@ -70,6 +76,8 @@ struct ChromaKey {
   ChromaKeyTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const ChromaKey&, const ChromaKey&) = default;
 };
 KORVEL_JSON_RECORD(ChromaKey, (Hue, "hue", omitempty), (HueFeather, "hueFeather", omitempty),
                    (HueTolerance, "hueTolerance", omitempty),
@@ -89,6 +97,8 @@ struct Contrast {
   ContrastTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const imaging::Contrast&, const imaging::Contrast&) = default;
 };
 KORVEL_JSON_RECORD(Contrast, (Brightness, "brightness", omitempty),
                    (Contrast, "contrast", omitempty), (Transformation, "transformation"))
@@ -107,6 +117,8 @@ struct Crop {
   std::optional<IntegerVariableInline> YPosition;
 
   base::error Validate() const;
+
+  friend bool operator==(const Crop&, const Crop&) = default;
 };
 KORVEL_JSON_RECORD(Crop, (AllowExpansion, "allowExpansion", omitempty),
                    (Gravity, "gravity", omitempty), (Height, "height"),
@@ -130,6 +142,8 @@ struct FaceCrop {
   std::optional<IntegerVariableInline> Width;
 
   base::error Validate() const;
+
+  friend bool operator==(const FaceCrop&, const FaceCrop&) = default;
 };
 KORVEL_JSON_RECORD(FaceCrop, (Algorithm, "algorithm", omitempty),
                    (Confidence, "confidence", omitempty), (FailGravity, "failGravity", omitempty),
@@ -154,6 +168,8 @@ struct FeatureCrop {
   std::optional<IntegerVariableInline> Width;
 
   base::error Validate() const;
+
+  friend bool operator==(const FeatureCrop&, const FeatureCrop&) = default;
 };
 KORVEL_JSON_RECORD(FeatureCrop, (FailGravity, "failGravity", omitempty),
                    (FeatureRadius, "featureRadius", omitempty), (Gravity, "gravity", omitempty),
@@ -174,6 +190,8 @@ struct Goop {
   GoopTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const Goop&, const Goop&) = default;
 };
 KORVEL_JSON_RECORD(Goop, (Chaos, "chaos", omitempty), (Density, "density", omitempty),
                    (Power, "power", omitempty), (Seed, "seed", omitempty),
@@ -188,6 +206,8 @@ struct Grayscale {
   std::optional<GrayscaleTypeVariableInline> Type;
 
   base::error Validate() const;
+
+  friend bool operator==(const Grayscale&, const Grayscale&) = default;
 };
 KORVEL_JSON_RECORD(Grayscale, (Transformation, "transformation"), (Type, "type", omitempty))
 
@@ -202,6 +222,8 @@ struct HSL {
   HSLTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const HSL&, const HSL&) = default;
 };
 KORVEL_JSON_RECORD(HSL, (Hue, "hue", omitempty), (Lightness, "lightness", omitempty),
                    (Saturation, "saturation", omitempty), (Transformation, "transformation"))
@@ -217,6 +239,8 @@ struct HSV {
   std::optional<NumberVariableInline> Value;
 
   base::error Validate() const;
+
+  friend bool operator==(const HSV&, const HSV&) = default;
 };
 KORVEL_JSON_RECORD(HSV, (Hue, "hue", omitempty), (Saturation, "saturation", omitempty),
                    (Transformation, "transformation"), (Value, "value", omitempty))
@@ -230,6 +254,8 @@ struct MaxColors {
   MaxColorsTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const MaxColors&, const MaxColors&) = default;
 };
 KORVEL_JSON_RECORD(MaxColors, (Colors, "colors"), (Transformation, "transformation"))
 
@@ -243,6 +269,8 @@ struct Mirror {
   std::optional<BooleanVariableInline> Vertical;
 
   base::error Validate() const;
+
+  friend bool operator==(const Mirror&, const Mirror&) = default;
 };
 KORVEL_JSON_RECORD(Mirror, (Horizontal, "horizontal", omitempty),
                    (Transformation, "transformation"), (Vertical, "vertical", omitempty))
@@ -256,6 +284,8 @@ struct MonoHue {
   MonoHueTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const MonoHue&, const MonoHue&) = default;
 };
 KORVEL_JSON_RECORD(MonoHue, (Hue, "hue", omitempty), (Transformation, "transformation"))
 
@@ -268,6 +298,8 @@ struct Opacity {
   OpacityTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const imaging::Opacity&, const imaging::Opacity&) = default;
 };
 KORVEL_JSON_RECORD(Opacity, (Opacity, "opacity"), (Transformation, "transformation"))
 
@@ -281,6 +313,8 @@ struct PxQuery {
   PxQueryTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const PxQuery&, const PxQuery&) = default;
 };
 KORVEL_JSON_RECORD(PxQuery, (AllowedTransformations, "allowedTransformations"), (Query, "query"),
                    (Transformation, "transformation"))
@@ -297,6 +331,8 @@ struct RelativeCrop {
   std::optional<IntegerVariableInline> West;
 
   base::error Validate() const;
+
+  friend bool operator==(const RelativeCrop&, const RelativeCrop&) = default;
 };
 KORVEL_JSON_RECORD(RelativeCrop, (East, "east", omitempty), (North, "north", omitempty),
                    (South, "south", omitempty), (Transformation, "transformation"),
@@ -313,6 +349,8 @@ struct RemoveColor {
   RemoveColorTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const RemoveColor&, const RemoveColor&) = default;
 };
 KORVEL_JSON_RECORD(RemoveColor, (Color, "color"), (Feather, "feather", omitempty),
                    (Tolerance, "tolerance", omitempty), (Transformation, "transformation"))
@@ -329,6 +367,8 @@ struct Resize {
   std::optional<IntegerVariableInline> Width;
 
   base::error Validate() const;
+
+  friend bool operator==(const Resize&, const Resize&) = default;
 };
 KORVEL_JSON_RECORD(Resize, (Aspect, "aspect", omitempty), (Height, "height", omitempty),
                    (Transformation, "transformation"), (Type, "type", omitempty),
@@ -343,6 +383,8 @@ struct Rotate {
   RotateTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const Rotate&, const Rotate&) = default;
 };
 KORVEL_JSON_RECORD(Rotate, (Degrees, "degrees"), (Transformation, "transformation"))
 
@@ -356,6 +398,8 @@ struct Scale {
   std::optional<NumberVariableInline> Width;
 
   base::error Validate() const;
+
+  friend bool operator==(const Scale&, const Scale&) = default;
 };
 KORVEL_JSON_RECORD(Scale, (Height, "height"), (Transformation, "transformation"), (Width, "width"))
 
@@ -369,6 +413,8 @@ struct Shear {
   std::optional<NumberVariableInline> YShear;
 
   base::error Validate() const;
+
+  friend bool operator==(const Shear&, const Shear&) = default;
 };
 KORVEL_JSON_RECORD(Shear, (Transformation, "transformation"), (XShear, "xShear", omitempty),
                    (YShear, "yShear", omitempty))
@@ -383,6 +429,8 @@ struct Trim {
   TrimTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const Trim&, const Trim&) = default;
 };
 KORVEL_JSON_RECORD(Trim, (Fuzz, "fuzz", omitempty), (Padding, "padding", omitempty),
                    (Transformation, "transformation"))
@@ -398,6 +446,8 @@ struct UnsharpMask {
   UnsharpMaskTransformation Transformation;
 
   base::error Validate() const;
+
+  friend bool operator==(const UnsharpMask&, const UnsharpMask&) = default;
 };
 KORVEL_JSON_RECORD(UnsharpMask, (Gain, "gain", omitempty), (Sigma, "sigma", omitempty),
                    (Threshold, "threshold", omitempty), (Transformation, "transformation"))

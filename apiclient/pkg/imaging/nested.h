@@ -33,6 +33,8 @@ struct Append {
   // Fails wrapping ErrUnmarshalAppend.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const Append&, const Append&) = default;
 };
 KORVEL_JSON_RECORD(Append, (Gravity, "gravity", omitempty),
                    (GravityPriority, "gravityPriority", omitempty), (Image, "image"),
@@ -56,6 +58,8 @@ struct Composite {
   // Fails wrapping ErrUnmarshalComposite.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const Composite&, const Composite&) = default;
 };
 KORVEL_JSON_RECORD(Composite, (Gravity, "gravity", omitempty), (Image, "image"),
                    (Placement, "placement", omitempty), (Scale, "scale", omitempty),
@@ -80,6 +84,8 @@ struct CompositePost {
   // Fails wrapping ErrUnmarshalCompositePost.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const CompositePost&, const CompositePost&) = default;
 };
 KORVEL_JSON_RECORD(CompositePost, (Gravity, "gravity", omitempty), (Image, "image"),
                    (Placement, "placement", omitempty), (Scale, "scale", omitempty),
@@ -100,6 +106,8 @@ struct Compound {
   imaging::Transformations Transformations;
 
   base::error Validate() const;
+
+  friend bool operator==(const Compound&, const Compound&) = default;
 };
 KORVEL_JSON_RECORD(Compound, (Transformation, "transformation"),
                    (Transformations, "transformations", omitempty))
@@ -113,6 +121,8 @@ struct CompoundPost {
   PostBreakpointTransformations Transformations;
 
   base::error Validate() const;
+
+  friend bool operator==(const CompoundPost&, const CompoundPost&) = default;
 };
 KORVEL_JSON_RECORD(CompoundPost, (Transformation, "transformation"),
                    (Transformations, "transformations", omitempty))
@@ -130,6 +140,8 @@ struct FitAndFill {
   // Fails wrapping ErrUnmarshalFitAndFill.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const FitAndFill&, const FitAndFill&) = default;
 };
 KORVEL_JSON_RECORD(FitAndFill, (FillTransformation, "fillTransformation", omitempty),
                    (Height, "height"), (Transformation, "transformation"), (Width, "width"))
@@ -151,6 +163,8 @@ struct IfDimension {
   // Fails wrapping ErrUnmarshalIfDimension.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const IfDimension&, const IfDimension&) = default;
 };
 KORVEL_JSON_RECORD(IfDimension, (Default, "default", omitempty),
                    (Dimension, "dimension", omitempty), (Equal, "equal", omitempty),
@@ -173,6 +187,8 @@ struct IfDimensionPost {
   // Fails wrapping ErrUnmarshalIfDimensionPost.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const IfDimensionPost&, const IfDimensionPost&) = default;
 };
 KORVEL_JSON_RECORD(IfDimensionPost, (Default, "default", omitempty),
                    (Dimension, "dimension", omitempty), (Equal, "equal", omitempty),
@@ -193,6 +209,8 @@ struct IfOrientation {
   // Fails wrapping ErrUnmarshalIfOrientation.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const IfOrientation&, const IfOrientation&) = default;
 };
 KORVEL_JSON_RECORD(IfOrientation, (Default, "default", omitempty),
                    (Landscape, "landscape", omitempty), (Portrait, "portrait", omitempty),
@@ -212,6 +230,8 @@ struct IfOrientationPost {
   // Fails wrapping ErrUnmarshalIfOrientationPost.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const IfOrientationPost&, const IfOrientationPost&) = default;
 };
 KORVEL_JSON_RECORD(IfOrientationPost, (Default, "default", omitempty),
                    (Landscape, "landscape", omitempty), (Portrait, "portrait", omitempty),
@@ -236,6 +256,8 @@ struct BoxImageType {
   // Fails wrapping ErrUnmarshalBoxImageType.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const BoxImageType&, const BoxImageType&) = default;
 };
 KORVEL_JSON_RECORD(BoxImageType, (Color, "color", omitempty), (Height, "height", omitempty),
                    (Transformation, "transformation", omitempty), (Type, "type"),
@@ -255,6 +277,8 @@ struct BoxImageTypePost {
   // Fails wrapping ErrUnmarshalBoxImageTypePost.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const BoxImageTypePost&, const BoxImageTypePost&) = default;
 };
 KORVEL_JSON_RECORD(BoxImageTypePost, (Color, "color", omitempty), (Height, "height", omitempty),
                    (Transformation, "transformation", omitempty), (Type, "type"),
@@ -275,6 +299,8 @@ struct CircleImageType {
   // Fails wrapping ErrUnmarshalCircleImageType.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const CircleImageType&, const CircleImageType&) = default;
 };
 KORVEL_JSON_RECORD(CircleImageType, (Color, "color", omitempty), (Diameter, "diameter", omitempty),
                    (Transformation, "transformation", omitempty), (Type, "type"),
@@ -294,6 +320,8 @@ struct CircleImageTypePost {
   // Fails wrapping ErrUnmarshalCircleImageTypePost.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const CircleImageTypePost&, const CircleImageTypePost&) = default;
 };
 KORVEL_JSON_RECORD(CircleImageTypePost, (Color, "color", omitempty),
                    (Diameter, "diameter", omitempty), (Transformation, "transformation", omitempty),
@@ -317,6 +345,8 @@ struct TextImageType {
   // Fails wrapping ErrUnmarshalTextImageType.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const TextImageType&, const TextImageType&) = default;
 };
 KORVEL_JSON_RECORD(TextImageType, (Fill, "fill", omitempty), (Size, "size", omitempty),
                    (Stroke, "stroke", omitempty), (StrokeSize, "strokeSize", omitempty),
@@ -340,6 +370,8 @@ struct TextImageTypePost {
   // Fails wrapping ErrUnmarshalTextImageTypePost.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const TextImageTypePost&, const TextImageTypePost&) = default;
 };
 KORVEL_JSON_RECORD(TextImageTypePost, (Fill, "fill", omitempty), (Size, "size", omitempty),
                    (Stroke, "stroke", omitempty), (StrokeSize, "strokeSize", omitempty),
@@ -359,6 +391,8 @@ struct URLImageType {
   // Fails wrapping ErrUnmarshalURLImageType.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const URLImageType&, const URLImageType&) = default;
 };
 KORVEL_JSON_RECORD(URLImageType, (Transformation, "transformation", omitempty),
                    (Type, "type", omitempty), (URL, "url"))
@@ -375,6 +409,8 @@ struct URLImageTypePost {
   // Fails wrapping ErrUnmarshalURLImageTypePost.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const URLImageTypePost&, const URLImageTypePost&) = default;
 };
 KORVEL_JSON_RECORD(URLImageTypePost, (Transformation, "transformation", omitempty),
                    (Type, "type", omitempty), (URL, "url"))

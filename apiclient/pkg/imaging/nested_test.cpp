@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "apiclient/pkg/imaging/imaging.h"
@@ -211,9 +212,20 @@ TEST(NestedRecords, GoldenRoundTrips) {
       image.PostBreakpointTransformations[6].As<CompositePost>()->Image.As<URLImageTypePost>(),
       nullptr);
 
-  // What was written reads back to the same records.
+  // What was written reads back to the same records, field by field and kind by kind.
   PolicyInputImage again;
   EXPECT_EQ(writtenAgain(compact, again), compact);
+  EXPECT_TRUE(again == image);
+  again.Transformations[0]
+      .As<Append>()
+      ->Image.As<BoxImageType>()
+      ->Transformation.As<IfDimension>()
+      ->Default = Crop{.Transformation = "Blur"};
+  EXPECT_FALSE(again == image);
+  again.Transformations[0] = image.Transformations[0];
+  EXPECT_TRUE(again == image);
+  again.PostBreakpointTransformations[6].As<CompositePost>()->Image = ImageTypePost();
+  EXPECT_FALSE(again == image);
 
   PolicyInputVideo video;
   EXPECT_EQ(writtenAgain(kVideoPolicyAllKeys, video),
@@ -253,6 +265,12 @@ TEST(NestedRecords, BuiltInCode) {
       R"({"image":{"url":"https://a.example.com/x.png"},"transformation":"Composite"},)"
       R"({"height":1,"regionOfInterest":{"x":1,"y":2},"transformation":"RegionOfInterestCrop",)"
       R"("width":1}]})");
+
+  // The variant held can be visited.
+  ASSERT_NE(policy.Transformations[0].get(), nullptr);
+  EXPECT_EQ(std::visit([](const auto& r) { return r.Transformation.value; },
+                       policy.Transformations[1].get()->base()),
+            "IfDimension");
 
   // Values copy deeply: changing the copy leaves the original alone.
   TransformationType original = policy.Transformations[1];

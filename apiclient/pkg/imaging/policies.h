@@ -20,6 +20,8 @@ struct Breakpoints {
   std::vector<int64_t> Widths;
 
   base::error Validate() const { return nullptr; }
+
+  friend bool operator==(const Breakpoints&, const Breakpoints&) = default;
 };
 KORVEL_JSON_RECORD(Breakpoints, (Widths, "widths", omitempty))
 
@@ -28,6 +30,8 @@ struct EnumOptions {
   std::string Value;
 
   base::error Validate() const;
+
+  friend bool operator==(const EnumOptions&, const EnumOptions&) = default;
 };
 KORVEL_JSON_RECORD(EnumOptions, (ID, "id"), (Value, "value"))
 
@@ -44,6 +48,8 @@ struct Variable {
   VariableType Type;
 
   base::error Validate() const;
+
+  friend bool operator==(const Variable&, const Variable&) = default;
 };
 KORVEL_JSON_RECORD(Variable, (DefaultValue, "defaultValue"),
                    (EnumOptions, "enumOptions", omitempty), (Name, "name"),
@@ -55,6 +61,8 @@ struct RolloutInfo {
   int64_t StartTime = 0;
 
   base::error Validate() const;
+
+  friend bool operator==(const RolloutInfo&, const RolloutInfo&) = default;
 };
 KORVEL_JSON_RECORD(RolloutInfo, (EndTime, "endTime"), (RolloutDuration, "rolloutDuration"),
                    (StartTime, "startTime"))
@@ -70,6 +78,8 @@ struct OutputImage {
   std::optional<IntegerVariableInline> Quality;
 
   base::error Validate() const;
+
+  friend bool operator==(const OutputImage&, const OutputImage&) = default;
 };
 KORVEL_JSON_RECORD(OutputImage, (AdaptiveQuality, "adaptiveQuality", omitempty),
                    (AllowedFormats, "allowedFormats", omitempty),
@@ -84,6 +94,8 @@ struct OutputVideo {
   std::optional<OutputVideoVideoAdaptiveQualityVariableInline> VideoAdaptiveQuality;
 
   base::error Validate() const;
+
+  friend bool operator==(const OutputVideo&, const OutputVideo&) = default;
 };
 KORVEL_JSON_RECORD(OutputVideo, (PerceptualQuality, "perceptualQuality", omitempty),
                    (PlaceholderVideoURL, "placeholderVideoUrl", omitempty),
@@ -99,6 +111,8 @@ struct PolicyInputImage {
   std::vector<Variable> Variables;
 
   base::error Validate() const;
+
+  friend bool operator==(const PolicyInputImage&, const PolicyInputImage&) = default;
 };
 KORVEL_JSON_RECORD(PolicyInputImage, (Breakpoints, "breakpoints", omitempty),
                    (Hosts, "hosts", omitempty), (Output, "output", omitempty),
@@ -115,6 +129,8 @@ struct PolicyInputVideo {
   std::vector<Variable> Variables;
 
   base::error Validate() const;
+
+  friend bool operator==(const PolicyInputVideo&, const PolicyInputVideo&) = default;
 };
 KORVEL_JSON_RECORD(PolicyInputVideo, (Breakpoints, "breakpoints", omitempty),
                    (Hosts, "hosts", omitempty), (Output, "output", omitempty),
@@ -137,6 +153,8 @@ struct PolicyOutputImage {
   std::optional<bool> Video;
 
   base::error Validate() const;
+
+  friend bool operator==(const PolicyOutputImage&, const PolicyOutputImage&) = default;
 };
 KORVEL_JSON_RECORD(PolicyOutputImage, (Breakpoints, "breakpoints", omitempty),
                    (DateCreated, "dateCreated"), (Hosts, "hosts", omitempty), (ID, "id"),
@@ -161,6 +179,8 @@ struct PolicyOutputVideo {
   std::optional<bool> Video;
 
   base::error Validate() const;
+
+  friend bool operator==(const PolicyOutputVideo&, const PolicyOutputVideo&) = default;
 };
 KORVEL_JSON_RECORD(PolicyOutputVideo, (Breakpoints, "breakpoints", omitempty),
                    (DateCreated, "dateCreated"), (Hosts, "hosts", omitempty), (ID, "id"),

@@ -19,6 +19,8 @@ struct PointShapeType {
   std::optional<NumberVariableInline> Y;
 
   base::error Validate() const;
+
+  friend bool operator==(const PointShapeType&, const PointShapeType&) = default;
 };
 KORVEL_JSON_RECORD(PointShapeType, (X, "x"), (Y, "y"))
 
@@ -27,6 +29,8 @@ struct CircleShapeType {
   std::optional<NumberVariableInline> Radius;
 
   base::error Validate() const;
+
+  friend bool operator==(const CircleShapeType&, const CircleShapeType&) = default;
 };
 KORVEL_JSON_RECORD(CircleShapeType, (Center, "center"), (Radius, "radius"))
 
@@ -34,6 +38,8 @@ struct PolygonShapeType {
   std::vector<PointShapeType> Points;
 
   base::error Validate() const;
+
+  friend bool operator==(const PolygonShapeType&, const PolygonShapeType&) = default;
 };
 KORVEL_JSON_RECORD(PolygonShapeType, (Points, "points"))
 
@@ -43,6 +49,8 @@ struct RectangleShapeType {
   std::optional<NumberVariableInline> Width;
 
   base::error Validate() const;
+
+  friend bool operator==(const RectangleShapeType&, const RectangleShapeType&) = default;
 };
 KORVEL_JSON_RECORD(RectangleShapeType, (Anchor, "anchor"), (Height, "height"), (Width, "width"))
 
@@ -50,6 +58,8 @@ struct UnionShapeType {
   std::vector<ShapeType> Shapes;
 
   base::error Validate() const;
+
+  friend bool operator==(const UnionShapeType&, const UnionShapeType&) = default;
 };
 KORVEL_JSON_RECORD(UnionShapeType, (Shapes, "shapes"))
 
@@ -68,6 +78,8 @@ struct RegionOfInterestCrop {
   // Fails wrapping ErrUnmarshalRegionOfInterestCrop; the record is changed only on success.
   base::error UnmarshalJSON(std::string_view data);
   base::error Validate() const;
+
+  friend bool operator==(const RegionOfInterestCrop&, const RegionOfInterestCrop&) = default;
 };
 KORVEL_JSON_RECORD(RegionOfInterestCrop, (Gravity, "gravity", omitempty), (Height, "height"),
                    (RegionOfInterest, "regionOfInterest"), (Style, "style", omitempty),

@@ -24,16 +24,20 @@ struct Access {
 
 namespace {
 
-// A kind's name in JSON and how to make an empty record of it.
+// A kind's name in JSON and how to decode a record of it: into a fresh, empty record, kept only
+// on success.
 template <class V>
 struct FamilyEntry {
   std::string_view name;
-  void (*make)(V& v);
+  base::error (*decode)(std::string_view data, std::unique_ptr<V>& out);
 };
 
 template <class V, class R>
-void makeRecord(V& v) {
-  v.template emplace<R>();
+base::error makeRecord(std::string_view data, std::unique_ptr<V>& out) {
+  R record;
+  if (auto err = base::json::Unmarshal(data, record)) return err;
+  out = std::make_unique<V>(std::in_place_type<R>, std::move(record));
+  return nullptr;
 }
 
 // A post-breakpoint twin carries the tag of the record it mirrors.
@@ -108,17 +112,6 @@ bool isNullValue(std::string_view data) {
   return data.starts_with("null");
 }
 
-// Decodes data into a fresh record of the entry's kind and keeps it only on success.
-template <class V>
-base::error decodeKind(std::string_view data, const FamilyEntry<V>& kind, std::unique_ptr<V>& out) {
-  auto v = std::make_unique<V>();
-  kind.make(*v);
-  auto err = std::visit([&](auto& r) { return base::json::Unmarshal(data, r); }, v->base());
-  if (err) return err;
-  out = std::move(v);
-  return nullptr;
-}
-
 using FamilyMembers = std::map<std::string, base::json::RawMessage>;
 
 // The text under key, when it is one.
@@ -154,7 +147,7 @@ base::error decodeTransformation(std::string_view data, std::unique_ptr<V>& out)
   if (!name) return base::New("'transformation' field on transformation entry should be a string");
   const auto* kind = findKind(transformationTable<V>(), *name);
   if (!kind) return base::Errorf("unsupported transformation type: %s", *name);
-  return decodeKind(data, *kind, out);
+  return kind->decode(data, out);
 }
 
 template <class V>
@@ -176,7 +169,7 @@ base::error decodeImage(std::string_view data, std::unique_ptr<V>& out) {
                  [](unsigned char c) { return char(std::tolower(c)); });
   const auto* kind = findKind(imageTable<V>(), lower);
   if (!kind) return base::Errorf("invalid image type: %s", type);
-  return decodeKind(data, *kind, out);
+  return kind->decode(data, out);
 }
 
 // Shapes carry no tag: the first of these keys that the object holds, whatever its value, names
@@ -193,7 +186,7 @@ base::error decodeShape(std::string_view data, std::unique_ptr<ShapeValue>& out)
   FamilyMembers members;
   if (base::error err; emptiedOrRead(data, out, members, err)) return err;
   for (const auto& kind : kShapeKeys) {
-    if (members.contains(std::string(kind.name))) return decodeKind(data, kind, out);
+    if (members.contains(std::string(kind.name))) return kind.decode(data, out);
   }
   return base::New("invalid shape type");
 }
@@ -242,7 +235,7 @@ base::error decodeTransformationList(std::string_view data, const base::error& l
       return base::Errorf("%w: unsupported transformation type: %s", listErr, tag->AsString());
     }
     typename List::value_type entry;
-    if (auto err = decodeKind(text.value, *kind, family_detail::Access::of(entry))) {
+    if (auto err = kind->decode(text.value, family_detail::Access::of(entry))) {
       return base::Errorf("%w: %s", listErr, err);
     }
     out.push_back(std::move(entry));
@@ -321,6 +314,12 @@ template <class V>
 base::error OneOf<V>::Validate() const {
   if (!v_) return nullptr;
   return std::visit([](const auto& r) { return r.Validate(); }, v_->base());
+}
+
+template <class V>
+bool OneOf<V>::operator==(const OneOf& o) const {
+  if (!v_ || !o.v_) return !v_ && !o.v_;
+  return v_->base() == o.v_->base();
 }
 
 template class OneOf<TransformationValue>;

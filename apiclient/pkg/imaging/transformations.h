@@ -2,11 +2,12 @@
 // holds one record of its family, or none; it is built from any member record:
 //
 //   imaging::Transformations list{
-//       imaging::Blur{.Sigma = imaging::NumberVariableInline{.Value = 2}, .Transformation =
-//       "Blur"}, imaging::Crop{.Height = ..., .Transformation = "Crop", .Width = ...}};
+//     imaging::Blur{.Sigma = {{.Value = 2}}, .Transformation = "Blur"},
+//     imaging::Crop{.Height = {{.Value = 1}}, .Transformation = "Crop", .Width = {{.Name = "w"}}}};
 //
 // Its JSON is that of the record it holds (null when empty); reading picks the record by the
-// JSON's own kind marker ("transformation" for transformations, "type" or "url" for images).
+// JSON's own kind marker ("transformation" for transformations, "type" or "url" for images,
+// the keys for shapes).
 // The member records are declared in leaves.h, nested.h and shapes.h; families.h gives the
 // variant that a value holds, for visiting it.
 #pragma once
@@ -167,6 +168,9 @@ class OneOf {
   base::error UnmarshalJSON(std::string_view data);
   // The held record's check; an empty value passes.
   base::error Validate() const;
+
+  // Both empty, or records of the same kind with equal fields.
+  bool operator==(const OneOf& o) const;
 
  private:
   friend struct Access;

@@ -26,9 +26,6 @@ using sdk::schema::ResourceData;
 using sdk::schema::ResourceDiff;
 using sdk::schema::Schema;
 
-// The policy every set holds by itself; it goes only with the set.
-constexpr std::string_view kAutoPolicyID = ".auto";
-
 constexpr char kActivateOnProductionDescription[] =
     "With this flag set to false, the user can perform modifications on staging without "
     "affecting the version already saved to production. With this flag set to true, the policy "
@@ -152,7 +149,7 @@ Diagnostics upsertPolicy(const base::Context& ctx, ResourceData* d, const std::a
   auto [activate, berr] = tf::GetBoolValue("activate_on_production", d);
   if (berr && !base::Is(berr, tf::ErrValueMissing)) return sdk::diag::FromErr(berr);
   if (!berr && activate) {
-    // The configured policy, not the one read back from staging.
+    // The document of the staging write, not the policy read back from staging.
     req.Network = api::PolicyNetwork(api::NetworkProduction.value);
     if (auto err = op.API().UpsertPolicy(op.Ctx(), req).err) return sdk::diag::FromErr(err);
   }
@@ -281,11 +278,7 @@ bool equalPolicy(const std::string& oldText, const std::string& newText) {
   }
   Kind::SortFields(oldPolicy);
   Kind::SortFields(newPolicy);
-  // Field by field is the records' encoding: fields in order, numbers in their shortest form,
-  // every member of every element.
-  auto [oldCanon, oerr] = base::json::Marshal(oldPolicy);
-  auto [newCanon, nerr] = base::json::Marshal(newPolicy);
-  return !oerr && !nerr && oldCanon == newCanon;
+  return oldPolicy == newPolicy;
 }
 
 template <class Kind>

@@ -24,6 +24,8 @@ namespace api = ::imaging;
 inline constexpr std::string_view SubproviderName = "imaging";
 inline constexpr std::string_view SubproviderVersion = "v0.0.1";
 inline constexpr std::string_view LogTag = "Imaging";
+// The policy every set holds by itself; it goes only with the set.
+inline constexpr std::string_view kAutoPolicyID = ".auto";
 
 class provider;
 

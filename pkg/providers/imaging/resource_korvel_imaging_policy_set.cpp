@@ -17,9 +17,6 @@ using sdk::schema::Any;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
-// The policy every set holds by itself; it goes with the set.
-constexpr std::string_view kPolicySetAutoPolicy = ".auto";
-
 Diagnostics resourceImagingPolicySetRead(const base::Context& ctx, ResourceData* d,
                                          const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceImagingPolicySetRead");
@@ -91,7 +88,7 @@ base::Result<int64_t> countSetPolicies(const Operation& op, const std::string& c
     const std::string* id = nullptr;
     if (const auto* image = policy.Image()) id = &image->ID;
     if (const auto* video = policy.Video()) id = &video->ID;
-    if (id && *id != kPolicySetAutoPolicy) ++count;
+    if (id && *id != kAutoPolicyID) ++count;
   }
   return {count, nullptr};
 }

@@ -256,6 +256,7 @@ TEST_P(PolicyResources, RefusalsAndFailures) {
   EXPECT_EQ(removed.diags[0].summary,
             "Brunavel API does not support '.auto' policy deletion, it can be removed when "
             "removing related policy set - resource will only be removed from state.");
+  EXPECT_TRUE(removed.state.IsNull()) << "dropped from the state";
   EXPECT_TRUE(api_->Requests().empty());
   EXPECT_TRUE(fake_.PolicyOf("staging", "ps_img", ".auto"));
 }
@@ -284,6 +285,18 @@ TEST_P(PolicyResources, VideoPolicyLife) {
   }});
   EXPECT_FALSE(fake_.PolicyOf("staging", "ps_vid", "clip")->body.contains("transformations"))
       << "the video record has none";
+  if (GetParam() == Serving::TestHost) {
+    // The operation's fields reach the client's entries through the request options.
+    EXPECT_TRUE(
+        Logged({R"("@message":"Creating policy")", R"("Imaging":"resourcePolicyVideoCreate")"}));
+    EXPECT_TRUE(Logged({"UpsertPolicy", R"("Imaging":"resourcePolicyVideoCreate")"}));
+    const std::string log = provider_->Stderr();
+    EXPECT_NE(log.find("/imaging/v2/network/staging/policies/clip"), std::string::npos)
+        << "the trace dump is on";
+    for (auto secret : {session::testing::kClientSecret, session::testing::kAccessToken}) {
+      EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
+  }
   // The layout of the state: two blanks a level, HTML characters escaped, no closing break.
   EXPECT_EQ(Str(state, "json"), R"({
   "breakpoints": {
