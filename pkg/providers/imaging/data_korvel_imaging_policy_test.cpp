@@ -9,19 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "apiclient/pkg/session/testing/fake_api.h"
 #include "base/crypto/crypto.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/imaging/data_korvel_imaging_policy.h"
 #include "pkg/providers/imaging/provider.h"
+#include "pkg/providers/imaging/suite_test.h"
 
 namespace providers::imaging {
 namespace {
 
 using korvel::testing::DataSourceHarness;
 using korvel::testing::DiagText;
-using korvel::testing::ProviderHarness;
-using korvel::testing::Serving;
 using korvel::testing::Str;
 using korvel::testing::Value;
 
@@ -52,20 +50,16 @@ TEST(PolicyDataSourceDeclaration, TheBlockTreeIsBuiltOnTheTypesFirstUse) {
   EXPECT_EQ(video->Schema.at("policy").Elem.resource()->Schema.size(), 5u);
 }
 
-class PolicyDataSources : public ::testing::TestWithParam<Serving> {
+// On the product's suite: a provider per test, debug lines on.
+class PolicyDataSources : public testing::ImagingSuite {
  protected:
   void SetUp() override {
-    api_ = session::testing::FakeAPI::Start();
-    auto [p, err] = ProviderHarness::Start(
-        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
-    ASSERT_EQ(err, nullptr) << err->Text();
-    provider_ = std::move(p);
+    ImagingSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     image_ = std::make_unique<DataSourceHarness>(*provider_, "korvel_imaging_policy_image");
     video_ = std::make_unique<DataSourceHarness>(*provider_, "korvel_imaging_policy_video");
   }
 
-  std::unique_ptr<session::testing::FakeAPI> api_;
-  std::unique_ptr<ProviderHarness> provider_;
   std::unique_ptr<DataSourceHarness> image_;
   std::unique_ptr<DataSourceHarness> video_;
 };
@@ -81,6 +75,13 @@ TEST_P(PolicyDataSources, BlocksOfEveryKindRenderTheGoldenPolicy) {
   EXPECT_EQ(Str(second, "json"), json);
   EXPECT_EQ(Str(second, "id"), Str(first, "id"));
   EXPECT_TRUE(api_->Requests().empty());
+  if (GetParam() == korvel::testing::Serving::TestHost) {
+    EXPECT_TRUE(
+        Logged({"Creating image policy json from schema", "\"Imaging\":\"dataPolicyImageRead\""}));
+    video_->ReadOK(R"({"policy":[{}]})");
+    EXPECT_TRUE(
+        Logged({"Creating video policy json from schema", "\"Imaging\":\"dataPolicyVideoRead\""}));
+  }
 }
 
 TEST_P(PolicyDataSources, AChangedValueChangesTheTextAndTheIdentifier) {
