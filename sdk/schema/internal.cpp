@@ -140,7 +140,12 @@ std::shared_ptr<const ResourceInfo> BuildInfo(const Resource& r, bool top_level)
 
 std::shared_ptr<const ResourceInfo> InfoOf(const Resource& r) {
   std::lock_guard<std::mutex> lock(r.info_cache_.mu);
-  if (!r.info_cache_.value) r.info_cache_.value = BuildInfo(r, true);
+  if (!r.info_cache_.value) {
+    // Every use of a top-level declaration passes here first, so this is the one place that
+    // fills a deferred schema; declarations are made as mutable objects, so the cast is sound.
+    if (r.SchemaFunc && r.Schema.empty()) const_cast<Resource&>(r).Schema = r.SchemaFunc();
+    r.info_cache_.value = BuildInfo(r, true);
+  }
   return r.info_cache_.value;
 }
 

@@ -291,6 +291,30 @@ TEST(WideSchemaTest, FortyThousandAttributesConvert) {
   EXPECT_EQ(attrs, 400u * 101u);  // with "id"
 }
 
+TEST(DeferredSchemaTest, TheSchemaFunctionRunsOnceOnTheTypesFirstUse) {
+  int calls = 0;
+  auto lazy = std::make_shared<Resource>();
+  lazy->SchemaFunc = [&calls] {
+    ++calls;
+    return std::map<std::string, Schema>{{"name", {.Type = TypeString, .Required = true}}};
+  };
+  auto p = std::make_shared<Provider>(Provider{.ResourcesMap = {{"lazy", lazy}}});
+  auto server = NewGRPCProviderServer(p);
+  auto meta = server->GetMetadata(base::Background(), {});
+  EXPECT_EQ(meta.resources, std::vector<std::string>{"lazy"});
+  EXPECT_EQ(calls, 0);
+  Value config =
+      Value::Object({{"id", Value::Null(Type::String())}, {"name", Value::Null(Type::String())}});
+  auto v = server->ValidateResourceTypeConfig(base::Background(),
+                                              {.type_name = "lazy", .config = Enc(*lazy, config)});
+  EXPECT_EQ(DiagText(v.diagnostics),
+            "error: Missing required argument (The argument \"name\" is required, but no "
+            "definition was found.) @.name\n");
+  (void)server->GetProviderSchema(base::Background(), {});
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(lazy->Schema.contains("name"));
+}
+
 TEST(PartialTest, FailedCreateInPartialModeKeepsOnlyTheId) {
   Checked c(Resource{
       .Schema = {{"name", {.Type = TypeString, .Optional = true}},

@@ -212,6 +212,10 @@ struct Resource {
   std::string DeprecationMessage;
   std::optional<ResourceTimeout> Timeouts;
   std::string Description;
+  // A top-level declaration whose attributes are costly to build (tens of thousands) names
+  // them here instead of in Schema: the framework fills Schema from it once, when the type is
+  // first used, so a process that never uses the type never builds them.
+  std::function<std::map<std::string, schema::Schema>()> SchemaFunc;
 
   // Resource data of this resource, empty or over a state (an object of the resource's type).
   std::shared_ptr<ResourceData> Data() const;
