@@ -8,6 +8,7 @@
 
 #include "base/fmt/fmt.h"
 #include "base/time/time.h"
+#include "base/utf8/utf8.h"
 #include "sdk/values/shared_string.h"
 
 namespace sdk::schema::detail {
@@ -886,7 +887,67 @@ base::Result<InstanceTimeouts> TimeoutsFromConfig(const Resource& r, const Value
   return {t, nullptr};
 }
 
-std::string EncodePrivate(const PrivateData& p) {
+namespace {
+
+// Appends s quoted as nlohmann::json writes a text (ensure_ascii off): false, with out as it
+// was, when s is not valid UTF-8 (the caller then leaves the writing to nlohmann::json).
+bool AppendPrivateText(std::string& out, std::string_view s) {
+  const size_t start = out.size();
+  out.reserve(start + s.size() + 2);
+  out.push_back('"');
+  size_t run = 0;  // start of the bytes not yet copied
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      if (base::utf8::InvalidAt(s, i)) {
+        out.resize(start);
+        return false;
+      }
+      i += base::utf8::Decode(s, i).size;
+      continue;
+    }
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
+    out.append(s.data() + run, i - run);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u00";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xF]);
+      }
+    }
+    run = ++i;
+  }
+  out.append(s.data() + run, s.size() - run);
+  out.push_back('"');
+  return true;
+}
+
+std::string EncodePrivateSlowly(const PrivateData& p) {
   nlohmann::json j = nlohmann::json::object();
   if (p.timeouts) {
     nlohmann::json t = nlohmann::json::object();
@@ -901,6 +962,44 @@ std::string EncodePrivate(const PrivateData& p) {
   if (!p.schema_version.empty()) j[std::string(kSchemaVersionKey)] = p.schema_version;
   if (!p.new_extra.empty()) j[std::string(kNewExtraKey)] = p.new_extra;
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+// The bytes nlohmann::json would write (keys in byte order), but the planned values (a rule
+// tree can be megabytes) are quoted straight into the answer rather than copied into a document
+// and dumped.
+std::string EncodePrivate(const PrivateData& p) {
+  std::string out = "{";
+  if (!p.new_extra.empty()) {
+    size_t bytes = 0;
+    for (const auto& [k, v] : p.new_extra) bytes += k.size() + v.size() + 6;
+    out.reserve(bytes + 128);
+    out += '"';
+    out += kNewExtraKey;
+    out += "\":{";
+    bool first = true;
+    for (const auto& [k, v] : p.new_extra) {
+      if (!first) out += ',';
+      first = false;
+      if (!AppendPrivateText(out, k)) return EncodePrivateSlowly(p);
+      out += ':';
+      if (!AppendPrivateText(out, v)) return EncodePrivateSlowly(p);
+    }
+    out += '}';
+  }
+  if (p.timeouts || !p.schema_version.empty()) {
+    PrivateData rest;
+    rest.timeouts = p.timeouts;
+    rest.schema_version = p.schema_version;
+    std::string tail = EncodePrivateSlowly(rest);
+    if (tail.size() > 2) {
+      if (out.size() > 1) out += ',';
+      out.append(tail, 1, tail.size() - 2);
+    }
+  }
+  out += '}';
+  return out;
 }
 
 PrivateData DecodePrivate(std::string_view bytes) {

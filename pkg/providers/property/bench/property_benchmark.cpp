@@ -9,7 +9,8 @@
 // plugin process's own peak).
 // Counters: peak_MiB is the process's resident high-water mark during the timed operations,
 // growth_MiB how far it rose above the resident size before them, cpu_ms the serving process's
-// CPU time (every thread, user and system) per operation.
+// CPU time (every thread, user and system) per operation, faults_k its minor page faults per
+// operation (thousands).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "pkg/korvel/testing/harness.h"
@@ -57,6 +59,20 @@ long statusKiB(int pid, const char* field) {
   return 0;
 }
 
+// Fields of /proc/<pid>/stat, numbered as proc(5) numbers them (from 3, after the command,
+// which may hold spaces).
+std::vector<double> statFields(int pid) {
+  std::ifstream in("/proc/" + (pid ? std::to_string(pid) : std::string("self")) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<double> fields(3, 0);
+  auto end = stat.rfind(')');
+  if (end == std::string::npos) return fields;
+  std::istringstream rest(stat.substr(end + 2));
+  std::string field;
+  while (rest >> field) fields.push_back(std::atof(field.c_str()));
+  return fields;
+}
+
 // CPU seconds of a process so far (all threads).
 double cpuSeconds(int pid) {
   if (!pid) {
@@ -64,18 +80,15 @@ double cpuSeconds(int pid) {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
   }
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // Fields after the command (which may hold spaces): state is field 3, utime 14, stime 15.
-  auto end = stat.rfind(')');
-  if (end == std::string::npos) return 0;
-  std::istringstream rest(stat.substr(end + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i >= 14) ticks += std::atof(field.c_str());
-  }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  auto f = statFields(pid);
+  if (f.size() <= 15) return 0;
+  return (f[14] + f[15]) / static_cast<double>(sysconf(_SC_CLK_TCK));  // utime, stime
+}
+
+// Minor page faults of a process so far: each first touch of memory the process was given.
+double minorFaults(int pid) {
+  auto f = statFields(pid);
+  return f.size() > 10 ? f[10] : 0;
 }
 
 void resetPeak(int pid) {
@@ -352,6 +365,7 @@ void measure(benchmark::State& st, Bench& b, const Req& req, Run run) {
   resetPeak(b.pid);
   std::string failure;
   double cpu_before = cpuSeconds(b.pid);
+  double faults_before = minorFaults(b.pid);
   for (auto _ : st) {
     auto diags = run(req);
     for (const auto& d : diags) {
@@ -359,8 +373,11 @@ void measure(benchmark::State& st, Bench& b, const Req& req, Run run) {
     }
   }
   double cpu = cpuSeconds(b.pid) - cpu_before;
+  double faults = minorFaults(b.pid) - faults_before;
   long peak = statusKiB(b.pid, "VmHWM");
-  st.counters["cpu_ms"] = st.iterations() ? cpu * 1e3 / static_cast<double>(st.iterations()) : 0;
+  const auto n = static_cast<double>(std::max<benchmark::IterationCount>(st.iterations(), 1));
+  st.counters["cpu_ms"] = cpu * 1e3 / n;
+  st.counters["faults_k"] = faults / 1e3 / n;
   st.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
   st.counters["growth_MiB"] = static_cast<double>(peak - before) / 1024;
   if (!failure.empty()) st.SkipWithError(failure.c_str());
