@@ -1,8 +1,10 @@
 #include "sdk/schema/internal.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -891,59 +893,65 @@ namespace {
 
 // Appends s quoted as nlohmann::json writes a text (ensure_ascii off): false, with out as it
 // was, when s is not valid UTF-8 (the caller then leaves the writing to nlohmann::json).
+// What each byte becomes in a quoted text: 0 itself, 1 the start of a multi-byte sequence, 'u'
+// a \u00XX escape, anything else a short escape with that letter.
+constexpr std::array<char, 256> kPrivateEscape = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = 'u';
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['\b'] = 'b';
+  t['\f'] = 'f';
+  t['\n'] = 'n';
+  t['\r'] = 'r';
+  t['\t'] = 't';
+  for (int c = 0x80; c < 0x100; ++c) t[c] = 1;
+  return t;
+}();
+
 bool AppendPrivateText(std::string& out, std::string_view s) {
-  const size_t start = out.size();
-  out.reserve(start + s.size() + 2);
-  out.push_back('"');
-  size_t run = 0;  // start of the bytes not yet copied
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      if (base::utf8::InvalidAt(s, i)) {
-        out.resize(start);
-        return false;
-      }
-      i += base::utf8::Decode(s, i).size;
-      continue;
-    }
-    if (c >= 0x20 && c != '"' && c != '\\') {
+  // Sized first, then written in place: a planned text can be megabytes of quotes.
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t extra = 0;
+  for (size_t i = 0; i < n;) {
+    const char e = kPrivateEscape[p[i]];
+    if (e == 0) {
       ++i;
+    } else if (e == 1) {
+      if (base::utf8::InvalidAt(s, i)) return false;
+      i += base::utf8::Decode(s, i).size;
+    } else {
+      extra += e == 'u' ? 5 : 1;
+      ++i;
+    }
+  }
+  const size_t start = out.size();
+  out.resize(start + n + extra + 2);
+  char* w = out.data() + start;
+  *w++ = '"';
+  size_t run = 0;
+  for (size_t i = 0; i < n && extra > 0; ++i) {
+    const char e = kPrivateEscape[p[i]];
+    if (e == 0 || e == 1) continue;
+    std::memcpy(w, s.data() + run, i - run);
+    w += i - run;
+    run = i + 1;
+    *w++ = '\\';
+    if (e != 'u') {
+      *w++ = e;
       continue;
     }
-    out.append(s.data() + run, i - run);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default: {
-        static constexpr char kHex[] = "0123456789abcdef";
-        out += "\\u00";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0xF]);
-      }
-    }
-    run = ++i;
+    static constexpr char kHex[] = "0123456789abcdef";
+    *w++ = 'u';
+    *w++ = '0';
+    *w++ = '0';
+    *w++ = kHex[p[i] >> 4];
+    *w++ = kHex[p[i] & 0xF];
   }
-  out.append(s.data() + run, s.size() - run);
-  out.push_back('"');
+  std::memcpy(w, s.data() + run, n - run);
+  w += n - run;
+  *w = '"';
   return true;
 }
 

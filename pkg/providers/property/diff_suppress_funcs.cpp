@@ -11,6 +11,7 @@
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/korvel/log.h"
+#include "pkg/providers/property/rules_canonical.h"
 
 namespace providers::property {
 namespace {
@@ -169,7 +170,12 @@ const Study& study(const std::string& text) {
   Study result;
   result.key = key;
   result.valid = true;
-  {
+  if (auto quick = quickCanonicalRules(text)) {
+    // The plain form of a tree (its variables in order): no records needed.
+    result.canonical_key = keyOf(*quick);
+    result.normalised_key = result.canonical_key;
+    if (result.canonical_key != key) result.canonical = std::move(*quick);
+  } else {
     vobo::RulesUpdate doc;
     if (auto err = base::json::Unmarshal(text, doc)) {
       result.decode_err = err;
@@ -242,6 +248,7 @@ CanonicalRules canonicalRules(const std::string& text) {
   }
   if (known.canonical_key == known.key) return {};
   // Taken by an earlier question about the same text: made again.
+  if (auto quick = quickCanonicalRules(text)) return {.text = std::move(*quick)};
   vobo::RulesUpdate doc;
   if (auto err = base::json::Unmarshal(text, doc)) return {.decode_err = err};
   auto [canonical, err] = base::json::Marshal(doc);
