@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/fmt/fmt.h"
+#include "base/json/json.h"
 #include "base/time/time.h"
 #include "base/utf8/utf8.h"
 #include "sdk/values/shared_string.h"
@@ -1010,18 +1011,27 @@ std::string EncodePrivate(const PrivateData& p) {
   return out;
 }
 
+// Read with base::json rather than nlohmann::json: a planned text in it can be megabytes, which
+// this decoder reads in runs and hands over without a copy. What EncodePrivate (or an earlier
+// build's nlohmann::json) wrote reads the same either way.
 PrivateData DecodePrivate(std::string_view bytes) {
   PrivateData p;
   if (bytes.empty()) return p;
-  nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
-  if (!j.is_object()) return p;
-  auto t = j.find(std::string(kTimeoutKey));
-  if (t != j.end() && t->is_object()) {
+  base::json::Value doc;
+  if (base::json::Unmarshal(bytes, doc) || !doc.IsObject()) return p;
+  auto& members = doc.MutableObject();
+  auto t = members.find(std::string(kTimeoutKey));
+  if (t != members.end() && t->second.IsObject()) {
     InstanceTimeouts it;
     auto read = [&](std::string_view name, std::optional<base::time::Duration>* field) {
-      auto f = t->find(std::string(name));
-      if (f != t->end() && f->is_number_integer()) {
-        *field = base::time::Duration::FromNanoseconds(f->get<int64_t>());
+      const base::json::Value* f = t->second.Find(name);
+      if (!f) return;
+      std::string_view digits = f->IntegerText();
+      int64_t ns = 0;
+      if (digits.empty()) return;
+      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), ns);
+      if (ec == std::errc() && ptr == digits.data() + digits.size()) {
+        *field = base::time::Duration::FromNanoseconds(ns);
       }
     };
     read(TimeoutCreate, &it.values.Create);
@@ -1031,12 +1041,12 @@ PrivateData DecodePrivate(std::string_view bytes) {
     read(TimeoutDefault, &it.values.Default);
     p.timeouts = it;
   }
-  auto v = j.find(std::string(kSchemaVersionKey));
-  if (v != j.end() && v->is_string()) p.schema_version = v->get<std::string>();
-  auto x = j.find(std::string(kNewExtraKey));
-  if (x != j.end() && x->is_object()) {
-    for (auto it = x->begin(); it != x->end(); ++it) {
-      if (it->is_string()) p.new_extra[it.key()] = it->get<std::string>();
+  auto v = members.find(std::string(kSchemaVersionKey));
+  if (v != members.end() && v->second.IsString()) p.schema_version = v->second.TakeString();
+  auto x = members.find(std::string(kNewExtraKey));
+  if (x != members.end() && x->second.IsObject()) {
+    for (auto& [key, value] : x->second.MutableObject()) {
+      if (value.IsString()) p.new_extra[key] = value.TakeString();
     }
   }
   return p;

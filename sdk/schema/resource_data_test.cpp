@@ -283,6 +283,14 @@ TEST(PrivateDataTest, WrittenAsTheJSONDocumentAndReadBack) {
     }
   }
   EXPECT_EQ(detail::EncodePrivate({}), "{}");
+  // What is not private data of this shape reads as none.
+  for (const char* bytes : {"", "not json", "[]", R"({"schema_version":1,"_new_extra_shim":[]})",
+                            R"({"e2bfb730-ecaa-11e6-8f88-34363bc7c4c0":{"create":1.5}})"}) {
+    detail::PrivateData p = detail::DecodePrivate(bytes);
+    EXPECT_TRUE(p.schema_version.empty()) << bytes;
+    EXPECT_TRUE(p.new_extra.empty()) << bytes;
+    EXPECT_FALSE(p.timeouts && p.timeouts->values.Create) << bytes;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,17 @@ constexpr int kMaxValueDepth = 128;
 // Integer literals longer than this may not fit a double (the records then report them).
 constexpr size_t kMaxIntegerDigits = 300;
 
+// How the scanner sees a byte: blank between tokens, plain inside a string (stands for itself
+// in the canonical encoding), or anything else.
+enum ByteClass : uint8_t { kOther, kBlank, kPlainByte };
+constexpr std::array<uint8_t, 256> kByteClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0x20; c < 0x7F; ++c) t[c] = kPlainByte;
+  t['"'] = t['\\'] = t['<'] = t['>'] = t['&'] = kOther;
+  t[' '] = t['\n'] = t['\r'] = t['\t'] = kBlank;
+  return t;
+}();
+
 // A bail-out: the text is not in the plain form.
 struct NotPlain {};
 
@@ -113,7 +124,7 @@ class Writer {
   // ---- scanning ----
 
   void space() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    while (p_ != end_ && kByteClass[static_cast<unsigned char>(*p_)] == kBlank) ++p_;
   }
   void expect(char c) {
     if (p_ == end_ || *p_ != c) throw NotPlain{};
@@ -189,6 +200,10 @@ class Writer {
     plain = true;
     while (p_ != end_) {
       const auto c = static_cast<unsigned char>(*p_);
+      if (kByteClass[c] == kPlainByte) {
+        ++p_;
+        continue;
+      }
       if (c == '"') {
         std::string_view raw(start, static_cast<size_t>(p_ - start));
         ++p_;
