@@ -22,6 +22,17 @@ std::optional<std::string> viaRecords(const std::string& text) {
   return out;
 }
 
+// The include stores the indented form, made from the canonical text.
+void expectIndentsAsTheRecords(const std::string& text, const std::string& canonical) {
+  vobo::RulesUpdate doc;
+  ASSERT_EQ(base::json::Unmarshal(text, doc), nullptr);
+  auto [want, werr] = base::json::MarshalIndent(doc, "", "  ");
+  auto [got, gerr] = base::json::Indent(canonical, "", "  ");
+  ASSERT_EQ(werr, nullptr);
+  ASSERT_EQ(gerr, nullptr);
+  EXPECT_EQ(got, want) << text;
+}
+
 // The one-pass encoding, where it answers, is the records' encoding.
 void expectAgrees(const std::string& text, bool answers) {
   auto quick = quickCanonicalRules(text);
@@ -30,6 +41,7 @@ void expectAgrees(const std::string& text, bool answers) {
   auto records = viaRecords(text);
   ASSERT_TRUE(records.has_value()) << text;
   EXPECT_EQ(*quick, *records) << text;
+  expectIndentsAsTheRecords(text, *quick);
 }
 
 TEST(QuickCanonicalRules, PlainTreesAreWrittenAsTheRecordsWriteThem) {
@@ -101,6 +113,7 @@ TEST(QuickCanonicalRules, FixtureTreesAgreeWithTheRecords) {
     auto records = viaRecords(text);
     ASSERT_TRUE(records.has_value()) << entry.path();
     EXPECT_EQ(*quick, *records) << entry.path();
+    expectIndentsAsTheRecords(text, *quick);
   }
   EXPECT_GT(answered, 0);
 }
