@@ -173,6 +173,9 @@ class Value {
     return type_ == Type::Number ? std::string_view(str_) : std::string_view();
   }
   const std::string& AsString() const;
+  // A text's string moved out (the value is left an empty text); "" for a value of another
+  // type.
+  std::string TakeString();
   const Array& AsArray() const;
   const Object& AsObject() const;
   // Mutable access; a value of another type becomes an empty array / object first.

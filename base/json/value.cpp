@@ -86,6 +86,11 @@ Value::~Value() {
   }
 }
 
+std::string Value::TakeString() {
+  if (type_ != Type::String) return {};
+  return std::move(str_);
+}
+
 const std::string& Value::AsString() const {
   return type_ == Type::String ? str_ : emptyString();
 }

@@ -1,13 +1,17 @@
 #include "sdk/schema/internal.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
 #include "base/fmt/fmt.h"
+#include "base/json/json.h"
 #include "base/time/time.h"
+#include "base/utf8/utf8.h"
 #include "sdk/values/shared_string.h"
 
 namespace sdk::schema::detail {
@@ -891,7 +895,73 @@ base::Result<InstanceTimeouts> TimeoutsFromConfig(const Resource& r, const Value
   return {t, nullptr};
 }
 
-std::string EncodePrivate(const PrivateData& p) {
+namespace {
+
+// Appends s quoted as nlohmann::json writes a text (ensure_ascii off): false, with out as it
+// was, when s is not valid UTF-8 (the caller then leaves the writing to nlohmann::json).
+// What each byte becomes in a quoted text: 0 itself, 1 the start of a multi-byte sequence, 'u'
+// a \u00XX escape, anything else a short escape with that letter.
+constexpr std::array<char, 256> kPrivateEscape = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = 'u';
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['\b'] = 'b';
+  t['\f'] = 'f';
+  t['\n'] = 'n';
+  t['\r'] = 'r';
+  t['\t'] = 't';
+  for (int c = 0x80; c < 0x100; ++c) t[c] = 1;
+  return t;
+}();
+
+bool AppendPrivateText(std::string& out, std::string_view s) {
+  // Sized first, then written in place: a planned text can be megabytes of quotes.
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t extra = 0;
+  for (size_t i = 0; i < n;) {
+    const char e = kPrivateEscape[p[i]];
+    if (e == 0) {
+      ++i;
+    } else if (e == 1) {
+      if (base::utf8::InvalidAt(s, i)) return false;
+      i += base::utf8::Decode(s, i).size;
+    } else {
+      extra += e == 'u' ? 5 : 1;
+      ++i;
+    }
+  }
+  const size_t start = out.size();
+  out.resize(start + n + extra + 2);
+  char* w = out.data() + start;
+  *w++ = '"';
+  size_t run = 0;
+  for (size_t i = 0; i < n && extra > 0; ++i) {
+    const char e = kPrivateEscape[p[i]];
+    if (e == 0 || e == 1) continue;
+    std::memcpy(w, s.data() + run, i - run);
+    w += i - run;
+    run = i + 1;
+    *w++ = '\\';
+    if (e != 'u') {
+      *w++ = e;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    *w++ = 'u';
+    *w++ = '0';
+    *w++ = '0';
+    *w++ = kHex[p[i] >> 4];
+    *w++ = kHex[p[i] & 0xF];
+  }
+  std::memcpy(w, s.data() + run, n - run);
+  w += n - run;
+  *w = '"';
+  return true;
+}
+
+std::string EncodePrivateSlowly(const PrivateData& p) {
   nlohmann::json j = nlohmann::json::object();
   if (p.timeouts) {
     nlohmann::json t = nlohmann::json::object();
@@ -908,18 +978,65 @@ std::string EncodePrivate(const PrivateData& p) {
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+}  // namespace
+
+// The bytes nlohmann::json would write (keys in byte order), but the planned values (a rule
+// tree can be megabytes) are quoted straight into the answer rather than copied into a document
+// and dumped.
+std::string EncodePrivate(const PrivateData& p) {
+  std::string out = "{";
+  if (!p.new_extra.empty()) {
+    size_t bytes = 0;
+    for (const auto& [k, v] : p.new_extra) bytes += k.size() + v.size() + 6;
+    out.reserve(bytes + 128);
+    out += '"';
+    out += kNewExtraKey;
+    out += "\":{";
+    bool first = true;
+    for (const auto& [k, v] : p.new_extra) {
+      if (!first) out += ',';
+      first = false;
+      if (!AppendPrivateText(out, k)) return EncodePrivateSlowly(p);
+      out += ':';
+      if (!AppendPrivateText(out, v)) return EncodePrivateSlowly(p);
+    }
+    out += '}';
+  }
+  if (p.timeouts || !p.schema_version.empty()) {
+    PrivateData rest;
+    rest.timeouts = p.timeouts;
+    rest.schema_version = p.schema_version;
+    std::string tail = EncodePrivateSlowly(rest);
+    if (tail.size() > 2) {
+      if (out.size() > 1) out += ',';
+      out.append(tail, 1, tail.size() - 2);
+    }
+  }
+  out += '}';
+  return out;
+}
+
+// Read with base::json rather than nlohmann::json: a planned text in it can be megabytes, which
+// this decoder reads in runs and hands over without a copy. What EncodePrivate (or an earlier
+// build's nlohmann::json) wrote reads the same either way.
 PrivateData DecodePrivate(std::string_view bytes) {
   PrivateData p;
   if (bytes.empty()) return p;
-  nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
-  if (!j.is_object()) return p;
-  auto t = j.find(std::string(kTimeoutKey));
-  if (t != j.end() && t->is_object()) {
+  base::json::Value doc;
+  if (base::json::Unmarshal(bytes, doc) || !doc.IsObject()) return p;
+  auto& members = doc.MutableObject();
+  auto t = members.find(std::string(kTimeoutKey));
+  if (t != members.end() && t->second.IsObject()) {
     InstanceTimeouts it;
     auto read = [&](std::string_view name, std::optional<base::time::Duration>* field) {
-      auto f = t->find(std::string(name));
-      if (f != t->end() && f->is_number_integer()) {
-        *field = base::time::Duration::FromNanoseconds(f->get<int64_t>());
+      const base::json::Value* f = t->second.Find(name);
+      if (!f) return;
+      std::string_view digits = f->IntegerText();
+      int64_t ns = 0;
+      if (digits.empty()) return;
+      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), ns);
+      if (ec == std::errc() && ptr == digits.data() + digits.size()) {
+        *field = base::time::Duration::FromNanoseconds(ns);
       }
     };
     read(TimeoutCreate, &it.values.Create);
@@ -929,12 +1046,12 @@ PrivateData DecodePrivate(std::string_view bytes) {
     read(TimeoutDefault, &it.values.Default);
     p.timeouts = it;
   }
-  auto v = j.find(std::string(kSchemaVersionKey));
-  if (v != j.end() && v->is_string()) p.schema_version = v->get<std::string>();
-  auto x = j.find(std::string(kNewExtraKey));
-  if (x != j.end() && x->is_object()) {
-    for (auto it = x->begin(); it != x->end(); ++it) {
-      if (it->is_string()) p.new_extra[it.key()] = it->get<std::string>();
+  auto v = members.find(std::string(kSchemaVersionKey));
+  if (v != members.end() && v->second.IsString()) p.schema_version = v->second.TakeString();
+  auto x = members.find(std::string(kNewExtraKey));
+  if (x != members.end() && x->second.IsObject()) {
+    for (auto& [key, value] : x->second.MutableObject()) {
+      if (value.IsString()) p.new_extra[key] = value.TakeString();
     }
   }
   return p;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "base/time/time.h"
+#include "base/utf8/utf8.h"
 #include "sdk/schema/internal.h"
 #include "sdk/schema/test_helpers.h"
 #include "sdk/schema/test_support.h"
@@ -241,6 +245,52 @@ TEST(TestHelpersTest, RawDataAndDiffsAsTheFrameworkBuildsThem) {
   EXPECT_FALSE(diff->NewValueKnown("computed"));
   EXPECT_EQ(base::Text(diff->SetNewComputed("name")),
             "SetNewComputed only operates on computed keys - name is not one");
+}
+
+// Private data is written as nlohmann::json writes the same document (plans saved by an
+// earlier build are applied by a later one), for any planned text, broken UTF-8 included.
+TEST(PrivateDataTest, WrittenAsTheJSONDocumentAndReadBack) {
+  const std::string texts[] = {"",
+                               "plain",
+                               R"({"rules":{"name":"default","options":{}}})",
+                               "quote \" backslash \\ slash / tab\t newline\n cr\r",
+                               std::string("controls \x01\x08\x0c\x1f\x7f nul ") + '\0' + "!",
+                               "\xc3\xa9t\xc3\xa9 \xe2\x80\xa8 \xf0\x9f\x98\x80 <&>",
+                               "broken \xff\xfe here",
+                               "cut \xe2\x80"};
+  for (const auto& text : texts) {
+    for (bool with_timeouts : {false, true}) {
+      detail::PrivateData p;
+      p.schema_version = "1";
+      p.new_extra = {{"rules", text}, {"a\"key", "x"}};
+      nlohmann::json want = nlohmann::json::object();
+      want["schema_version"] = p.schema_version;
+      want["_new_extra_shim"] = p.new_extra;
+      if (with_timeouts) {
+        InstanceTimeouts t;
+        t.values.Create = base::time::Duration::FromNanoseconds(60'000'000'000);
+        p.timeouts = t;
+        want["e2bfb730-ecaa-11e6-8f88-34363bc7c4c0"] = {{"create", 60'000'000'000}};
+      }
+      std::string got = detail::EncodePrivate(p);
+      EXPECT_EQ(got, want.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) << text;
+      detail::PrivateData back = detail::DecodePrivate(got);
+      EXPECT_EQ(back.schema_version, "1");
+      EXPECT_EQ(back.timeouts.has_value(), with_timeouts);
+      if (base::utf8::Valid(text)) {
+        EXPECT_EQ(back.new_extra["rules"], text);
+      }
+    }
+  }
+  EXPECT_EQ(detail::EncodePrivate({}), "{}");
+  // What is not private data of this shape reads as none.
+  for (const char* bytes : {"", "not json", "[]", R"({"schema_version":1,"_new_extra_shim":[]})",
+                            R"({"e2bfb730-ecaa-11e6-8f88-34363bc7c4c0":{"create":1.5}})"}) {
+    detail::PrivateData p = detail::DecodePrivate(bytes);
+    EXPECT_TRUE(p.schema_version.empty()) << bytes;
+    EXPECT_TRUE(p.new_extra.empty()) << bytes;
+    EXPECT_FALSE(p.timeouts && p.timeouts->values.Create) << bytes;
+  }
 }
 
 }  // namespace

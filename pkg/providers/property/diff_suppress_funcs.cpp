@@ -1,14 +1,17 @@
 #include "pkg/providers/property/diff_suppress_funcs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/korvel/log.h"
+#include "pkg/providers/property/rules_canonical.h"
 
 namespace providers::property {
 namespace {
@@ -110,84 +113,153 @@ bool orderAllVariables(vobo::Rules& rule) {
   return changed;
 }
 
-// The text of a document with every rule's variables in order: two documents are the same tree
-// exactly when these texts are equal (encoding is a function of the record, and every member of
-// the record counts).
-base::Result<std::string> normalisedText(vobo::RulesUpdate& doc, std::string canonical) {
-  if (!orderAllVariables(doc.Rules)) return {std::move(canonical), nullptr};
-  return base::json::Marshal(doc);
-}
-
-// The last comparison of this thread: a plan asks the same question twice (the suppressor of
-// `rules`, then the version hook), and each answer decodes two large trees.
-struct LastComparison {
-  uint64_t old_hash = 0, new_hash = 0;
-  size_t old_size = 0, new_size = 0;
-  bool valid = false, equal = false;
+// A plan asks about the same few texts many times (the suppressor of `rules`, the canonical
+// text of the custom diff, the version hook), and each answer would decode a large tree. Each
+// text is decoded once per thread and remembered by its hash and size, as a few keys and the
+// canonical text until someone takes it; a decoded tree is never held past its study.
+struct TextKey {
+  uint64_t hash = 0;
+  size_t size = 0;
+  friend bool operator==(const TextKey&, const TextKey&) = default;
 };
-thread_local LastComparison lastComparison;
 
-uint64_t textHash(const std::string& s) {
-  return std::hash<std::string_view>{}(s);
+TextKey keyOf(std::string_view s) {
+  return {std::hash<std::string_view>{}(s), s.size()};
 }
 
-base::Result<bool> decodeAndCompare(const std::string& old_value, const std::string& new_value);
+struct Study {
+  TextKey key;
+  base::error decode_err;  // the text does not decode (then nothing below holds)
+  base::error encode_err;
+  TextKey canonical_key;   // of its canonical encoding
+  TextKey normalised_key;  // of the canonical encoding with every rule's variables in order
+  std::optional<std::string> canonical;  // the canonical text, when it is not the text itself
+  bool valid = false;
+};
+
+constexpr size_t kStudies = 4;
+thread_local std::array<Study, kStudies> studies;
+thread_local size_t nextStudy = 0;
+
+Study* findStudy(const TextKey& key) {
+  for (auto& st : studies) {
+    if (st.valid && st.key == key) return &st;
+  }
+  return nullptr;
+}
+
+Study& newStudy(const TextKey& key) {
+  Study& st = studies[nextStudy++ % kStudies];
+  st = Study{};
+  st.key = key;
+  st.valid = true;
+  return st;
+}
+
+// The canonical text is its own canonical encoding, with the same normalised text.
+void rememberCanonical(const TextKey& key, const TextKey& normalised) {
+  if (findStudy(key)) return;
+  Study& st = newStudy(key);
+  st.canonical_key = key;
+  st.normalised_key = normalised;
+}
+
+const Study& study(const std::string& text) {
+  TextKey key = keyOf(text);
+  if (Study* known = findStudy(key)) return *known;
+  Study result;
+  result.key = key;
+  result.valid = true;
+  if (auto quick = quickCanonicalRules(text)) {
+    // The plain form of a tree (its variables in order): no records needed.
+    result.canonical_key = keyOf(*quick);
+    result.normalised_key = result.canonical_key;
+    if (result.canonical_key != key) result.canonical = std::move(*quick);
+  } else {
+    vobo::RulesUpdate doc;
+    if (auto err = base::json::Unmarshal(text, doc)) {
+      result.decode_err = err;
+    } else if (auto [canonical, err] = base::json::Marshal(doc); err) {
+      result.encode_err = err;
+    } else {
+      result.canonical_key = keyOf(canonical);
+      result.normalised_key = result.canonical_key;
+      if (orderAllVariables(doc.Rules)) {
+        auto [normal, nerr] = base::json::Marshal(doc);
+        if (nerr) {
+          result.encode_err = nerr;
+        } else {
+          result.normalised_key = keyOf(normal);
+        }
+      }
+      if (result.canonical_key != key) result.canonical = std::move(canonical);
+    }
+  }
+  Study& st = newStudy(key);
+  st = std::move(result);
+  if (st.canonical && !st.encode_err) {
+    TextKey canonical_key = st.canonical_key, normalised_key = st.normalised_key;
+    rememberCanonical(canonical_key, normalised_key);
+    return *findStudy(key);
+  }
+  return st;
+}
 
 }  // namespace
 
 base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value) {
   if (old_value.empty() || new_value.empty()) return {old_value == new_value, nullptr};
   if (old_value == new_value) return {true, nullptr};
-  LastComparison key{textHash(old_value), textHash(new_value), old_value.size(), new_value.size()};
-  LastComparison& last = lastComparison;
-  if (last.valid && last.old_hash == key.old_hash && last.new_hash == key.new_hash &&
-      last.old_size == key.old_size && last.new_size == key.new_size) {
-    return {last.equal, nullptr};
-  }
-  auto result = decodeAndCompare(old_value, new_value);
-  if (!result.err) {
-    key.valid = true;
-    key.equal = result.value;
-    last = key;
-  }
-  return result;
-}
-
-namespace {
-
-base::Result<bool> decodeAndCompare(const std::string& old_value, const std::string& new_value) {
   auto oldError = [&](const base::error& err) {
     return base::Errorf("'old' = %s, unmarshal: %w", old_value, err);
   };
-  // A decoded tree is many times the size of its text, so only one is held at a time: each
-  // side is reduced to its normalised text and dropped before the other is decoded.
-  std::string new_text;
-  {
-    vobo::RulesUpdate new_rules;
-    if (auto nerr = base::json::Unmarshal(new_value, new_rules)) {
-      new_rules = vobo::RulesUpdate{};
-      vobo::RulesUpdate old_rules;
-      if (auto err = base::json::Unmarshal(old_value, old_rules)) return {false, oldError(err)};
-      return {false, base::Errorf("'new' = %s, unmarshal: %w", new_value, nerr)};
+  const Study& configured = study(new_value);
+  if (configured.decode_err) {
+    base::error nerr = configured.decode_err;
+    if (const Study& stored = study(old_value); stored.decode_err) {
+      return {false, oldError(stored.decode_err)};
     }
-    auto [canonical, err] = base::json::Marshal(new_rules);
-    if (err) return {false, err};
-    // The stored side is usually the canonical encoding of a tree (what the read stores).
-    if (canonical == old_value) return {true, nullptr};
-    auto [normal, nerr] = normalisedText(new_rules, std::move(canonical));
-    if (nerr) return {false, nerr};
-    new_text = std::move(normal);
+    return {false, base::Errorf("'new' = %s, unmarshal: %w", new_value, nerr)};
   }
-  vobo::RulesUpdate old_rules;
-  if (auto err = base::json::Unmarshal(old_value, old_rules)) return {false, oldError(err)};
-  auto [canonical, err] = base::json::Marshal(old_rules);
-  if (err) return {false, err};
-  auto [old_text, nerr] = normalisedText(old_rules, std::move(canonical));
-  if (nerr) return {false, nerr};
-  return {old_text == new_text, nullptr};
+  if (configured.encode_err) return {false, configured.encode_err};
+  // The stored side is usually the canonical encoding of a tree (what the read stores).
+  TextKey new_canonical = configured.canonical_key, new_normalised = configured.normalised_key;
+  if (new_canonical == keyOf(old_value)) {
+    // The stored text is the canonical one: no one needs a second copy of it.
+    findStudy(configured.key)->canonical.reset();
+    return {true, nullptr};
+  }
+  const Study& stored = study(old_value);
+  if (stored.decode_err) return {false, oldError(stored.decode_err)};
+  if (stored.encode_err) return {false, stored.encode_err};
+  return {stored.normalised_key == new_normalised, nullptr};
 }
 
-}  // namespace
+CanonicalRules canonicalRules(const std::string& text) {
+  const Study& known = study(text);
+  if (known.decode_err || known.encode_err) {
+    return {.decode_err = known.decode_err, .encode_err = known.encode_err};
+  }
+  if (known.canonical) {
+    Study* st = findStudy(known.key);
+    CanonicalRules out{.text = std::move(st->canonical)};
+    st->canonical.reset();
+    return out;
+  }
+  if (known.canonical_key == known.key) return {};
+  // Taken by an earlier question about the same text: made again.
+  if (auto quick = quickCanonicalRules(text)) return {.text = std::move(*quick)};
+  vobo::RulesUpdate doc;
+  if (auto err = base::json::Unmarshal(text, doc)) return {.decode_err = err};
+  auto [canonical, err] = base::json::Marshal(doc);
+  if (err) return {.encode_err = err};
+  return {.text = std::move(canonical)};
+}
+
+base::error checkRules(const std::string& text) {
+  const Study& known = study(text);
+  return known.decode_err;
+}
 
 bool diffSuppressRules(const std::string&, const std::string& old_value,
                        const std::string& new_value, sdk::schema::ResourceData*) {

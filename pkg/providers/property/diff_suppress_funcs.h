@@ -2,6 +2,7 @@
 // the order of variables do not count.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ bool diffSuppressRules(const std::string& key, const std::string& old_value,
 // Whether two rule-tree texts (RulesUpdate JSON) describe the same tree. Empty or identical
 // texts are decided without decoding.
 base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value);
+
+// The canonical encoding of a rule-tree text (RulesUpdate JSON); none when the text already
+// is it. Each text is decoded once per thread however often it is asked about.
+struct CanonicalRules {
+  std::optional<std::string> text;
+  base::error decode_err, encode_err;
+};
+CanonicalRules canonicalRules(const std::string& text);
+
+// The error decoding a rule-tree text gives (nil when it decodes).
+base::error checkRules(const std::string& text);
 
 // Whether two decoded rules are the same rule. Normalises both in place.
 bool rulesEqual(vobo::Rules& old_rule, vobo::Rules& new_rule);

@@ -40,38 +40,25 @@ base::error rulesCustomDiff(const base::Context& /*ctx*/, ResourceDiff* d, const
   const std::string& old_rules = old_value.StringValue();
   const std::string& new_rules = new_value.StringValue();
 
-  if (d->Id().empty() && !new_rules.empty()) {
-    auto [canonical, err] = unifyRulesDiff(new_rules);
-    if (err) return err;
-    if (canonical == new_rules) return nullptr;
-    if (auto err = d->SetNew("rules", Any(std::move(canonical)))) {
-      return base::Errorf("cannot set a new diff value for 'rules' %s", err);
-    }
-    return nullptr;
-  }
-  if (old_rules.empty() || new_rules.empty()) return nullptr;
-
-  // A planned text that is the stored one (an unchanged or suppressed tree) decodes to the
-  // same record: decode it once. Otherwise the stored tree is only checked, and dropped before
-  // the configured one is decoded (compareFields reads only the configured record), so that a
-  // large tree is held once.
-  const bool same_text = old_rules == new_rules;
-  vobo::RulesUpdate stored, configured;
-  if (auto err = base::json::Unmarshal(old_rules, stored)) {
-    return base::Errorf("cannot parse rules JSON from state: %s", err);
-  }
-  if (!same_text) {
-    stored = vobo::RulesUpdate{};
-    if (auto err = base::json::Unmarshal(new_rules, configured)) {
-      return base::Errorf("cannot parse rules JSON from config: %s", err);
+  const bool create = d->Id().empty() && !new_rules.empty();
+  if (!create) {
+    if (old_rules.empty() || new_rules.empty()) return nullptr;
+    if (auto err = checkRules(old_rules)) {
+      return base::Errorf("cannot parse rules JSON from state: %s", err);
     }
   }
-  auto [canonical, err] = compareFields(stored, same_text ? stored : configured);
-  if (err) return base::Errorf("cannot encode rules JSON %s", err);
-  // The planned text already is the canonical one (the stored text of an unchanged tree):
-  // nothing to replace.
-  if (canonical == new_rules) return nullptr;
-  if (auto err = d->SetNew("rules", Any(std::move(canonical)))) {
+  // Each text is decoded once for the whole plan (the suppressor has read the configured one
+  // already), and the canonical text is handed over rather than copied.
+  auto canonical = canonicalRules(new_rules);
+  if (canonical.decode_err) {
+    return base::Errorf("cannot parse rules JSON from config: %s", canonical.decode_err);
+  }
+  if (canonical.encode_err) {
+    if (create) return canonical.encode_err;
+    return base::Errorf("cannot encode rules JSON %s", canonical.encode_err);
+  }
+  if (!canonical.text) return nullptr;
+  if (auto err = d->SetNew("rules", Any(std::move(*canonical.text)))) {
     return base::Errorf("cannot set a new diff value for 'rules' %s", err);
   }
   return nullptr;

@@ -16,6 +16,7 @@
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/resource_korvel_property.h"
+#include "pkg/providers/property/rules_canonical.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "pkg/tools/tools.h"
 #include "sdk/validation/validation.h"
@@ -62,6 +63,11 @@ base::Result<scope> readScope(ResourceData* d) {
 std::string rulesState(const Any& value) {
   const std::string* text = value.AsString();
   if (!text || text->empty()) return text ? *text : std::string();
+  // A tree in the plain form is indented from its canonical text, without records.
+  if (auto canonical = quickCanonicalRules(*text)) {
+    auto [out, err] = base::json::Indent(*canonical, "", "  ");
+    if (!err) return out;
+  }
   vobo::RulesUpdate rules;
   if (base::json::Unmarshal(*text, rules) != nullptr) return *text;
   auto [out, err] = base::json::MarshalIndent(rules, "", "  ");

@@ -1,15 +1,21 @@
-// Plan and apply of a korvel_property whose rule tree has 5,056 rules (nested four deep, ten
-// behaviours each; about 15 MB of indented JSON), against a loopback fake of the vobo API.
+// Plan and apply of a korvel_property with a large rule tree, against a loopback fake of the
+// vobo API. Two trees (the `tree` argument): 0 has 5,056 rules (nested four deep, ten behaviours
+// each; about 15 MB of indented JSON), 1 has 4,681 (four levels of eight children, each rule
+// with a path criterion and ten caching behaviours; about 18.7 MB), the size large estates reach.
 //
 // Two servings on the product test harness: "InProcess" runs the framework's server in this
 // process (time, and the peak resident memory of the operation measured from a reset high-water
 // mark), "Plugin" drives the test provider binary through the test host as Terraform does (the
 // plugin process's own peak).
 // Counters: peak_MiB is the process's resident high-water mark during the timed operations,
-// growth_MiB how far it rose above the resident size before them.
+// growth_MiB how far it rose above the resident size before them, cpu_ms the serving process's
+// CPU time (every thread, user and system) per operation, faults_k its minor page faults per
+// operation (thousands).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +24,9 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "pkg/korvel/testing/harness.h"
@@ -49,6 +57,38 @@ long statusKiB(int pid, const char* field) {
     if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
   }
   return 0;
+}
+
+// Fields of /proc/<pid>/stat, numbered as proc(5) numbers them (from 3, after the command,
+// which may hold spaces).
+std::vector<double> statFields(int pid) {
+  std::ifstream in("/proc/" + (pid ? std::to_string(pid) : std::string("self")) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<double> fields(3, 0);
+  auto end = stat.rfind(')');
+  if (end == std::string::npos) return fields;
+  std::istringstream rest(stat.substr(end + 2));
+  std::string field;
+  while (rest >> field) fields.push_back(std::atof(field.c_str()));
+  return fields;
+}
+
+// CPU seconds of a process so far (all threads).
+double cpuSeconds(int pid) {
+  if (!pid) {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+  }
+  auto f = statFields(pid);
+  if (f.size() <= 15) return 0;
+  return (f[14] + f[15]) / static_cast<double>(sysconf(_SC_CLK_TCK));  // utime, stime
+}
+
+// Minor page faults of a process so far: each first touch of memory the process was given.
+double minorFaults(int pid) {
+  auto f = statFields(pid);
+  return f.size() > 10 ? f[10] : 0;
 }
 
 void resetPeak(int pid) {
@@ -129,6 +169,56 @@ std::string largeRuleTree(const std::string& changed_behavior_text = "") {
   return json{{"rules", root}}.dump(2);
 }
 
+// The caching tree: four levels of eight children under the default rule, each rule matching
+// its own path and carrying ten caching behaviours.
+std::string cachingRuleTree(const std::string& changed_ttl = "") {
+  auto rule = [&](const std::string& name) {
+    std::string path = "/" + name;
+    std::replace(path.begin(), path.end(), '.', '/');
+    json r = {{"name", name},
+              {"options", json::object()},
+              {"criteriaMustSatisfy", "all"},
+              {"criteria",
+               {{{"name", "path"},
+                 {"options",
+                  {{"matchOperator", "MATCHES_ONE_OF"},
+                   {"values", {path + "/*"}},
+                   {"matchCaseSensitive", false}}}}}},
+              {"behaviors", json::array()}};
+    for (int b = 0; b < 10; ++b) {
+      r["behaviors"].push_back({{"name", "caching"},
+                                {"options",
+                                 {{"behavior", "MAX_AGE"},
+                                  {"mustRevalidate", false},
+                                  {"ttl", std::to_string(b + 1) + "d"},
+                                  {"defaultTtl", "1h"}}}});
+    }
+    return r;
+  };
+  json root = rule("default");
+  std::function<void(json&, int, const std::string&)> grow = [&](json& parent, int depth,
+                                                                 const std::string& path) {
+    if (depth == 4) return;
+    parent["children"] = json::array();
+    for (int i = 0; i < 8; ++i) {
+      std::string name = path + "." + std::to_string(i);
+      json child = rule(name);
+      grow(child, depth + 1, name);
+      parent["children"].push_back(std::move(child));
+    }
+  };
+  grow(root, 0, "r");
+  if (!changed_ttl.empty()) {
+    root["children"][5]["children"][2]["children"][7]["behaviors"][4]["options"]["ttl"] =
+        changed_ttl;
+  }
+  return json{{"rules", root}}.dump(2);
+}
+
+std::string ruleTree(int tree, const std::string& change = "") {
+  return tree == 0 ? largeRuleTree(change) : cachingRuleTree(change);
+}
+
 // ---------------------------------------------------------------------------------------------
 // One provider, served either way, with the encoded requests built once.
 
@@ -136,10 +226,10 @@ class Bench {
  public:
   enum class Serving { InProcess, Plugin };
 
-  static Bench& Get(Serving serving) {
-    static std::unique_ptr<Bench> benches[2];
-    auto& b = benches[serving == Serving::Plugin];
-    if (!b) b = std::unique_ptr<Bench>(new Bench(serving));
+  static Bench& Get(Serving serving, int tree) {
+    static std::unique_ptr<Bench> benches[2][2];
+    auto& b = benches[serving == Serving::Plugin][tree != 0];
+    if (!b) b = std::unique_ptr<Bench>(new Bench(serving, tree != 0));
     return *b;
   }
 
@@ -207,12 +297,15 @@ class Bench {
   }
 
   // The tree, its configuration, and the state after creating it (made once).
-  const std::string rules = largeRuleTree();
+  const int tree;
+  const std::string rules;
   Value cfg, changed_cfg, state;
 
  private:
-  explicit Bench(Serving serving)
-      : serving_(serving == Serving::Plugin ? korvel::testing::Serving::TestHost
+  Bench(Serving serving, int tree_shape)
+      : tree(tree_shape),
+        rules(ruleTree(tree_shape)),
+        serving_(serving == Serving::Plugin ? korvel::testing::Serving::TestHost
                                             : korvel::testing::Serving::InProcess) {
     if (!api_.ok()) {
       error = "the fake API does not start";
@@ -221,7 +314,7 @@ class Bench {
     property_.Install(api_);
     if (!start()) return;
     cfg = Config(rules);
-    changed_cfg = Config(largeRuleTree("changed"));
+    changed_cfg = Config(ruleTree(tree, tree == 0 ? "changed" : "2h"));
     Value null = Value::Null(type());
     auto plan = Plan(PlanRequest(null, cfg));
     auto applied = Apply(ApplyRequest(null, cfg, plan));
@@ -271,20 +364,28 @@ void measure(benchmark::State& st, Bench& b, const Req& req, Run run) {
   long before = statusKiB(b.pid, "VmRSS");
   resetPeak(b.pid);
   std::string failure;
+  double cpu_before = cpuSeconds(b.pid);
+  double faults_before = minorFaults(b.pid);
   for (auto _ : st) {
     auto diags = run(req);
     for (const auto& d : diags) {
       if (d.severity == tf::Diagnostic::Severity::kError && failure.empty()) failure = d.summary;
     }
   }
+  double cpu = cpuSeconds(b.pid) - cpu_before;
+  double faults = minorFaults(b.pid) - faults_before;
   long peak = statusKiB(b.pid, "VmHWM");
+  const auto n = static_cast<double>(std::max<benchmark::IterationCount>(st.iterations(), 1));
+  st.counters["cpu_ms"] = cpu * 1e3 / n;
+  st.counters["faults_k"] = faults / 1e3 / n;
   st.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
   st.counters["growth_MiB"] = static_cast<double>(peak - before) / 1024;
   if (!failure.empty()) st.SkipWithError(failure.c_str());
 }
 
 Bench* benchOf(benchmark::State& st) {
-  Bench& b = Bench::Get(st.range(0) ? Bench::Serving::Plugin : Bench::Serving::InProcess);
+  Bench& b =
+      Bench::Get(st.range(0) ? Bench::Serving::Plugin : Bench::Serving::InProcess, st.range(1));
   if (!b.error.empty()) {
     st.SkipWithError(b.error.c_str());
     return nullptr;
@@ -354,7 +455,10 @@ void BM_Read(benchmark::State& st) {
 }
 
 void servings(benchmark::internal::Benchmark* bm) {
-  bm->ArgName("plugin")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  bm->ArgNames({"plugin", "tree"})
+      ->ArgsProduct({{0, 1}, {0, 1}})
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   bm->MinTime(2.0);
 }
 
