@@ -90,13 +90,31 @@ function(korvel_test name)
   endif()
 endfunction()
 
-# korvel_client(<name> [PUBLIC_DEPS <targets...>] [DEPS <targets...>] [TEST_DEPS <targets...>])
+# korvel_test_runs(<target> <executable target>...): <target> (a test binary, or a test library
+#   whose users are) starts these programs when its tests run. Ninja builds them before it links
+#   <target>, and only then: add_dependencies would hold every compilation of <target> (and of
+#   a library's users) until they are linked, and a product's test provider links every product.
+function(korvel_test_runs target)
+  get_target_property(type ${target} TYPE)
+  set(property LINK_DEPENDS)
+  if(type STREQUAL "STATIC_LIBRARY")
+    set(property INTERFACE_LINK_DEPENDS)
+  endif()
+  foreach(program IN LISTS ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY ${property} "$<TARGET_FILE:${program}>")
+  endforeach()
+endfunction()
+
+# korvel_client(<name> [PUBLIC_DEPS <targets...>] [DEPS <targets...>] [TEST_DEPS <targets...>]
+#               [PRECOMPILE <header>...])
 #   An API client package in apiclient/pkg/<name>: apiclient_<name> from every *.cpp of the
 #   folder, and its tests, every *_test.cpp, in apiclient_<name>_test registered per test case
 #   (with apiclient_session_testing), KORVEL_<NAME>_TESTDATA naming its testdata folder. A new
-#   source file of the client is picked up without touching its CMakeLists.txt.
+#   source file of the client is picked up without touching its CMakeLists.txt. PRECOMPILE
+#   names headers (from the repo root) that nearly every source parses and that take seconds to:
+#   the library gets them as its precompiled header, its tests with GoogleTest and the fake API.
 function(korvel_client name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;DEPS;TEST_DEPS;PRECOMPILE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "korvel_client(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -109,14 +127,28 @@ function(korvel_client name)
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "_(test|fuzz|bench)\\.cpp$")
   file(GLOB tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+  set(pch)
+  foreach(header IN LISTS ARG_PRECOMPILE)
+    if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${header}")
+      message(FATAL_ERROR "korvel_client(${name}): no header ${header} to precompile")
+    endif()
+    list(APPEND pch "${PROJECT_SOURCE_DIR}/${header}")
+  endforeach()
   korvel_library(apiclient_${name} SOURCES ${sources}
     PUBLIC_DEPS ${ARG_PUBLIC_DEPS} DEPS ${ARG_DEPS})
+  if(pch)
+    target_precompile_headers(apiclient_${name} PRIVATE ${pch})
+  endif()
   if(tests)
     korvel_test(apiclient_${name}_test SOURCES ${tests} PER_CASE
       DEPS apiclient_${name} apiclient_session_testing ${ARG_TEST_DEPS})
     if(TARGET apiclient_${name}_test)
       target_compile_definitions(apiclient_${name}_test PRIVATE
         KORVEL_${upper}_TESTDATA="${dir}/testdata")
+      if(pch)
+        target_precompile_headers(apiclient_${name}_test PRIVATE <gtest/gtest.h> ${pch}
+          "${PROJECT_SOURCE_DIR}/apiclient/pkg/session/testing/fake_api.h")
+      endif()
     endif()
   endif()
 endfunction()
@@ -325,7 +357,7 @@ function(korvel_product name)
     if(test_provider)
       target_compile_definitions(${target}_test PRIVATE
         KORVEL_${upper}_TEST_PROVIDER="$<TARGET_FILE:${test_provider}>")
-      add_dependencies(${target}_test ${test_provider})
+      korvel_test_runs(${target}_test ${test_provider})
     endif()
   endif()
 endfunction()
