@@ -3,12 +3,16 @@ include(GoogleTest)
 # Unity (jumbo) builds: each target's sources compiled in batches, so that a batch parses its
 # headers and emits their inline code once instead of once per file. A name at file scope (an
 # anonymous namespace's, a `static` one's) must therefore be unique within its target; a build
-# with -DKORVEL_UNITY=OFF keeps each file compiling on its own.
+# with -DKORVEL_UNITY=OFF keeps each file compiling on its own. KORVEL_UNITY_TESTS keeps test
+# code (test binaries and the test-only libraries) in batches when KORVEL_UNITY is off, so that
+# such a build checks the product code file by file without compiling every test file alone.
 option(KORVEL_UNITY "Compile each target's sources in unity batches" ON)
+option(KORVEL_UNITY_TESTS "Compile test code in unity batches with KORVEL_UNITY off too" OFF)
 set(KORVEL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a library")
 set(KORVEL_UNITY_TEST_BATCH 4 CACHE STRING "Sources per unity batch of a test binary")
+# korvel_unity(<target> <batch> [TEST]): TEST marks test code.
 function(korvel_unity target batch)
-  if(KORVEL_UNITY)
+  if(KORVEL_UNITY OR (KORVEL_UNITY_TESTS AND "TEST" IN_LIST ARGN))
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     # GCC takes a source included into a batch for a header and reports its classes that hold
     # a type of the anonymous namespace; that is only a fault in a real header, which the build
@@ -20,19 +24,19 @@ function(korvel_unity target batch)
 endfunction()
 
 # Test code (test sources and the test-only libraries: fakes, harnesses, the test host) is
-# compiled for the compiler's time, not the code's: -Og under the sanitizers (they find the same
-# faults; -O2 cost twice the time) and -O1 in Release, where the product code the tests drive
-# keeps -O3. The benchmark configuration keeps full optimisation, since its harness is measured.
+# compiled for the compiler's time, not the code's: at -Og in the sanitizer and the Release
+# configuration (the sanitizers find the same faults; -O2 cost twice the time, and -O1 in
+# Release half as much again), while the product code the tests drive keeps its own flags.
+# The benchmark configuration keeps full optimisation, since its harness is measured.
 set(korvel_fast_test_default ON)
 if(KORVEL_BENCHMARKS)
   set(korvel_fast_test_default OFF)
 endif()
-option(KORVEL_FAST_TEST_BUILD "Compile test code at -Og (sanitizers) and -O1 (Release)"
-  ${korvel_fast_test_default})
+option(KORVEL_FAST_TEST_BUILD "Compile test code at -Og" ${korvel_fast_test_default})
 function(korvel_test_code target)
   if(KORVEL_FAST_TEST_BUILD)
     target_compile_options(${target} PRIVATE
-      $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:Release>:-O1>)
+      $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:Release>:-Og>)
   endif()
 endfunction()
 
@@ -46,10 +50,12 @@ function(korvel_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
-  korvel_unity(${name} ${KORVEL_UNITY_BATCH})
   # The test-only libraries (`<package>_testing`, the framework's tests) are test code.
   if(name MATCHES "_testing$|_tests$")
+    korvel_unity(${name} ${KORVEL_UNITY_BATCH} TEST)
     korvel_test_code(${name})
+  else()
+    korvel_unity(${name} ${KORVEL_UNITY_BATCH})
   endif()
 endfunction()
 
@@ -68,7 +74,7 @@ function(korvel_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  korvel_unity(${name} ${KORVEL_UNITY_TEST_BATCH})
+  korvel_unity(${name} ${KORVEL_UNITY_TEST_BATCH} TEST)
   korvel_test_code(${name})
   set(environment
     "KORVEL_PROVIDER_BINARY=$<TARGET_FILE_DIR:terraform-provider-korvel>/terraform-provider-korvel")
@@ -84,13 +90,31 @@ function(korvel_test name)
   endif()
 endfunction()
 
-# korvel_client(<name> [PUBLIC_DEPS <targets...>] [DEPS <targets...>] [TEST_DEPS <targets...>])
+# korvel_test_runs(<target> <executable target>...): <target> (a test binary, or a test library
+#   whose users are) starts these programs when its tests run. Ninja builds them before it links
+#   <target>, and only then: add_dependencies would hold every compilation of <target> (and of
+#   a library's users) until they are linked, and a product's test provider links every product.
+function(korvel_test_runs target)
+  get_target_property(type ${target} TYPE)
+  set(property LINK_DEPENDS)
+  if(type STREQUAL "STATIC_LIBRARY")
+    set(property INTERFACE_LINK_DEPENDS)
+  endif()
+  foreach(program IN LISTS ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY ${property} "$<TARGET_FILE:${program}>")
+  endforeach()
+endfunction()
+
+# korvel_client(<name> [PUBLIC_DEPS <targets...>] [DEPS <targets...>] [TEST_DEPS <targets...>]
+#               [PRECOMPILE <header>...])
 #   An API client package in apiclient/pkg/<name>: apiclient_<name> from every *.cpp of the
 #   folder, and its tests, every *_test.cpp, in apiclient_<name>_test registered per test case
 #   (with apiclient_session_testing), KORVEL_<NAME>_TESTDATA naming its testdata folder. A new
-#   source file of the client is picked up without touching its CMakeLists.txt.
+#   source file of the client is picked up without touching its CMakeLists.txt. PRECOMPILE
+#   names headers (from the repo root) that nearly every source parses and that take seconds to:
+#   the library gets them as its precompiled header, its tests with GoogleTest and the fake API.
 function(korvel_client name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;DEPS;TEST_DEPS;PRECOMPILE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "korvel_client(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -103,14 +127,28 @@ function(korvel_client name)
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "_(test|fuzz|bench)\\.cpp$")
   file(GLOB tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+  set(pch)
+  foreach(header IN LISTS ARG_PRECOMPILE)
+    if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${header}")
+      message(FATAL_ERROR "korvel_client(${name}): no header ${header} to precompile")
+    endif()
+    list(APPEND pch "${PROJECT_SOURCE_DIR}/${header}")
+  endforeach()
   korvel_library(apiclient_${name} SOURCES ${sources}
     PUBLIC_DEPS ${ARG_PUBLIC_DEPS} DEPS ${ARG_DEPS})
+  if(pch)
+    target_precompile_headers(apiclient_${name} PRIVATE ${pch})
+  endif()
   if(tests)
     korvel_test(apiclient_${name}_test SOURCES ${tests} PER_CASE
       DEPS apiclient_${name} apiclient_session_testing ${ARG_TEST_DEPS})
     if(TARGET apiclient_${name}_test)
       target_compile_definitions(apiclient_${name}_test PRIVATE
         KORVEL_${upper}_TESTDATA="${dir}/testdata")
+      if(pch)
+        target_precompile_headers(apiclient_${name}_test PRIVATE <gtest/gtest.h> ${pch}
+          "${PROJECT_SOURCE_DIR}/apiclient/pkg/session/testing/fake_api.h")
+      endif()
     endif()
   endif()
 endfunction()
@@ -319,7 +357,7 @@ function(korvel_product name)
     if(test_provider)
       target_compile_definitions(${target}_test PRIVATE
         KORVEL_${upper}_TEST_PROVIDER="$<TARGET_FILE:${test_provider}>")
-      add_dependencies(${target}_test ${test_provider})
+      korvel_test_runs(${target}_test ${test_provider})
     endif()
   endif()
 endfunction()

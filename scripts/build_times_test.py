@@ -121,5 +121,39 @@ class BuildTimesTest(unittest.TestCase):
         self.assertIn("no .ninja_log", err.getvalue())
 
 
+class ScheduleTest(unittest.TestCase):
+    """A library of two objects, a test object that waits for it through a phony output (as
+    CMake orders a target after its dependencies), and the test linked from it and a third."""
+
+    _NINJA = """\
+build a.o: CXX a.cpp
+build b$ 1.o: CXX b.cpp
+build c.o: CXX c.cpp
+build lib.a: AR a.o b$ 1.o
+build order_test: phony || lib.a
+build test.o: CXX test.cpp || order_test
+build test: LINK test.o c.o | lib.a
+"""
+    _LOG = [(0, 4000, "a.o"), (0, 2000, "b 1.o"), (0, 3000, "c.o"), (4000, 5000, "lib.a"),
+            (5000, 7000, "test.o"), (7000, 7500, "test")]
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        with open(os.path.join(self.dir.name, "build.ninja"), "w", encoding="utf-8") as f:
+            f.write(self._NINJA)
+        with open(os.path.join(self.dir.name, ".ninja_log"), "w", encoding="utf-8") as f:
+            f.write("# ninja log v5\n")
+            for i, (start, end, out) in enumerate(self._LOG):
+                f.write(f"{start}\t{end}\t0\t{out}\th{i}\n")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_critical_path_and_wall_on_few_and_many_cores(self):
+        # The path: a.o, lib.a, test.o, test. On two cores a.o waits for b.o to end.
+        for cores, wall in ((1, 12.5), (2, 9.5), (8, 7.5)):
+            self.assertEqual(build_times.schedule(self.dir.name, cores), (7.5, wall), cores)
+
+
 if __name__ == "__main__":
     unittest.main()
