@@ -609,7 +609,7 @@ WireReq&& Drainable(const WireReq* req) {
 
 // Once an answer sent from the binary's own data is out, its pages are let go: they are the
 // file's and never written, so a later call reads the same bytes in again, and the process keeps
-// no copy of megabytes it may never send again.
+// no copy of megabytes it may never send again. So is the memory that sending it took.
 class PrebuiltSchemaReactor final : public grpc::ServerUnaryReactor {
  public:
   explicit PrebuiltSchemaReactor(std::string_view answer) : answer_(answer) {}
@@ -623,6 +623,11 @@ class PrebuiltSchemaReactor final : public grpc::ServerUnaryReactor {
       // Only whole pages of the answer: its neighbours may be in use.
       if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
     }
+#if defined(__GLIBC__)
+    // Sending it over TLS went through megabytes of encrypted buffers, freed now; glibc would
+    // keep them in the arenas of the threads that wrote them.
+    malloc_trim(0);
+#endif
     delete this;
   }
   void OnCancel() override {}

@@ -1,8 +1,9 @@
 // The start-up figures of the provider binary, as the host sees it, one benchmark line each:
 // start to handshake line (spawn to reading the whole line, AutoMTLS on), the first GetSchema,
 // the resident split and threads after the handshake, the resident and peak memory after the
-// schema answer. The machine is shared: take the best of several runs
-// (--benchmark_repetitions=5 --benchmark_report_aggregates_only=false).
+// schema answer, and the CPU the first GetSchema takes on either side. The machine is shared:
+// take the best of several runs (--benchmark_repetitions=5
+// --benchmark_report_aggregates_only=false).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <signal.h>
@@ -81,6 +82,23 @@ double statusMiB(int pid, const std::string& key) {
   return 0;
 }
 
+// CPU time of every thread of a process so far, in milliseconds (from each thread's schedstat,
+// which counts nanoseconds; /proc/<pid>/stat counts clock ticks); pid 0 is this process.
+double processCpuMs(int pid) {
+  std::string dir = "/proc/" + (pid == 0 ? std::string("self") : std::to_string(pid)) + "/task";
+  double ns = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream stat(dir + "/" + e->d_name + "/schedstat");
+      double on_cpu = 0;
+      if (stat >> on_cpu) ns += on_cpu;
+    }
+    closedir(d);
+  }
+  return ns / 1e6;
+}
+
 double residentMiB(int pid) {
   return statusMiB(pid, "VmRSS:");
 }
@@ -140,6 +158,7 @@ base::Result<std::unique_ptr<sdk::testhost::Plugin>> startProduct() {
 // the handshake (the start itself is not timed).
 void BM_FirstGetSchema(benchmark::State& state) {
   size_t bytes = 0;
+  double server_cpu = 0, client_cpu = 0;
   for (auto _ : state) {
     auto [plugin, err] = startProduct();
     if (err) {
@@ -152,10 +171,14 @@ void BM_FirstGetSchema(benchmark::State& state) {
       state.SkipWithError("connect");
       return;
     }
+    int pid = plugin->process().pid();
+    double server0 = processCpuMs(pid), client0 = processCpuMs(0);
     auto t0 = std::chrono::steady_clock::now();
     bool ok = rawGetSchema(channel, &bytes);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    server_cpu += processCpuMs(pid) - server0;
+    client_cpu += processCpuMs(0) - client0;
     if (!ok) {
       state.SkipWithError("GetSchema");
       return;
@@ -163,6 +186,12 @@ void BM_FirstGetSchema(benchmark::State& state) {
     (void)plugin->Shutdown();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+  // The CPU the call took on either side, the host's share being the benchmark's own gRPC
+  // client (Terraform's Go client has its own costs).
+  state.counters["server_cpu_ms"] =
+      benchmark::Counter(server_cpu, benchmark::Counter::kAvgIterations);
+  state.counters["client_cpu_ms"] =
+      benchmark::Counter(client_cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstGetSchema)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
