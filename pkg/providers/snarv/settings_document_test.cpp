@@ -69,9 +69,10 @@ TEST_F(SettingsDocuments, LifeOfAPolicyDocument) {
   EXPECT_FALSE(fake()
                    .Get(configID_, 1, "security-policies/" + policy + "/bot-management-settings")
                    .is_null());
-  EXPECT_NE(stderrText().find("Snarv API does not support bot management settings deletion - "
-                              "resource will only be removed from state"),
-            std::string::npos);
+  const std::string_view said =
+      "Snarv API does not support bot management settings deletion - resource will only be "
+      "removed from state";
+  EXPECT_NE(stderrWith(said).find(said), std::string::npos);
 }
 
 TEST_F(SettingsDocuments, RefusedDocumentsAndIdentifiers) {

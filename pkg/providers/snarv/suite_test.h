@@ -78,6 +78,10 @@ class SnarvSuite : public ::testing::Test {
     return *shared_->dataSources[type];
   }
   static std::string stderrText() { return shared_->provider->Stderr(); }
+  // A line logged while serving a call can come after its answer: waits for the text.
+  static std::string stderrWith(std::string_view text) {
+    return shared_->provider->StderrWith(text);
+  }
 
   std::string versionPath(int version, const std::string& rest) const {
     return base::Sprintf("/appsec/v1/configs/%d/versions/%d/%s", configID_, version, rest);
