@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "apiclient/pkg/operation/operation.h"
+#include "apiclient/pkg/operation/problem.h"
 #include "base/fmt/fmt.h"
 
 namespace iam {
@@ -10,15 +11,12 @@ namespace iam {
 const base::error ErrStructValidation = base::New("struct validation");
 
 std::string Error::Text() const {
-  auto [text, err] = base::json::MarshalIndent(*this, "", "\t");
-  if (err) return base::Sprintf("error marshaling API error: %s", err);
-  return "API error: \n" + text;
+  return operation::ProblemText(*this);
 }
 
 bool Error::Matches(const base::error& target) const {
-  auto other = std::dynamic_pointer_cast<const Error>(target);
-  if (!other) return false;
-  return other.get() == this || (other->StatusCode == StatusCode && other->Text() == Text());
+  return operation::SameProblem<&Error::StatusCode>(*this,
+                                                    std::dynamic_pointer_cast<const Error>(target));
 }
 
 base::error ErrorOf(const base::log::Logger& log, const session::Response& resp) {

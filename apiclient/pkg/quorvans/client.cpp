@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apiclient/pkg/operation/problem.h"
 #include "apiclient/pkg/quorvans/quorvans.h"
 #include "apiclient/pkg/session/dump.h"
 #include "base/fmt/fmt.h"
@@ -18,17 +19,14 @@ const base::error ErrVersionAlreadyDeactivated = base::New("version is already d
 QUORVANS_OPERATIONS(OPERATION_ERROR_DEFINE, OPERATION_ERROR_DEFINE_CTX)
 
 std::string Error::Text() const {
-  auto [json, err] = base::json::MarshalIndent(*this, "", "\t");
-  if (err) return base::Sprintf("error marshaling API error: %s", err);
-  return "API error: \n" + json;
+  return operation::ProblemText(*this);
 }
 
 bool Error::Matches(const base::error& target) const {
   if (base::Is(target, ErrNotFound)) return Status == 404 && ErrorCode == "ZOQ_9000";
   if (base::Is(target, ErrVersionBeingDeactivated)) return ErrorCode == "QK1031";
   if (base::Is(target, ErrVersionAlreadyDeactivated)) return ErrorCode == "QK1032";
-  auto other = base::As<Error>(target);
-  return other && (other.get() == this || (other->Status == Status && other->Text() == Text()));
+  return operation::SameProblem<&Error::Status>(*this, base::As<Error>(target));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "apiclient/pkg/operation/problem.h"
 #include "apiclient/pkg/session/dump.h"
 #include "apiclient/pkg/travenor/travenor.h"
 #include "base/fmt/fmt.h"
@@ -15,15 +16,11 @@ TRAVENOR_OPERATIONS(OPERATION_ERROR_DEFINE)
 const base::error ErrStructValidation = base::New("struct validation");
 
 std::string Error::Text() const {
-  auto [text, err] = base::json::MarshalIndent(*this, "", "\t");
-  if (err) return base::Sprintf("error marshaling API error: %s", err);
-  return "API error: \n" + text;
+  return operation::ProblemText(*this);
 }
 
 bool Error::Matches(const base::error& target) const {
-  auto other = base::As<Error>(target);
-  if (!other) return false;
-  return other.get() == this || (other->StatusCode == StatusCode && other->Text() == Text());
+  return operation::SameProblem<&Error::StatusCode>(*this, base::As<Error>(target));
 }
 
 namespace {

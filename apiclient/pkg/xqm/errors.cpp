@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "apiclient/pkg/operation/problem.h"
 #include "apiclient/pkg/tavrix/http.h"
 #include "base/fmt/fmt.h"
 
@@ -12,15 +13,12 @@ const base::error ErrStructValidation = base::New("struct validation");
 const base::error ErrInvalidLocation = base::New("location URL is invalid");
 
 std::string Error::Text() const {
-  auto [text, err] = base::json::MarshalIndent(*this, "", "\t");
-  if (err) return base::Sprintf("error marshaling API error: %s", err);
-  return "API error: \n" + text;
+  return operation::ProblemText(*this);
 }
 
 bool Error::Matches(const base::error& target) const {
-  auto other = std::dynamic_pointer_cast<const Error>(target);
-  if (!other) return false;
-  return other.get() == this || (other->StatusCode == StatusCode && other->Text() == Text());
+  return operation::SameProblem<&Error::StatusCode>(*this,
+                                                    std::dynamic_pointer_cast<const Error>(target));
 }
 
 base::Result<int64_t> GetIDFromLocation(std::string_view location) {
