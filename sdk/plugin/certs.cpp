@@ -30,15 +30,6 @@ using X509Ptr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
 using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
 using ExtPtr = std::unique_ptr<X509_EXTENSION, Deleter<X509_EXTENSION, X509_EXTENSION_free>>;
 
-std::string OpenSslError(const std::string& what) {
-  unsigned long code = ERR_get_error();
-  ERR_clear_error();
-  if (code == 0) return what;
-  char buf[256];
-  ERR_error_string_n(code, buf, sizeof buf);
-  return what + ": " + buf;
-}
-
 std::string BioText(BIO* bio) {
   char* data = nullptr;
   long n = BIO_get_mem_data(bio, &data);
@@ -173,6 +164,15 @@ base::Result<std::string> DerBase64ToPem(std::string_view der_base64) {
     return {{}, base::New(OpenSslError("encoding the server certificate"))};
   }
   return {BioText(bio.get()), nullptr};
+}
+
+std::string OpenSslError(const std::string& what) {
+  unsigned long code = ERR_get_error();
+  ERR_clear_error();
+  if (code == 0) return what;
+  char buf[256];
+  ERR_error_string_n(code, buf, sizeof buf);
+  return what + ": " + buf;
 }
 
 }  // namespace sdk::plugin

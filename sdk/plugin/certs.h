@@ -31,6 +31,9 @@ base::Result<Certificate> GenerateCertificate(const CertificateOptions& options 
 // Null when pem holds at least one parseable PEM certificate.
 base::error CheckCertificatePem(std::string_view pem);
 
+// what, followed by OpenSSL's first queued error if any; the queue is cleared.
+std::string OpenSslError(const std::string& what);
+
 // The DER certificate of the handshake line (Base64 without padding) as PEM.
 base::Result<std::string> DerBase64ToPem(std::string_view der_base64);
 

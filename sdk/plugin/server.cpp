@@ -36,6 +36,7 @@
 #include "sdk/plugin/certs.h"
 #include "sdk/plugin/convert.h"
 #include "sdk/plugin/plugin.h"
+#include "sdk/plugin/tls_front.h"
 #include "sdk/proto/plugin.grpc.pb.h"
 #include "sdk/proto/tfplugin5.grpc.pb.h"
 #include "sdk/values/codec.h"
@@ -167,6 +168,48 @@ base::Result<int> PortFromEnv(const char* name, int fallback) {
         0, base::New(std::string(name) + " must be a port number, not \"" + std::string(s) + "\"")};
   }
   return {port, nullptr};
+}
+
+// A listening socket on the address the handshake line names, for the TLS front (without TLS,
+// gRPC binds its own). -1 when it cannot be made.
+int ListenSocket(const Listen& listen) {
+  int fd = -1;
+  if (listen.network == "unix") {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (listen.address.size() > kMaxSocketPath) return -1;
+    std::memcpy(addr.sun_path, listen.address.data(), listen.address.size());
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  } else {
+    int port = 0;
+    std::string_view a = listen.address;
+    auto colon = a.rfind(':');
+    if (colon == std::string_view::npos) return -1;
+    auto [end, ec] = std::from_chars(a.data() + colon + 1, a.data() + a.size(), port);
+    if (ec != std::errc() || end != a.data() + a.size()) return -1;
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    int on = 1;
+    (void)::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  if (::listen(fd, SOMAXCONN) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // The first free port of the range the host asked for, on loopback only.
@@ -802,18 +845,17 @@ int Run(ProviderFactory factory, const Mode& mode) {
   ControllerService controller_service(runner);
   StdioService stdio_service(runner);
 
-  std::shared_ptr<grpc::ServerCredentials> creds;
+  // With AutoMTLS the connections are accepted and their TLS made outside gRPC (tls_front.h),
+  // which serves their plaintext; without it (debug mode) gRPC listens itself.
+  std::unique_ptr<TlsFront> front;
   if (server_cert) {
-    grpc::SslServerCredentialsOptions opts(
-        GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
-    // The host's certificate is the only trusted root. Keep TLS 1.3 enabled: the host's client
-    // certificate is P-521, and under TLS 1.2 gRPC's server offers only P-256 for key exchange,
-    // so OpenSSL rejects that certificate ("wrong curve"); TLS 1.3 accepts it.
-    opts.pem_root_certs = client_cert_pem;
-    opts.pem_key_cert_pairs.push_back({server_cert->key_pem, server_cert->cert_pem});
-    creds = grpc::SslServerCredentials(opts);
-  } else {
-    creds = grpc::InsecureServerCredentials();
+    auto [made, front_err] = TlsFront::Make(TlsFrontOptions{
+        .cert_pem = server_cert->cert_pem,
+        .key_pem = server_cert->key_pem,
+        .client_ca_pem = client_cert_pem,
+    });
+    if (front_err) return fail("AutoMTLS: " + base::Text(front_err));
+    front = std::move(made);
   }
 
   grpc::EnableDefaultHealthCheckService(true);
@@ -828,16 +870,25 @@ int Run(ProviderFactory factory, const Mode& mode) {
   builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MIN_POLLERS, kMinIdlePollers);
   builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, kMaxIdlePollers);
   int bound_port = 0;
-  builder.AddListeningPort(listen.grpc_address, creds, tcp ? &bound_port : nullptr);
+  int listen_fd = -1;
+  if (front) {
+    listen_fd = ListenSocket(listen);
+    bound_port = listen_fd >= 0;
+  } else {
+    builder.AddListeningPort(listen.grpc_address, grpc::InsecureServerCredentials(),
+                             tcp ? &bound_port : nullptr);
+  }
   builder.RegisterService(&provider_service);
   builder.RegisterService(&controller_service);
   builder.RegisterService(&stdio_service);
   std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
-  if (!server || (tcp && bound_port == 0)) {
+  if (!server || ((tcp || front) && bound_port == 0)) {
+    if (listen_fd >= 0) ::close(listen_fd);
     return fail("the plugin's gRPC server could not listen on " + listen.network + " address \"" +
                 listen.address + "\"");
   }
   if (auto* health = server->GetHealthCheckService()) health->SetServingStatus("plugin", true);
+  if (front) front->Start(listen_fd, server.get());
 
   if (mode.debug) {
     std::string banner = DebugBanner(ReattachConfig(
@@ -864,6 +915,7 @@ int Run(ProviderFactory factory, const Mode& mode) {
 
   if (auto* health = server->GetHealthCheckService()) health->SetServingStatus("plugin", false);
   runner.MarkStopping();
+  if (front) front->Stop();
   server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
   server->Wait();
   if (warm_up.joinable()) warm_up.join();

@@ -1,6 +1,10 @@
 // The server's RPC dispatch, through the wire, against the test-only provider.
 #include <grpcpp/grpcpp.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <future>
 #include <thread>
@@ -257,6 +261,65 @@ TEST_F(Dispatch, TheCallsEndEndsTheOperationsContext) {
         << c.name << ": " << plugin_->Stderr();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << c.name;
   }
+}
+
+// The plugin takes connections and makes their TLS itself: a peer that never finishes its
+// handshake, one that speaks no TLS, and a host that gives up on a call while a large answer is
+// on its way must leave everyone else served, and must not keep the plugin from stopping.
+TEST_F(Dispatch, PeersThatStallBreakOrLeaveMidAnswerLeaveTheOthersServed) {
+  const auto& hs = plugin_->handshake();
+  ASSERT_EQ(hs.network, "unix");
+  auto connect_raw = [&] {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", hs.address.c_str());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    return fd;
+  };
+  int silent = connect_raw();
+  int junk = connect_raw();
+  const std::string_view kNotTls = "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  ASSERT_EQ(::write(junk, kNotTls.data(), kNotTls.size()), static_cast<ssize_t>(kNotTls.size()));
+  // The plugin ends that connection (after an alert, if any).
+  bool closed = false;
+  for (int i = 0; i < 100 && !closed; ++i) {
+    pollfd p{junk, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    char buf[512];
+    closed = ::read(junk, buf, sizeof buf) <= 0;
+  }
+  EXPECT_TRUE(closed) << "a peer speaking no TLS was kept";
+  ::close(junk);
+
+  for (auto deadline : {std::chrono::milliseconds(5), std::chrono::milliseconds(150)}) {
+    auto stub = ::tfplugin5::Provider::NewStub(plugin_->Dial());
+    grpc::ClientContext call;
+    call.set_deadline(std::chrono::system_clock::now() + deadline);
+    ::tfplugin5::ReadDataSource_Request req;
+    req.set_type_name("korvel_test_echo");
+    req.mutable_config()->set_json(std::string(32u << 20, 'x'));
+    ::tfplugin5::ReadDataSource_Response resp;
+    grpc::Status status = stub->ReadDataSource(&call, req, &resp);
+    EXPECT_THAT(status.error_code(),
+                ::testing::AnyOf(grpc::StatusCode::DEADLINE_EXCEEDED, grpc::StatusCode::OK));
+  }  // the channel, and with it the connection, goes here
+
+  auto [health, health_err] = Plugin::CheckHealth(plugin_->Dial(), "plugin");
+  EXPECT_EQ(health_err, nullptr) << base::Text(health_err);
+  EXPECT_EQ(health, HealthStatus::kServing);
+  std::string big(16u << 20, 'y');
+  auto [resp, err] = plugin_->ReadDataSource(
+      {.type_name = "korvel_test_echo", .config = tf::DynamicValue::Json(big)});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  EXPECT_EQ(resp.state.json, big);
+
+  // The silent peer is still there when the plugin stops.
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(plugin_->Shutdown(), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  plugin_.reset();
+  ::close(silent);
 }
 
 TEST(DispatchStartUp, AProviderThatCannotBeBuiltAnswersWithErrors) {

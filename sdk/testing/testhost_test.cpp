@@ -118,7 +118,8 @@ TEST(ProviderBinary, AfterTheSchemaFewThreadsAndNoHTTPStack) {
     ::closedir(dir);
   }
   EXPECT_GT(threads, 0);
-  EXPECT_LE(threads, 14) << "threads after the schema answer";
+  // 14 of gRPC's and ours, and the TLS front's two: its acceptor and the connection's relay.
+  EXPECT_LE(threads, 16) << "threads after the schema answer";
   std::ifstream maps(proc + "/maps");
   std::string line;
   while (std::getline(maps, line)) {

@@ -1,0 +1,49 @@
+// The plugin's AutoMTLS outside gRPC: each connection is accepted and its TLS handshake made
+// here, with the host's certificate as the only trusted root, and its plaintext relayed through
+// a socket pair whose other end the gRPC server serves as an insecure channel.
+//
+// gRPC's own TLS endpoint encrypts through a BIO pair into 8 KB staging slices and costs about
+// 2.5 ms of CPU per MB each way; relayed here in large buffers straight to the socket, a 7 MB
+// schema answer or a 40 MB plan request moves at a fraction of that.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/errors/errors.h"
+
+namespace grpc {
+class Server;
+}
+
+namespace sdk::plugin {
+
+struct TlsFrontOptions {
+  std::string cert_pem;       // the plugin's certificate
+  std::string key_pem;        // and its private key
+  std::string client_ca_pem;  // the host's certificate: the only root a client may chain to
+};
+
+class TlsFront {
+ public:
+  // Fails when a PEM text does not load.
+  static base::Result<std::unique_ptr<TlsFront>> Make(const TlsFrontOptions& options);
+  ~TlsFront();
+  TlsFront(const TlsFront&) = delete;
+  TlsFront& operator=(const TlsFront&) = delete;
+
+  // Accepts on listen_fd (a listening stream socket, taken over) and hands each connection
+  // whose handshake succeeds to server, which must outlive Stop.
+  void Start(int listen_fd, grpc::Server* server);
+  // No connection is accepted or handed over once this returns; the relays of connections
+  // already served end when gRPC closes its end of them.
+  void Stop();
+
+  struct State;
+
+ private:
+  explicit TlsFront(std::shared_ptr<State> state);
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace sdk::plugin
