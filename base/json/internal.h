@@ -14,7 +14,7 @@ namespace base::json::detail {
 inline constexpr int kMaxDepth = 10000;
 
 // This thread's counts (constant-initialised: nothing runs at start-up).
-extern thread_local Passes tPasses;
+extern thread_local constinit Passes tPasses;
 
 // One field of a record as encoding and decoding see it: embedded records flattened.
 struct PlanField {

@@ -98,7 +98,21 @@ base::Result<std::string> getJSONPayload(sdk::schema::ResourceData* d, std::stri
   auto [quoted, qerr] = base::json::Marshal(std::string(idValue));
   if (qerr) return {std::string(), qerr};
   members[std::string(idKey)] = base::json::RawMessage(std::move(quoted));
-  return base::json::Marshal(members);
+  // The members' texts as written, in key order: the client compacts the body as it sends it,
+  // so compacting here as well would only read the document once more.
+  std::string body;
+  body.reserve(text.size() + idKey.size() + idValue.size() + 8);
+  body += '{';
+  for (const auto& [key, raw] : members) {
+    if (body.size() > 1) body += ',';
+    auto [name, nerr] = base::json::Marshal(key);
+    if (nerr) return {std::string(), nerr};
+    body += name;
+    body += ':';
+    body += raw.bytes();
+  }
+  body += '}';
+  return {std::move(body), nullptr};
 }
 
 // A text that is no JSON does not decode: each text is read once.
