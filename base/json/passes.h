@@ -1,5 +1,6 @@
-// How many whole texts this thread's codec has gone over: what a test of a request counts to
-// hold it to reading each large document once (texts are megabytes; each pass is time).
+// How many whole texts this thread's codec has gone over (what a test of a request counts to
+// hold it to reading each large document once: texts are megabytes, each pass is time), and
+// the value comparison of two texts that reads each of them once.
 #pragma once
 
 #include <cstdint>
