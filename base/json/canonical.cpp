@@ -66,12 +66,14 @@ error appendCanonical(std::string& out, const Value& v) {
 }  // namespace
 
 Result<std::string> Canonical(const Value& v) {
+  ++detail::tPasses.encodes;
   std::string out;
   if (auto err = appendCanonical(out, v)) return {std::string(), err};
   return {std::move(out), nullptr};
 }
 
 Result<std::string> Canonical(const Value::Object& members) {
+  ++detail::tPasses.encodes;
   std::string out = "{";
   bool first = true;
   for (const auto& [k, e] : members) {

@@ -730,6 +730,7 @@ class Decoder {
 }  // namespace
 
 error unmarshal(std::string_view data, const TypeInfo& t, void* out) {
+  ++tPasses.decodes;
   if (auto err = checkValid(data)) return err;
   return Decoder(data).Run(t, out);
 }

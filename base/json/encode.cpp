@@ -320,6 +320,7 @@ class Encoder {
 }  // namespace
 
 Result<std::string> marshal(const TypeInfo& t, const void* v, const MarshalOptions& opts) {
+  ++tPasses.encodes;
   std::string out;
   out.reserve(256);
   Encoder enc(out, opts.escape_html);

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "base/json/json.h"
+#include "base/json/passes.h"
 #include "base/utf8/utf8.h"
 
 namespace base::json::detail {
 
 inline constexpr int kMaxDepth = 10000;
+
+// This thread's counts (constant-initialised: nothing runs at start-up).
+extern thread_local constinit Passes tPasses;
 
 // One field of a record as encoding and decoding see it: embedded records flattened.
 struct PlanField {

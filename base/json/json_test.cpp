@@ -1,5 +1,7 @@
 #include "base/json/json.h"
 #include "base/json/canonical.h"
+#include "base/json/decoded_once.h"
+#include "base/json/passes.h"
 
 #include <gtest/gtest.h>
 
@@ -949,6 +951,68 @@ TEST(JsonText, CompactIndentValid) {
   EXPECT_EQ(i, "{\n\t\"a\": [\n\t\t1,\n\t\t\"<x y>\"\n\t],\n\t\"b\": {}\n}");
   EXPECT_EQ(errText(base::json::Indent("[", "", " ").err), "unexpected end of JSON input");
   EXPECT_TRUE(base::json::Valid(" [1, {\"a\": null}] "));
+}
+
+// A check and the write after it decode a text once; any other text, or a second take, decodes
+// again, and a text that fails keeps nothing.
+TEST(JsonDecodedOnce, ACheckedRecordIsTakenOnce) {
+  using Once = base::json::DecodedOnce<std::map<std::string, Value>>;
+  const std::string a = R"({"name":"a","items":[1,2,3]})", b = R"({"name":"b"})";
+  auto decodes = [] { return base::json::PassesOnThisThread().decodes; };
+  struct Step {
+    const char* what;
+    bool check;  // else a take
+    const std::string* text;
+    uint64_t decoded;  // decodings the step makes
+    const char* name;  // the taken record's name ("" for a check)
+  };
+  const std::string bad = R"({"name":)";
+  const Step steps[] = {
+      {"check a", true, &a, 1, ""},
+      {"take a: the checked record", false, &a, 0, "a"},
+      {"take a again: decoded anew", false, &a, 1, "a"},
+      {"check a", true, &a, 1, ""},
+      {"take b: another text", false, &b, 1, "b"},
+      {"take a: nothing kept after b", false, &a, 1, "a"},
+      {"check a", true, &a, 1, ""},
+      {"check a text that fails", true, &bad, 1, ""},
+      {"take a: the failure kept nothing", false, &a, 1, "a"},
+  };
+  for (const auto& s : steps) {
+    const uint64_t before = decodes();
+    if (s.check) {
+      EXPECT_EQ(Once::Check(*s.text) != nullptr, s.text == &bad) << s.what;
+    } else {
+      auto [got, err] = Once::Take(*s.text);
+      ASSERT_EQ(err, nullptr) << s.what;
+      EXPECT_EQ(got["name"].AsString(), s.name) << s.what;
+    }
+    EXPECT_EQ(decodes() - before, s.decoded) << s.what;
+  }
+  auto [none, err] = Once::Take(bad);
+  EXPECT_NE(err, nullptr);
+}
+
+TEST(JsonPasses, SameValueReadsEachTextOnce) {
+  struct Case {
+    const char* old_text;
+    const char* new_text;
+    bool same;
+    uint64_t decodes;
+  } cases[] = {
+      {R"({"a":1,"b":[1,2]})", "{ \"b\": [1, 2], \"a\": 1.0 }", true, 2},
+      {R"({"b":[1,2]})", R"({"b":[2,1]})", false, 2},
+      {"{oops", R"({"a":1})", false, 1},
+      {R"({"a":1})", "{oops", false, 2},
+      {"", "", false, 1},
+  };
+  for (const auto& c : cases) {
+    const auto before = base::json::PassesOnThisThread();
+    EXPECT_EQ(base::json::SameValue(c.old_text, c.new_text), c.same) << c.old_text;
+    const auto after = base::json::PassesOnThisThread();
+    EXPECT_EQ(after.decodes - before.decodes, c.decodes) << c.old_text;
+    EXPECT_EQ(after.scans - before.scans, c.decodes) << c.old_text;
+  }
 }
 
 }  // namespace

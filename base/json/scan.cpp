@@ -274,7 +274,10 @@ std::string quoteChar(unsigned char c) {
   return s;
 }
 
+thread_local constinit Passes tPasses;
+
 error checkValid(std::string_view data) {
+  ++tPasses.scans;
   return Checker(data).Run();
 }
 
@@ -434,6 +437,10 @@ void appendIndent(std::string& out, std::string_view data, std::string_view pref
 }
 
 }  // namespace detail
+
+Passes PassesOnThisThread() {
+  return detail::tPasses;
+}
 
 bool Valid(std::string_view data) {
   return detail::checkValid(data) == nullptr;

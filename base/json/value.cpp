@@ -1,5 +1,6 @@
 // The generic JSON value.
 #include "base/json/json.h"
+#include "base/json/passes.h"
 
 namespace base::json {
 namespace {
@@ -144,6 +145,12 @@ bool operator==(const Value& a, const Value& b) {
       return a.AsObject() == b.AsObject();
   }
   return false;
+}
+
+bool SameValue(std::string_view old_text, std::string_view new_text) {
+  Value a, b;
+  if (Unmarshal(old_text, a) || Unmarshal(new_text, b)) return false;
+  return a == b;
 }
 
 }  // namespace base::json

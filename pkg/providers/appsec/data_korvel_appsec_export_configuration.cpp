@@ -31,7 +31,7 @@ Diagnostics dataSourceExportConfigurationRead(const base::Context& ctx, Resource
 
   auto [json, jerr] = base::json::Marshal(resp);
   if (jerr) return sdk::diag::FromErr(jerr);
-  if (auto set_err = korvel::SetValuesPlain(d, {{"json", json}})) {
+  if (auto set_err = korvel::SetValuesPlain(d, {{"json", std::move(json)}})) {
     return sdk::diag::FromErr(set_err);
   }
 

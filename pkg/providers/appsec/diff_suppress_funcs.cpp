@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "base/json/json.h"
+#include "base/json/passes.h"
 #include "base/utf8/utf8.h"
 
 namespace providers::appsec {
@@ -317,24 +318,6 @@ bool decodeBoth(std::string_view old_text, std::string_view new_text, T& old_rec
   return !base::json::Unmarshal(old_text, old_rec) && !base::json::Unmarshal(new_text, new_rec);
 }
 
-// Both texts without white space outside strings; false when either is empty or no JSON.
-bool compactBoth(std::string_view old_text, std::string_view new_text, std::string& old_out,
-                 std::string& new_out) {
-  auto [a, a_err] = base::json::Compact(old_text);
-  if (a_err || a.empty()) return false;
-  auto [b, b_err] = base::json::Compact(new_text);
-  if (b_err || b.empty()) return false;
-  old_out = std::move(a);
-  new_out = std::move(b);
-  return true;
-}
-
-bool jsonBytesEqual(std::string_view a, std::string_view b) {
-  base::json::Value va, vb;
-  if (!decodeBoth(a, b, va, vb)) return false;
-  return va == vb;
-}
-
 bool jsonBytesEqualIncludingParametersSlice(std::string_view a, std::string_view b) {
   CustomDeny da, db;
   if (!decodeBoth(a, b, da, db)) return false;
@@ -554,18 +537,16 @@ bool suppressAtomicConditionSliceDiffs(const Texts& old_list, const Texts& new_l
   return a == b;
 }
 
+// A text that decodes is never empty once compacted, so decoding alone decides what compacting
+// first would: each text is read once.
 bool suppressEquivalentJSONDiffsGeneric(const std::string&, const std::string& old_value,
                                         const std::string& new_value, sdk::schema::ResourceData*) {
-  std::string a, b;
-  if (!compactBoth(old_value, new_value, a, b)) return false;
-  return jsonBytesEqual(a, b);
+  return base::json::SameValue(old_value, new_value);
 }
 
 bool suppressCustomDenyJSONDiffs(const std::string&, const std::string& old_value,
                                  const std::string& new_value, sdk::schema::ResourceData*) {
-  std::string a, b;
-  if (!compactBoth(old_value, new_value, a, b)) return false;
-  return jsonBytesEqualIncludingParametersSlice(a, b);
+  return jsonBytesEqualIncludingParametersSlice(old_value, new_value);
 }
 
 bool suppressEquivalentMatchTargetDiffs(const std::string&, const std::string& old_value,

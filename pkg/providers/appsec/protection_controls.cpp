@@ -140,8 +140,9 @@ Diagnostics documentRead(const DocumentMember& member, const base::Context& ctx,
   if (read_err) return callFailedAt(op, member.failureLevel, member.calls[kRead], read_err);
   sdk::schema::Any id =
       member.textID ? sdk::schema::Any(key.objectID) : sdk::schema::Any(key.number);
-  if (auto set_err = korvel::SetValuesPlain(
-          d, {{"config_id", key.configID}, {member.idAttribute, id}, {member.attribute, stored}})) {
+  if (auto set_err = korvel::SetValuesPlain(d, {{"config_id", key.configID},
+                                                {member.idAttribute, id},
+                                                {member.attribute, std::move(stored)}})) {
     return sdk::diag::FromErr(set_err);
   }
   return {};
@@ -164,7 +165,7 @@ Diagnostics documentCreate(const DocumentMember& member, const base::Context& ct
   if (member.ops.check) {
     if (auto err = member.ops.check(text)) return sdk::diag::FromErr(err);
   }
-  auto [created, err] = member.ops.create(op, key, text);
+  auto [created, err] = member.ops.create(op, key, std::move(text));
   if (err) return callFailedAt(op, member.failureLevel, member.calls[kCreate], err);
   d->SetId(base::Sprintf("%d:%s", config_id, created));
   return documentRead(member, ctx, d, m);
@@ -181,7 +182,7 @@ Diagnostics documentUpdate(const DocumentMember& member, const base::Context& ct
   if (member.ops.check) {
     if (auto err = member.ops.check(text)) return sdk::diag::FromErr(err);
   }
-  if (auto err = member.ops.update(op, key, text)) {
+  if (auto err = member.ops.update(op, key, std::move(text))) {
     return callFailedAt(op, member.failureLevel, member.calls[kUpdate], err);
   }
   return documentRead(member, ctx, d, m);

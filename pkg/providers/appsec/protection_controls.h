@@ -72,7 +72,7 @@ sdk::diag::Diagnostics finishDataSource(sdk::schema::ResourceData* d, std::strin
   if (withJSON) {
     auto [text, err] = encoded(answer);
     if (err) return sdk::diag::FromErr(err);
-    if (auto set_err = korvel::SetValuesPlain(d, {{"json", text}}))
+    if (auto set_err = korvel::SetValuesPlain(d, {{"json", std::move(text)}}))
       return sdk::diag::FromErr(set_err);
   }
   if (id) d->SetId(*id);
@@ -105,10 +105,10 @@ struct DocumentKey {
 
 struct DocumentOps {
   // The new object's id from the configured text.
-  base::Result<std::string> (*create)(const Operation&, const DocumentKey&, const std::string&);
+  base::Result<std::string> (*create)(const Operation&, const DocumentKey&, std::string);
   // The object as the stored text of the attribute.
   base::Result<std::string> (*read)(const Operation&, const DocumentKey&);
-  base::error (*update)(const Operation&, const DocumentKey&, const std::string&);
+  base::error (*update)(const Operation&, const DocumentKey&, std::string);
   base::error (*remove)(const Operation&, const DocumentKey&);
   // Checked before a create or an update; its error ends the operation unlogged (may be null).
   base::error (*check)(const std::string&) = nullptr;

@@ -10,11 +10,11 @@ namespace providers::appsec {
 namespace {
 
 base::Result<std::string> createCustomDeny(const Operation& op, const DocumentKey& k,
-                                           const std::string& text) {
-  auto [created, err] =
-      op.API().CreateCustomDeny(op.Ctx(), {.ConfigID = k.configID,
-                                           .Version = k.version,
-                                           .JsonPayloadRaw = base::json::RawMessage(text)});
+                                           std::string text) {
+  auto [created, err] = op.API().CreateCustomDeny(
+      op.Ctx(), {.ConfigID = k.configID,
+                 .Version = k.version,
+                 .JsonPayloadRaw = base::json::RawMessage(std::move(text))});
   if (err) return {{}, err};
   // The process's standard log, not the operation's.
   for (const auto& p : created.Parameters) {
@@ -30,12 +30,12 @@ base::Result<std::string> getCustomDeny(const Operation& op, const DocumentKey& 
   return encoded(deny);
 }
 
-base::error updateCustomDeny(const Operation& op, const DocumentKey& k, const std::string& text) {
+base::error updateCustomDeny(const Operation& op, const DocumentKey& k, std::string text) {
   return op.API()
       .UpdateCustomDeny(op.Ctx(), {.ConfigID = k.configID,
                                    .Version = k.version,
                                    .ID = k.objectID,
-                                   .JsonPayloadRaw = base::json::RawMessage(text)})
+                                   .JsonPayloadRaw = base::json::RawMessage(std::move(text))})
       .err;
 }
 

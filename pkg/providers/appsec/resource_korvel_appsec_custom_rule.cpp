@@ -8,9 +8,10 @@ namespace providers::appsec {
 namespace {
 
 base::Result<std::string> createCustomRule(const Operation& op, const DocumentKey& k,
-                                           const std::string& text) {
+                                           std::string text) {
   auto [created, err] = op.API().CreateCustomRule(
-      op.Ctx(), {.ConfigID = k.configID, .JsonPayloadRaw = base::json::RawMessage(text)});
+      op.Ctx(),
+      {.ConfigID = k.configID, .JsonPayloadRaw = base::json::RawMessage(std::move(text))});
   if (err) return {{}, err};
   return {base::Sprintf("%d", created.ID), nullptr};
 }
@@ -21,11 +22,11 @@ base::Result<std::string> getCustomRule(const Operation& op, const DocumentKey& 
   return encoded(rule);
 }
 
-base::error updateCustomRule(const Operation& op, const DocumentKey& k, const std::string& text) {
+base::error updateCustomRule(const Operation& op, const DocumentKey& k, std::string text) {
   return op.API()
-      .UpdateCustomRule(
-          op.Ctx(),
-          {.ConfigID = k.configID, .ID = k.number, .JsonPayloadRaw = base::json::RawMessage(text)})
+      .UpdateCustomRule(op.Ctx(), {.ConfigID = k.configID,
+                                   .ID = k.number,
+                                   .JsonPayloadRaw = base::json::RawMessage(std::move(text))})
       .err;
 }
 

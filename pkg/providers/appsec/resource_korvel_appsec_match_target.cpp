@@ -55,7 +55,7 @@ Diagnostics resourceMatchTargetRead(const base::Context& ctx, ResourceData* d, c
   auto [json, json_err] = base::json::Marshal(target);
   if (json_err) return sdk::diag::FromErr(json_err);
   if (auto set_err = korvel::SetValuesPlain(d, {{"config_id", id.config},
-                                                {"match_target", json},
+                                                {"match_target", std::move(json)},
                                                 {"match_target_id", target.TargetID}})) {
     return sdk::diag::FromErr(set_err);
   }
@@ -71,12 +71,12 @@ Diagnostics resourceMatchTargetCreate(const base::Context& ctx, ResourceData* d,
   if (auto err = korvel::GetValues(d, {{"config_id", config_id}})) return sdk::diag::FromErr(err);
   auto [version, version_err] = getModifiableConfigVersion(ctx, config_id, "matchTarget", m);
   if (version_err) return sdk::diag::FromErr(version_err);
-  const std::string document = korvel::StringAt(d, "match_target");
+  std::string document = korvel::StringAt(d, "match_target");
 
-  auto [created, err] =
-      op.API().CreateMatchTarget(ctx, {.ConfigID = config_id,
-                                       .ConfigVersion = version,
-                                       .JsonPayloadRaw = base::json::RawMessage(document)});
+  auto [created, err] = op.API().CreateMatchTarget(
+      ctx, {.ConfigID = config_id,
+            .ConfigVersion = version,
+            .JsonPayloadRaw = base::json::RawMessage(std::move(document))});
   if (err) return callFailed(op, "'createMatchTarget'", err);
   d->SetId(base::Sprintf("%d:%d", config_id, created.TargetID));
   return resourceMatchTargetRead(ctx, d, m);
@@ -89,13 +89,14 @@ Diagnostics resourceMatchTargetUpdate(const base::Context& ctx, ResourceData* d,
 
   auto [id, id_err] = parseTarget(ctx, d, m, /*modifiable=*/true);
   if (id_err) return sdk::diag::FromErr(id_err);
-  const std::string document = korvel::StringAt(d, "match_target");
+  std::string document = korvel::StringAt(d, "match_target");
 
   if (auto err = op.API()
-                     .UpdateMatchTarget(ctx, {.ConfigID = id.config,
-                                              .ConfigVersion = id.version,
-                                              .JsonPayloadRaw = base::json::RawMessage(document),
-                                              .TargetID = id.target})
+                     .UpdateMatchTarget(
+                         ctx, {.ConfigID = id.config,
+                               .ConfigVersion = id.version,
+                               .JsonPayloadRaw = base::json::RawMessage(std::move(document)),
+                               .TargetID = id.target})
                      .err) {
     return callFailed(op, "'updateMatchTarget'", err);
   }

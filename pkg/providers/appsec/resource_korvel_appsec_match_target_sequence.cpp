@@ -68,8 +68,8 @@ Diagnostics resourceMatchTargetSequenceRead(const base::Context& ctx, ResourceDa
   if (err) return callFailed(op, "'getMatchTargetSequence'", err);
   auto [json, json_err] = base::json::Marshal(seq);
   if (json_err) return sdk::diag::FromErr(json_err);
-  if (auto set_err =
-          korvel::SetValuesPlain(d, {{"config_id", id.config}, {"match_target_sequence", json}})) {
+  if (auto set_err = korvel::SetValuesPlain(
+          d, {{"config_id", id.config}, {"match_target_sequence", std::move(json)}})) {
     return sdk::diag::FromErr(set_err);
   }
   return {};

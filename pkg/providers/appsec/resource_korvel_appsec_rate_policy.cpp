@@ -7,11 +7,11 @@ namespace providers::appsec {
 namespace {
 
 base::Result<std::string> createRatePolicy(const Operation& op, const DocumentKey& k,
-                                           const std::string& text) {
-  auto [created, err] =
-      op.API().CreateRatePolicy(op.Ctx(), {.ConfigID = k.configID,
-                                           .ConfigVersion = k.version,
-                                           .JsonPayloadRaw = base::json::RawMessage(text)});
+                                           std::string text) {
+  auto [created, err] = op.API().CreateRatePolicy(
+      op.Ctx(), {.ConfigID = k.configID,
+                 .ConfigVersion = k.version,
+                 .JsonPayloadRaw = base::json::RawMessage(std::move(text))});
   if (err) return {{}, err};
   return {base::Sprintf("%d", created.ID), nullptr};
 }
@@ -23,12 +23,12 @@ base::Result<std::string> getRatePolicy(const Operation& op, const DocumentKey& 
   return encoded(policy);
 }
 
-base::error updateRatePolicy(const Operation& op, const DocumentKey& k, const std::string& text) {
+base::error updateRatePolicy(const Operation& op, const DocumentKey& k, std::string text) {
   return op.API()
       .UpdateRatePolicy(op.Ctx(), {.RatePolicyID = k.number,
                                    .ConfigID = k.configID,
                                    .ConfigVersion = k.version,
-                                   .JsonPayloadRaw = base::json::RawMessage(text)})
+                                   .JsonPayloadRaw = base::json::RawMessage(std::move(text))})
       .err;
 }
 

@@ -7,11 +7,11 @@ namespace providers::appsec {
 namespace {
 
 base::Result<std::string> createReputationProfile(const Operation& op, const DocumentKey& k,
-                                                  const std::string& text) {
-  auto [created, err] =
-      op.API().CreateReputationProfile(op.Ctx(), {.ConfigID = k.configID,
-                                                  .ConfigVersion = k.version,
-                                                  .JsonPayloadRaw = base::json::RawMessage(text)});
+                                                  std::string text) {
+  auto [created, err] = op.API().CreateReputationProfile(
+      op.Ctx(), {.ConfigID = k.configID,
+                 .ConfigVersion = k.version,
+                 .JsonPayloadRaw = base::json::RawMessage(std::move(text))});
   if (err) return {{}, err};
   return {base::Sprintf("%d", created.ID), nullptr};
 }
@@ -24,13 +24,13 @@ base::Result<std::string> getReputationProfile(const Operation& op, const Docume
   return encoded(profile);
 }
 
-base::error updateReputationProfile(const Operation& op, const DocumentKey& k,
-                                    const std::string& text) {
+base::error updateReputationProfile(const Operation& op, const DocumentKey& k, std::string text) {
   return op.API()
-      .UpdateReputationProfile(op.Ctx(), {.ConfigID = k.configID,
-                                          .ConfigVersion = k.version,
-                                          .ReputationProfileId = k.number,
-                                          .JsonPayloadRaw = base::json::RawMessage(text)})
+      .UpdateReputationProfile(op.Ctx(),
+                               {.ConfigID = k.configID,
+                                .ConfigVersion = k.version,
+                                .ReputationProfileId = k.number,
+                                .JsonPayloadRaw = base::json::RawMessage(std::move(text))})
       .err;
 }
 

@@ -110,8 +110,8 @@ Diagnostics readAction(const ActionResourceMember& m, const base::Context& ctx, 
     if (m.encodeFailure.empty()) return sdk::diag::FromErr(got.encodeError);
     return sdk::diag::Errorf("%s", m.encodeFailure);
   }
-  if (auto set_err =
-          korvel::SetValuesPlain(d, {{"condition_exception", *got.conditionException}})) {
+  if (auto set_err = korvel::SetValuesPlain(
+          d, {{"condition_exception", std::move(*got.conditionException)}})) {
     return sdk::diag::FromErr(set_err);
   }
   return {};
@@ -144,7 +144,7 @@ Diagnostics createAction(const ActionResourceMember& m, const base::Context& ctx
   if (written_err) return sdk::diag::FromErr(written_err);
 
   std::string answer;
-  if (auto err = m.ops.write(op.API(), ctx, key, w.action, w.conditionException,
+  if (auto err = m.ops.write(op.API(), ctx, key, w.action, std::move(w.conditionException),
                              m.logCreateAnswer ? &answer : nullptr)) {
     return wafActionsFailed(op, m.createFailCall, err);
   }
@@ -171,7 +171,8 @@ Diagnostics changeAction(const ActionResourceMember& m, const base::Context& ctx
     if (err) return sdk::diag::FromErr(err);
     w = std::move(read);
   }
-  if (auto err = m.ops.write(op.API(), ctx, key, w.action, w.conditionException, nullptr)) {
+  if (auto err =
+          m.ops.write(op.API(), ctx, key, w.action, std::move(w.conditionException), nullptr)) {
     return wafActionsFailed(op, destroy ? m.deleteFailCall : m.updateFailCall, err);
   }
   if (destroy) return {};
@@ -223,7 +224,7 @@ Diagnostics readActions(const ActionDataSourceMember& m, const base::Context& ct
 
   auto storeJSON = [&]() -> base::error {
     if (list.json.err) return list.json.err;
-    return korvel::SetValuesPlain(d, {{"json", list.json.value}});
+    return korvel::SetValuesPlain(d, {{"json", std::move(list.json.value)}});
   };
   if (m.jsonAlways) {
     if (auto json_err = storeJSON()) return sdk::diag::FromErr(json_err);
@@ -233,8 +234,8 @@ Diagnostics readActions(const ActionDataSourceMember& m, const base::Context& ct
       return sdk::diag::FromErr(set_err);
     }
     if (list.conditionException.err) return sdk::diag::FromErr(list.conditionException.err);
-    if (auto set_err =
-            korvel::SetValuesPlain(d, {{"condition_exception", list.conditionException.value}})) {
+    if (auto set_err = korvel::SetValuesPlain(
+            d, {{"condition_exception", std::move(list.conditionException.value)}})) {
       return sdk::diag::FromErr(set_err);
     }
     if (!m.jsonAlways) {

@@ -46,7 +46,7 @@ struct ActionList {
 struct ActionOps {
   // The answer as JSON for the log when `answer` is given.
   base::error (*write)(::appsec::APPSEC&, const base::Context&, const ActionKey&,
-                       const std::string& action, const std::string& conditionException,
+                       const std::string& action, std::string conditionException,
                        std::string* answer);
   base::Result<ActionRead> (*read)(::appsec::APPSEC&, const base::Context&, const ActionKey&);
   base::Result<ActionList> (*list)(::appsec::APPSEC&, const base::Context&, const ActionKey&);
@@ -71,11 +71,11 @@ template <class UpdateReq, class GetReq, class ListReq, auto UpdateOp, auto GetO
 constexpr ActionOps actionOps() {
   return {
       .write = [](::appsec::APPSEC& c, const base::Context& ctx, const ActionKey& k,
-                  const std::string& action, const std::string& conditionException,
+                  const std::string& action, std::string conditionException,
                   std::string* answer) -> base::error {
         UpdateReq r = actionRequest<UpdateReq>(k);
         r.Action = action;
-        r.JsonPayloadRaw = base::json::RawMessage(conditionException);
+        r.JsonPayloadRaw = base::json::RawMessage(std::move(conditionException));
         auto [resp, err] = (c.*UpdateOp)(ctx, r);
         if (err) return err;
         if (answer) {

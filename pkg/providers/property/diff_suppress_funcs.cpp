@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/fmt/fmt.h"
+#include "base/json/decoded_once.h"
 #include "base/json/json.h"
 #include "pkg/korvel/log.h"
 #include "pkg/providers/property/rules_canonical.h"
@@ -117,15 +118,8 @@ bool orderAllVariables(vobo::Rules& rule) {
 // text of the custom diff, the version hook), and each answer would decode a large tree. Each
 // text is decoded once per thread and remembered by its hash and size, as a few keys and the
 // canonical text until someone takes it; a decoded tree is never held past its study.
-struct TextKey {
-  uint64_t hash = 0;
-  size_t size = 0;
-  friend bool operator==(const TextKey&, const TextKey&) = default;
-};
-
-TextKey keyOf(std::string_view s) {
-  return {std::hash<std::string_view>{}(s), s.size()};
-}
+using base::json::TextKey;
+constexpr auto keyOf = base::json::KeyOf;
 
 struct Study {
   TextKey key;

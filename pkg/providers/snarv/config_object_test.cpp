@@ -77,6 +77,19 @@ TEST_F(ConfigurationObjects, NumericIdentifiersAndNumbersKeepTheirDigits) {
   ASSERT_EQ(Errors(updated.diags), std::vector<std::string>{});
   EXPECT_EQ(bodyOf("PUT", versionPath(1, "response-actions/challenge-actions/1000000")),
             R"({"actionId":"1000000","actionName":"gate","limit":9007199254740993})");
+
+  // Written with white space and nesting: sent compact, in key order, the members' values as
+  // written.
+  api().Reset();
+  auto spaced = r.Change(
+      updated.state,
+      config(
+          "{ \"limit\": 2,\n  \"steps\": [ { \"at\": 1.50 } ],\n  \"actionName\": \"gate <&>\" }"),
+      "update written with white space");
+  ASSERT_EQ(Errors(spaced.diags), std::vector<std::string>{});
+  EXPECT_EQ(
+      bodyOf("PUT", versionPath(1, "response-actions/challenge-actions/1000000")),
+      R"({"actionId":"1000000","actionName":"gate \u003c\u0026\u003e","limit":2,"steps":[{"at":1.50}]})");
 }
 
 TEST_F(ConfigurationObjects, CreateWithoutAnIdentifierFails) {

@@ -1,4 +1,6 @@
 // The bot analytics cookie's global values: no configuration, identified by the document itself.
+#include <memory>
+
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/snarv/provider.h"
 #include "pkg/tools/tools.h"
@@ -16,10 +18,12 @@ std::shared_ptr<sdk::schema::Resource> dataSourceBotAnalyticsCookieValues() {
     if (err) return callFailed(op, "GetBotAnalyticsCookieValues", err);
     auto [doc, derr] = storedDocument(std::move(answer));
     if (derr) return sdk::diag::FromErr(derr);
-    if (auto serr = d->Set("json", sdk::schema::Any(doc))) {
+    // The identifier hashes the stored text: shared, not copied.
+    auto text = std::make_shared<const std::string>(std::move(doc));
+    if (auto serr = d->Set("json", sdk::schema::Any::SharedString(text))) {
       return sdk::diag::FromErr(korvel::SetFailed(serr, korvel::SetFailure::Plain));
     }
-    d->SetId(tools::GetSHAString(doc));
+    d->SetId(tools::GetSHAString(*text));
     return {};
   };
   return r;

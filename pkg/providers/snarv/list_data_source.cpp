@@ -1,5 +1,7 @@
 #include "pkg/providers/snarv/list_data_source.h"
 
+#include <memory>
+
 #include "base/fmt/fmt.h"
 #include "base/json/canonical.h"
 #include "pkg/common/tf/tf.h"
@@ -63,9 +65,12 @@ Diagnostics readList(const ListDataMember& m, const base::Context& ctx, Resource
   if (err) return callFailed(op, m.call, err);
   base::json::Value::Object rendered;
   rendered.emplace(std::string(m.listKey), std::move(items));
-  auto [text, terr] = base::json::Canonical(rendered);
+  auto [canonical, terr] = base::json::Canonical(rendered);
   if (terr) return sdk::diag::FromErr(terr);
-  if (auto serr = d->Set("json", sdk::schema::Any(text))) {
+  // The identifier may hash the stored text: shared, not copied.
+  auto shared = std::make_shared<const std::string>(std::move(canonical));
+  const std::string& text = *shared;
+  if (auto serr = d->Set("json", sdk::schema::Any::SharedString(shared))) {
     return sdk::diag::FromErr(korvel::SetFailed(serr, korvel::SetFailure::Plain));
   }
   switch (m.id) {

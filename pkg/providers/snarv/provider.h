@@ -123,7 +123,6 @@ base::Result<std::string> getJSONPayload(sdk::schema::ResourceData* d, std::stri
                                          std::string_view idValue = {});
 
 // Whether the two texts hold equal JSON values (numbers by value, members in any order).
-bool jsonBytesEqual(std::string_view a, std::string_view b);
 bool suppressEquivalentJSONDiffsGeneric(const std::string& k, const std::string& oldValue,
                                         const std::string& newValue, sdk::schema::ResourceData* d);
 

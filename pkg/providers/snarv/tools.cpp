@@ -4,6 +4,7 @@
 
 #include "base/fmt/fmt.h"
 #include "base/json/canonical.h"
+#include "base/json/passes.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/snarv/provider.h"
@@ -82,32 +83,42 @@ base::Result<std::string> getJSONPayload(sdk::schema::ResourceData* d, std::stri
                                          std::string_view idKey, std::string_view idValue) {
   auto [text, err] = tf::GetStringValue(attribute, d);
   if (err) return {std::string(), err};
-  if (auto syntax = base::json::CheckValid(text)) return {std::string(), syntax};
   // Null decodes to no members: sending it, or an empty object, would replace the object with
   // nothing the user wrote.
-  if (leading(text) != '{') {
-    return {std::string(), base::Errorf("%s must be a JSON object", attribute)};
+  const bool object = leading(text) == '{';
+  if (!object || idKey.empty()) {
+    if (auto syntax = base::json::CheckValid(text)) return {std::string(), syntax};
+    if (!object) return {std::string(), base::Errorf("%s must be a JSON object", attribute)};
+    return {std::move(text), nullptr};
   }
-  if (idKey.empty()) return {std::move(text), nullptr};
   // Members as raw text: a number keeps its digits, so 2^53+1 reaches the platform unrounded.
+  // The decoding checks the syntax first, with the checker's own error.
   std::map<std::string, base::json::RawMessage> members;
   if (auto decode = base::json::Unmarshal(text, members)) return {std::string(), decode};
   auto [quoted, qerr] = base::json::Marshal(std::string(idValue));
   if (qerr) return {std::string(), qerr};
   members[std::string(idKey)] = base::json::RawMessage(std::move(quoted));
-  return base::json::Marshal(members);
+  // The members' texts as written, in key order: the client compacts the body as it sends it,
+  // so compacting here as well would only read the document once more.
+  std::string body;
+  body.reserve(text.size() + idKey.size() + idValue.size() + 8);
+  body += '{';
+  for (const auto& [key, raw] : members) {
+    if (body.size() > 1) body += ',';
+    auto [name, nerr] = base::json::Marshal(key);
+    if (nerr) return {std::string(), nerr};
+    body += name;
+    body += ':';
+    body += raw.bytes();
+  }
+  body += '}';
+  return {std::move(body), nullptr};
 }
 
-bool jsonBytesEqual(std::string_view a, std::string_view b) {
-  base::json::Value va, vb;
-  if (base::json::Unmarshal(a, va) || base::json::Unmarshal(b, vb)) return false;
-  return va == vb;
-}
-
+// A text that is no JSON does not decode: each text is read once.
 bool suppressEquivalentJSONDiffsGeneric(const std::string&, const std::string& oldValue,
                                         const std::string& newValue, sdk::schema::ResourceData*) {
-  if (!base::json::Valid(oldValue) || !base::json::Valid(newValue)) return false;
-  return jsonBytesEqual(oldValue, newValue);
+  return base::json::SameValue(oldValue, newValue);
 }
 
 base::Result<std::string> storedDocument(::snarv::Document answer,
