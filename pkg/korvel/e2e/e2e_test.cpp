@@ -463,7 +463,10 @@ TEST_F(Frame, EveryCallAtOnceIsServedAndTheThreadsComeBackDown) {
   constexpr int kInFlight = 64;
   constexpr int kLoadCalls = 1000;
   constexpr auto kStall = std::chrono::milliseconds(200);
-  constexpr int kThreadBudget = 14;
+  // gRPC's and ours, and the TLS front's: its acceptor and a relay for each of this test's
+  // three connections (the provider's, the stdio stream's and the controller's; Terraform
+  // holds one for all).
+  constexpr int kThreadBudget = 14 + 1 + 3;
   server_ = FakeAPI::Start(false, kInFlight + 16);
   ASSERT_NE(server_, nullptr);
   server_->Handle("GET", "/frametest/v1/stall",
