@@ -262,10 +262,10 @@ TEST(PrivateDataTest, WrittenAsTheJSONDocumentAndReadBack) {
     for (bool with_timeouts : {false, true}) {
       detail::PrivateData p;
       p.schema_version = "1";
-      p.new_extra = {{"rules", text}, {"a\"key", "x"}};
+      p.new_extra = {{"rules", values::Value::String(text)}, {"a\"key", values::Value::String("x")}};
       nlohmann::json want = nlohmann::json::object();
       want["schema_version"] = p.schema_version;
-      want["_new_extra_shim"] = p.new_extra;
+      want["_new_extra_shim"] = {{"rules", text}, {"a\"key", "x"}};
       if (with_timeouts) {
         InstanceTimeouts t;
         t.values.Create = base::time::Duration::FromNanoseconds(60'000'000'000);
@@ -278,7 +278,7 @@ TEST(PrivateDataTest, WrittenAsTheJSONDocumentAndReadBack) {
       EXPECT_EQ(back.schema_version, "1");
       EXPECT_EQ(back.timeouts.has_value(), with_timeouts);
       if (base::utf8::Valid(text)) {
-        EXPECT_EQ(back.new_extra["rules"], text);
+        EXPECT_EQ(back.new_extra["rules"].AsString(), text);
       }
     }
   }
