@@ -113,8 +113,8 @@ base::Result<Value> DecodeAs(tf::DynamicValue& dv, const Type& type, Reading how
 
 std::optional<Change> DecodeChange(tf::DynamicValue& prior, Reading prior_reading,
                                    tf::DynamicValue& next, Reading next_reading,
-                                   tf::DynamicValue& config, const Type& type,
-                                   const char* summary, tf::Diagnostics& diags) {
+                                   tf::DynamicValue& config, const Type& type, const char* summary,
+                                   tf::Diagnostics& diags) {
   auto [p, perr] = DecodeAs(prior, type, prior_reading);
   auto [n, nerr] = DecodeAs(next, type, next_reading);
   auto [c, cerr] = DecodeAs(config, type, Reading::Take);
@@ -521,9 +521,9 @@ class Server final : public tf::ProviderServer {
       const Resource& r = *info->resource;
       const Type& type = info->top.type;
       // Only the proposed state's nullness counts; it is the answer when no plan is made.
-      auto change = DecodeChange(req.prior_state, Reading::Take, req.proposed_new_state,
-                                 Reading::Shape, req.config, type, "Invalid plan request",
-                                 resp.diagnostics);
+      auto change =
+          DecodeChange(req.prior_state, Reading::Take, req.proposed_new_state, Reading::Shape,
+                       req.config, type, "Invalid plan request", resp.diagnostics);
       Release(req.prior_state);
       Release(req.config);
       if (!change) return;
@@ -582,9 +582,8 @@ class Server final : public tf::ProviderServer {
       const Resource& r = *info->resource;
       const Type& type = info->top.type;
       // The prior state's bytes are the answer when the apply stores nothing.
-      auto change = DecodeChange(req.prior_state, Reading::Keep, req.planned_state,
-                                 Reading::Take, req.config, type, "Invalid apply request",
-                                 resp.diagnostics);
+      auto change = DecodeChange(req.prior_state, Reading::Keep, req.planned_state, Reading::Take,
+                                 req.config, type, "Invalid apply request", resp.diagnostics);
       Release(req.planned_state);
       Release(req.config);
       if (!change) return;

@@ -138,8 +138,8 @@ class Planner {
   // shares the given payload rather than holding a second copy of it (a document can be
   // megabytes).
   Value FromState(const Schema& s, const Value& given, StateText text) {
-    const bool same_type = s.Type == TypeString && given.IsKnown() && !given.IsNull() &&
-                           given.type() == TypeOf(s);
+    const bool same_type =
+        s.Type == TypeString && given.IsKnown() && !given.IsNull() && given.type() == TypeOf(s);
     if (text.unchanged()) return same_type ? given : FromText(s, FlatText(s, given));
     if (same_type && text.text() == given.AsString()) return given;
     return FromText(s, std::move(text.text()));

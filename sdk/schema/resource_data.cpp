@@ -163,8 +163,7 @@ void ResourceDataAccess::InitState(ResourceData& d, values::Value state) {
 }
 
 void ResourceDataAccess::InitPlan(ResourceData& d, values::Value prior, values::Value planned,
-                                  values::Value config,
-                                  const ExtraValues& new_extra) {
+                                  values::Value config, const ExtraValues& new_extra) {
   const ResourceInfo& info = *d.info_;
   d.state_ = (prior.IsKnown() && !prior.IsNull()) ? prior : Value::Null(info.top.type);
   d.plan_ = (planned.IsKnown() && !planned.IsNull()) ? planned : EmptyObject(info, *info.resource);
