@@ -922,34 +922,12 @@ constexpr std::array<char, 256> kPrivateEscape = [] {
   return t;
 }();
 
-// Whether any of the eight bytes of w is a control character, a quote or a backslash (and,
-// with high set, at or above 0x80): such words are read byte by byte.
-constexpr uint64_t kEveryByte = 0x0101010101010101ULL;
-inline bool AnyZeroByte(uint64_t v) {
-  return ((v - kEveryByte) & ~v & (kEveryByte * 0x80)) != 0;
-}
-inline bool NeedsLook(uint64_t w, bool high) {
-  const bool control = ((w - kEveryByte * 0x20) & ~w & (kEveryByte * 0x80)) != 0;
-  return control || AnyZeroByte(w ^ (kEveryByte * '"')) || AnyZeroByte(w ^ (kEveryByte * '\\')) ||
-         (high && (w & (kEveryByte * 0x80)) != 0);
-}
-inline uint64_t WordAt(const unsigned char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
 bool AppendPrivateText(std::string& out, std::string_view s) {
-  // Sized first, then written in place: a planned text can be megabytes of quotes. Runs of
-  // eight bytes that need nothing are passed over (and copied) a word at a time.
+  // Sized first, then written in place: a planned text can be megabytes of quotes.
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
   size_t extra = 0;
   for (size_t i = 0; i < n;) {
-    if (n - i >= 8 && !NeedsLook(WordAt(p + i), true)) {
-      i += 8;
-      continue;
-    }
     const char e = kPrivateEscape[p[i]];
     if (e == 0) {
       ++i;
@@ -965,22 +943,13 @@ bool AppendPrivateText(std::string& out, std::string_view s) {
   out.resize(start + n + extra + 2);
   char* w = out.data() + start;
   *w++ = '"';
-  for (size_t i = 0; i < n;) {
-    if (n - i >= 8) {
-      const uint64_t word = WordAt(p + i);
-      if (!NeedsLook(word, false)) {
-        std::memcpy(w, &word, sizeof word);
-        w += 8;
-        i += 8;
-        continue;
-      }
-    }
-    const unsigned char c = p[i++];
-    const char e = kPrivateEscape[c];
-    if (e == 0 || e == 1) {
-      *w++ = static_cast<char>(c);
-      continue;
-    }
+  size_t run = 0;
+  for (size_t i = 0; i < n && extra > 0; ++i) {
+    const char e = kPrivateEscape[p[i]];
+    if (e == 0 || e == 1) continue;
+    std::memcpy(w, s.data() + run, i - run);
+    w += i - run;
+    run = i + 1;
     *w++ = '\\';
     if (e != 'u') {
       *w++ = e;
@@ -990,9 +959,11 @@ bool AppendPrivateText(std::string& out, std::string_view s) {
     *w++ = 'u';
     *w++ = '0';
     *w++ = '0';
-    *w++ = kHex[c >> 4];
-    *w++ = kHex[c & 0xF];
+    *w++ = kHex[p[i] >> 4];
+    *w++ = kHex[p[i] & 0xF];
   }
+  std::memcpy(w, s.data() + run, n - run);
+  w += n - run;
   *w = '"';
   return true;
 }
