@@ -136,6 +136,23 @@ class Decoder {
     return {s_ + start, i_ - start};
   }
 
+  // Sizes out once for the rest of a string with escapes (from i_ to its closing quote): a
+  // text of megabytes would otherwise be copied at each doubling.
+  void reserveText(std::string& out) const {
+    for (size_t at = i_; at < n_;) {
+      const void* q = std::memchr(s_ + at, '"', n_ - at);
+      if (!q) return;
+      const size_t quote = static_cast<size_t>(static_cast<const char*>(q) - s_);
+      size_t slashes = 0;
+      while (quote - slashes > i_ && s_[quote - slashes - 1] == '\\') ++slashes;
+      if (slashes % 2 == 0) {
+        out.reserve(out.size() + (quote - i_));
+        return;
+      }
+      at = quote + 1;
+    }
+  }
+
   // Reads the string at i_ into out, replacing invalid UTF-8 and lone surrogates by U+FFFD.
   __attribute__((noinline)) void readString(std::string& out) {
     ++i_;
@@ -146,6 +163,7 @@ class Decoder {
       ++i_;
       return;
     }
+    reserveText(out);
     std::string_view all(s_, n_);
     for (;;) {
       unsigned char c = static_cast<unsigned char>(s_[i_]);

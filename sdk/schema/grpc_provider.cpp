@@ -101,12 +101,23 @@ struct Change {
 };
 
 // Decodes a change; the first value that fails is reported, titled summary.
-std::optional<Change> DecodeChange(const tf::DynamicValue& prior, const tf::DynamicValue& next,
-                                   const tf::DynamicValue& config, const Type& type,
-                                   const char* summary, tf::Diagnostics& diags) {
-  auto [p, perr] = Decode(prior, type);
-  auto [n, nerr] = Decode(next, type);
-  auto [c, cerr] = Decode(config, type);
+// How DecodeChange reads one of the values: its bytes kept (the answer may return them), its
+// bytes taken (a large text keeps their buffer; the value is left empty), or only its shape.
+enum class Reading { Keep, Take, Shape };
+
+base::Result<Value> DecodeAs(tf::DynamicValue& dv, const Type& type, Reading how) {
+  if (dv.msgpack.empty() || how == Reading::Keep) return Decode(dv, type);
+  if (how == Reading::Shape) return values::DecodeMsgpackShape(dv.msgpack, type);
+  return values::DecodeMsgpackTaking(std::exchange(dv.msgpack, std::string()), type);
+}
+
+std::optional<Change> DecodeChange(tf::DynamicValue& prior, Reading prior_reading,
+                                   tf::DynamicValue& next, Reading next_reading,
+                                   tf::DynamicValue& config, const Type& type, const char* summary,
+                                   tf::Diagnostics& diags) {
+  auto [p, perr] = DecodeAs(prior, type, prior_reading);
+  auto [n, nerr] = DecodeAs(next, type, next_reading);
+  auto [c, cerr] = DecodeAs(config, type, Reading::Take);
   if (perr || nerr || cerr) {
     AppendError(diags, summary, base::Text(perr ? perr : (nerr ? nerr : cerr)));
     return std::nullopt;
@@ -509,8 +520,10 @@ class Server final : public tf::ProviderServer {
       if (!info) return;
       const Resource& r = *info->resource;
       const Type& type = info->top.type;
-      auto change = DecodeChange(req.prior_state, req.proposed_new_state, req.config, type,
-                                 "Invalid plan request", resp.diagnostics);
+      // Only the proposed state's nullness counts; it is the answer when no plan is made.
+      auto change =
+          DecodeChange(req.prior_state, Reading::Take, req.proposed_new_state, Reading::Shape,
+                       req.config, type, "Invalid plan request", resp.diagnostics);
       Release(req.prior_state);
       Release(req.config);
       if (!change) return;
@@ -568,8 +581,9 @@ class Server final : public tf::ProviderServer {
       if (!info) return;
       const Resource& r = *info->resource;
       const Type& type = info->top.type;
-      auto change = DecodeChange(req.prior_state, req.planned_state, req.config, type,
-                                 "Invalid apply request", resp.diagnostics);
+      // The prior state's bytes are the answer when the apply stores nothing.
+      auto change = DecodeChange(req.prior_state, Reading::Keep, req.planned_state, Reading::Take,
+                                 req.config, type, "Invalid apply request", resp.diagnostics);
       Release(req.planned_state);
       Release(req.config);
       if (!change) return;

@@ -520,6 +520,13 @@ std::string FormatFloatF(double f) {
   return std::string(buf, res.ptr);
 }
 
+Value FlatValue(const Schema& s, const Value& v) {
+  if (s.Type == TypeString && v.IsKnown() && !v.IsNull() && v.type() == values::Type::String()) {
+    return v;
+  }
+  return Value::String(FlatText(s, v));
+}
+
 std::string FlatText(const Schema& s, const Value& v) {
   if (v.IsUnknown()) return std::string(UnknownVariableValue);
   if (v.IsNull()) return "";
@@ -974,7 +981,11 @@ std::string EncodePrivateSlowly(const PrivateData& p) {
     if (!t.empty()) j[std::string(kTimeoutKey)] = t;
   }
   if (!p.schema_version.empty()) j[std::string(kSchemaVersionKey)] = p.schema_version;
-  if (!p.new_extra.empty()) j[std::string(kNewExtraKey)] = p.new_extra;
+  if (!p.new_extra.empty()) {
+    nlohmann::json extra = nlohmann::json::object();
+    for (const auto& [k, v] : p.new_extra) extra[k] = v.AsString();
+    j[std::string(kNewExtraKey)] = std::move(extra);
+  }
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -987,7 +998,7 @@ std::string EncodePrivate(const PrivateData& p) {
   std::string out = "{";
   if (!p.new_extra.empty()) {
     size_t bytes = 0;
-    for (const auto& [k, v] : p.new_extra) bytes += k.size() + v.size() + 6;
+    for (const auto& [k, v] : p.new_extra) bytes += k.size() + v.AsString().size() + 6;
     out.reserve(bytes + 128);
     out += '"';
     out += kNewExtraKey;
@@ -998,7 +1009,7 @@ std::string EncodePrivate(const PrivateData& p) {
       first = false;
       if (!AppendPrivateText(out, k)) return EncodePrivateSlowly(p);
       out += ':';
-      if (!AppendPrivateText(out, v)) return EncodePrivateSlowly(p);
+      if (!AppendPrivateText(out, v.AsString())) return EncodePrivateSlowly(p);
     }
     out += '}';
   }
@@ -1051,7 +1062,7 @@ PrivateData DecodePrivate(std::string_view bytes) {
   auto x = members.find(std::string(kNewExtraKey));
   if (x != members.end() && x->second.IsObject()) {
     for (auto& [key, value] : x->second.MutableObject()) {
-      if (value.IsString()) p.new_extra[key] = value.TakeString();
+      if (value.IsString()) p.new_extra[key] = Value::String(value.TakeString());
     }
   }
   return p;

@@ -87,6 +87,10 @@ values::Value NullOf(const ResourceInfo& info, const Schema& s);
 // The text of a primitive: as stored ("true", "12", "1.5"); "" for null; the unknown
 // placeholder for unknown.
 std::string FlatText(const Schema& s, const values::Value& v);
+// FlatText as a string value; a known string shares its payload (a document can be megabytes).
+values::Value FlatValue(const Schema& s, const values::Value& v);
+// Configured values of StateFunc attributes by flat key, each its flat text as a string value.
+using ExtraValues = std::map<std::string, values::Value>;
 // Go's strconv.FormatFloat(f, 'f', -1, 64).
 std::string FormatFloatF(double f);
 
@@ -128,7 +132,7 @@ base::Result<InstanceTimeouts> TimeoutsFromConfig(const Resource& r, const value
 struct PrivateData {
   std::optional<InstanceTimeouts> timeouts;
   std::string schema_version;
-  std::map<std::string, std::string> new_extra;
+  ExtraValues new_extra;
 };
 std::string EncodePrivate(const PrivateData& p);
 PrivateData DecodePrivate(std::string_view bytes);
@@ -139,7 +143,7 @@ struct PlanResult {
   values::Value planned;
   std::vector<values::Path> requires_replace;
   // Configured values of StateFunc attributes that changed, by flat key.
-  std::map<std::string, std::string> new_extra;
+  ExtraValues new_extra;
   diag::Diagnostics diags;
 };
 
@@ -172,7 +176,7 @@ class ResourceDataAccess {
   // Over prior and planned state (apply, data sources); new_extra gives configured values
   // of StateFunc attributes by flat key.
   static void InitPlan(ResourceData& d, values::Value prior, values::Value planned,
-                       values::Value config, const std::map<std::string, std::string>& new_extra);
+                       values::Value config, const ExtraValues& new_extra);
   static bool Written(const ResourceData& d) { return d.written_; }
   static const std::shared_ptr<const ResourceInfo>& Info(const ResourceData& d) { return d.info_; }
   // The new state even when the identifier is empty.

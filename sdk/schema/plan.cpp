@@ -134,6 +134,17 @@ class Planner {
     }
   }
 
+  // The planned value of a StateFunc's result for `given`. A text the function kept as it was
+  // shares the given payload rather than holding a second copy of it (a document can be
+  // megabytes).
+  Value FromState(const Schema& s, const Value& given, StateText text) {
+    const bool same_type =
+        s.Type == TypeString && given.IsKnown() && !given.IsNull() && given.type() == TypeOf(s);
+    if (text.unchanged()) return same_type ? given : FromText(s, FlatText(s, given));
+    if (same_type && text.text() == given.AsString()) return given;
+    return FromText(s, std::move(text.text()));
+  }
+
   Value Primitive(const Schema& s, const std::string& key, const Path& path, const Path* set_path,
                   const Value& prior, const Value& config, const Chain& chain, bool fresh,
                   bool force_new) {
@@ -148,15 +159,7 @@ class Planner {
       cand = config;
       if (s.StateFunc) {
         extra = config;
-        std::string text = s.StateFunc(ToAny(info_, s, config));
-        // A text the function kept as it was shares the configured payload rather than holding
-        // a second copy of it (a document can be megabytes).
-        if (s.Type == TypeString && config.IsKnown() && config.type() == type &&
-            text == config.AsString()) {
-          cand = config;
-        } else {
-          cand = FromText(s, std::move(text));
-        }
+        cand = FromState(s, config, s.StateFunc(ToAny(info_, s, config)));
       }
     } else {
       auto [dv, err] = s.DefaultValue();
@@ -169,7 +172,7 @@ class Planner {
           result.diags.Append(diag::NewError(conv.err->Text(), "", path));
         } else if (s.StateFunc) {
           extra = conv.value;
-          cand = FromText(s, s.StateFunc(dv));
+          cand = FromState(s, conv.value, s.StateFunc(dv));
         } else {
           cand = conv.value;
         }
@@ -215,7 +218,7 @@ class Planner {
     if (Suppressed(chain, &s, key, os, ns))
       return prior.type().IsDynamic() ? Value::Null(type) : prior;
     if (force_new) Replace(path, set_path);
-    if (extra && !set_path) result.new_extra[key] = FlatText(s, *extra);
+    if (extra && !set_path) result.new_extra[key] = FlatValue(s, *extra);
     return cand;
   }
 

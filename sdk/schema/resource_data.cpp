@@ -163,21 +163,21 @@ void ResourceDataAccess::InitState(ResourceData& d, values::Value state) {
 }
 
 void ResourceDataAccess::InitPlan(ResourceData& d, values::Value prior, values::Value planned,
-                                  values::Value config,
-                                  const std::map<std::string, std::string>& new_extra) {
+                                  values::Value config, const ExtraValues& new_extra) {
   const ResourceInfo& info = *d.info_;
   d.state_ = (prior.IsKnown() && !prior.IsNull()) ? prior : Value::Null(info.top.type);
   d.plan_ = (planned.IsKnown() && !planned.IsNull()) ? planned : EmptyObject(info, *info.resource);
   d.config_ = config;
   d.has_plan_ = true;
   Value view = d.plan_;
-  for (const auto& [key, text] : new_extra) {
+  for (const auto& [key, flat] : new_extra) {
     auto [target, err] = ParseKey(info, key);
     if (err || target.count || target.block || !target.schema) continue;
+    const std::string& text = flat.AsString();
     Value v;
     switch (target.schema->Type) {
       case TypeString:
-        v = Value::String(text);
+        v = flat.type() == values::Type::String() ? flat : Value::String(text);
         break;
       case TypeBool:
         v = Value::Bool(text == "true" || text == "1");

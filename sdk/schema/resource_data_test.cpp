@@ -194,7 +194,8 @@ TEST(ResourceDataTest, StateFuncAttributesReadAsConfigured) {
   auto d = r->Data();
   Value prior = FromJSON(*r, R"({"id":"x","name":"grp_1"})");
   Value planned = FromJSON(*r, R"({"id":"x","name":"grp_2"})");
-  detail::ResourceDataAccess::InitPlan(*d, prior, planned, planned, {{"name", "2"}});
+  detail::ResourceDataAccess::InitPlan(*d, prior, planned, planned,
+                                       {{"name", values::Value::String("2")}});
   EXPECT_EQ(d->Get("name"), Any("2"));
   EXPECT_EQ(d->State().GetAttr("name"), Value::String("grp_2"));
 }
@@ -250,22 +251,34 @@ TEST(TestHelpersTest, RawDataAndDiffsAsTheFrameworkBuildsThem) {
 // Private data is written as nlohmann::json writes the same document (plans saved by an
 // earlier build are applied by a later one), for any planned text, broken UTF-8 included.
 TEST(PrivateDataTest, WrittenAsTheJSONDocumentAndReadBack) {
-  const std::string texts[] = {"",
-                               "plain",
-                               R"({"rules":{"name":"default","options":{}}})",
-                               "quote \" backslash \\ slash / tab\t newline\n cr\r",
-                               std::string("controls \x01\x08\x0c\x1f\x7f nul ") + '\0' + "!",
-                               "\xc3\xa9t\xc3\xa9 \xe2\x80\xa8 \xf0\x9f\x98\x80 <&>",
-                               "broken \xff\xfe here",
-                               "cut \xe2\x80"};
+  const std::string texts[] = {
+      "", "plain", R"({"rules":{"name":"default","options":{}}})",
+      "quote \" backslash \\ slash / tab\t newline\n cr\r",
+      std::string("controls \x01\x08\x0c\x1f\x7f nul ") + '\0' + "!",
+      "\xc3\xa9t\xc3\xa9 \xe2\x80\xa8 \xf0\x9f\x98\x80 <&>", "broken \xff\xfe here", "cut \xe2\x80",
+      // Long runs, each kind of byte at every offset of a word.
+      [] {
+        std::string t;
+        for (std::string_view odd :
+             {"\"", "\\", "\n", "\x1f", "\x7f", "\xc3\xa9", "\xf0\x9f\x98\x80"}) {
+          for (int at = 0; at < 9; ++at) {
+            t += std::string(static_cast<size_t>(at), 'a');
+            t += odd;
+            t += std::string(16, ' ');
+          }
+        }
+        return t;
+      }(),
+      std::string(4096, 'x') + "\xe2\x80" + std::string(20, 'y')};
   for (const auto& text : texts) {
     for (bool with_timeouts : {false, true}) {
       detail::PrivateData p;
       p.schema_version = "1";
-      p.new_extra = {{"rules", text}, {"a\"key", "x"}};
+      p.new_extra = {{"rules", values::Value::String(text)},
+                     {"a\"key", values::Value::String("x")}};
       nlohmann::json want = nlohmann::json::object();
       want["schema_version"] = p.schema_version;
-      want["_new_extra_shim"] = p.new_extra;
+      want["_new_extra_shim"] = {{"rules", text}, {"a\"key", "x"}};
       if (with_timeouts) {
         InstanceTimeouts t;
         t.values.Create = base::time::Duration::FromNanoseconds(60'000'000'000);
@@ -278,7 +291,7 @@ TEST(PrivateDataTest, WrittenAsTheJSONDocumentAndReadBack) {
       EXPECT_EQ(back.schema_version, "1");
       EXPECT_EQ(back.timeouts.has_value(), with_timeouts);
       if (base::utf8::Valid(text)) {
-        EXPECT_EQ(back.new_extra["rules"], text);
+        EXPECT_EQ(back.new_extra["rules"].AsString(), text);
       }
     }
   }

@@ -77,8 +77,31 @@ struct ValidateResult {
 
 // A default for an unset attribute; a nil result means "no default".
 using SchemaDefaultFunc = std::function<base::Result<Any>()>;
+// What a StateFunc gives: the text stored (and planned), or `StateText::Unchanged()` for the
+// configured text as it stands, which a large document then keeps without a copy.
+class StateText {
+ public:
+  StateText(std::string text) : text_(std::move(text)) {}
+  StateText(const char* text) : text_(text) {}
+  static StateText Unchanged() {
+    StateText t{std::string()};
+    t.unchanged_ = true;
+    return t;
+  }
+  bool unchanged() const { return unchanged_; }
+  // The text; empty when unchanged.
+  std::string& text() { return text_; }
+  const std::string& text() const { return text_; }
+  friend bool operator==(const StateText& a, std::string_view b) {
+    return !a.unchanged_ && a.text_ == b;
+  }
+
+ private:
+  std::string text_;
+  bool unchanged_ = false;
+};
 // The text stored (and planned) for a configured primitive value.
-using SchemaStateFunc = std::function<std::string(const Any&)>;
+using SchemaStateFunc = std::function<StateText(const Any&)>;
 // True when the difference between the texts of old and new under key k does not count.
 using SchemaDiffSuppressFunc =
     std::function<bool(const std::string& k, const std::string& old_value,

@@ -21,9 +21,9 @@ using values::Type;
 using values::Value;
 namespace tf = ::sdk::tfprotov5;
 
-std::string AddPrefix(const Any& v) {
+StateText AddPrefix(const Any& v) {
   const std::string& s = v.StringValue();
-  if (s.empty() || s.rfind("p_", 0) == 0) return s;
+  if (s.empty() || s.rfind("p_", 0) == 0) return StateText::Unchanged();
   return "p_" + s;
 }
 
@@ -206,6 +206,42 @@ TEST(PlanTest, CreatePlansDefaultsStateFuncsAndUnknownComputedValues) {
       << resp.planned_private;
   EXPECT_NE(resp.planned_private.find("\"schema_version\":\"0\""), std::string::npos);
   EXPECT_NE(resp.planned_private.find("\"create\":60000000000"), std::string::npos);
+}
+
+// A state function's new text and the configured text it keeps (StateText::Unchanged) plan
+// alike; the configured value goes into the private data only when the plan changes it.
+TEST(PlanTest, StateFuncTextsKeptOrMadePlanAlike) {
+  struct Case {
+    const char* name;
+    const char* prior_prefix;  // none: a new object
+    const char* configured;
+    const char* planned;
+    const char* extra;  // the private data's value of prefix_id; none: left out
+  };
+  const Case cases[] = {
+      {"made on create", nullptr, "1", "p_1", "1"},
+      {"kept on create", nullptr, "p_7", "p_7", "p_7"},
+      {"made, as stored", "p_1", "1", "p_1", nullptr},
+      {"kept, as stored", "p_1", "p_1", "p_1", nullptr},
+      {"kept, changed", "p_1", "p_2", "p_2", "p_2"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    Value config = f.V(kConfig).WithAttr("prefix_id", Value::String(c.configured));
+    Value prior = c.prior_prefix ? f.V(kState).WithAttr("prefix_id", Value::String(c.prior_prefix))
+                                 : Value::Null(f.thing->ImpliedType());
+    auto resp = f.Plan(prior, config);
+    ASSERT_FALSE(tf::HasError(resp.diagnostics)) << c.name << ": " << DiagText(resp.diagnostics);
+    EXPECT_EQ(f.Decode(resp.planned_state).GetAttr("prefix_id"), Value::String(c.planned))
+        << c.name;
+    const bool has_extra = resp.planned_private.find("prefix_id") != std::string::npos;
+    EXPECT_EQ(has_extra, c.extra != nullptr) << c.name << ": " << resp.planned_private;
+    if (c.extra) {
+      EXPECT_NE(resp.planned_private.find("\"prefix_id\":\"" + std::string(c.extra) + "\""),
+                std::string::npos)
+          << c.name << ": " << resp.planned_private;
+    }
+  }
 }
 
 TEST(PlanTest, UnchangedConfigurationPlansThePriorState) {

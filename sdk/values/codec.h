@@ -23,6 +23,11 @@ inline constexpr int kMaxDepth = 512;
 // decimal text; objects are maps with every attribute, keys sorted; lists, sets and tuples
 // are arrays; a value at a dynamic position is [type JSON, value].
 base::Result<Value> DecodeMsgpack(std::string_view data, const Type& type);
+// The same, from bytes it may take: a large text that fills most of them keeps their buffer
+// instead of a copy.
+base::Result<Value> DecodeMsgpackTaking(std::string data, const Type& type);
+// The same checks, for a caller that needs only the value's shape: every text reads as "".
+base::Result<Value> DecodeMsgpackShape(std::string_view data, const Type& type);
 base::Result<std::string> EncodeMsgpack(const Value& value, const Type& type);
 
 // The entries of a msgpack map with text keys (an object) and the encoded size of each

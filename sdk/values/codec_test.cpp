@@ -215,7 +215,53 @@ TEST(MsgpackTest, RejectsMalformedInput) {
   for (const auto& c : cases) {
     auto [v, err] = DecodeMsgpack(Bytes(c.hex), c.type);
     EXPECT_EQ(base::Text(err), c.want) << c.name;
+    EXPECT_EQ(base::Text(DecodeMsgpackTaking(Bytes(c.hex), c.type).err), c.want) << c.name;
+    EXPECT_EQ(base::Text(DecodeMsgpackShape(Bytes(c.hex), c.type).err), c.want) << c.name;
   }
+}
+
+// Decoding bytes it owns, a large text takes their buffer: the value and every error are what
+// decoding a view gives, whatever follows the text; the shape alone keeps no text.
+TEST(MsgpackTest, DecodingOwnedBytesGivesTheSameValue) {
+  Type obj = Type::Object({{"a", Type::String()},
+                           {"b", Type::String()},
+                           {"c", Type::List(Type::String())},
+                           {"d", Type::Number()}});
+  const std::string big(size_t{3} << 20, 'r');
+  const std::string half(size_t{2} << 20, 'h');
+  auto object = [&](const std::string& a, const std::string& b, std::vector<Value> c) {
+    return Value::ObjectOfType(obj, {Value::String(a), Value::String(b),
+                                     Value::List(Type::String(), std::move(c)), Value::Int64(7)});
+  };
+  auto bytesOf = [&](const Value& v) { return EncodeMsgpack(v, obj).value; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::string whole = bytesOf(object(big, "x", {Value::String("y"), Value::String("z")}));
+  const Case cases[] = {
+      {"a large text first", whole},
+      {"a large text last", bytesOf(object("x", "y", {Value::String(big)}))},
+      {"two texts of half the bytes", bytesOf(object(half, half, {}))},
+      {"a large text in a list", bytesOf(object("", "", {Value::String("p"), Value::String(big)}))},
+      {"small texts only", bytesOf(object("a", "b", {Value::String("c")}))},
+      {"extra data after a large text", whole + std::string("\xc0", 1)},
+      {"cut after a large text", whole.substr(0, whole.size() - 3)},
+      {"a wrong type after a large text", whole.substr(0, whole.size() - 1) + "\xc3"},
+  };
+  for (const auto& c : cases) {
+    auto want = DecodeMsgpack(c.bytes, obj);
+    auto got = DecodeMsgpackTaking(c.bytes, obj);
+    EXPECT_EQ(base::Text(got.err), base::Text(want.err)) << c.name;
+    EXPECT_TRUE(got.value == want.value) << c.name;
+    auto shape = DecodeMsgpackShape(c.bytes, obj);
+    EXPECT_EQ(base::Text(shape.err), base::Text(want.err)) << c.name;
+    if (want.err) continue;
+    EXPECT_EQ(shape.value.IsNull(), want.value.IsNull()) << c.name;
+    EXPECT_EQ(shape.value.GetAttr("a").AsString(), "") << c.name;
+    EXPECT_EQ(shape.value.GetAttr("d"), want.value.GetAttr("d")) << c.name;
+  }
+  EXPECT_TRUE(DecodeMsgpackShape("\xc0", obj).value.IsNull());
 }
 
 TEST(MsgpackTest, EveryTruncationFails) {

@@ -29,6 +29,10 @@ class Decoder {
  public:
   explicit Decoder(std::string_view data)
       : p_(reinterpret_cast<const uint8_t*>(data.data())), end_(p_ + data.size()) {}
+  // Reading bytes the decoder owns: the text that fills most of them takes their buffer.
+  explicit Decoder(std::string& owned) : Decoder(std::string_view(owned)) { owned_ = &owned; }
+  // Only the value's shape counts: texts read as empty.
+  void SkipTexts() { skip_texts_ = true; }
 
   base::Result<Value> Decode(const Type& type, int depth) {
     if (depth > kMaxDepth) return TooDeep();
@@ -189,7 +193,26 @@ class Decoder {
   [[gnu::noinline]] base::Result<Value> DecodeString() {
     std::string_view s;
     if (auto err = ReadString(s, "string required")) return {{}, err};
+    if (skip_texts_) return {Value::String(std::string()), nullptr};
+    if (owned_ && s.size() >= kTakeBufferAt && s.size() >= owned_->size() / 4 * 3) {
+      return {Value::String(TakeBuffer(s)), nullptr};
+    }
     return {Value::String(std::string(s)), nullptr};
+  }
+
+  // A text of a megabyte or more that fills most of the owned bytes is moved to their front
+  // and keeps their buffer (the pages are in memory already); the little after it is read
+  // from a copy.
+  static constexpr size_t kTakeBufferAt = size_t{1} << 20;
+  std::string TakeBuffer(std::string_view s) {
+    rest_.assign(reinterpret_cast<const char*>(p_), Remaining());
+    std::string buf = std::move(*owned_);
+    owned_ = nullptr;
+    std::memmove(buf.data(), s.data(), s.size());
+    buf.resize(s.size());
+    p_ = reinterpret_cast<const uint8_t*>(rest_.data());
+    end_ = p_ + rest_.size();
+    return buf;
   }
 
   [[gnu::noinline]] base::Result<Value> DecodeNumber() {
@@ -366,6 +389,9 @@ class Decoder {
 
   const uint8_t* p_;
   const uint8_t* end_;
+  std::string* owned_ = nullptr;
+  std::string rest_;
+  bool skip_texts_ = false;
   Trail trail_;
 };
 
@@ -617,12 +643,31 @@ class Encoder {
 
 }  // namespace
 
-base::Result<Value> DecodeMsgpack(std::string_view data, const Type& type) {
-  Decoder d(data);
+namespace {
+
+base::Result<Value> DecodeWhole(Decoder& d, const Type& type) {
   auto [v, err] = d.Decode(type, 0);
   if (err) return {{}, err};
   if (!d.AtEnd()) return d.Fail("extra data after the value");
   return {std::move(v), nullptr};
+}
+
+}  // namespace
+
+base::Result<Value> DecodeMsgpack(std::string_view data, const Type& type) {
+  Decoder d(data);
+  return DecodeWhole(d, type);
+}
+
+base::Result<Value> DecodeMsgpackTaking(std::string data, const Type& type) {
+  Decoder d(data);
+  return DecodeWhole(d, type);
+}
+
+base::Result<Value> DecodeMsgpackShape(std::string_view data, const Type& type) {
+  Decoder d(data);
+  d.SkipTexts();
+  return DecodeWhole(d, type);
 }
 
 namespace {

@@ -60,18 +60,19 @@ base::Result<scope> readScope(ResourceData* d) {
 // The stored form of a configured tree: the record's JSON indented by two spaces, as Read
 // stores the platform's answer, so that the plan holds what the apply will store. A text that
 // does not decode stays as it is (validation reports it).
-std::string rulesState(const Any& value) {
+sdk::schema::StateText rulesState(const Any& value) {
+  using sdk::schema::StateText;
   const std::string* text = value.AsString();
-  if (!text || text->empty()) return text ? *text : std::string();
+  if (!text || text->empty()) return text ? StateText::Unchanged() : StateText(std::string());
   // A tree in the plain form is indented from its canonical text, without records.
   if (auto canonical = quickCanonicalRules(*text)) {
     auto [out, err] = base::json::Indent(*canonical, "", "  ");
     if (!err) return out;
   }
   vobo::RulesUpdate rules;
-  if (base::json::Unmarshal(*text, rules) != nullptr) return *text;
+  if (base::json::Unmarshal(*text, rules) != nullptr) return StateText::Unchanged();
   auto [out, err] = base::json::MarshalIndent(rules, "", "  ");
-  return err ? *text : out;
+  return err ? StateText::Unchanged() : StateText(std::move(out));
 }
 
 // The prior state's values, for the getters.

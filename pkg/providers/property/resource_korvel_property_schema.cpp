@@ -66,16 +66,17 @@ Diagnostics validateRules(const Any& v, const sdk::values::Path& path) {
   return {};
 }
 
-std::string propertySchemaRulesState(const Any& v) {
+sdk::schema::StateText propertySchemaRulesState(const Any& v) {
+  using sdk::schema::StateText;
   const std::string& s = v.StringValue();
   // Only a JSON string is compacted; anything else (every rule tree) is kept without parsing
-  // its megabytes.
+  // or copying its megabytes.
   size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos || s[first] != '"') return s;
+  if (first == std::string::npos || s[first] != '"') return StateText::Unchanged();
   auto doc = nlohmann::json::parse(s, nullptr, false);
-  if (doc.is_discarded() || !doc.is_string()) return s;
+  if (doc.is_discarded() || !doc.is_string()) return StateText::Unchanged();
   auto [compact, err] = compactJSON(s);
-  return err ? s : compact;
+  return err ? StateText::Unchanged() : StateText(std::move(compact));
 }
 
 int64_t hashHostname(const Any& v) {

@@ -195,7 +195,8 @@ TEST(PropertySchema, RulesValidatorAndStateFunction) {
       ASSERT_EQ(diags.size(), 1u) << c.name;
       EXPECT_EQ(diags[0].Summary, "rules are not valid JSON") << c.name;
     }
-    EXPECT_EQ(rules.StateFunc(Any(c.text)), c.stored) << c.name;
+    auto stored = rules.StateFunc(Any(c.text));
+    EXPECT_EQ(stored.unchanged() ? c.text : stored.text(), c.stored) << c.name;
   }
 }
 

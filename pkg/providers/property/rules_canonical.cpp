@@ -90,31 +90,41 @@ class Writer {
     expect('{');
     std::string comments;
     bool have_comments = false, have_rules = false;
-    std::string rules;
+    // The rules are written straight into out, after the comments when they come first; comments
+    // that come after the rules are put in front of them at the end.
+    auto head = [&] {
+      std::string h = "{";
+      if (have_comments && comments != "\"\"") {
+        h += "\"comments\":";
+        h += comments;
+        h += ',';
+      }
+      h += "\"rules\":";
+      return h;
+    };
+    size_t head_size = 0;
+    bool late_comments = false;
     members([&](std::string_view key) {
       if (key == "comments" && !have_comments) {
         have_comments = true;
+        late_comments = have_rules;
         textValue(comments);
       } else if (key == "rules" && !have_rules) {
         have_rules = true;
-        rule(rules, 0);
+        out += head();
+        head_size = out.size();
+        rule(out, 0);
       } else {
         unknown(key, {"comments", "rules"});
       }
     });
     space();
     if (p_ != end_) throw NotPlain{};
-    out += '{';
-    if (have_comments && comments != "\"\"") {
-      out += "\"comments\":";
-      out += comments;
-      out += ',';
-    }
-    out += "\"rules\":";
-    if (have_rules) {
-      out += rules;
-    } else {
+    if (!have_rules) {
+      out += head();
       emptyRule(out);
+    } else if (late_comments) {
+      out.replace(0, head_size, head());
     }
     out += '}';
     return out;
@@ -683,6 +693,11 @@ class Writer {
 
   // One rule and its children, its fields encoded into slots of its depth first (a text's
   // members may come in any order), then written in the records' order.
+  //
+  // The children, most of the text, are written straight into out rather than copied up level
+  // by level: at "children" the rule's opening and the fields before them in that order
+  // (advancedOverride, behaviors) are written; one of those that comes after the children is
+  // put in front of them at the end.
   void rule(std::string& out, int depth) {
     if (depth > kMaxRuleDepth) throw NotPlain{};
     expect('{');
@@ -690,6 +705,21 @@ class Writer {
     std::array<bool, kRuleFields> seen{};
     bool criteria_locked = false;
     for (auto& s : slots) s.clear();
+    const size_t start = out.size();
+    size_t head_end = 0;  // where the children's key begins in out
+    bool streamed = false, late = false;
+    auto head = [&] {
+      std::string h = "{";
+      for (RuleField f : {kAdvancedOverride, kBehaviors}) {
+        if (slots[f].empty()) continue;
+        h += '"';
+        h += kRuleKeys[f];
+        h += "\":";
+        h += slots[f];
+        h += ',';
+      }
+      return h;
+    };
     members([&](std::string_view key) {
       size_t field = kRuleFields;
       for (size_t i = 0; i < kRuleFields; ++i) {
@@ -709,23 +739,27 @@ class Writer {
       if (seen[field]) throw NotPlain{};
       seen[field] = true;
       std::string& s = slots[field];
+      if (streamed && (field == kAdvancedOverride || field == kBehaviors)) late = true;
       switch (field) {
         case kBehaviors:
         case kCriteria:
           behaviors(s);
           break;
         case kChildren: {
-          s += '[';
+          out += head();
+          head_end = out.size();
+          out += "\"children\":[";
           bool first = true;
           elements([&] {
-            if (!first) s += ',';
+            if (!first) out += ',';
             first = false;
-            rule(s, depth + 1);
+            rule(out, depth + 1);
           });
           if (first) {
-            s.clear();
+            out.resize(start);  // none: the rule is written from its slots
           } else {
-            s += ']';
+            out += ']';
+            streamed = true;
           }
           break;
         }
@@ -747,8 +781,9 @@ class Writer {
           if (s == "\"\"") s.clear();
       }
     });
-    out += '{';
-    bool first = true;
+    if (late) out.replace(start, head_end - start, head());
+    if (!streamed) out += '{';
+    bool first = !streamed;
     auto put = [&](RuleField f, std::string_view value) {
       if (!first) out += ',';
       first = false;
@@ -757,7 +792,7 @@ class Writer {
       out += "\":";
       out += value;
     };
-    for (size_t i = 0; i < kRuleFields; ++i) {
+    for (size_t i = streamed ? kChildren + 1 : 0; i < kRuleFields; ++i) {
       auto f = static_cast<RuleField>(i);
       const std::string& s = slots[i];
       switch (f) {

@@ -68,6 +68,27 @@ TEST(QuickCanonicalRules, PlainTreesAreWrittenAsTheRecordsWriteThem) {
   for (const char* text : plain) expectAgrees(text, true);
 }
 
+// The children are written in place: whatever order a rule's members come in (the fields that
+// go before the children coming after them, children at every depth, none), and comments before
+// or after the rules.
+TEST(QuickCanonicalRules, MemberOrderDoesNotCount) {
+  const char* orders[] = {
+      R"({"rules":{"behaviors":[{"name":"a"}],"children":[{"name":"c"}],"name":"r"}})",
+      R"({"rules":{"children":[{"name":"c"}],"behaviors":[{"name":"a"}],"name":"r"}})",
+      R"({"rules":{"children":[{"name":"c"}],"advancedOverride":"x","name":"r"}})",
+      R"({"rules":{"behaviors":[{"name":"a"}],"children":[{"name":"c"}],"advancedOverride":"x"}})",
+      R"({"rules":{"children":[{"name":"c"}],"behaviors":[],"advancedOverride":""}})",
+      R"({"rules":{"children":[],"behaviors":[{"name":"a"}],"name":"r"}})",
+      R"({"rules":{"name":"r","children":[{"children":[{"name":"g","behaviors":[{"name":"b"}]}],
+          "behaviors":[{"name":"m"}],"options":{"is_secure":true}},{"name":"d","children":[]}],
+          "comments":"c","advancedOverride":"o","behaviors":[{"name":"a"}]}})",
+      R"({"rules":{"children":[{"name":"c"}]},"comments":"after"})",
+      R"({"comments":"before","rules":{"children":[{"name":"c"}],"behaviors":[{"name":"a"}]}})",
+      R"({"rules":{"children":[{"name":"c"}]},"comments":""})",
+  };
+  for (const char* text : orders) expectAgrees(text, true);
+}
+
 // Anything the records decode differently, fail on, or normalise is left to them.
 TEST(QuickCanonicalRules, AnythingButThePlainFormIsLeftToTheRecords) {
   const char* others[] = {
