@@ -2,12 +2,12 @@
 // provider binary, against the loopback fake of the security API and its protection controls.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "base/fmt/fmt.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/appsec/testing/fake_appsec.h"
 #include "pkg/providers/appsec/testing/fake_protection_controls.h"

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "base/fmt/fmt.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/testing/fake_standing_settings.h"

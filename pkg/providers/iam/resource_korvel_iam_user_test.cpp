@@ -5,12 +5,12 @@
 
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "pkg/korvel/testing/harness.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/providers/iam/suite_test.h"
 
 namespace providers::iam::testing {

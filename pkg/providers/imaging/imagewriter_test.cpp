@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "base/json/json.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/providers/imaging/imagewriter.h"
 #include "pkg/providers/imaging/videowriter.h"
 

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "base/fmt/fmt.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/travenor/fake_travenor_test.h"
 #include "pkg/providers/travenor/provider.h"

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "base/fmt/fmt.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "base/time/time.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/korvel/wait.h"

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "pkg/providers/zephlins/suite_test.h"
+#include "apiclient/pkg/session/testing/json.h"
 
 namespace providers::zephlins::testing {
 namespace {
