@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "base/fmt/fmt.h"
 #include "apiclient/pkg/session/testing/json.h"
+#include "base/fmt/fmt.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/appsec/testing/fake_appsec.h"
 #include "pkg/providers/appsec/testing/fake_protection_controls.h"

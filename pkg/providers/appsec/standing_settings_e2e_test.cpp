@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/fmt/fmt.h"
 #include "apiclient/pkg/session/testing/json.h"
+#include "base/fmt/fmt.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/testing/fake_standing_settings.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "pkg/korvel/testing/harness.h"
 #include "apiclient/pkg/session/testing/json.h"
+#include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/iam/suite_test.h"
 
 namespace providers::iam::testing {

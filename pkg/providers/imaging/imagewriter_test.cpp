@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.h"
 #include "apiclient/pkg/session/testing/json.h"
+#include "base/json/json.h"
 #include "pkg/providers/imaging/imagewriter.h"
 #include "pkg/providers/imaging/videowriter.h"
 

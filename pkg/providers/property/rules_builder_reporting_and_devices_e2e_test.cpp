@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "pkg/providers/property/data_korvel_property_rules_builder.h"
 #include "apiclient/pkg/session/testing/json.h"
+#include "pkg/providers/property/data_korvel_property_rules_builder.h"
 #include "pkg/providers/property/rules_template_e2e_test.h"
 #include "sdk/schema/test_support.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/fmt/fmt.h"
 #include "apiclient/pkg/session/testing/json.h"
+#include "base/fmt/fmt.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/travenor/fake_travenor_test.h"
 #include "pkg/providers/travenor/provider.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/fmt/fmt.h"
 #include "apiclient/pkg/session/testing/json.h"
+#include "base/fmt/fmt.h"
 #include "base/time/time.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/korvel/wait.h"

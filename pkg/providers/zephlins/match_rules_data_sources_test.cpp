@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pkg/providers/zephlins/suite_test.h"
 #include "apiclient/pkg/session/testing/json.h"
+#include "pkg/providers/zephlins/suite_test.h"
 
 namespace providers::zephlins::testing {
 namespace {
