@@ -629,6 +629,12 @@ class Printer {
 
 }  // namespace
 
+FmtArg::FmtArg(const FmtArg&) = default;
+FmtArg::FmtArg(FmtArg&&) noexcept = default;
+FmtArg& FmtArg::operator=(const FmtArg&) = default;
+FmtArg& FmtArg::operator=(FmtArg&&) noexcept = default;
+FmtArg::~FmtArg() = default;
+
 std::string FmtArg::typeName() const {
   if (custom_type_) return demangle(custom_type_);
   switch (kind_) {

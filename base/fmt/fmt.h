@@ -114,6 +114,14 @@ class FmtArg {
     custom_type_ = typeid(T).name();
   }
 
+  // Out of line: every unit that formats would otherwise compile its own copies of these
+  // (the lists, the error and the owned text make them large under the sanitizers).
+  FmtArg(const FmtArg&);
+  FmtArg(FmtArg&&) noexcept;
+  FmtArg& operator=(const FmtArg&);
+  FmtArg& operator=(FmtArg&&) noexcept;
+  ~FmtArg();
+
   Kind kind() const { return kind_; }
   bool boolean() const { return u_.b; }
   int64_t integer() const { return u_.i; }

@@ -978,9 +978,12 @@ Result<Value> ToValue(Ref r);
         return &static_cast<KorvelJsonSelf*>(r)->member;             \
       } __VA_OPT__(, ) __VA_ARGS__)
 
-#define KORVEL_JSON_TABLE(Type, ...)                                                       \
-  const ::base::json::RecordInfo& KorvelJsonRecordInfo(const Type*) {                      \
-    using KorvelJsonSelf [[maybe_unused]] = Type;                                          \
+// A template, though it is one function per record: its table (and every codec it names) is
+// then compiled only by the units that encode or decode the record, not by every unit that
+// includes its header, which cost seconds per unit for a large client.
+#define KORVEL_JSON_TABLE(Type, friend_, ...)                                              \
+  template <class KorvelJsonSelf = Type>                                                   \
+  friend_ const ::base::json::RecordInfo& KorvelJsonRecordInfo(const Type*) {              \
     using namespace ::base::json::tags;                                                    \
     static constexpr ::base::json::FieldInfo kFields[] = {__VA_OPT__(                      \
         KORVEL_JSON_FOR_EACH(KORVEL_JSON_FIELD, __VA_ARGS__))::base::json::FieldInfo{}};   \
@@ -990,6 +993,6 @@ Result<Value> ToValue(Ref r);
   }
 
 // At namespace scope, in the record's namespace, after its definition.
-#define KORVEL_JSON_RECORD(Type, ...) inline KORVEL_JSON_TABLE(Type, __VA_ARGS__)
+#define KORVEL_JSON_RECORD(Type, ...) KORVEL_JSON_TABLE(Type, , __VA_ARGS__)
 // Inside the record's class body.
-#define KORVEL_JSON_FRIEND(Type, ...) friend KORVEL_JSON_TABLE(Type, __VA_ARGS__)
+#define KORVEL_JSON_FRIEND(Type, ...) KORVEL_JSON_TABLE(Type, friend, __VA_ARGS__)

@@ -6,8 +6,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
+#include "apiclient/pkg/session/testing/json.h"
 #include "apiclient/pkg/tavrix/http.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/meta.h"

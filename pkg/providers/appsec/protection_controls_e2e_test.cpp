@@ -2,11 +2,11 @@
 // provider binary, against the loopback fake of the security API and its protection controls.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "apiclient/pkg/session/testing/json.h"
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/appsec/testing/fake_appsec.h"

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
+#include "apiclient/pkg/session/testing/json.h"
 
 namespace providers::dns::testing {
 

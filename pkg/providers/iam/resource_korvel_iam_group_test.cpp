@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/iam/suite_test.h"
 

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
+#include "apiclient/pkg/session/testing/json.h"
 
 namespace providers::imaging::testing {
 

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "apiclient/pkg/session/testing/json.h"
 #include "base/json/json.h"
 #include "pkg/providers/imaging/imagewriter.h"
 #include "pkg/providers/imaging/videowriter.h"

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/property/fixtures_test.h"
 #include "pkg/tools/tools.h"

@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "base/json/json.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/property/helpers.h"

@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/providers/property/data_korvel_property_rules_builder.h"
 #include "pkg/providers/property/rules_template_e2e_test.h"
 #include "sdk/schema/test_support.h"

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/property/fixtures_test.h"
 #include "sdk/schema/schema.h"

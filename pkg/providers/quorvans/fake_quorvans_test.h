@@ -6,7 +6,6 @@
 
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
+#include "apiclient/pkg/session/testing/json.h"
 
 namespace providers::quorvans::testing {
 

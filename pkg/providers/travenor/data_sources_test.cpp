@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "apiclient/pkg/session/testing/json.h"
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/travenor/fake_travenor_test.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "apiclient/pkg/session/testing/json.h"
 #include "base/fmt/fmt.h"
 #include "base/time/time.h"
 #include "pkg/korvel/testing/harness.h"

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/providers/zephlins/suite_test.h"
 
 namespace providers::zephlins::testing {

@@ -16,13 +16,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/session/testing/json.h"
 
 namespace session::testing {
 

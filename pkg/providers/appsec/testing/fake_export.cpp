@@ -1,6 +1,6 @@
 #include "pkg/providers/appsec/testing/fake_export.h"
 
-#include <nlohmann/json.hpp>
+#include "apiclient/pkg/session/testing/json.h"
 
 namespace providers::appsec::testing {
 using nlohmann::json;

@@ -7,11 +7,11 @@
 
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/providers/appsec/testing/fake_appsec.h"
 
 namespace providers::appsec::testing {

@@ -8,12 +8,12 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
+#include "apiclient/pkg/session/testing/json.h"
 #include "pkg/providers/appsec/testing/fake_appsec.h"
 
 namespace providers::appsec::testing {
