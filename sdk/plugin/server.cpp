@@ -919,11 +919,11 @@ int Run(ProviderFactory factory, const Mode& mode) {
   server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
   server->Wait();
   if (warm_up.joinable()) warm_up.join();
-  server.reset();
   RemoveSocketDir();
-  // Nothing is left to release, and gRPC's library teardown can wait up to 10 s for a backup
-  // poller that a large answer (the schema) left on its executor: the host would see a plugin
-  // that does not exit. So the process ends here, as soon as it has stopped serving.
+  // Nothing is left to release, and gRPC's library teardown (which destroying the server starts
+  // once it holds the library's last reference) can wait up to 10 s for a backup poller that a
+  // large answer left on its executor: the host would see a plugin that does not exit. So the
+  // process ends here, as soon as it has stopped serving, the server left as it is.
   std::fflush(nullptr);
   std::_Exit(0);
 }
