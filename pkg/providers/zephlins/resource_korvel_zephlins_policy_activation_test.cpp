@@ -1,5 +1,6 @@
 // The policy activation resource through the test host: the wait until active, the retry of a
 // refusal about a property the platform does not know yet, Stop during the wait, and destroy.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -110,9 +111,17 @@ TEST(PolicyActivationStop, StopEndsAWaitingActivation) {
   s.provider->StopProvider();
   ASSERT_EQ(pending.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   auto out = pending.get();
-  EXPECT_EQ(Errors(out.diags),
-            std::vector<std::string>{"policy activation create: operation canceled while "
-                                     "waiting for policy activation status"});
+  // The polls pause 5 ms here, so Stop can also land during a poll's request, which then ends
+  // with the request's own text.
+  auto errs = Errors(out.diags);
+  ASSERT_EQ(errs.size(), 1u);
+  EXPECT_THAT(errs[0],
+              ::testing::AnyOf(
+                  ::testing::Eq("policy activation create: operation canceled while "
+                                "waiting for policy activation status"),
+                  ::testing::AllOf(::testing::StartsWith("policy activation create: list policy "
+                                                         "activations: request failed: Get \""),
+                                   ::testing::EndsWith("\": context canceled"))));
 }
 
 zc::PolicyActivation activationOf(const std::string& property, int64_t version, int64_t date,
