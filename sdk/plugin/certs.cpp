@@ -16,19 +16,13 @@
 #include <memory>
 
 #include "base/crypto/crypto.h"
+#include "sdk/plugin/openssl_ptr.h"
 
 namespace sdk::plugin {
 
 namespace {
 
-template <class T, void (*F)(T*)>
-struct Deleter {
-  void operator()(T* p) const { F(p); }
-};
-using PKeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
-using X509Ptr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
-using ExtPtr = std::unique_ptr<X509_EXTENSION, Deleter<X509_EXTENSION, X509_EXTENSION_free>>;
+using ExtPtr = std::unique_ptr<X509_EXTENSION, OpenSslDeleter<X509_EXTENSION, X509_EXTENSION_free>>;
 
 std::string BioText(BIO* bio) {
   char* data = nullptr;
@@ -71,7 +65,7 @@ bool SetPublicKey(X509* cert, EVP_PKEY* key, const std::string& curve) {
 // The key as an "EC PRIVATE KEY" block. OpenSSL's generic writer would set up its encoder
 // machinery for this one key, a good part of the start-up; the EC key's own encoding needs none.
 bool WritePrivateKey(BIO* bio, EVP_PKEY* key) {
-  std::unique_ptr<EC_KEY, Deleter<EC_KEY, EC_KEY_free>> ec(EVP_PKEY_get1_EC_KEY(key));
+  std::unique_ptr<EC_KEY, OpenSslDeleter<EC_KEY, EC_KEY_free>> ec(EVP_PKEY_get1_EC_KEY(key));
   if (!ec) return PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
   return PEM_write_bio_ECPrivateKey(bio, ec.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
 }
@@ -142,7 +136,7 @@ base::Result<Certificate> GenerateCertificate(const CertificateOptions& options)
 }
 
 base::error CheckCertificatePem(std::string_view pem) {
-  BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  BioPtr bio = MemoryBio(pem);
   X509Ptr cert(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr);
   ERR_clear_error();
   return cert ? nullptr : base::New("no PEM certificate");

@@ -115,7 +115,16 @@ struct Listen {
   std::string network;  // "unix" or "tcp"
   std::string address;  // as the handshake line shows it
   std::string grpc_address;
+  int port = 0;  // tcp only
 };
+
+sockaddr_in LoopbackAddress(int port) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return addr;
+}
 
 base::Result<Listen> MakeUnixSocket() {
   std::string parent;
@@ -186,20 +195,11 @@ int ListenSocket(const Listen& listen) {
       return -1;
     }
   } else {
-    int port = 0;
-    std::string_view a = listen.address;
-    auto colon = a.rfind(':');
-    if (colon == std::string_view::npos) return -1;
-    auto [end, ec] = std::from_chars(a.data() + colon + 1, a.data() + a.size(), port);
-    if (ec != std::errc() || end != a.data() + a.size()) return -1;
     fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     int on = 1;
     (void)::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in addr = LoopbackAddress(listen.port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
       ::close(fd);
       return -1;
@@ -226,15 +226,12 @@ base::Result<Listen> PickTcpPort() {
   for (int port = min_port; port <= max_port; ++port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) break;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in addr = LoopbackAddress(port);
     bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     ::close(fd);
     if (free) {
       std::string a = "127.0.0.1:" + std::to_string(port);
-      return {Listen{"tcp", a, a}, nullptr};
+      return {Listen{"tcp", a, a, port}, nullptr};
     }
   }
   return {{},
@@ -667,8 +664,8 @@ class PrebuiltSchemaReactor final : public grpc::ServerUnaryReactor {
       if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
     }
 #if defined(__GLIBC__)
-    // Sending it over TLS went through megabytes of encrypted buffers, freed now; glibc would
-    // keep them in the arenas of the threads that wrote them.
+    // Whatever buffers sending it took are freed now; glibc would keep them in the arenas of
+    // the threads that wrote it.
     malloc_trim(0);
 #endif
     delete this;
@@ -873,7 +870,6 @@ int Run(ProviderFactory factory, const Mode& mode) {
   int listen_fd = -1;
   if (front) {
     listen_fd = ListenSocket(listen);
-    bound_port = listen_fd >= 0;
   } else {
     builder.AddListeningPort(listen.grpc_address, grpc::InsecureServerCredentials(),
                              tcp ? &bound_port : nullptr);
@@ -882,7 +878,7 @@ int Run(ProviderFactory factory, const Mode& mode) {
   builder.RegisterService(&controller_service);
   builder.RegisterService(&stdio_service);
   std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
-  if (!server || ((tcp || front) && bound_port == 0)) {
+  if (!server || (front ? listen_fd < 0 : tcp && bound_port == 0)) {
     if (listen_fd >= 0) ::close(listen_fd);
     return fail("the plugin's gRPC server could not listen on " + listen.network + " address \"" +
                 listen.address + "\"");

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sdk/plugin/certs.h"
+#include "sdk/plugin/openssl_ptr.h"
 
 namespace sdk::plugin {
 
@@ -59,15 +60,6 @@ int SelectAlpn(SSL*, const unsigned char** out, unsigned char* outlen, const uns
   }
   *out = selected;
   return SSL_TLSEXT_ERR_OK;
-}
-
-struct PemBioFree {
-  void operator()(BIO* b) const { BIO_free(b); }
-};
-using PemBioPtr = std::unique_ptr<BIO, PemBioFree>;
-
-PemBioPtr PemBio(const std::string& pem) {
-  return PemBioPtr(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
 }
 
 // One connection: the TLS session, the client's socket (net) and our end of the pair whose
@@ -345,8 +337,8 @@ TlsFront::~TlsFront() {
 
 base::Result<std::unique_ptr<TlsFront>> TlsFront::Make(const TlsFrontOptions& options) {
   auto state = std::make_shared<State>();
-  auto fail = [](std::string_view what) -> base::Result<std::unique_ptr<TlsFront>> {
-    return {nullptr, base::New(OpenSslError(std::string(what)))};
+  auto fail = [](const std::string& what) -> base::Result<std::unique_ptr<TlsFront>> {
+    return {nullptr, base::New(OpenSslError(what))};
   };
   state->ctx = SSL_CTX_new(TLS_server_method());
   if (state->ctx == nullptr) return fail("creating the TLS context");
@@ -365,30 +357,29 @@ base::Result<std::unique_ptr<TlsFront>> TlsFront::Make(const TlsFrontOptions& op
     return fail("setting the TLS ciphers");
   }
 
-  PemBioPtr cert_bio = PemBio(options.cert_pem);
-  X509* cert = cert_bio ? PEM_read_bio_X509(cert_bio.get(), nullptr, nullptr, nullptr) : nullptr;
-  int cert_ok = cert != nullptr && SSL_CTX_use_certificate(ctx, cert) == 1;
-  X509_free(cert);
-  if (!cert_ok) return fail("loading the plugin's certificate");
-  PemBioPtr key_bio = PemBio(options.key_pem);
-  EVP_PKEY* key =
-      key_bio ? PEM_read_bio_PrivateKey(key_bio.get(), nullptr, nullptr, nullptr) : nullptr;
-  int key_ok = key != nullptr && SSL_CTX_use_PrivateKey(ctx, key) == 1 &&
-               SSL_CTX_check_private_key(ctx) == 1;
-  EVP_PKEY_free(key);
-  if (!key_ok) return fail("loading the plugin's private key");
+  BioPtr cert_bio = MemoryBio(options.cert_pem);
+  X509Ptr cert(cert_bio ? PEM_read_bio_X509(cert_bio.get(), nullptr, nullptr, nullptr) : nullptr);
+  if (!cert || SSL_CTX_use_certificate(ctx, cert.get()) != 1) {
+    return fail("loading the plugin's certificate");
+  }
+  BioPtr key_bio = MemoryBio(options.key_pem);
+  PKeyPtr key(key_bio ? PEM_read_bio_PrivateKey(key_bio.get(), nullptr, nullptr, nullptr)
+                      : nullptr);
+  if (!key || SSL_CTX_use_PrivateKey(ctx, key.get()) != 1 || SSL_CTX_check_private_key(ctx) != 1) {
+    return fail("loading the plugin's private key");
+  }
 
   // The host's certificates are the only roots, and their names the acceptable issuers the
   // certificate request lists (a Go client sends its certificate only when it matches one).
   X509_STORE* store = SSL_CTX_get_cert_store(ctx);
-  PemBioPtr ca_bio = PemBio(options.client_ca_pem);
+  BioPtr ca_bio = MemoryBio(options.client_ca_pem);
   int roots = 0;
   while (ca_bio) {
-    X509* ca = PEM_read_bio_X509(ca_bio.get(), nullptr, nullptr, nullptr);
-    if (ca == nullptr) break;
-    bool ok = X509_STORE_add_cert(store, ca) == 1 && SSL_CTX_add_client_CA(ctx, ca) == 1;
-    X509_free(ca);
-    if (!ok) return fail("loading the host's certificate");
+    X509Ptr ca(PEM_read_bio_X509(ca_bio.get(), nullptr, nullptr, nullptr));
+    if (!ca) break;
+    if (X509_STORE_add_cert(store, ca.get()) != 1 || SSL_CTX_add_client_CA(ctx, ca.get()) != 1) {
+      return fail("loading the host's certificate");
+    }
     ++roots;
   }
   ERR_clear_error();  // the end of the PEM text
