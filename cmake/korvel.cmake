@@ -59,34 +59,46 @@ function(korvel_library name)
   endif()
 endfunction()
 
-# korvel_test(<name> SOURCES <files...> [DEPS <targets...>] [PER_CASE] [TIMEOUT <seconds>])
-#   A GoogleTest binary registered with CTest under <name>. With PER_CASE every test case is
-#   its own CTest test (<name>.<Suite>.<Case>), listed from the binary before the tests run, so
-#   a large binary spreads over `ctest -j` instead of running as one long test.
+# korvel_test(<name> SOURCES <files...> [DEPS <targets...>] [SHARDS <n>] [COST <n>]
+#             [TIMEOUT <seconds>])
+#   A GoogleTest binary registered with CTest under <name>. With SHARDS n > 1 it is n CTest
+#   tests, <name>.1 to <name>.n, each running whole test suites, one n-th of the cases
+#   (base/testing/shard_main.cpp), so a large binary spreads over `ctest -j` while each suite
+#   pays its set-up (a plugin started, a fake API listening) once rather than once per case
+#   or once per shard. COST orders the tests when CTest has no times
+#   of its own yet (a clean build): the longest first, so that none is left to run alone at
+#   the end.
 function(korvel_test name)
   if(NOT KORVEL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "PER_CASE" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS;COST" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock base_testing_main)
   korvel_unity(${name} ${KORVEL_UNITY_TEST_BATCH} TEST)
   korvel_test_code(${name})
   set(environment
     "KORVEL_PROVIDER_BINARY=$<TARGET_FILE_DIR:terraform-provider-korvel>/terraform-provider-korvel")
-  if(ARG_PER_CASE)
-    # Listing runs the binary once per ctest run; sanitizer builds start slowly, hence the
-    # generous discovery time.
-    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  if(ARG_SHARDS GREATER 1)
+    foreach(shard RANGE 1 ${ARG_SHARDS})
+      add_test(NAME ${name}.${shard} COMMAND ${name})
+      set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST}
+        ENVIRONMENT "${environment};KORVEL_TEST_SHARDS=${ARG_SHARDS};KORVEL_TEST_SHARD=${shard}")
+    endforeach()
   else()
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST}
+      ENVIRONMENT "${environment}")
   endif()
 endfunction()
 
@@ -108,7 +120,7 @@ endfunction()
 # korvel_client(<name> [PUBLIC_DEPS <targets...>] [DEPS <targets...>] [TEST_DEPS <targets...>]
 #               [PRECOMPILE <header>...])
 #   An API client package in apiclient/pkg/<name>: apiclient_<name> from every *.cpp of the
-#   folder, and its tests, every *_test.cpp, in apiclient_<name>_test registered per test case
+#   folder, and its tests, every *_test.cpp, in apiclient_<name>_test run as one process
 #   (with apiclient_session_testing), KORVEL_<NAME>_TESTDATA naming its testdata folder. A new
 #   source file of the client is picked up without touching its CMakeLists.txt. PRECOMPILE
 #   names headers (from the repo root) that nearly every source parses and that take seconds to:
@@ -140,7 +152,7 @@ function(korvel_client name)
     target_precompile_headers(apiclient_${name} PRIVATE ${pch})
   endif()
   if(tests)
-    korvel_test(apiclient_${name}_test SOURCES ${tests} PER_CASE
+    korvel_test(apiclient_${name}_test SOURCES ${tests} COST 5
       DEPS apiclient_${name} apiclient_session_testing ${ARG_TEST_DEPS})
     if(TARGET apiclient_${name}_test)
       target_compile_definitions(apiclient_${name}_test PRIVATE
@@ -241,21 +253,26 @@ endfunction()
 #     [DEPS <target>...]           further libraries its sources use
 #     [TEST_DEPS <target>...]      further libraries its tests use
 #     [TEST_PROVIDER <source|target>]  the provider binary of its end-to-end tests
+#     [TEST_SHARDS <n>]            processes its tests are split over (4 unless given)
 #     [PRECOMPILE <header>...])    headers nearly every source includes (a large client's):
 #                                  precompiled with the frame's into a header of its own
 #   The product's library pkg_providers_<name> from every *.cpp of its folder, joined whole
 #   into the provider binary (its registration is a static initialiser); its tests, every
-#   *_test.cpp, in one binary registered per test case, with KORVEL_<NAME>_TESTDATA naming its
+#   *_test.cpp, in one binary run as TEST_SHARDS processes (4 unless given; korvel_test's
+#   SHARDS), with KORVEL_<NAME>_TESTDATA naming its
 #   testdata folder. KORVEL_<NAME>_TEST_PROVIDER names the TEST_PROVIDER binary: a target
 #   built elsewhere, or pkg_providers_<name>_test_provider built from a source (*.cpp) with the
 #   product and the real serving.
 #   The boundary check (scripts/check-boundaries) holds the product to CLIENTS, USES and the
 #   PUBLIC_HEADERS of the products it uses.
 function(korvel_product name)
-  cmake_parse_arguments(ARG "" "TEST_PROVIDER"
+  cmake_parse_arguments(ARG "" "TEST_PROVIDER;TEST_SHARDS"
     "CLIENTS;SUBPACKAGES;USES;PUBLIC_HEADERS;DEPS;TEST_DEPS;PRECOMPILE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "korvel_product(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_TEST_SHARDS)
+    set(ARG_TEST_SHARDS 4)
   endif()
   set(dir "${PROJECT_SOURCE_DIR}/pkg/providers/${name}")
   if(NOT CMAKE_CURRENT_SOURCE_DIR STREQUAL dir)
@@ -344,7 +361,7 @@ function(korvel_product name)
       "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>" pkg_korvel_serve)
   endif()
   if(tests)
-    korvel_test(${target}_test SOURCES ${tests} PER_CASE
+    korvel_test(${target}_test SOURCES ${tests} SHARDS ${ARG_TEST_SHARDS} COST 20
       DEPS ${target} ${product_deps} ${used_deps} ${KORVEL_PRODUCT_TEST_LIBRARIES} ${ARG_TEST_DEPS})
     if(own_pch)
       target_precompile_headers(${target}_test PRIVATE

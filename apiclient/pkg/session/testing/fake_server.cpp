@@ -106,6 +106,23 @@ void widenBacklog(int port) {
   }
 }
 
+// Ends the server's side of every connection it accepted on port. An idle keep-alive
+// connection of another process (a plugin the test host started) would otherwise hold a worker
+// in its wait for a next request, and stop() with it, for the whole keep-alive time-out.
+void shutDownAccepted(int port) {
+  for (int fd = 3; fd < 4096; ++fd) {
+    int listening = 0;
+    socklen_t len = sizeof(listening);
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || listening) continue;
+    sockaddr_in addr{};
+    socklen_t alen = sizeof(addr);
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) == 0 &&
+        addr.sin_family == AF_INET && ntohs(addr.sin_port) == port) {
+      ::shutdown(fd, SHUT_RDWR);
+    }
+  }
+}
+
 }  // namespace
 
 void FakeResponse::JSON(std::string body, int status) {
@@ -200,7 +217,10 @@ std::unique_ptr<FakeServer> FakeServer::Start(Handler handler, bool tls, int wor
 FakeServer::~FakeServer() {
   // Idle keep-alive connections would hold server workers until their time-out.
   DefaultClient().CloseIdleConnections();
-  if (impl_->server) impl_->server->stop();
+  if (impl_->server) {
+    impl_->server->stop();
+    shutDownAccepted(impl_->port);
+  }
   if (impl_->thread.joinable()) impl_->thread.join();
 }
 
