@@ -95,6 +95,8 @@ function(korvel_test name)
       set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST}
         ENVIRONMENT "${environment};KORVEL_TEST_SHARDS=${ARG_SHARDS};KORVEL_TEST_SHARD=${shard}")
     endforeach()
+    add_test(NAME ${name}.shards COMMAND ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:${name}>
+      -DSHARDS=${ARG_SHARDS} -P "${PROJECT_SOURCE_DIR}/cmake/check_shards.cmake")
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST}
