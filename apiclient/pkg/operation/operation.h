@@ -156,7 +156,6 @@ class Body {
 
   const std::optional<session::In>& In() const { return in_; }
   const std::optional<std::string>& RawBytes() const { return raw_; }
-  std::optional<std::string>& RawBytes() { return raw_; }
 
  private:
   std::optional<session::In> in_;

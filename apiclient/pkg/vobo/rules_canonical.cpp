@@ -87,7 +87,8 @@ class Writer {
   // A bare rule (the "rules" member of an answer).
   std::string RunRule(size_t size_hint, std::string_view prefix) {
     std::string out;
-    out.reserve(size_hint + prefix.size());
+    // Room for the document's closing brace (and a short comment) without moving the text.
+    out.reserve(size_hint + prefix.size() + 64);
     out += prefix;
     space();
     rule(out, 0);
