@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "base/json/internal.h"
 
@@ -44,6 +46,11 @@ int hexVal(char c) {
 
 // Where the outermost decoder of this thread began, while one runs.
 thread_local const char* tOutermostBase = nullptr;
+
+// The value a hook of this thread was handed, while it runs: checked with the input it is part
+// of, so that a hook decoding it again (a twin record, a fallback) does not scan it again (a rule
+// tree's answer is megabytes).
+thread_local std::string_view tHookValue;
 
 class Decoder {
  public:
@@ -388,7 +395,9 @@ class Decoder {
   // stay small.
   __attribute__((noinline)) void hook(const TypeInfo& t, void* out, const FieldCodec* codec) {
     std::string_view raw = captureValue();
+    const std::string_view outer = std::exchange(tHookValue, raw);
     error e = codec && codec->decode ? codec->decode(raw, out) : t.unmarshal(out, raw);
+    tHookValue = outer;
     if (e) fatal_ = std::move(e);
   }
 
@@ -749,7 +758,11 @@ class Decoder {
 
 error unmarshal(std::string_view data, const TypeInfo& t, void* out) {
   ++tPasses.decodes;
-  if (auto err = checkValid(data)) return err;
+  const bool checked =
+      data.data() == tHookValue.data() && data.size() == tHookValue.size() && !data.empty();
+  if (!checked) {
+    if (auto err = checkValid(data)) return err;
+  }
   return Decoder(data).Run(t, out);
 }
 

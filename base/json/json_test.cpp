@@ -993,6 +993,44 @@ TEST(JsonDecodedOnce, ACheckedRecordIsTakenOnce) {
   EXPECT_NE(err, nullptr);
 }
 
+// A hook that decodes the value it was handed again (a twin record, a nested value) does not
+// scan it again: it was checked with its input. Any other text is scanned.
+TEST(JsonPasses, HooksDecodingTheirOwnValueDoNotScanItAgain) {
+  struct Case {
+    const char* text;
+    bool guarded;  // else a Link chain, whose links decode copies
+    uint64_t decodes, scans;
+  } cases[] = {
+      {R"({"kind":"k","points":[[1,2],[3,4]]})", true, 4, 1},
+      {R"({"kind":"k"})", true, 2, 1},
+      {R"({"kind":"k","points":[[1,2],[3,x]]})", true, 1, 1},
+      {R"({"next":{"next":{}}})", false, 6, 3},
+  };
+  for (const auto& c : cases) {
+    const auto before = base::json::PassesOnThisThread();
+    base::error err;
+    if (c.guarded) {
+      Guarded g;
+      err = base::json::Unmarshal(c.text, g);
+      if (!err) {
+        EXPECT_EQ(g.Kind, "k");
+      }
+    } else {
+      Link l;
+      err = base::json::Unmarshal(c.text, l);
+      EXPECT_EQ(err, nullptr);
+      ASSERT_TRUE(l.Next && l.Next->Next) << c.text;
+    }
+    const auto after = base::json::PassesOnThisThread();
+    EXPECT_EQ(after.decodes - before.decodes, c.decodes) << c.text;
+    EXPECT_EQ(after.scans - before.scans, c.scans) << c.text;
+  }
+  // A hook's nested value of the wrong kind still fails as a decoding, not as a syntax error.
+  Guarded g;
+  EXPECT_EQ(base::Text(base::json::Unmarshal(R"({"kind":"k","points":[{"x":1}]})", g)),
+            "json: cannot unmarshal object into Go value of type []int32");
+}
+
 TEST(JsonPasses, SameValueReadsEachTextOnce) {
   struct Case {
     const char* old_text;

@@ -10,7 +10,8 @@ namespace base::json {
 
 struct Passes {
   uint64_t scans = 0;    // syntax checks of a whole text: Valid, CheckValid, Compact, Indent,
-                         // and the one each Unmarshal makes before decoding
+                         // and the one each Unmarshal makes before decoding (none for the very
+                         // value a hook was handed, checked with its input)
   uint64_t decodes = 0;  // Unmarshal and UnmarshalFields, hooks' own included
   uint64_t encodes = 0;  // Marshal, MarshalIndent and Canonical
 };

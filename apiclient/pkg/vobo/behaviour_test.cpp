@@ -10,6 +10,7 @@
 #include "apiclient/pkg/session/testing/fake_server.h"
 #include "apiclient/pkg/vobo/vobo.h"
 #include "base/fmt/fmt.h"
+#include "base/json/json.h"
 #include "base/log/log.h"
 
 namespace vobo {
@@ -498,6 +499,96 @@ TEST_F(Behaviour, FailedIncludeActivationValidationCarriesItsProblem) {
                                                    {.IncludeID = "inc_1", .ActivationID = "atv_1"});
   EXPECT_EQ(base::Text(plain), "get include activation: backend down");
   EXPECT_FALSE(base::Is(plain, ErrComplianceRecordRequired));
+}
+
+// The tree as text: what the record path would store (the canonical text of the answer's rules
+// document), or its exact error, for answers of every form; and a text sent as the records'
+// encoding goes out byte for byte as they would send it.
+TEST_F(Behaviour, RuleTreeAnswersReadAsTextAsTheRecordsReadThem) {
+  const char* answers[] = {
+      R"({"propertyId":"prp_1","propertyVersion":3,"etag":"e","ruleFormat":"v2023-01-05",
+          "rules":{"name":"default","children":[{"name":"c","behaviors":[{"name":"b",
+          "options":{"z":[1,2.5,"<&>"],"a":{"y":null,"b":true}}}]}],"comments":"r"},
+          "errors":[{"type":"t","behaviorName":"origin"}],"warnings":[null]})",
+      R"({"comments":"top \u00e9 <x>","rules":{"name":"default"},"accountId":"act_1"})",
+      R"({"rules":{"name":"default"},"comments":""})",
+      // Left to the records: keys in other cases, unordered variables, null and absent trees.
+      R"({"rules":{"Name":"default","variables":[{"name":"B"},{"name":"A"}]},"comments":"c"})",
+      R"({"rules":null,"propertyId":"prp_1"})",
+      R"({"propertyId":"prp_1"})",
+      R"({"Rules":{"name":"x"},"RULEFORMAT":"latest"})",
+      // Failures: a tree or an envelope member of the wrong type, a document of another type,
+      // broken JSON.
+      R"({"rules":{"name":5}})",
+      R"({"rules":{"name":"n","behaviors":{"name":"b"}}})",
+      R"({"rules":{"name":"n"},"propertyVersion":"3"})",
+      R"({"rules":{"name":"n"},"errors":{"type":"t"}})",
+      R"([{"rules":{"name":"n"}}])",
+      R"({"rules":{"name":"n"})",
+  };
+  auto recordsText = [](const std::string& comments, const Rules& rules) {
+    auto [text, err] = base::json::Marshal(RulesUpdate{comments, rules});
+    EXPECT_EQ(err, nullptr);
+    return text;
+  };
+  for (const char* body : answers) {
+    answer(200, body);
+    GetRuleTreeRequest get{.PropertyID = "prp_1", .PropertyVersion = 3};
+    auto [records, rerr] = client_->GetRuleTree(base::Background(), get);
+    auto [text, terr] = client_->GetRuleTreeText(base::Background(), get);
+    ASSERT_EQ(base::Text(terr), base::Text(rerr)) << body;
+    if (!rerr) {
+      EXPECT_EQ(text.Rules.Text, recordsText(records.Comments, records.Rules)) << body;
+      EXPECT_EQ(text.Rules.EncodeErr, nullptr);
+      EXPECT_EQ(text.PropertyID, records.PropertyID);
+      EXPECT_EQ(text.PropertyVersion, records.PropertyVersion);
+      EXPECT_EQ(text.Etag, records.Etag);
+      EXPECT_EQ(text.RuleFormat, records.RuleFormat);
+      EXPECT_EQ(text.Comments, records.Comments);
+      EXPECT_EQ(text.AccountID, records.AccountID);
+      EXPECT_EQ(text.Errors.size(), records.Errors.size());
+      EXPECT_EQ(text.Warnings.size(), records.Warnings.size());
+    }
+
+    UpdateRulesRequest put{.PropertyID = "prp_1", .PropertyVersion = 3};
+    put.Rules.Rules.Name = "default";
+    auto [urecords, uerr] = client_->UpdateRuleTree(base::Background(), put);
+    put.RulesJSON = R"({"rules":{"name":"default","options":{}}})";
+    auto [utext, uterr] = client_->UpdateRuleTreeText(base::Background(), put);
+    ASSERT_EQ(base::Text(uterr), base::Text(uerr)) << body;
+    if (!uerr) {
+      EXPECT_EQ(utext.Rules.Text, recordsText(urecords.Comments, urecords.Rules)) << body;
+      EXPECT_EQ(utext.PropertyVersion, urecords.PropertyVersion);
+      EXPECT_EQ(utext.RuleFormat, urecords.RuleFormat);
+      EXPECT_EQ(utext.Comments, urecords.Comments);
+      EXPECT_EQ(utext.Errors.size(), urecords.Errors.size());
+    }
+  }
+}
+
+TEST_F(Behaviour, RulesSentAsTextGoAsTheRecordsWouldSendThem) {
+  answer(200, R"({"rules":{"name":"default"}})");
+  const std::string text =
+      R"({"comments":"c <&>","rules":{"name":"default","options":{"is_secure":true},)"
+      R"("children":[{"name":"c","behaviors":[{"name":"b","options":{"a":1,"z":[true,null]}}]}]}})";
+  UpdateRulesRequest req{.PropertyID = "prp_1", .PropertyVersion = 2, .ValidateRules = true};
+  ASSERT_EQ(base::json::Unmarshal(text, req.Rules), nullptr);
+  ASSERT_EQ(client_->UpdateRuleTree(base::Background(), req).err, nullptr);
+  const RecordedRequest viaRecords = last();
+
+  req.RulesJSON = base::json::Marshal(req.Rules).value;
+  req.Rules = {};  // neither checked nor encoded: an empty rule would fail the check
+  ASSERT_EQ(client_->UpdateRuleTreeText(base::Background(), req).err, nullptr);
+  EXPECT_EQ(last().Body, viaRecords.Body);
+  EXPECT_EQ(last().Path, viaRecords.Path);
+  EXPECT_EQ(last().RawQuery, viaRecords.RawQuery);
+  EXPECT_EQ(last().Header.Get("Content-Type"), viaRecords.Header.Get("Content-Type"));
+  EXPECT_EQ(client_->UpdateRuleTree(base::Background(), req).err, nullptr);
+  EXPECT_EQ(last().Body, viaRecords.Body);
+
+  req.RulesJSON.clear();
+  EXPECT_EQ(base::Text(client_->UpdateRuleTreeText(base::Background(), req).err),
+            "updating rule tree: struct validation:\nName: cannot be blank");
 }
 
 }  // namespace

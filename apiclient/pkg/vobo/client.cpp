@@ -19,6 +19,16 @@ VOBO_OPERATIONS(VOBO_DEFINE, VOBO_DEFINE_CTX)
 #undef VOBO_DEFINE
 #undef VOBO_DEFINE_CTX
 
+base::Result<GetRuleTreeTextResponse> vobo::GetRuleTreeText(const base::Context& ctx,
+                                                            const GetRuleTreeRequest& params) {
+  return exec_.Run<GetRuleTreeTextResponse>(ctx, ops::GetRuleTree::row, params);
+}
+
+base::Result<UpdateRulesTextResponse> vobo::UpdateRuleTreeText(const base::Context& ctx,
+                                                               const UpdateRulesRequest& params) {
+  return exec_.Run<UpdateRulesTextResponse>(ctx, ops::UpdateRuleTree::row, params);
+}
+
 std::string ruleFormatMediaType(std::string_view ruleFormat) {
   return base::Sprintf(RuleFormatMediaType, ruleFormat);
 }

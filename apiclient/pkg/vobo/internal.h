@@ -57,6 +57,9 @@ void ruleFormatAccept(const Req& params, tavrix::Header& h) {
   if (!params.RuleFormat.empty()) h.Set("Accept", ruleFormatMediaType(params.RuleFormat));
 }
 
+// A rule tree update's body: its rules record, or their text as it stands.
+void rulesBody(const void* req, operation::Body& b);
+
 // The "Retry-After" seconds of an activations answer; 0 when absent or not a number.
 int retryAfterSeconds(const session::Response& resp);
 template <class Req, class Resp>
@@ -106,6 +109,10 @@ class vobo final : public VOBO {
               tavrix::Header{{UsePrefixesHeader, usePrefixes ? "true" : "false"}}) {}
 
   VOBO_OPERATIONS(OPERATION_OVERRIDE, OPERATION_OVERRIDE_CTX)
+  base::Result<GetRuleTreeTextResponse> GetRuleTreeText(const base::Context& ctx,
+                                                        const GetRuleTreeRequest& params) override;
+  base::Result<UpdateRulesTextResponse> UpdateRuleTreeText(
+      const base::Context& ctx, const UpdateRulesRequest& params) override;
 
  private:
   operation::Executor exec_;

@@ -109,7 +109,7 @@
                QueryIfSet<&R::ValidateMode>("validateMode"),                                       \
                QueryBy<&validateRulesQuery<R>>("validateRules"),                                   \
                QueryIfSet<&R::DryRun>("dryRun")},                                                  \
-     .breakLine = true, .body = BodyMember<&R::Rules>))                                            \
+     .breakLine = true, .body = &rulesBody))                                                       \
                                                                                                    \
   /* Activations of property versions. */                                                          \
   OP(GetActivations, GetActivationsResponse, GetActivationsRequest,                                \

@@ -1,6 +1,8 @@
 #include <string>
+#include <utility>
 
 #include "apiclient/pkg/vobo/internal.h"
+#include "apiclient/pkg/vobo/rules_canonical.h"
 
 namespace vobo {
 
@@ -11,7 +13,93 @@ const auto& ruleFormatPattern() {
   return re;
 }
 
+// A tree the one-pass writer leaves to the records: the whole answer is then decoded through
+// them, so that it fails or reads exactly as they make it.
+const base::error errRulesLeftToRecords = base::New("rule tree left to the records");
+constexpr std::string_view kRulesHead = "{\"rules\":";
+
+// {"rules":<rule> closed into the document, the answer's comments in front.
+void finishRulesDocument(RulesDocumentText& rules, const std::string& comments) {
+  rules.Text += '}';
+  if (comments.empty()) return;
+  auto [quoted, err] = base::json::Marshal(comments);
+  (void)err;  // a text always encodes
+  rules.Text.insert(1, "\"comments\":" + quoted + ",");
+}
+
+void rulesThroughRecords(RulesDocumentText& out, std::string comments, Rules rules) {
+  auto [text, err] = base::json::Marshal(RulesUpdate{std::move(comments), std::move(rules)});
+  out.Text = std::move(text);
+  out.EncodeErr = err;
+}
+
+// The answer in one pass where its tree is in the plain form, else through the records.
+template <class Records, class Text>
+base::error decodeRulesAnswer(std::string_view data, Text& out,
+                              void (*copy)(Records& from, Text& to)) {
+  if (!base::json::UnmarshalFields(data, out) && !out.Rules.Text.empty()) {
+    finishRulesDocument(out.Rules, out.Comments);
+    return nullptr;
+  }
+  out = Text{};
+  Records records;
+  if (auto err = base::json::Unmarshal(data, records)) return err;
+  copy(records, out);
+  rulesThroughRecords(out.Rules, records.Comments, std::move(records.Rules));
+  return nullptr;
+}
+
+void copyRuleTreeAnswer(GetRuleTreeResponse& from, GetRuleTreeTextResponse& to) {
+  to.AccountID = std::move(from.AccountID);
+  to.ContractID = std::move(from.ContractID);
+  to.GroupID = std::move(from.GroupID);
+  to.Errors = std::move(from.Errors);
+  to.Warnings = std::move(from.Warnings);
+  to.PropertyID = std::move(from.PropertyID);
+  to.PropertyVersion = from.PropertyVersion;
+  to.Etag = std::move(from.Etag);
+  to.RuleFormat = std::move(from.RuleFormat);
+  to.Comments = from.Comments;
+}
+
+void copyUpdateAnswer(UpdateRulesResponse& from, UpdateRulesTextResponse& to) {
+  to.AccountID = std::move(from.AccountID);
+  to.ContractID = std::move(from.ContractID);
+  to.Comments = from.Comments;
+  to.GroupID = std::move(from.GroupID);
+  to.PropertyID = std::move(from.PropertyID);
+  to.PropertyVersion = from.PropertyVersion;
+  to.Etag = std::move(from.Etag);
+  to.RuleFormat = std::move(from.RuleFormat);
+  to.Errors = std::move(from.Errors);
+  to.Warnings = std::move(from.Warnings);
+}
+
 }  // namespace
+
+base::error RulesDocumentText::UnmarshalJSON(std::string_view raw) {
+  auto text = QuickCanonicalRule(raw, kRulesHead);
+  if (!text) return errRulesLeftToRecords;
+  Text = std::move(*text);
+  return nullptr;
+}
+
+base::error GetRuleTreeTextResponse::UnmarshalJSON(std::string_view data) {
+  return decodeRulesAnswer<GetRuleTreeResponse>(data, *this, &copyRuleTreeAnswer);
+}
+
+base::error UpdateRulesTextResponse::UnmarshalJSON(std::string_view data) {
+  return decodeRulesAnswer<UpdateRulesResponse>(data, *this, &copyUpdateAnswer);
+}
+
+void rulesBody(const void* req, operation::Body& b) {
+  const auto& r = *static_cast<const UpdateRulesRequest*>(req);
+  if (r.RulesJSON.empty()) {
+    b.Refer(r.Rules);
+  } else {
+    b.Raw(r.RulesJSON);
+  }
+}
 
 base::error RuleBehavior::Validate() const {
   return validation::Errors{
@@ -74,7 +162,7 @@ base::error UpdateRulesRequest::Validate() const {
       {"PropertyVersion", validation::Validate(PropertyVersion, validation::Required)},
       {"ValidateMode", validation::Validate(ValidateMode, validation::In(RuleValidateModeFast,
                                                                          RuleValidateModeFull))},
-      {"Rules", validation::Validate(Rules)},
+      {"Rules", RulesJSON.empty() ? validation::Validate(Rules) : base::error()},
   }
       .Filter();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "apiclient/pkg/vobo/response.h"
 #include "apiclient/pkg/vobo/rules.h"
@@ -36,6 +37,33 @@ KORVEL_JSON_RECORD(GetRuleTreeResponse, VOBO_RESPONSE_IDS, VOBO_RESPONSE_PROBLEM
                    (PropertyID, "propertyId"), (PropertyVersion, "propertyVersion"), (Etag, "etag"),
                    (RuleFormat, "ruleFormat"), (Rules, "rules"), (Comments, "comments", omitempty))
 
+// An answer's "rules" member as the canonical text of the rules document that holds it with
+// the answer's comments (what Marshal of RulesUpdate{Comments, Rules} writes), not as records:
+// a large tree is read in one pass. Only an answer record's own decoding fills it.
+struct RulesDocumentText {
+  std::string Text;
+  // Encoding the records failed (the tree was read through them); Text is then empty.
+  base::error EncodeErr;
+
+  base::error UnmarshalJSON(std::string_view raw);
+};
+
+// GetRuleTreeResponse with the tree as text.
+struct GetRuleTreeTextResponse : Response {
+  std::string PropertyID;
+  int64_t PropertyVersion = 0;
+  std::string Etag;
+  std::string RuleFormat;
+  RulesDocumentText Rules;
+  std::string Comments;
+
+  // Decodes as GetRuleTreeResponse does, with its errors.
+  base::error UnmarshalJSON(std::string_view data);
+};
+KORVEL_JSON_RECORD(GetRuleTreeTextResponse, VOBO_RESPONSE_IDS, VOBO_RESPONSE_PROBLEMS,
+                   (PropertyID, "propertyId"), (PropertyVersion, "propertyVersion"), (Etag, "etag"),
+                   (RuleFormat, "ruleFormat"), (Rules, "rules"), (Comments, "comments", omitempty))
+
 struct UpdateRulesRequest {
   std::string PropertyID;
   int64_t PropertyVersion = 0;
@@ -45,6 +73,10 @@ struct UpdateRulesRequest {
   std::string ValidateMode;
   bool ValidateRules = false;
   RulesUpdate Rules;
+  // The rules as the canonical text of a RulesUpdate that passes its check
+  // (QuickCanonicalRules with RulesCheck::AsSent): sent as it stands in place of Rules, which is
+  // then neither checked nor encoded.
+  std::string RulesJSON;
 
   base::error Validate() const;
 };
@@ -63,6 +95,29 @@ struct UpdateRulesResponse {
   std::vector<std::shared_ptr<Error>> Warnings;
 };
 KORVEL_JSON_RECORD(UpdateRulesResponse, (AccountID, "accountId"), (ContractID, "contractId"),
+                   (Comments, "comments", omitempty), (GroupID, "groupId"),
+                   (PropertyID, "propertyId"), (PropertyVersion, "propertyVersion"), (Etag, "etag"),
+                   (RuleFormat, "ruleFormat"), (Rules, "rules"), (Errors, "errors", omitempty),
+                   (Warnings, "warnings", omitempty))
+
+// UpdateRulesResponse with the tree as text.
+struct UpdateRulesTextResponse {
+  std::string AccountID;
+  std::string ContractID;
+  std::string Comments;
+  std::string GroupID;
+  std::string PropertyID;
+  int64_t PropertyVersion = 0;
+  std::string Etag;
+  std::string RuleFormat;
+  RulesDocumentText Rules;
+  std::vector<std::shared_ptr<Error>> Errors;
+  std::vector<std::shared_ptr<Error>> Warnings;
+
+  // Decodes as UpdateRulesResponse does, with its errors.
+  base::error UnmarshalJSON(std::string_view data);
+};
+KORVEL_JSON_RECORD(UpdateRulesTextResponse, (AccountID, "accountId"), (ContractID, "contractId"),
                    (Comments, "comments", omitempty), (GroupID, "groupId"),
                    (PropertyID, "propertyId"), (PropertyVersion, "propertyVersion"), (Etag, "etag"),
                    (RuleFormat, "ruleFormat"), (Rules, "rules"), (Errors, "errors", omitempty),

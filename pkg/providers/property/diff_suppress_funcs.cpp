@@ -8,11 +8,11 @@
 #include <string_view>
 #include <utility>
 
+#include "apiclient/pkg/vobo/rules_canonical.h"
 #include "base/fmt/fmt.h"
 #include "base/json/decoded_once.h"
 #include "base/json/json.h"
 #include "pkg/korvel/log.h"
-#include "pkg/providers/property/rules_canonical.h"
 
 namespace providers::property {
 namespace {
@@ -164,7 +164,7 @@ const Study& study(const std::string& text) {
   Study result;
   result.key = key;
   result.valid = true;
-  if (auto quick = quickCanonicalRules(text)) {
+  if (auto quick = vobo::QuickCanonicalRules(text)) {
     // The plain form of a tree (its variables in order): no records needed.
     result.canonical_key = keyOf(*quick);
     result.normalised_key = result.canonical_key;
@@ -242,7 +242,7 @@ CanonicalRules canonicalRules(const std::string& text) {
   }
   if (known.canonical_key == known.key) return {};
   // Taken by an earlier question about the same text: made again.
-  if (auto quick = quickCanonicalRules(text)) return {.text = std::move(*quick)};
+  if (auto quick = vobo::QuickCanonicalRules(text)) return {.text = std::move(*quick)};
   vobo::RulesUpdate doc;
   if (auto err = base::json::Unmarshal(text, doc)) return {.decode_err = err};
   auto [canonical, err] = base::json::Marshal(doc);

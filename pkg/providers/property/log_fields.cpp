@@ -117,12 +117,22 @@ base::log::Fields getRuleTreeReqFields::Fields() const {
   };
 }
 
-base::log::Fields getRuleTreeResFields::Fields() const {
+// The answers with the tree as records and as text log alike.
+template <class Answer>
+base::log::Fields ruleTreeAnswerFields(const Answer& r) {
   return {
-      {"property_id", record_->PropertyID},  {"group_id", record_->GroupID},
-      {"contract_id", record_->ContractID},  {"property_version", record_->PropertyVersion},
-      {"rules_format", record_->RuleFormat},
+      {"property_id", r.PropertyID},  {"group_id", r.GroupID},
+      {"contract_id", r.ContractID},  {"property_version", r.PropertyVersion},
+      {"rules_format", r.RuleFormat},
   };
+}
+
+base::log::Fields getRuleTreeResFields::Fields() const {
+  return ruleTreeAnswerFields(*record_);
+}
+
+base::log::Fields getRuleTreeTextResFields::Fields() const {
+  return ruleTreeAnswerFields(*record_);
 }
 
 base::log::Fields updateRulesReqFields::Fields() const {
@@ -133,15 +143,24 @@ base::log::Fields updateRulesReqFields::Fields() const {
   };
 }
 
-base::log::Fields updateRulesResFields::Fields() const {
+template <class Answer>
+base::log::Fields updateRulesAnswerFields(const Answer& r) {
   return {
-      {"account_id", record_->AccountID},
-      {"property_id", record_->PropertyID},
-      {"group_id", record_->GroupID},
-      {"contract_id", record_->ContractID},
-      {"property_version", record_->PropertyVersion},
-      {"rule_format", record_->RuleFormat},
+      {"account_id", r.AccountID},
+      {"property_id", r.PropertyID},
+      {"group_id", r.GroupID},
+      {"contract_id", r.ContractID},
+      {"property_version", r.PropertyVersion},
+      {"rule_format", r.RuleFormat},
   };
+}
+
+base::log::Fields updateRulesResFields::Fields() const {
+  return updateRulesAnswerFields(*record_);
+}
+
+base::log::Fields updateRulesTextResFields::Fields() const {
+  return updateRulesAnswerFields(*record_);
 }
 
 base::log::Fields getPropertyVersionHostnamesReqFields::Fields() const {

@@ -65,9 +65,12 @@ base::Result<std::string> createProperty(const base::Context& ctx, vobo::VOBO& c
                                          std::string_view name, std::string_view group_id,
                                          std::string_view contract_id, std::string_view product_id,
                                          std::string_view rule_format);
-// Takes the rules over: a large tree is moved into the request, never copied.
+// Takes the rules over: a large tree is moved into the request, never copied. A non-empty
+// rules_json (the checked canonical text, vobo::RulesCheck::AsSent) is sent in place of the
+// records.
 base::error updatePropertyRules(const base::Context& ctx, vobo::VOBO& client,
-                                const vobo::Property& property, vobo::RulesUpdate rules);
+                                const vobo::Property& property, vobo::RulesUpdate rules,
+                                std::string rules_json = {});
 base::error updatePropertyHostnames(const base::Context& ctx, vobo::VOBO& client,
                                     const vobo::Property& property,
                                     std::vector<vobo::Hostname> hostnames);
@@ -91,7 +94,10 @@ base::Result<vobo::GetPropertyVersionsResponse> fetchPropertyVersion(
 base::Result<std::vector<vobo::Hostname>> fetchPropertyVersionHostnames(
     const base::Context& ctx, vobo::VOBO& client, const vobo::Property& property, int64_t version);
 struct FetchedRules {
-  vobo::RulesUpdate rules;
+  // The canonical text of the rules document (what the state stores), and why it could not be
+  // made.
+  std::string rules_json;
+  base::error encode_err;
   std::string rule_format;
   std::vector<std::shared_ptr<vobo::Error>> errors;
   std::vector<std::shared_ptr<vobo::Error>> warnings;

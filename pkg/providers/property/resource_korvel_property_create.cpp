@@ -1,4 +1,5 @@
 #include "apiclient/pkg/session/session.h"
+#include "apiclient/pkg/vobo/rules_canonical.h"
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/common/tf/tf.h"
@@ -82,7 +83,8 @@ base::Result<std::string> createProperty(const base::Context& ctx, vobo::VOBO& c
 }
 
 base::error updatePropertyRules(const base::Context& ctx, vobo::VOBO& client,
-                                const vobo::Property& property, vobo::RulesUpdate rules) {
+                                const vobo::Property& property, vobo::RulesUpdate rules,
+                                std::string rules_json) {
   vobo::UpdateRulesRequest req{
       .PropertyID = property.PropertyID,
       .PropertyVersion = property.LatestVersion,
@@ -90,16 +92,25 @@ base::error updatePropertyRules(const base::Context& ctx, vobo::VOBO& client,
       .GroupID = property.GroupID,
       .ValidateRules = true,
       .Rules = std::move(rules),
+      .RulesJSON = std::move(rules_json),
   };
   auto log = LoggerFromContext(ctx).WithFields(logFields(req)->Fields());
   log.Debug("fetching property rules");
-  auto [resp, err] = client.UpdateRuleTree(ctx, req);
-  if (err) {
-    log.WithError(err).Error("could not update property rules");
-    return err;
+  auto done = [&](const auto& resp, const base::error& err) {
+    if (err) {
+      log.WithError(err).Error("could not update property rules");
+      return err;
+    }
+    log.WithFields(logFields(resp)->Fields()).Info("updated property rules");
+    return base::error();
+  };
+  // The answer's tree is not needed: read as text, it costs no records.
+  if (!req.RulesJSON.empty()) {
+    auto [resp, err] = client.UpdateRuleTreeText(ctx, req);
+    return done(resp, err);
   }
-  log.WithFields(logFields(resp)->Fields()).Info("updated property rules");
-  return nullptr;
+  auto [resp, err] = client.UpdateRuleTree(ctx, req);
+  return done(resp, err);
 }
 
 base::error updatePropertyHostnames(const base::Context& ctx, vobo::VOBO& client,
@@ -209,17 +220,23 @@ Diagnostics resourcePropertyCreate(const base::Context& ctx, ResourceData* d, co
   }
 
   if (!rules_json.empty()) {
+    // A tree in the plain form goes as its canonical text, written in one pass; anything else
+    // through the records, which give its errors.
+    auto sent = vobo::QuickCanonicalRules(rules_json, vobo::RulesCheck::AsSent);
     vobo::RulesUpdate rules;
-    if (auto err = base::json::Unmarshal(rules_json, rules)) {
-      op.Log().WithError(err).Error("failed to unmarshal property rules");
-      return sdk::diag::Errorf("rules are not valid JSON: %s", err);
+    if (!sent) {
+      if (auto err = base::json::Unmarshal(rules_json, rules)) {
+        op.Log().WithError(err).Error("failed to unmarshal property rules");
+        return sdk::diag::Errorf("rules are not valid JSON: %s", err);
+      }
     }
     base::Context rules_ctx = op.Ctx();
     if (!rule_format.empty()) {
       rules_ctx = session::ContextWithOptions(
           op.Ctx(), {session::WithContextHeaders(buildRuleFormatHeader(rule_format))});
     }
-    if (auto err = updatePropertyRules(rules_ctx, op.API(), property, std::move(rules))) {
+    if (auto err = updatePropertyRules(rules_ctx, op.API(), property, std::move(rules),
+                                       sent ? std::move(*sent) : std::string())) {
       d->Partial(true);
       return errorDiag(err);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apiclient/pkg/session/session.h"
+#include "apiclient/pkg/vobo/rules_canonical.h"
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/common/tf/tf.h"
@@ -16,7 +17,6 @@
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/resource_korvel_property.h"
-#include "pkg/providers/property/rules_canonical.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "pkg/tools/tools.h"
 #include "sdk/validation/validation.h"
@@ -65,7 +65,7 @@ sdk::schema::StateText rulesState(const Any& value) {
   const std::string* text = value.AsString();
   if (!text || text->empty()) return text ? StateText::Unchanged() : StateText(std::string());
   // A tree in the plain form is indented from its canonical text, without records.
-  if (auto canonical = quickCanonicalRules(*text)) {
+  if (auto canonical = vobo::QuickCanonicalRules(*text)) {
     auto [out, err] = base::json::Indent(*canonical, "", "  ");
     if (!err) return out;
   }

@@ -179,15 +179,16 @@ base::Result<FetchedRules> fetchPropertyVersionRules(const base::Context& ctx, v
                                .ValidateRules = true};
   auto log = LoggerFromContext(ctx).WithFields(logFields(req)->Fields());
   log.Debug("fetching property rules");
-  auto [resp, err] = client.GetRuleTree(ctx, req);
+  // The tree as the text the state stores, read in one pass where it is in the plain form.
+  auto [resp, err] = client.GetRuleTreeText(ctx, req);
   if (err) {
     log.WithError(err).Error("could not fetch property rules");
     return {{}, err};
   }
   log.WithFields(logFields(resp)->Fields()).Debug("fetched property rules");
   FetchedRules out;
-  out.rules.Comments = std::move(resp.Comments);
-  out.rules.Rules = std::move(resp.Rules);
+  out.rules_json = std::move(resp.Rules.Text);
+  out.encode_err = std::move(resp.Rules.EncodeErr);
   out.rule_format = std::move(resp.RuleFormat);
   out.errors = std::move(resp.Errors);
   out.warnings = std::move(resp.Warnings);
@@ -239,8 +240,7 @@ Diagnostics resourcePropertyRead(const base::Context& ctx, ResourceData* d, cons
     op.Log().Warnf("property has rule warnings %s", text);
   }
 
-  auto [rules_json, jerr] = base::json::Marshal(rules.rules);
-  if (jerr) {
+  if (const base::error& jerr = rules.encode_err) {
     op.Log().WithError(jerr).Error("could not render rules as JSON");
     return sdk::diag::Errorf("received rules that could not be rendered to JSON: %s", jerr);
   }
@@ -260,7 +260,7 @@ Diagnostics resourcePropertyRead(const base::Context& ctx, ResourceData* d, cons
       {"staging_version", Any(property.StagingVersion.value_or(0))},
       {"production_version", Any(property.ProductionVersion.value_or(0))},
       {"hostnames", Any(flattenHostnames(hostnames))},
-      {"rules", Any(rules_json)},
+      {"rules", Any(std::move(rules.rules_json))},
       {"rule_format", Any(rules.rule_format)},
       {"rule_errors", Any(rule_errors)},
       {"read_version", Any(read_version)},

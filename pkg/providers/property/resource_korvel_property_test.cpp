@@ -343,6 +343,7 @@ class FakeAccount {
                    v.rules = c.JSON().value("rules", json::object());
                    rule_content_types.push_back(c.Request.Header.Get("Content-Type"));
                  }
+                 if (!rules_answer.empty()) return out.JSON(rules_answer);
                  // The platform's own rendering: its member order, indented, with a member the
                  // records do not declare.
                  json rules = v.rules;
@@ -386,6 +387,8 @@ class FakeAccount {
   std::vector<std::string> groups = {kPropertyGroup}, contracts = {kPropertyContract},
                            products = {kProduct};
   bool create_not_found = false;
+  // The answer of every rule tree call, when set (the platform's tree otherwise).
+  std::string rules_answer;
   // Requests answered with an internal error instead.
   std::function<bool(const RecordedRequest&)> fail;
 
@@ -614,6 +617,87 @@ TEST_P(PropertyResource, Lifecycle) {
   auto removed = sent("DELETE", "/vobo/v1/properties/prp_1");
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_THAT(removed[0].RawQuery, HasSubstr("groupId=grp_15"));
+}
+
+// Trees of every form go out as their records would send them (byte for byte) and are stored
+// as the records make them of the answer, whether the one-pass writer or the records take them;
+// a tree the check refuses and an answer that does not decode fail with the records' errors.
+TEST_P(PropertyResource, RuleTreesGoOutAndComeBackAsTheRecordsMakeThem) {
+  const std::string rich = R"({"comments":"top <&> é","rules":{
+      "name":"default","options":{"is_secure":true},"comments":"rule \"c\"\n",
+      "advancedOverride":"<xml/>","uuid":"u-1","templateUuid":"t-1","templateLink":"/t",
+      "criteriaMustSatisfy":"any","criteriaLocked":true,
+      "customOverride":{"name":"o","overrideId":"cbo_1"},
+      "behaviors":[{"name":"origin","locked":true,"uuid":"b-1","templateUuid":"bt",
+        "options":{"s":"x\u00e9\t\"\\<>&\u2028","i":80,"f":2.5,"t":true,"n":null,
+                   "a":[1,"two",[false],{"k":"v"}],"o":{"z":1,"a":{"b":[]}}}},
+        {"name":"empty","options":{}},{"name":"none","options":null}],
+      "criteria":[{"name":"path","options":{"values":["/a/*"],"matchOperator":"MATCHES_ONE_OF"}}],
+      "variables":[{"name":"PMUSER_A","value":"1","description":"d","hidden":true,
+                    "sensitive":false},
+                   {"name":"PMUSER_B","value":null,"description":null,"hidden":false,
+                    "sensitive":true}],
+      "children":[{"name":"c1","behaviors":[{"name":"b","options":{"k":"v"}}],
+                   "children":[{"name":"g","criteria":[],"unknown":{"x":1}}]},
+                  {"name":"c2","children":[]}]}})";
+  std::string unordered = rich;
+  unordered.replace(unordered.find("PMUSER_A"), 8, "PMUSER_Z");
+  std::string other_case = rich;
+  other_case.replace(other_case.find("\"name\":\"c2\""), 6, "\"Name\"");
+  const std::string* trees[] = {&rich, &unordered, &other_case};
+  auto viaRecords = [](const std::string& text) {
+    vobo::RulesUpdate doc;
+    EXPECT_EQ(base::json::Unmarshal(text, doc), nullptr) << text;
+    return base::json::Marshal(doc).value;
+  };
+  Value null = Value::Null(type_);
+  for (const std::string* tree : trees) {
+    fake_->Reset();
+    Value state = res_->PlanAndApply(null, config(configJSON(*tree, kWww)), "create");
+    auto put = sent("PUT", "/rules");
+    ASSERT_EQ(put.size(), 1u) << *tree;
+    EXPECT_EQ(put[0].Body, viaRecords(*tree));
+    json answer = {{"rules", account_.RulesOf(1)}};
+    answer["rules"]["platformOnly"] = true;
+    EXPECT_EQ(Str(state, "rules"), viaRecords(answer.dump()));
+    state = res_->Read(state, "refresh");
+    EXPECT_EQ(Str(state, "rules"), viaRecords(answer.dump()));
+
+    // Update: the changed tree goes out as the records send it.
+    std::string changed = *tree;
+    changed.replace(changed.find("\"i\":80"), 6, "\"i\":81");
+    state = res_->PlanAndApply(state, config(configJSON(changed, kWww)), "update");
+    put = sent("PUT", "/rules");
+    ASSERT_EQ(put.size(), 2u);
+    EXPECT_EQ(put[1].Body, viaRecords(changed));
+    Value gone = Value::Null(type_);
+    (void)res_->Apply(state, res_->Plan(state, gone, "destroy"), gone, "destroy");
+  }
+
+  // A behaviour without a name: refused by the records' check before anything is sent.
+  fake_->Reset();
+  auto refused = res_->PlanAndApplyErrors(
+      null,
+      config(configJSON(R"({"rules":{"name":"default","behaviors":[{"options":{}}]}})", kWww)),
+      "nameless behaviour");
+  EXPECT_THAT(JoinLines(refused), HasSubstr("updating rule tree: struct validation"));
+  EXPECT_THAT(JoinLines(refused), HasSubstr("Name: cannot be blank"));
+  EXPECT_TRUE(sent("PUT", "/rules").empty());
+
+  // Answers that do not decode: the records' error, whichever way the tree would be read.
+  const char* bad[] = {R"({"ruleFormat":"v2023-01-05","rules":{"name":5}})",
+                       R"({"rules":{"name":"default","children":{"name":"c"}}})",
+                       R"({"rules":{"name":"default"},"propertyVersion":"1"})"};
+  Value state = res_->PlanAndApply(null, config(configJSON(kPropertyRuleTree, kWww)), "create");
+  for (const char* answer : bad) {
+    vobo::GetRuleTreeResponse records;
+    base::error want = base::json::Unmarshal(answer, records);
+    ASSERT_NE(want, nullptr) << answer;
+    account_.rules_answer = answer;
+    auto read = res_->ReadRaw(state);
+    EXPECT_THAT(JoinLines(Errors(read.diagnostics)), HasSubstr(want->Text())) << answer;
+  }
+  account_.rules_answer.clear();
 }
 
 TEST_P(PropertyResource, ImportForms) {

@@ -1,21 +1,18 @@
-#include "pkg/providers/property/rules_canonical.h"
+#include "apiclient/pkg/vobo/rules_canonical.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "apiclient/pkg/vobo/rules.h"
 #include "base/json/json.h"
 
-namespace providers::property {
+namespace vobo {
 namespace {
 
 // What the records make of a text: their canonical encoding, or none when it does not decode.
 std::optional<std::string> viaRecords(const std::string& text) {
-  vobo::RulesUpdate doc;
+  RulesUpdate doc;
   if (base::json::Unmarshal(text, doc)) return std::nullopt;
   auto [out, err] = base::json::Marshal(doc);
   if (err) return std::nullopt;
@@ -24,7 +21,7 @@ std::optional<std::string> viaRecords(const std::string& text) {
 
 // The include stores the indented form, made from the canonical text.
 void expectIndentsAsTheRecords(const std::string& text, const std::string& canonical) {
-  vobo::RulesUpdate doc;
+  RulesUpdate doc;
   ASSERT_EQ(base::json::Unmarshal(text, doc), nullptr);
   auto [want, werr] = base::json::MarshalIndent(doc, "", "  ");
   auto [got, gerr] = base::json::Indent(canonical, "", "  ");
@@ -35,7 +32,7 @@ void expectIndentsAsTheRecords(const std::string& text, const std::string& canon
 
 // The one-pass encoding, where it answers, is the records' encoding.
 void expectAgrees(const std::string& text, bool answers) {
-  auto quick = quickCanonicalRules(text);
+  auto quick = QuickCanonicalRules(text);
   EXPECT_EQ(quick.has_value(), answers) << text;
   if (!quick) return;
   auto records = viaRecords(text);
@@ -117,27 +114,79 @@ TEST(QuickCanonicalRules, AnythingButThePlainFormIsLeftToTheRecords) {
   for (const char* text : others) expectAgrees(text, false);
 }
 
-// Every rule tree of the product's fixtures.
-TEST(QuickCanonicalRules, FixtureTreesAgreeWithTheRecords) {
-  int answered = 0;
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(KORVEL_PROPERTY_TESTDATA)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path());
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    if (text.find("\"rules\"") == std::string::npos) continue;
-    auto quick = quickCanonicalRules(text);
-    if (!quick) continue;
-    ++answered;
-    auto records = viaRecords(text);
-    ASSERT_TRUE(records.has_value()) << entry.path();
-    EXPECT_EQ(*quick, *records) << entry.path();
-    expectIndentsAsTheRecords(text, *quick);
+// A text to be sent is written only when the records' check would pass it; a tree the check
+// refuses is left to the records, which give the request its field errors.
+TEST(QuickCanonicalRules, TextsToBeSentPassTheRecordsCheck) {
+  struct Case {
+    const char* text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {R"({"rules":{"name":"default"}})", false},
+      {R"({"rules":{"name":" ","criteriaMustSatisfy":"any"}})", false},
+      {R"({"rules":{"name":"r","criteriaMustSatisfy":""}})", false},
+      {R"({"rules":{"name":"r","customOverride":{"name":"o","overrideId":"cbo_1"},
+          "variables":[{"name":"PMUSER_A"}],"criteria":[{"name":"path"}],
+          "children":[{"name":"c","behaviors":[{"name":"b","options":{}}]}]}})",
+       false},
+      {R"({})", true},
+      {R"({"comments":"c"})", true},
+      {R"({"rules":{}})", true},
+      {R"({"rules":{"name":""}})", true},
+      {R"({"rules":{"name":"r","criteriaMustSatisfy":"some"}})", true},
+      {R"({"rules":{"name":"r","behaviors":[{"options":{}}]}})", true},
+      {R"({"rules":{"name":"r","criteria":[{"name":""}]}})", true},
+      {R"({"rules":{"name":"r","variables":[{"name":""}]}})", true},
+      {R"({"rules":{"name":"r","customOverride":{"name":"o"}}})", true},
+      {R"({"rules":{"name":"r","customOverride":{"overrideId":"cbo_1"}}})", true},
+      {R"({"rules":{"name":"r","children":[{"name":"c"},{"behaviors":[]}]}})", true},
+      {R"({"rules":{"name":"r","children":[{"name":"c","children":[{"name":"g",
+          "behaviors":[{"name":"b"},{"name":""}]}]}]}})",
+       true},
+  };
+  for (const auto& c : cases) {
+    RulesUpdate doc;
+    ASSERT_EQ(base::json::Unmarshal(c.text, doc), nullptr) << c.text;
+    EXPECT_EQ(doc.Validate() != nullptr, c.refused) << c.text;
+    auto sent = QuickCanonicalRules(c.text, RulesCheck::AsSent);
+    EXPECT_EQ(sent.has_value(), !c.refused) << c.text;
+    auto plain = QuickCanonicalRules(c.text);
+    ASSERT_TRUE(plain.has_value()) << c.text;
+    if (sent) {
+      EXPECT_EQ(*sent, *plain) << c.text;
+    }
   }
-  EXPECT_GT(answered, 0);
+}
+
+// A bare rule (an answer's "rules") is written as its record encodes, or left to the records.
+TEST(QuickCanonicalRules, BareRulesAreWrittenAsTheirRecord) {
+  struct Case {
+    const char* text;
+    bool answers;
+  };
+  const Case cases[] = {
+      {R"({"name":"default"})", true},
+      {R"( {} )", true},
+      {R"({"children":[{"name":"c","behaviors":[{"name":"b","options":{"z":1,"a":[true]}}]}],
+          "name":"r","comments":"<&>","criteriaMustSatisfy":"all","unknown":[1,{"x":null}]})",
+       true},
+      {R"({"name":5})", false},
+      {R"({"Name":"r"})", false},
+      {R"({"name":"r"} x)", false},
+      {"null", false},
+      {"[]", false},
+  };
+  for (const auto& c : cases) {
+    auto quick = QuickCanonicalRule(c.text);
+    EXPECT_EQ(quick.has_value(), c.answers) << c.text;
+    if (!quick) continue;
+    Rules rule;
+    ASSERT_EQ(base::json::Unmarshal(c.text, rule), nullptr) << c.text;
+    auto [want, err] = base::json::Marshal(rule);
+    ASSERT_EQ(err, nullptr);
+    EXPECT_EQ(*quick, want) << c.text;
+  }
 }
 
 }  // namespace
-}  // namespace providers::property
+}  // namespace vobo

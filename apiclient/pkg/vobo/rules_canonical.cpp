@@ -1,4 +1,4 @@
-#include "pkg/providers/property/rules_canonical.h"
+#include "apiclient/pkg/vobo/rules_canonical.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "base/json/json.h"
 #include "base/utf8/utf8.h"
 
-namespace providers::property {
+namespace vobo {
 namespace {
 
 // Deeper rule nesting or option values are left to the records (their depth limits and
@@ -77,11 +77,25 @@ bool foldEqual(std::string_view a, std::string_view b) {
 class Writer {
  public:
   // Each depth's slots are reused by the rules of that depth (and stay put: no growth).
-  explicit Writer(std::string_view text)
+  Writer(std::string_view text, RulesCheck check)
       : p_(text.data()),
         end_(text.data() + text.size()),
+        checked_(check == RulesCheck::AsSent),
         rule_slots_(kMaxRuleDepth + 1),
         object_scratch_(kMaxValueDepth + 2) {}
+
+  // A bare rule (the "rules" member of an answer).
+  std::string RunRule(size_t size_hint, std::string_view prefix) {
+    std::string out;
+    // Room for the document's closing brace (and a short comment) without moving the text.
+    out.reserve(size_hint + prefix.size() + 64);
+    out += prefix;
+    space();
+    rule(out, 0);
+    space();
+    if (p_ != end_) throw NotPlain{};
+    return out;
+  }
 
   std::string Run(size_t size_hint) {
     std::string out;
@@ -121,6 +135,7 @@ class Writer {
     space();
     if (p_ != end_) throw NotPlain{};
     if (!have_rules) {
+      refuse();  // the empty rule has no name
       out += head();
       emptyRule(out);
     } else if (late_comments) {
@@ -132,6 +147,12 @@ class Writer {
 
  private:
   // ---- scanning ----
+
+  // What the records' check refuses: left to the records when the text is to be sent, so that
+  // the request fails with their field errors.
+  void refuse() const {
+    if (checked_) throw NotPlain{};
+  }
 
   void space() {
     while (p_ != end_ && kByteClass[static_cast<unsigned char>(*p_)] == kBlank) ++p_;
@@ -546,6 +567,7 @@ class Writer {
         unknown(key, {"locked", "name", "options", "uuid", "templateUuid"});
       }
     });
+    if (name.size() <= 2) refuse();
     out += '{';
     if (locked) out += "\"locked\":true,";
     out += "\"name\":";
@@ -631,6 +653,7 @@ class Writer {
           unknown(key, {"description", "value", "hidden", "name", "sensitive"});
         }
       });
+      if (name.empty()) refuse();
       if (!first && name < previous) throw NotPlain{};
       previous = name;
       first = false;
@@ -669,6 +692,7 @@ class Writer {
         unknown(key, {"name", "overrideId"});
       }
     });
+    if (name.size() <= 2 || id.size() <= 2) refuse();
     out += "{\"name\":";
     out += name;
     out += ",\"overrideId\":";
@@ -781,6 +805,12 @@ class Writer {
           if (s == "\"\"") s.clear();
       }
     });
+    if (checked_) {
+      const std::string& must = slots[kCriteriaMustSatisfy];
+      if (slots[kName].empty() || (!must.empty() && must != "\"all\"" && must != "\"any\"")) {
+        refuse();
+      }
+    }
     if (late) out.replace(start, head_end - start, head());
     if (!streamed) out += '{';
     bool first = !streamed;
@@ -819,6 +849,7 @@ class Writer {
 
   const char* p_;
   const char* end_;
+  const bool checked_;
   std::string scratch_;
   std::vector<std::array<std::string, kRuleFields>> rule_slots_;
   std::array<std::string, 4> behavior_slots_;
@@ -834,13 +865,22 @@ class Writer {
 
 }  // namespace
 
-std::optional<std::string> quickCanonicalRules(std::string_view text) {
+std::optional<std::string> QuickCanonicalRules(std::string_view text, RulesCheck check) {
   try {
-    Writer w(text);
+    Writer w(text, check);
     return w.Run(text.size() / 2);
   } catch (const NotPlain&) {
     return std::nullopt;
   }
 }
 
-}  // namespace providers::property
+std::optional<std::string> QuickCanonicalRule(std::string_view text, std::string_view prefix) {
+  try {
+    Writer w(text, RulesCheck::None);
+    return w.RunRule(text.size(), prefix);
+  } catch (const NotPlain&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace vobo
