@@ -188,7 +188,7 @@ base::error Executor::execute(const base::Context& ctx, const Row& row, const vo
   const session::Out sessionDecodes = row.lenientAnswer ? session::Out() : decodeInto;
   session::ExecResult sent;
   if (body.RawBytes()) {
-    request.Body = *body.RawBytes();
+    request.Body = std::move(*body.RawBytes());
     sent = sess_->Exec(request, sessionDecodes, std::span<const session::In>());
   } else if (body.In()) {
     sent = sess_->Exec(request, sessionDecodes, std::span<const session::In>(&*body.In(), 1));

@@ -156,6 +156,8 @@ class Body {
 
   const std::optional<session::In>& In() const { return in_; }
   const std::optional<std::string>& RawBytes() const { return raw_; }
+  // The executor moves them into the request: a body can be a whole rule tree.
+  std::optional<std::string>& RawBytes() { return raw_; }
 
  private:
   std::optional<session::In> in_;
