@@ -65,12 +65,17 @@ base::Result<std::string> createProperty(const base::Context& ctx, vobo::VOBO& c
                                          std::string_view name, std::string_view group_id,
                                          std::string_view contract_id, std::string_view product_id,
                                          std::string_view rule_format);
-// Takes the rules over: a large tree is moved into the request, never copied. A non-empty
-// rules_json (the checked canonical text, vobo::RulesCheck::AsSent) is sent in place of the
-// records.
+// A configured rules text as it is sent: a tree in the plain form as its checked canonical text
+// (vobo::RulesCheck::AsSent), written in one pass; anything else as records, whose decoding
+// gives its errors.
+struct RulesToSend {
+  vobo::RulesUpdate records;
+  std::string json;  // when not empty, sent in place of records
+};
+base::Result<RulesToSend> rulesToSend(std::string_view text);
+// Takes the rules over: a large tree is moved into the request, never copied.
 base::error updatePropertyRules(const base::Context& ctx, vobo::VOBO& client,
-                                const vobo::Property& property, vobo::RulesUpdate rules,
-                                std::string rules_json = {});
+                                const vobo::Property& property, RulesToSend rules);
 base::error updatePropertyHostnames(const base::Context& ctx, vobo::VOBO& client,
                                     const vobo::Property& property,
                                     std::vector<vobo::Hostname> hostnames);

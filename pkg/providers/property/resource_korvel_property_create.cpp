@@ -82,35 +82,37 @@ base::Result<std::string> createProperty(const base::Context& ctx, vobo::VOBO& c
   return {resp.PropertyID, nullptr};
 }
 
+base::Result<RulesToSend> rulesToSend(std::string_view text) {
+  RulesToSend out;
+  if (auto canonical = vobo::QuickCanonicalRules(text, vobo::RulesCheck::AsSent)) {
+    out.json = std::move(*canonical);
+    return {std::move(out), nullptr};
+  }
+  if (auto err = base::json::Unmarshal(text, out.records)) return {{}, err};
+  return {std::move(out), nullptr};
+}
+
 base::error updatePropertyRules(const base::Context& ctx, vobo::VOBO& client,
-                                const vobo::Property& property, vobo::RulesUpdate rules,
-                                std::string rules_json) {
+                                const vobo::Property& property, RulesToSend rules) {
   vobo::UpdateRulesRequest req{
       .PropertyID = property.PropertyID,
       .PropertyVersion = property.LatestVersion,
       .ContractID = property.ContractID,
       .GroupID = property.GroupID,
       .ValidateRules = true,
-      .Rules = std::move(rules),
-      .RulesJSON = std::move(rules_json),
+      .Rules = std::move(rules.records),
+      .RulesJSON = std::move(rules.json),
   };
   auto log = LoggerFromContext(ctx).WithFields(logFields(req)->Fields());
   log.Debug("fetching property rules");
-  auto done = [&](const auto& resp, const base::error& err) {
-    if (err) {
-      log.WithError(err).Error("could not update property rules");
-      return err;
-    }
-    log.WithFields(logFields(resp)->Fields()).Info("updated property rules");
-    return base::error();
-  };
-  // The answer's tree is not needed: read as text, it costs no records.
-  if (!req.RulesJSON.empty()) {
-    auto [resp, err] = client.UpdateRuleTreeText(ctx, req);
-    return done(resp, err);
+  // The answer's tree is not needed: read as text, a plain one costs no records.
+  auto [resp, err] = client.UpdateRuleTreeText(ctx, req);
+  if (err) {
+    log.WithError(err).Error("could not update property rules");
+    return err;
   }
-  auto [resp, err] = client.UpdateRuleTree(ctx, req);
-  return done(resp, err);
+  log.WithFields(logFields(resp)->Fields()).Info("updated property rules");
+  return nullptr;
 }
 
 base::error updatePropertyHostnames(const base::Context& ctx, vobo::VOBO& client,
@@ -220,23 +222,17 @@ Diagnostics resourcePropertyCreate(const base::Context& ctx, ResourceData* d, co
   }
 
   if (!rules_json.empty()) {
-    // A tree in the plain form goes as its canonical text, written in one pass; anything else
-    // through the records, which give its errors.
-    auto sent = vobo::QuickCanonicalRules(rules_json, vobo::RulesCheck::AsSent);
-    vobo::RulesUpdate rules;
-    if (!sent) {
-      if (auto err = base::json::Unmarshal(rules_json, rules)) {
-        op.Log().WithError(err).Error("failed to unmarshal property rules");
-        return sdk::diag::Errorf("rules are not valid JSON: %s", err);
-      }
+    auto [rules, rerr] = rulesToSend(rules_json);
+    if (rerr) {
+      op.Log().WithError(rerr).Error("failed to unmarshal property rules");
+      return sdk::diag::Errorf("rules are not valid JSON: %s", rerr);
     }
     base::Context rules_ctx = op.Ctx();
     if (!rule_format.empty()) {
       rules_ctx = session::ContextWithOptions(
           op.Ctx(), {session::WithContextHeaders(buildRuleFormatHeader(rule_format))});
     }
-    if (auto err = updatePropertyRules(rules_ctx, op.API(), property, std::move(rules),
-                                       sent ? std::move(*sent) : std::string())) {
+    if (auto err = updatePropertyRules(rules_ctx, op.API(), property, std::move(rules))) {
       d->Partial(true);
       return errorDiag(err);
     }

@@ -1,5 +1,4 @@
 #include "apiclient/pkg/session/session.h"
-#include "apiclient/pkg/vobo/rules_canonical.h"
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/common/tf/tf.h"
@@ -100,19 +99,14 @@ base::error needsUpdate(const base::Context& ctx, ResourceData* d, bool rule_for
                         const std::string& rule_format, vobo::VOBO& client,
                         const vobo::Property& property) {
   if (!rule_format_changed && !rules_changed) return nullptr;
-  // As the create sends them: the plain form as its canonical text, anything else as records.
-  auto sent = vobo::QuickCanonicalRules(rules, vobo::RulesCheck::AsSent);
-  vobo::RulesUpdate record;
-  if (!sent) {
-    if (auto err = base::json::Unmarshal(rules, record)) {
-      d->Partial(true);
-      return base::Errorf("rules are not valid JSON: %s", err);
-    }
+  auto [record, rerr] = rulesToSend(rules);
+  if (rerr) {
+    d->Partial(true);
+    return base::Errorf("rules are not valid JSON: %s", rerr);
   }
   base::Context rules_ctx = session::ContextWithOptions(
       ctx, {session::WithContextHeaders(buildRuleFormatHeader(rule_format))});
-  if (auto err = updatePropertyRules(rules_ctx, client, property, std::move(record),
-                                     sent ? std::move(*sent) : std::string())) {
+  if (auto err = updatePropertyRules(rules_ctx, client, property, std::move(record))) {
     d->Partial(true);
     return err;
   }
