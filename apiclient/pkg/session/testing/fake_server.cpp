@@ -89,38 +89,43 @@ const CertFiles& certFiles() {
   return files;
 }
 
-// The library listens with a backlog of 5: many clients connecting at once lose their SYNs and
-// retry a second later. Listening again on the same socket only raises the backlog.
-void widenBacklog(int port) {
+// Calls f with each of this process's IPv4 sockets bound to port, the listening ones or the
+// others (the library does not hand its sockets out); stops when f returns false.
+template <class F>
+void forSocketsOnPort(int port, bool listening, F f) {
   for (int fd = 3; fd < 4096; ++fd) {
-    int listening = 0;
-    socklen_t len = sizeof(listening);
-    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+    int accepts = 0;
+    socklen_t len = sizeof(accepts);
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepts, &len) != 0 ||
+        (accepts != 0) != listening) {
+      continue;
+    }
     sockaddr_in addr{};
     socklen_t alen = sizeof(addr);
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) == 0 &&
-        addr.sin_family == AF_INET && ntohs(addr.sin_port) == port) {
-      ::listen(fd, 1024);
+        addr.sin_family == AF_INET && ntohs(addr.sin_port) == port && !f(fd)) {
       return;
     }
   }
+}
+
+// The library listens with a backlog of 5: many clients connecting at once lose their SYNs and
+// retry a second later. Listening again on the same socket only raises the backlog.
+void widenBacklog(int port) {
+  forSocketsOnPort(port, true, [](int fd) {
+    ::listen(fd, 1024);
+    return false;
+  });
 }
 
 // Ends the server's side of every connection it accepted on port. An idle keep-alive
 // connection of another process (a plugin the test host started) would otherwise hold a worker
 // in its wait for a next request, and stop() with it, for the whole keep-alive time-out.
 void shutDownAccepted(int port) {
-  for (int fd = 3; fd < 4096; ++fd) {
-    int listening = 0;
-    socklen_t len = sizeof(listening);
-    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || listening) continue;
-    sockaddr_in addr{};
-    socklen_t alen = sizeof(addr);
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) == 0 &&
-        addr.sin_family == AF_INET && ntohs(addr.sin_port) == port) {
-      ::shutdown(fd, SHUT_RDWR);
-    }
-  }
+  forSocketsOnPort(port, false, [](int fd) {
+    ::shutdown(fd, SHUT_RDWR);
+    return true;
+  });
 }
 
 }  // namespace
