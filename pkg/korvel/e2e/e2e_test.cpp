@@ -458,8 +458,11 @@ std::string threadNamesOf(int pid) {
 
 // Terraform holds the stdio stream and the controller open for the whole run and sends as many
 // calls at once as -parallelism says: none may be refused for want of a thread, and the threads
-// the load needed go once it ends.
-TEST_F(Frame, EveryCallAtOnceIsServedAndTheThreadsComeBackDown) {
+// the load needed go once it ends. A suite of its own: it takes as long as the rest of the
+// frame's cases together, so the two run as separate shards.
+class FrameLoad : public Frame {};
+
+TEST_F(FrameLoad, EveryCallAtOnceIsServedAndTheThreadsComeBackDown) {
   constexpr int kInFlight = 64;
   constexpr int kLoadCalls = 1000;
   constexpr auto kStall = std::chrono::milliseconds(200);

@@ -18,9 +18,10 @@ using korvel::testing::Serving;
 using sdk::schema::Any;
 
 TEST(ProtectionSwitches, CreateWithoutThePolicy) {
+  // Before the API, so that a call the API still serves after the test never finds it gone.
+  testing::FakeSecurityPolicies fake;
   auto api = session::testing::FakeAPI::Start();
   ASSERT_TRUE(api);
-  testing::FakeSecurityPolicies fake;
   fake.Install(*api);
   testing::FakeAppsec::Config c{.name = "switches"};
   c.versions[1] = {.number = 1};

@@ -90,9 +90,10 @@ TEST(Warnings, Approval) {
 // The verification wait over a real client and the fake: ended by the operation's deadline.
 TEST(Verification, EndsWithTheContext) {
   korvel::SetTestWaits(std::chrono::milliseconds(5));
+  // Before the API, so that a call the API still serves after the test never finds it gone.
+  testing::FakeXQM fake;
   auto api = session::testing::FakeAPI::Start();
   ASSERT_NE(api, nullptr);
-  testing::FakeXQM fake;
   fake.Install(*api);
   fake.StickAt("verify-csr");
   auto client = api::Client(session::testing::NewSession(api->server()));
