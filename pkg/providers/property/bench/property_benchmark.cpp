@@ -354,8 +354,8 @@ class Bench {
 
 // Runs the operation once per iteration on a request built beforehand, and reports the
 // serving process's peak.
-template <class Req, class Run>
-void measure(benchmark::State& st, Bench& b, const Req& req, Run run) {
+template <class B, class Req, class Run>
+void measure(benchmark::State& st, B& b, const Req& req, Run run) {
   b.Restart();
   if (!b.error.empty()) {
     st.SkipWithError(b.error.c_str());
@@ -453,6 +453,168 @@ void BM_Read(benchmark::State& st) {
   measure(st, *b, tf::ReadResourceRequest{.type_name = kType, .current_state = b->enc(b->state)},
           [&](const auto& req) { return b->Read(req).diagnostics; });
 }
+
+// ---------------------------------------------------------------------------------------------
+// A korvel_property_include with the caching tree (tree:1's size), in process: its apply and
+// read, which write and read the tree as the property's do.
+
+constexpr char kIncludeType[] = "korvel_property_include";
+
+// One include with one version; the tree answered is the one last written, spliced into the
+// answer's envelope as sent (so that the fake costs no parse of its own).
+class FakeInclude {
+ public:
+  void Install(FakeAPI& api) {
+    const std::string inc = "/vobo/v1/includes/inc_1";
+    api.Reply("POST", "/vobo/v1/includes", R"({"includeLink":"/vobo/v1/includes/inc_1"})", 201);
+    api.Reply("GET", inc, R"({"includes":{"items":[{"includeId":"inc_1","includeName":"inc",
+        "includeType":"MICROSERVICES","contractId":"ctr_1-AB","groupId":"grp_15",
+        "latestVersion":1,"stagingVersion":null,"productionVersion":null}]}})");
+    api.Reply("GET", inc + "/versions/1", R"({"includeId":"inc_1","versions":{"items":[
+        {"includeVersion":1,"stagingStatus":"INACTIVE","productionStatus":"INACTIVE",
+         "ruleFormat":"v2023-01-05"}]}})");
+    api.Handle("*", inc + "/versions/1/rules", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      const std::string& body = c.Request.Body;
+      if (c.Request.Method == "PUT" && body.size() > 1 && body.front() == '{') {
+        rules_document_ = body;
+      }
+      out.JSON(R"({"includeId":"inc_1","includeName":"inc","includeType":"MICROSERVICES",)"
+               R"("includeVersion":1,"ruleFormat":"v2023-01-05",)" +
+               rules_document_.substr(1));
+    });
+  }
+
+ private:
+  std::mutex mu_;
+  std::string rules_document_ = R"({"rules":{"name":"default","options":{}}})";
+};
+
+class IncludeBench {
+ public:
+  static IncludeBench& Get() {
+    static IncludeBench b;
+    return b;
+  }
+
+  std::string error;
+  const int pid = 0;
+  void Restart() {}
+
+  tf::PlanResourceChangeRequest PlanRequest(const Value& prior, const Value& config) const {
+    tf::PlanResourceChangeRequest req;
+    req.type_name = kIncludeType;
+    req.prior_state = res_->Encode(prior);
+    req.config = res_->Encode(config);
+    req.proposed_new_state =
+        res_->Encode(sdk::framework_tests::ProposedNew(res_->block(), prior, config));
+    return req;
+  }
+  tf::ApplyResourceChangeRequest ApplyRequest(const Value& prior, const Value& config) {
+    auto plan = provider_->PlanResourceChange(PlanRequest(prior, config));
+    tf::ApplyResourceChangeRequest req;
+    req.type_name = kIncludeType;
+    req.prior_state = res_->Encode(prior);
+    req.planned_state = plan.planned_state;
+    req.config = res_->Encode(config);
+    req.planned_private = plan.planned_private;
+    return req;
+  }
+  tf::ApplyResourceChangeResponse Apply(const tf::ApplyResourceChangeRequest& req) {
+    return provider_->ApplyResourceChange(req);
+  }
+  tf::ReadResourceResponse Read(const tf::ReadResourceRequest& req) {
+    return provider_->ReadResource(req);
+  }
+  tf::DynamicValue enc(const Value& v) const { return res_->Encode(v); }
+  Value Null() const { return res_->Null(); }
+
+  const std::string rules = ruleTree(1);
+  Value cfg, changed_cfg, state;
+
+ private:
+  IncludeBench() {
+    if (!api_.ok()) {
+      error = "the fake API does not start";
+      return;
+    }
+    include_.Install(api_);
+    auto [provider, err] =
+        korvel::testing::ProviderHarness::Start({.serving = korvel::testing::Serving::InProcess,
+                                                 .api = &api_,
+                                                 .subproviders = {Subprovider()},
+                                                 .env = {{"TF_LOG", std::nullopt}}});
+    if (err) {
+      error = "the provider does not start: " + err->Text();
+      return;
+    }
+    provider_ = std::move(provider);
+    res_ = std::make_unique<korvel::testing::ResourceHarness>(*provider_, kIncludeType);
+    cfg = Config(rules);
+    changed_cfg = Config(ruleTree(1, "2h"));
+    auto applied = Apply(ApplyRequest(Null(), cfg));
+    if (!applied.diagnostics.empty() && applied.new_state.msgpack.empty()) {
+      error = "the create fails: " + applied.diagnostics[0].summary;
+      return;
+    }
+    state = res_->Decode(applied.new_state);
+  }
+
+  Value Config(const std::string& tree) const {
+    json c = {{"name", "inc"},          {"contract_id", "1-AB"},        {"group_id", "15"},
+              {"product_id", "Fresca"}, {"rule_format", "v2023-01-05"}, {"type", "MICROSERVICES"},
+              {"rules", tree}};
+    return res_->Config(c.dump());
+  }
+
+  FakeInclude include_;
+  FakeAPI api_;
+  std::unique_ptr<korvel::testing::ProviderHarness> provider_;
+  std::unique_ptr<korvel::testing::ResourceHarness> res_;
+};
+
+IncludeBench* includeBenchOf(benchmark::State& st) {
+  IncludeBench& b = IncludeBench::Get();
+  if (!b.error.empty()) {
+    st.SkipWithError(b.error.c_str());
+    return nullptr;
+  }
+  st.counters["rules_MB"] = static_cast<double>(b.rules.size()) / 1e6;
+  return &b;
+}
+
+// Create: the include, then its tree written into version 1 and read back.
+void BM_IncludeApplyCreate(benchmark::State& st) {
+  IncludeBench* b = includeBenchOf(st);
+  if (!b) return;
+  measure(st, *b, b->ApplyRequest(b->Null(), b->cfg),
+          [&](const auto& req) { return b->Apply(req).diagnostics; });
+}
+
+// Update: the changed tree written into the version, then read back.
+void BM_IncludeApplyUpdate(benchmark::State& st) {
+  IncludeBench* b = includeBenchOf(st);
+  if (!b) return;
+  measure(st, *b, b->ApplyRequest(b->state, b->changed_cfg),
+          [&](const auto& req) { return b->Apply(req).diagnostics; });
+}
+
+// Refresh: the tree fetched and stored indented.
+void BM_IncludeRead(benchmark::State& st) {
+  IncludeBench* b = includeBenchOf(st);
+  if (!b) return;
+  measure(st, *b,
+          tf::ReadResourceRequest{.type_name = kIncludeType, .current_state = b->enc(b->state)},
+          [&](const auto& req) { return b->Read(req).diagnostics; });
+}
+
+void includeServing(benchmark::internal::Benchmark* bm) {
+  bm->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+}
+
+BENCHMARK(BM_IncludeApplyCreate)->Apply(includeServing);
+BENCHMARK(BM_IncludeApplyUpdate)->Apply(includeServing);
+BENCHMARK(BM_IncludeRead)->Apply(includeServing);
 
 void servings(benchmark::internal::Benchmark* bm) {
   bm->ArgNames({"plugin", "tree"})
