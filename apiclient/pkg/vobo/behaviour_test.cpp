@@ -1,5 +1,6 @@
 // What the operations share besides the wire format: escaping of identifiers, empty lists,
 // links, checks of activations and edge hostnames, include activation validations, headers.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -501,67 +502,128 @@ TEST_F(Behaviour, FailedIncludeActivationValidationCarriesItsProblem) {
   EXPECT_FALSE(base::Is(plain, ErrComplianceRecordRequired));
 }
 
+// What a rule-tree call gave: its error, or the rules document's text and the answer's other
+// members (its record encoded with an empty tree, and an include update's limits).
+struct TreeAnswer {
+  std::string err;
+  std::string rules;
+  std::string members;
+};
+
+template <class Records>
+std::string membersOf(Records r) {
+  r.Rules = {};
+  std::string out = base::json::Marshal(r).value;
+  if constexpr (requires { r.ResponseHeaders; }) {
+    const auto& h = r.ResponseHeaders;
+    out += " limits " + h.ElementsPerPropertyRemaining + "/" + h.ElementsPerPropertyTotal + " " +
+           h.MaxNestedRulesPerIncludeRemaining + "/" + h.MaxNestedRulesPerIncludeTotal;
+  }
+  return out;
+}
+
+// As the records read it: the rules document is what Marshal of RulesUpdate makes of them.
+template <class Records>
+TreeAnswer viaRecords(base::Result<Records> r) {
+  if (r.err) return {base::Text(r.err)};
+  auto [rules, err] = base::json::Marshal(RulesUpdate{r.value.Comments, r.value.Rules});
+  EXPECT_EQ(err, nullptr);
+  return {"", rules, membersOf(r.value)};
+}
+
+template <class Records, class Text>
+TreeAnswer asText(base::Result<Text> r) {
+  if (r.err) return {base::Text(r.err)};
+  EXPECT_EQ(r.value.Rules.EncodeErr, nullptr);
+  return {"", r.value.Rules.Text, membersOf<Records>(r.value)};
+}
+
+// Each rule-tree call through the records and as text (an update's text call sending its rules
+// as their text).
+struct TreeCall {
+  const char* name;
+  std::function<TreeAnswer(VOBO&)> records, text;
+};
+
+std::vector<TreeCall> treeCalls() {
+  static const auto ctx = base::Background();
+  const GetRuleTreeRequest get{.PropertyID = "prp_1", .PropertyVersion = 3};
+  UpdateRulesRequest put{.PropertyID = "prp_1", .PropertyVersion = 3};
+  put.Rules.Rules.Name = "default";
+  UpdateRulesRequest put_text{.PropertyID = "prp_1", .PropertyVersion = 3};
+  put_text.RulesJSON = R"({"rules":{"name":"default","options":{}}})";
+  const GetIncludeRuleTreeRequest get_inc{
+      .ContractID = "c", .GroupID = "g", .IncludeID = "inc_1", .IncludeVersion = 3};
+  UpdateIncludeRuleTreeRequest put_inc{
+      .ContractID = "c", .GroupID = "g", .IncludeID = "inc_1", .IncludeVersion = 3};
+  put_inc.Rules.Rules.Name = "default";
+  UpdateIncludeRuleTreeRequest put_inc_text = put_inc;
+  put_inc_text.Rules = {};
+  put_inc_text.RulesJSON = put_text.RulesJSON;
+  return {
+      {"GetRuleTree", [=](VOBO& v) { return viaRecords(v.GetRuleTree(ctx, get)); },
+       [=](VOBO& v) { return asText<GetRuleTreeResponse>(v.GetRuleTreeText(ctx, get)); }},
+      {"UpdateRuleTree", [=](VOBO& v) { return viaRecords(v.UpdateRuleTree(ctx, put)); },
+       [=](VOBO& v) { return asText<UpdateRulesResponse>(v.UpdateRuleTreeText(ctx, put_text)); }},
+      {"GetIncludeRuleTree",
+       [=](VOBO& v) { return viaRecords(v.GetIncludeRuleTree(ctx, get_inc)); },
+       [=](VOBO& v) {
+         return asText<GetIncludeRuleTreeResponse>(v.GetIncludeRuleTreeText(ctx, get_inc));
+       }},
+      {"UpdateIncludeRuleTree",
+       [=](VOBO& v) { return viaRecords(v.UpdateIncludeRuleTree(ctx, put_inc)); },
+       [=](VOBO& v) {
+         return asText<UpdateIncludeRuleTreeResponse>(
+             v.UpdateIncludeRuleTreeText(ctx, put_inc_text));
+       }},
+  };
+}
+
 // The tree as text: what the record path would store (the canonical text of the answer's rules
-// document), or its exact error, for answers of every form; and a text sent as the records'
-// encoding goes out byte for byte as they would send it.
+// document) with the same other members, or its exact error, for answers of every form and
+// every rule-tree call.
 TEST_F(Behaviour, RuleTreeAnswersReadAsTextAsTheRecordsReadThem) {
   const char* answers[] = {
       R"({"propertyId":"prp_1","propertyVersion":3,"etag":"e","ruleFormat":"v2023-01-05",
           "rules":{"name":"default","children":[{"name":"c","behaviors":[{"name":"b",
           "options":{"z":[1,2.5,"<&>"],"a":{"y":null,"b":true}}}]}],"comments":"r"},
           "errors":[{"type":"t","behaviorName":"origin"}],"warnings":[null]})",
+      R"({"includeId":"inc_1","includeName":"n","includeType":"MICROSERVICES",
+          "includeVersion":3,"etag":"e","ruleFormat":"v2023-01-05","comments":"c",
+          "rules":{"name":"default","criteria":[{"name":"path","options":{}}]},
+          "errors":[{"type":"t"}],"contractId":"ctr_1"})",
       R"({"comments":"top \u00e9 <x>","rules":{"name":"default"},"accountId":"act_1"})",
       R"({"rules":{"name":"default"},"comments":""})",
       // Left to the records: keys in other cases, unordered variables, null and absent trees.
       R"({"rules":{"Name":"default","variables":[{"name":"B"},{"name":"A"}]},"comments":"c"})",
-      R"({"rules":null,"propertyId":"prp_1"})",
+      R"({"rules":null,"propertyId":"prp_1","includeId":"inc_1"})",
       R"({"propertyId":"prp_1"})",
-      R"({"Rules":{"name":"x"},"RULEFORMAT":"latest"})",
+      R"({"Rules":{"name":"x"},"RULEFORMAT":"latest","IncludeName":"n"})",
       // Failures: a tree or an envelope member of the wrong type, a document of another type,
       // broken JSON.
       R"({"rules":{"name":5}})",
       R"({"rules":{"name":"n","behaviors":{"name":"b"}}})",
       R"({"rules":{"name":"n"},"propertyVersion":"3"})",
+      R"({"rules":{"name":"n"},"includeVersion":"3"})",
+      R"({"rules":{"name":"n"},"includeType":5})",
       R"({"rules":{"name":"n"},"errors":{"type":"t"}})",
       R"([{"rules":{"name":"n"}}])",
       R"({"rules":{"name":"n"})",
   };
-  auto recordsText = [](const std::string& comments, const Rules& rules) {
-    auto [text, err] = base::json::Marshal(RulesUpdate{comments, rules});
-    EXPECT_EQ(err, nullptr);
-    return text;
-  };
-  for (const char* body : answers) {
-    answer(200, body);
-    GetRuleTreeRequest get{.PropertyID = "prp_1", .PropertyVersion = 3};
-    auto [records, rerr] = client_->GetRuleTree(base::Background(), get);
-    auto [text, terr] = client_->GetRuleTreeText(base::Background(), get);
-    ASSERT_EQ(base::Text(terr), base::Text(rerr)) << body;
-    if (!rerr) {
-      EXPECT_EQ(text.Rules.Text, recordsText(records.Comments, records.Rules)) << body;
-      EXPECT_EQ(text.Rules.EncodeErr, nullptr);
-      EXPECT_EQ(text.PropertyID, records.PropertyID);
-      EXPECT_EQ(text.PropertyVersion, records.PropertyVersion);
-      EXPECT_EQ(text.Etag, records.Etag);
-      EXPECT_EQ(text.RuleFormat, records.RuleFormat);
-      EXPECT_EQ(text.Comments, records.Comments);
-      EXPECT_EQ(text.AccountID, records.AccountID);
-      EXPECT_EQ(text.Errors.size(), records.Errors.size());
-      EXPECT_EQ(text.Warnings.size(), records.Warnings.size());
-    }
-
-    UpdateRulesRequest put{.PropertyID = "prp_1", .PropertyVersion = 3};
-    put.Rules.Rules.Name = "default";
-    auto [urecords, uerr] = client_->UpdateRuleTree(base::Background(), put);
-    put.RulesJSON = R"({"rules":{"name":"default","options":{}}})";
-    auto [utext, uterr] = client_->UpdateRuleTreeText(base::Background(), put);
-    ASSERT_EQ(base::Text(uterr), base::Text(uerr)) << body;
-    if (!uerr) {
-      EXPECT_EQ(utext.Rules.Text, recordsText(urecords.Comments, urecords.Rules)) << body;
-      EXPECT_EQ(utext.PropertyVersion, urecords.PropertyVersion);
-      EXPECT_EQ(utext.RuleFormat, urecords.RuleFormat);
-      EXPECT_EQ(utext.Comments, urecords.Comments);
-      EXPECT_EQ(utext.Errors.size(), urecords.Errors.size());
+  const std::map<std::string, std::string> limits = {
+      {"x-limit-elements-per-property-remaining", "7"},
+      {"x-limit-elements-per-property-limit", "9"},
+      {"x-limit-max-nested-rules-per-include-remaining", "2"},
+      {"x-limit-max-nested-rules-per-include-limit", "4"}};
+  for (const TreeCall& call : treeCalls()) {
+    for (const char* body : answers) {
+      SCOPED_TRACE(std::string(call.name) + " " + body);
+      answer(200, body, limits);
+      TreeAnswer records = call.records(*client_);
+      TreeAnswer text = call.text(*client_);
+      EXPECT_EQ(text.err, records.err);
+      EXPECT_EQ(text.rules, records.rules);
+      EXPECT_EQ(text.members, records.members);
     }
   }
 }
@@ -571,23 +633,67 @@ TEST_F(Behaviour, RulesSentAsTextGoAsTheRecordsWouldSendThem) {
   const std::string text =
       R"({"comments":"c <&>","rules":{"name":"default","options":{"is_secure":true},)"
       R"("children":[{"name":"c","behaviors":[{"name":"b","options":{"a":1,"z":[true,null]}}]}]}})";
-  UpdateRulesRequest req{.PropertyID = "prp_1", .PropertyVersion = 2, .ValidateRules = true};
-  ASSERT_EQ(base::json::Unmarshal(text, req.Rules), nullptr);
-  ASSERT_EQ(client_->UpdateRuleTree(base::Background(), req).err, nullptr);
-  const RecordedRequest viaRecords = last();
+  // Each update through its records, then with the text in their place (the records then
+  // neither checked nor encoded: an empty rule would fail the check), then with neither.
+  struct Update {
+    const char* name;
+    std::function<base::error(RulesUpdate rules, std::string json)> records, text;
+  };
+  const auto ctx = base::Background();
+  auto property = [&](RulesUpdate rules, std::string json) {
+    return UpdateRulesRequest{.PropertyID = "prp_1",
+                              .PropertyVersion = 2,
+                              .ValidateRules = true,
+                              .Rules = std::move(rules),
+                              .RulesJSON = std::move(json)};
+  };
+  auto include = [&](RulesUpdate rules, std::string json) {
+    return UpdateIncludeRuleTreeRequest{.ContractID = "c",
+                                        .GroupID = "g",
+                                        .IncludeID = "inc_1",
+                                        .IncludeVersion = 2,
+                                        .Rules = std::move(rules),
+                                        .RulesJSON = std::move(json)};
+  };
+  const Update updates[] = {
+      {"UpdateRuleTree",
+       [&](RulesUpdate r, std::string j) {
+         return client_->UpdateRuleTree(ctx, property(std::move(r), std::move(j))).err;
+       },
+       [&](RulesUpdate r, std::string j) {
+         return client_->UpdateRuleTreeText(ctx, property(std::move(r), std::move(j))).err;
+       }},
+      {"UpdateIncludeRuleTree",
+       [&](RulesUpdate r, std::string j) {
+         return client_->UpdateIncludeRuleTree(ctx, include(std::move(r), std::move(j))).err;
+       },
+       [&](RulesUpdate r, std::string j) {
+         return client_->UpdateIncludeRuleTreeText(ctx, include(std::move(r), std::move(j))).err;
+       }},
+  };
+  RulesUpdate rules;
+  ASSERT_EQ(base::json::Unmarshal(text, rules), nullptr);
+  const std::string canonical = base::json::Marshal(rules).value;
+  for (const Update& u : updates) {
+    SCOPED_TRACE(u.name);
+    ASSERT_EQ(u.records(rules, ""), nullptr);
+    const RecordedRequest viaRecords = last();
+    ASSERT_EQ(u.text({}, canonical), nullptr);
+    EXPECT_EQ(last().Body, viaRecords.Body);
+    EXPECT_EQ(last().Path, viaRecords.Path);
+    EXPECT_EQ(last().RawQuery, viaRecords.RawQuery);
+    EXPECT_EQ(last().Header.Get("Content-Type"), viaRecords.Header.Get("Content-Type"));
+    ASSERT_EQ(u.records({}, canonical), nullptr);
+    EXPECT_EQ(last().Body, viaRecords.Body);
 
-  req.RulesJSON = base::json::Marshal(req.Rules).value;
-  req.Rules = {};  // neither checked nor encoded: an empty rule would fail the check
-  ASSERT_EQ(client_->UpdateRuleTreeText(base::Background(), req).err, nullptr);
-  EXPECT_EQ(last().Body, viaRecords.Body);
-  EXPECT_EQ(last().Path, viaRecords.Path);
-  EXPECT_EQ(last().RawQuery, viaRecords.RawQuery);
-  EXPECT_EQ(last().Header.Get("Content-Type"), viaRecords.Header.Get("Content-Type"));
-  EXPECT_EQ(client_->UpdateRuleTree(base::Background(), req).err, nullptr);
-  EXPECT_EQ(last().Body, viaRecords.Body);
-
-  req.RulesJSON.clear();
-  EXPECT_EQ(base::Text(client_->UpdateRuleTreeText(base::Background(), req).err),
+    // Neither: the records' check refuses the empty rule, whichever call.
+    const size_t sent = server_->Count();
+    base::error refused = u.records({}, "");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(base::Text(u.text({}, "")), base::Text(refused));
+    EXPECT_EQ(server_->Count(), sent);
+  }
+  EXPECT_EQ(base::Text(client_->UpdateRuleTreeText(ctx, property({}, "")).err),
             "updating rule tree: struct validation:\nName: cannot be blank");
 }
 

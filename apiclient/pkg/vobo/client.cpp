@@ -4,6 +4,16 @@ namespace vobo {
 
 namespace ops {
 VOBO_OPERATIONS(OPERATION_ROW, OPERATION_ROW_CTX)
+
+// The include tree update read as text: its row, with the after-step on the text answer.
+struct UpdateIncludeRuleTreeText
+    : operation::For<UpdateIncludeRuleTreeRequest, UpdateIncludeRuleTreeTextResponse> {
+  static constexpr operation::Row row = [] {
+    operation::Row r = UpdateIncludeRuleTree::row;
+    r.after = AfterBy<&includeRuleTreeLimits>;
+    return r;
+  }();
+};
 }  // namespace ops
 
 // Defined here rather than in the class, so that only this file compiles the rows.
@@ -27,6 +37,17 @@ base::Result<GetRuleTreeTextResponse> vobo::GetRuleTreeText(const base::Context&
 base::Result<UpdateRulesTextResponse> vobo::UpdateRuleTreeText(const base::Context& ctx,
                                                                const UpdateRulesRequest& params) {
   return exec_.Run<UpdateRulesTextResponse>(ctx, ops::UpdateRuleTree::row, params);
+}
+
+base::Result<GetIncludeRuleTreeTextResponse> vobo::GetIncludeRuleTreeText(
+    const base::Context& ctx, const GetIncludeRuleTreeRequest& params) {
+  return exec_.Run<GetIncludeRuleTreeTextResponse>(ctx, ops::GetIncludeRuleTree::row, params);
+}
+
+base::Result<UpdateIncludeRuleTreeTextResponse> vobo::UpdateIncludeRuleTreeText(
+    const base::Context& ctx, const UpdateIncludeRuleTreeRequest& params) {
+  return exec_.Run<UpdateIncludeRuleTreeTextResponse>(ctx, ops::UpdateIncludeRuleTreeText::row,
+                                                      params);
 }
 
 std::string ruleFormatMediaType(std::string_view ruleFormat) {

@@ -7,6 +7,7 @@
 
 #include "apiclient/pkg/vobo/response.h"
 #include "apiclient/pkg/vobo/rules.h"
+#include "apiclient/pkg/vobo/ruletree.h"
 #include "apiclient/pkg/vobo/types.h"
 #include "base/errors/errors.h"
 #include "base/json/json.h"
@@ -215,6 +216,18 @@ KORVEL_JSON_RECORD(GetIncludeRuleTreeResponse, VOBO_RESPONSE_IDS, VOBO_RESPONSE_
                    (IncludeName, "includeName"), (IncludeType, "includeType"),
                    (IncludeVersion, "includeVersion"), (RuleFormat, "ruleFormat"), (Rules, "rules"))
 
+// GetIncludeRuleTreeResponse with the tree as text (the record's own Rules stays empty).
+struct GetIncludeRuleTreeTextResponse : GetIncludeRuleTreeResponse {
+  RulesDocumentText Rules;
+
+  // Decodes as GetIncludeRuleTreeResponse does, with its errors.
+  base::error UnmarshalJSON(std::string_view data);
+};
+KORVEL_JSON_RECORD(GetIncludeRuleTreeTextResponse, VOBO_RESPONSE_IDS, VOBO_RESPONSE_PROBLEMS,
+                   (Comments, "comments", omitempty), (Etag, "etag"), (IncludeID, "includeId"),
+                   (IncludeName, "includeName"), (IncludeType, "includeType"),
+                   (IncludeVersion, "includeVersion"), (RuleFormat, "ruleFormat"), (Rules, "rules"))
+
 struct UpdateIncludeRuleTreeRequest {
   std::string ContractID;
   bool DryRun = false;
@@ -224,6 +237,8 @@ struct UpdateIncludeRuleTreeRequest {
   RulesUpdate Rules;
   std::string ValidateMode;
   bool ValidateRules = false;
+  // As UpdateRulesRequest::RulesJSON: sent as it stands in place of Rules.
+  std::string RulesJSON;
 
   base::error Validate() const;
 };
@@ -249,6 +264,18 @@ struct UpdateIncludeRuleTreeResponse : Response {
   UpdateIncludeResponseHeaders ResponseHeaders;
 };
 KORVEL_JSON_RECORD(UpdateIncludeRuleTreeResponse, VOBO_RESPONSE_IDS, VOBO_RESPONSE_PROBLEMS,
+                   (Comments, "comments", omitempty), (Etag, "etag"), (IncludeID, "includeId"),
+                   (IncludeName, "includeName"), (IncludeType, "includeType"),
+                   (IncludeVersion, "includeVersion"), (RuleFormat, "ruleFormat"), (Rules, "rules"))
+
+// UpdateIncludeRuleTreeResponse with the tree as text (the record's own Rules stays empty).
+struct UpdateIncludeRuleTreeTextResponse : UpdateIncludeRuleTreeResponse {
+  RulesDocumentText Rules;
+
+  // Decodes as UpdateIncludeRuleTreeResponse does, with its errors.
+  base::error UnmarshalJSON(std::string_view data);
+};
+KORVEL_JSON_RECORD(UpdateIncludeRuleTreeTextResponse, VOBO_RESPONSE_IDS, VOBO_RESPONSE_PROBLEMS,
                    (Comments, "comments", omitempty), (Etag, "etag"), (IncludeID, "includeId"),
                    (IncludeName, "includeName"), (IncludeType, "includeType"),
                    (IncludeVersion, "includeVersion"), (RuleFormat, "ruleFormat"), (Rules, "rules"))

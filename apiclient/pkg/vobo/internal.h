@@ -58,7 +58,15 @@ void ruleFormatAccept(const Req& params, tavrix::Header& h) {
 }
 
 // A rule tree update's body: its rules record, or their text as it stands.
-void rulesBody(const void* req, operation::Body& b);
+template <class Req>
+void rulesBody(const void* req, operation::Body& b) {
+  const auto& r = *static_cast<const Req*>(req);
+  if (r.RulesJSON.empty()) {
+    b.Refer(r.Rules);
+  } else {
+    b.Raw(r.RulesJSON);
+  }
+}
 
 // The "Retry-After" seconds of an activations answer; 0 when absent or not a number.
 int retryAfterSeconds(const session::Response& resp);
@@ -113,6 +121,10 @@ class vobo final : public VOBO {
                                                         const GetRuleTreeRequest& params) override;
   base::Result<UpdateRulesTextResponse> UpdateRuleTreeText(
       const base::Context& ctx, const UpdateRulesRequest& params) override;
+  base::Result<GetIncludeRuleTreeTextResponse> GetIncludeRuleTreeText(
+      const base::Context& ctx, const GetIncludeRuleTreeRequest& params) override;
+  base::Result<UpdateIncludeRuleTreeTextResponse> UpdateIncludeRuleTreeText(
+      const base::Context& ctx, const UpdateIncludeRuleTreeRequest& params) override;
 
  private:
   operation::Executor exec_;

@@ -109,7 +109,7 @@
                QueryIfSet<&R::ValidateMode>("validateMode"),                                       \
                QueryBy<&validateRulesQuery<R>>("validateRules"),                                   \
                QueryIfSet<&R::DryRun>("dryRun")},                                                  \
-     .breakLine = true, .body = &rulesBody))                                                       \
+     .breakLine = true, .body = &rulesBody<R>))                                                    \
                                                                                                    \
   /* Activations of property versions. */                                                          \
   OP(GetActivations, GetActivationsResponse, GetActivationsRequest,                                \
@@ -237,7 +237,7 @@
                QueryIfSet<&R::ValidateMode>("validateMode"),                                       \
                QueryBy<&validateRulesQuery<R>>("validateRules"),                                   \
                QueryIfSet<&R::DryRun>("dryRun")},                                                  \
-     .body = BodyMember<&R::Rules>, .after = AfterBy<&includeRuleTreeLimits>))                     \
+     .body = &rulesBody<R>, .after = AfterBy<&includeRuleTreeLimits>))                             \
   OP(ListIncludeParents, ListIncludeParentsResponse, ListIncludeParentsRequest,                    \
      ErrListIncludeParents, "list Include Parents",                                                \
     (.method = "GET", .path = "/vobo/v1/includes/%s/parents",                                      \

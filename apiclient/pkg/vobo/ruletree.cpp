@@ -1,4 +1,5 @@
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "apiclient/pkg/vobo/internal.h"
@@ -33,46 +34,20 @@ void rulesThroughRecords(RulesDocumentText& out, std::string comments, Rules rul
   out.EncodeErr = err;
 }
 
-// The answer in one pass where its tree is in the plain form, else through the records.
+// The answer in one pass where its tree is in the plain form, else through its record answer
+// (the base of the text answer).
 template <class Records, class Text>
-base::error decodeRulesAnswer(std::string_view data, Text& out,
-                              void (*copy)(Records& from, Text& to)) {
+base::error decodeRulesAnswer(std::string_view data, Text& out) {
+  static_assert(std::is_base_of_v<Records, Text>);
   if (!base::json::UnmarshalFields(data, out) && !out.Rules.Text.empty()) {
     finishRulesDocument(out.Rules, out.Comments);
     return nullptr;
   }
   out = Text{};
-  Records records;
+  Records& records = out;
   if (auto err = base::json::Unmarshal(data, records)) return err;
-  copy(records, out);
   rulesThroughRecords(out.Rules, records.Comments, std::move(records.Rules));
   return nullptr;
-}
-
-void copyRuleTreeAnswer(GetRuleTreeResponse& from, GetRuleTreeTextResponse& to) {
-  to.AccountID = std::move(from.AccountID);
-  to.ContractID = std::move(from.ContractID);
-  to.GroupID = std::move(from.GroupID);
-  to.Errors = std::move(from.Errors);
-  to.Warnings = std::move(from.Warnings);
-  to.PropertyID = std::move(from.PropertyID);
-  to.PropertyVersion = from.PropertyVersion;
-  to.Etag = std::move(from.Etag);
-  to.RuleFormat = std::move(from.RuleFormat);
-  to.Comments = from.Comments;
-}
-
-void copyUpdateAnswer(UpdateRulesResponse& from, UpdateRulesTextResponse& to) {
-  to.AccountID = std::move(from.AccountID);
-  to.ContractID = std::move(from.ContractID);
-  to.Comments = from.Comments;
-  to.GroupID = std::move(from.GroupID);
-  to.PropertyID = std::move(from.PropertyID);
-  to.PropertyVersion = from.PropertyVersion;
-  to.Etag = std::move(from.Etag);
-  to.RuleFormat = std::move(from.RuleFormat);
-  to.Errors = std::move(from.Errors);
-  to.Warnings = std::move(from.Warnings);
 }
 
 }  // namespace
@@ -84,21 +59,25 @@ base::error RulesDocumentText::UnmarshalJSON(std::string_view raw) {
   return nullptr;
 }
 
+base::Result<std::string> RulesDocumentText::Indented(std::string_view indent) const {
+  if (EncodeErr) return {{}, EncodeErr};
+  return base::json::Indent(Text, "", indent);
+}
+
 base::error GetRuleTreeTextResponse::UnmarshalJSON(std::string_view data) {
-  return decodeRulesAnswer<GetRuleTreeResponse>(data, *this, &copyRuleTreeAnswer);
+  return decodeRulesAnswer<GetRuleTreeResponse>(data, *this);
 }
 
 base::error UpdateRulesTextResponse::UnmarshalJSON(std::string_view data) {
-  return decodeRulesAnswer<UpdateRulesResponse>(data, *this, &copyUpdateAnswer);
+  return decodeRulesAnswer<UpdateRulesResponse>(data, *this);
 }
 
-void rulesBody(const void* req, operation::Body& b) {
-  const auto& r = *static_cast<const UpdateRulesRequest*>(req);
-  if (r.RulesJSON.empty()) {
-    b.Refer(r.Rules);
-  } else {
-    b.Raw(r.RulesJSON);
-  }
+base::error GetIncludeRuleTreeTextResponse::UnmarshalJSON(std::string_view data) {
+  return decodeRulesAnswer<GetIncludeRuleTreeResponse>(data, *this);
+}
+
+base::error UpdateIncludeRuleTreeTextResponse::UnmarshalJSON(std::string_view data) {
+  return decodeRulesAnswer<UpdateIncludeRuleTreeResponse>(data, *this);
 }
 
 base::error RuleBehavior::Validate() const {
@@ -186,7 +165,7 @@ base::error UpdateIncludeRuleTreeRequest::Validate() const {
       {"GroupID", validation::Validate(GroupID, validation::Required)},
       {"IncludeID", validation::Validate(IncludeID, validation::Required)},
       {"IncludeVersion", validation::Validate(IncludeVersion, validation::Required)},
-      {"Rules", validation::Validate(Rules)},
+      {"Rules", RulesJSON.empty() ? validation::Validate(Rules) : base::error()},
       {"ValidateMode", validation::Validate(ValidateMode, validation::In(RuleValidateModeFast,
                                                                          RuleValidateModeFull))},
   }

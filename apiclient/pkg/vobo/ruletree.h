@@ -45,17 +45,15 @@ struct RulesDocumentText {
   // Encoding the records failed (the tree was read through them); Text is then empty.
   base::error EncodeErr;
 
+  // The document as MarshalIndent(document, "", indent) of the records writes it, or EncodeErr.
+  base::Result<std::string> Indented(std::string_view indent) const;
+
   base::error UnmarshalJSON(std::string_view raw);
 };
 
-// GetRuleTreeResponse with the tree as text.
-struct GetRuleTreeTextResponse : Response {
-  std::string PropertyID;
-  int64_t PropertyVersion = 0;
-  std::string Etag;
-  std::string RuleFormat;
+// GetRuleTreeResponse with the tree as text (the record's own Rules stays empty).
+struct GetRuleTreeTextResponse : GetRuleTreeResponse {
   RulesDocumentText Rules;
-  std::string Comments;
 
   // Decodes as GetRuleTreeResponse does, with its errors.
   base::error UnmarshalJSON(std::string_view data);
@@ -100,19 +98,9 @@ KORVEL_JSON_RECORD(UpdateRulesResponse, (AccountID, "accountId"), (ContractID, "
                    (RuleFormat, "ruleFormat"), (Rules, "rules"), (Errors, "errors", omitempty),
                    (Warnings, "warnings", omitempty))
 
-// UpdateRulesResponse with the tree as text.
-struct UpdateRulesTextResponse {
-  std::string AccountID;
-  std::string ContractID;
-  std::string Comments;
-  std::string GroupID;
-  std::string PropertyID;
-  int64_t PropertyVersion = 0;
-  std::string Etag;
-  std::string RuleFormat;
+// UpdateRulesResponse with the tree as text (the record's own Rules stays empty).
+struct UpdateRulesTextResponse : UpdateRulesResponse {
   RulesDocumentText Rules;
-  std::vector<std::shared_ptr<Error>> Errors;
-  std::vector<std::shared_ptr<Error>> Warnings;
 
   // Decodes as UpdateRulesResponse does, with its errors.
   base::error UnmarshalJSON(std::string_view data);

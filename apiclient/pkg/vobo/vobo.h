@@ -34,12 +34,17 @@ class VOBO {
 
   VOBO_OPERATIONS(OPERATION_VIRTUAL, OPERATION_VIRTUAL_CTX)
 
-  // GetRuleTree and UpdateRuleTree with the answer's tree as the canonical text of its rules
-  // document rather than records (the same calls, checks and errors).
+  // GetRuleTree, UpdateRuleTree and their include twins with the answer's tree as the
+  // canonical text of its rules document rather than records (the same calls, checks and
+  // errors).
   virtual base::Result<GetRuleTreeTextResponse> GetRuleTreeText(
       const base::Context& ctx, const GetRuleTreeRequest& params) = 0;
   virtual base::Result<UpdateRulesTextResponse> UpdateRuleTreeText(
       const base::Context& ctx, const UpdateRulesRequest& params) = 0;
+  virtual base::Result<GetIncludeRuleTreeTextResponse> GetIncludeRuleTreeText(
+      const base::Context& ctx, const GetIncludeRuleTreeRequest& params) = 0;
+  virtual base::Result<UpdateIncludeRuleTreeTextResponse> UpdateIncludeRuleTreeText(
+      const base::Context& ctx, const UpdateIncludeRuleTreeRequest& params) = 0;
 };
 
 // The header that asks the API for prefixed identifiers ("prp_", "ctr_", ...).

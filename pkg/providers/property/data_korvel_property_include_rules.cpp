@@ -66,7 +66,7 @@ Diagnostics dataPropertyIncludeRulesRead(const base::Context& ctx, sdk::schema::
   auto [version, verr] = tf::GetIntValue("version", d);
   if (verr) return sdk::diag::FromErr(verr);
 
-  auto [tree, err] = op.API().GetIncludeRuleTree(
+  auto [tree, err] = op.API().GetIncludeRuleTreeText(
       op.Ctx(), vobo::GetIncludeRuleTreeRequest{.ContractID = contract_id,
                                                 .GroupID = group_id,
                                                 .IncludeID = include_id,
@@ -74,8 +74,7 @@ Diagnostics dataPropertyIncludeRulesRead(const base::Context& ctx, sdk::schema::
                                                 .ValidateRules = true});
   if (err) return sdk::diag::FromErr(err);
 
-  auto [rules, rules_err] = base::json::MarshalIndent(
-      vobo::RulesUpdate{.Comments = tree.Comments, .Rules = tree.Rules}, "", " ");
+  auto [rules, rules_err] = tree.Rules.Indented(" ");
   if (rules_err) return sdk::diag::FromErr(rules_err);
   auto [rule_errors, errors_err] = problemsText(tree.Errors);
   if (errors_err) return sdk::diag::FromErr(errors_err);
@@ -83,7 +82,7 @@ Diagnostics dataPropertyIncludeRulesRead(const base::Context& ctx, sdk::schema::
   if (warnings_err) return sdk::diag::FromErr(warnings_err);
 
   if (auto set_err = tf::SetAttrs(d, {{"name", Any(tree.IncludeName)},
-                                      {"rules", Any(rules)},
+                                      {"rules", Any(std::move(rules))},
                                       {"rule_format", Any(tree.RuleFormat)},
                                       {"type", Any(std::string(tree.IncludeType.value))},
                                       {"rule_errors", Any(rule_errors)},

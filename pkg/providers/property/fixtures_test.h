@@ -8,9 +8,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
+#include "apiclient/pkg/vobo/rules.h"
 #include "base/cache/cache.h"
+#include "base/json/json.h"
 #include "base/log/log.h"
 #include "pkg/korvel/meta.h"
 
@@ -36,6 +40,41 @@ inline korvel::MetaPtr NewMeta(session::testing::FakeAPI& api,
       .cache_enabled = cache_enabled,
       .cache = std::make_shared<base::cache::Cache>(),
   });
+}
+
+// A rules document of every member of every record of a tree, in three forms: in order (the
+// one-pass writer's), with unordered variables and with a key in another letter case (both
+// left to the records).
+inline std::vector<std::string> RuleTreeForms() {
+  const std::string every = R"({"comments":"top <&> é","rules":{
+      "name":"default","options":{"is_secure":true},"comments":"rule \"c\"\n",
+      "advancedOverride":"<xml/>","uuid":"u-1","templateUuid":"t-1","templateLink":"/t",
+      "criteriaMustSatisfy":"any","criteriaLocked":true,
+      "customOverride":{"name":"o","overrideId":"cbo_1"},
+      "behaviors":[{"name":"origin","locked":true,"uuid":"b-1","templateUuid":"bt",
+        "options":{"s":"x\u00e9\t\"\\<>&\u2028","i":80,"f":2.5,"t":true,"n":null,
+                   "a":[1,"two",[false],{"k":"v"}],"o":{"z":1,"a":{"b":[]}}}},
+        {"name":"empty","options":{}},{"name":"none","options":null}],
+      "criteria":[{"name":"path","options":{"values":["/a/*"],"matchOperator":"MATCHES_ONE_OF"}}],
+      "variables":[{"name":"PMUSER_A","value":"1","description":"d","hidden":true,
+                    "sensitive":false},
+                   {"name":"PMUSER_B","value":null,"description":null,"hidden":false,
+                    "sensitive":true}],
+      "children":[{"name":"c1","behaviors":[{"name":"b","options":{"k":"v"}}],
+                   "children":[{"name":"g","criteria":[],"unknown":{"x":1}}]},
+                  {"name":"c2","children":[]}]}})";
+  std::string unordered = every;
+  unordered.replace(unordered.find("PMUSER_A"), 8, "PMUSER_Z");
+  std::string other_case = every;
+  other_case.replace(other_case.find("\"name\":\"c2\""), 6, "\"Name\"");
+  return {every, unordered, other_case};
+}
+
+// What the records make of a rules document: its encoding, indented when an indent is given.
+inline std::string ViaRecords(std::string_view text, std::string_view indent = {}) {
+  vobo::RulesUpdate doc;
+  EXPECT_EQ(base::json::Unmarshal(text, doc), nullptr) << text;
+  return base::json::MarshalIndent(doc, "", indent).value;
 }
 
 }  // namespace providers::property::testing

@@ -202,18 +202,18 @@ base::error updateRules(const base::Context& ctx, vobo::VOBO& client, ResourceDa
   auto [rule_format, format_err] = tf::GetStringValue("rule_format", d);
   if (format_err) return format_err;
 
-  vobo::RulesUpdate rules;
-  if (auto err = base::json::Unmarshal(rules_json, rules)) {
-    return base::Errorf("unmarshalling rules failed: %s", err);
-  }
+  // As the property sends them; the answer's tree is not needed, so it is read as text.
+  auto [rules, rules_to_send_err] = rulesToSend(rules_json);
+  if (rules_to_send_err) return base::Errorf("unmarshalling rules failed: %s", rules_to_send_err);
   auto rules_ctx = session::ContextWithOptions(
       ctx, {session::WithContextHeaders(buildRuleFormatHeader(rule_format))});
-  auto [resp, err] = client.UpdateIncludeRuleTree(
+  auto [resp, err] = client.UpdateIncludeRuleTreeText(
       rules_ctx, vobo::UpdateIncludeRuleTreeRequest{.ContractID = sc.contract_id,
                                                     .GroupID = sc.group_id,
                                                     .IncludeID = d->Id(),
                                                     .IncludeVersion = version,
-                                                    .Rules = std::move(rules)});
+                                                    .Rules = std::move(rules.records),
+                                                    .RulesJSON = std::move(rules.json)});
   return err;
 }
 
@@ -233,7 +233,7 @@ Diagnostics resourcePropertyIncludeRead(const base::Context& ctx, ResourceData* 
   if (err) return sdk::diag::Errorf("%s read: %s", ErrPropertyInclude, err);
   const vobo::Include& include = got.Include;
 
-  auto [tree, tree_err] = op.API().GetIncludeRuleTree(
+  auto [tree, tree_err] = op.API().GetIncludeRuleTreeText(
       op.Ctx(), vobo::GetIncludeRuleTreeRequest{.ContractID = sc.contract_id,
                                                 .GroupID = sc.group_id,
                                                 .IncludeID = d->Id(),
@@ -241,8 +241,7 @@ Diagnostics resourcePropertyIncludeRead(const base::Context& ctx, ResourceData* 
                                                 .ValidateRules = true});
   if (tree_err) return sdk::diag::Errorf("%s read: %s", ErrPropertyInclude, tree_err);
 
-  auto [rules, rules_err] = base::json::MarshalIndent(
-      vobo::RulesUpdate{.Comments = tree.Comments, .Rules = tree.Rules}, "", "  ");
+  auto [rules, rules_err] = tree.Rules.Indented("  ");
   if (rules_err) return sdk::diag::Errorf("%s read: %s", ErrPropertyInclude, rules_err);
 
   auto [rule_errors, errors_err] = propertyIncludeProblemsText(tree.Errors);
@@ -253,7 +252,7 @@ Diagnostics resourcePropertyIncludeRead(const base::Context& ctx, ResourceData* 
   if (!rule_warnings.empty()) op.Log().Errorf("Include has rule warnings: %s", rule_warnings);
 
   if (auto set_err = tf::SetAttrs(
-          d, {{"rules", Any(rules)},
+          d, {{"rules", Any(std::move(rules))},
               {"name", Any(include.IncludeName)},
               {"type", Any(std::string(include.IncludeType.value))},
               {"rule_format", Any(tree.RuleFormat)},

@@ -115,6 +115,7 @@ class FakeIncludes {
                    v.rule_format = rule_format_of(r.Header.Get("Content-Type"));
                    rule_writes.push_back({r.Header.Get("Content-Type"), r.RawQuery, v.number});
                  }
+                 if (!rules_answer.empty()) return out.JSON(rules_answer);
                  // The platform's rendering: its own member order and spacing, and a member
                  // that the records do not declare.
                  json rules = v.rules;
@@ -202,6 +203,8 @@ class FakeIncludes {
   };
   std::vector<RuleWrite> rule_writes;
   json rule_errors;  // null: none
+  // The answer of every rule tree call, when set (the version's tree otherwise).
+  std::string rules_answer;
   json parents = json::parse(R"({"properties":{"items":[]}})");
   std::map<std::string, json> referenced;  // "prp_1/3" -> include items
   json available = json::object();         // the "include" object of external-resources

@@ -7,12 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "pkg/providers/property/fixtures_test.h"
 #include "pkg/providers/property/resource_korvel_property_include_fake_test.h"
 
 namespace providers::property {
 namespace {
 
 using namespace includetest;  // NOLINT(google-build-using-namespace)
+using korvel::testing::JoinLines;
 using ::testing::HasSubstr;
 
 TEST(SuppressDefaultRules, OnlyTheBareDefaultRuleWhenTheConfigurationLeavesRulesOut) {
@@ -282,6 +284,81 @@ TEST_P(IncludeResource, Import) {
     EXPECT_EQ(Str(s, "rules"), Str(created, "rules")) << c.id;
     EXPECT_EQ(Str(s, "product_id"), "<null>") << c.id;
   }
+}
+
+// As the property's: trees of every form go out as their records would send them (byte for
+// byte) and are stored, by the resource and the rules data source, as the records make them of
+// the answer, indented; a tree the check refuses and an answer that does not decode fail with
+// the records' errors.
+TEST_P(IncludeResource, RuleTreesGoOutAndComeBackAsTheRecordsMakeThem) {
+  using testing::ViaRecords;
+  const std::string rules_path = "/vobo/v1/includes/inc_1/versions/1/rules";
+  const std::string data_cfg =
+      R"({"contract_id":"ctr_1-AB","group_id":"grp_15","include_id":"inc_1","version":1})";
+  Value null = res().Null();
+  for (const std::string& tree : testing::RuleTreeForms()) {
+    SCOPED_TRACE(tree);
+    fake_->Reset();
+    Value state = apply(null, cfg(tree), "create");
+    auto put = sent("PUT", rules_path);
+    ASSERT_EQ(put.size(), 1u);
+    EXPECT_EQ(put[0].Body, ViaRecords(tree));
+    json answer = {{"rules", api_.RulesOf(1)}};
+    answer["rules"]["platformOnly"] = true;
+    EXPECT_EQ(Str(state, "rules"), ViaRecords(answer.dump(), "  "));
+    state = res().Read(state, "refresh");
+    EXPECT_EQ(Str(state, "rules"), ViaRecords(answer.dump(), "  "));
+    Read data = readData("korvel_property_include_rules", data_cfg);
+    EXPECT_EQ(Errors(data.diags), std::vector<std::string>{});
+    EXPECT_EQ(Str(data.state, "rules"), ViaRecords(answer.dump(), " "));
+
+    // Update: the changed tree goes out as the records send it.
+    std::string changed = tree;
+    changed.replace(changed.find("\"i\":80"), 6, "\"i\":81");
+    state = apply(state, cfg(changed), "update");
+    put = sent("PUT", rules_path);
+    ASSERT_EQ(put.size(), 2u);
+    EXPECT_EQ(put[1].Body, ViaRecords(changed));
+    (void)res().Destroy(state, "destroy");
+  }
+
+  // A behaviour without a name: refused by the records' check before the tree is sent.
+  fake_->Reset();
+  auto refused = res().PlanAndApplyErrors(
+      null, cfg(R"({"rules":{"name":"default","behaviors":[{"options":{}}]}})"),
+      "nameless behaviour");
+  EXPECT_THAT(JoinLines(refused), HasSubstr("updating include rule tree: struct validation"));
+  EXPECT_THAT(JoinLines(refused), HasSubstr("Name: cannot be blank"));
+  EXPECT_TRUE(sent("PUT", rules_path).empty());
+
+  // Answers that do not decode: the records' error, whichever way the tree would be read, by
+  // the read, the data source and the update.
+  const char* bad[] = {R"({"ruleFormat":"v2023-01-05","rules":{"name":5}})",
+                       R"({"rules":{"name":"default","children":{"name":"c"}}})",
+                       R"({"rules":{"name":"default"},"includeVersion":"1"})",
+                       R"({"rules":{"name":"default"},"includeType":7})"};
+  Value state = apply(null, cfg(kRules), "create");
+  json changed = json::parse(kRules);
+  changed["rules"]["children"][0]["behaviors"][0]["options"]["ttl"] = "2d";
+  for (const char* answer : bad) {
+    SCOPED_TRACE(answer);
+    vobo::GetIncludeRuleTreeResponse got;
+    base::error want = base::json::Unmarshal(answer, got);
+    ASSERT_NE(want, nullptr);
+    vobo::UpdateIncludeRuleTreeResponse updated;
+    base::error want_update = base::json::Unmarshal(answer, updated);
+    ASSERT_NE(want_update, nullptr);
+    api_.rules_answer = answer;
+    auto read = res().ReadRaw(state);
+    EXPECT_THAT(JoinLines(Errors(read.diagnostics)), HasSubstr(want->Text()));
+    Read data = readData("korvel_property_include_rules", data_cfg);
+    EXPECT_THAT(JoinLines(Errors(data.diags)), HasSubstr(want->Text()));
+    auto update = res().PlanAndApplyErrors(state, cfg(changed.dump()), "update");
+    EXPECT_THAT(JoinLines(update),
+                HasSubstr("property include update: updating include rule tree"));
+    EXPECT_THAT(JoinLines(update), HasSubstr(want_update->Text()));
+  }
+  api_.rules_answer.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, IncludeResource, korvel::testing::BothServings(),

@@ -20,6 +20,7 @@
 #include "apiclient/pkg/session/testing/json.h"
 #include "base/json/json.h"
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/providers/property/fixtures_test.h"
 #include "pkg/providers/property/helpers.h"
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
@@ -623,53 +624,27 @@ TEST_P(PropertyResource, Lifecycle) {
 // as the records make them of the answer, whether the one-pass writer or the records take them;
 // a tree the check refuses and an answer that does not decode fail with the records' errors.
 TEST_P(PropertyResource, RuleTreesGoOutAndComeBackAsTheRecordsMakeThem) {
-  const std::string rich = R"({"comments":"top <&> é","rules":{
-      "name":"default","options":{"is_secure":true},"comments":"rule \"c\"\n",
-      "advancedOverride":"<xml/>","uuid":"u-1","templateUuid":"t-1","templateLink":"/t",
-      "criteriaMustSatisfy":"any","criteriaLocked":true,
-      "customOverride":{"name":"o","overrideId":"cbo_1"},
-      "behaviors":[{"name":"origin","locked":true,"uuid":"b-1","templateUuid":"bt",
-        "options":{"s":"x\u00e9\t\"\\<>&\u2028","i":80,"f":2.5,"t":true,"n":null,
-                   "a":[1,"two",[false],{"k":"v"}],"o":{"z":1,"a":{"b":[]}}}},
-        {"name":"empty","options":{}},{"name":"none","options":null}],
-      "criteria":[{"name":"path","options":{"values":["/a/*"],"matchOperator":"MATCHES_ONE_OF"}}],
-      "variables":[{"name":"PMUSER_A","value":"1","description":"d","hidden":true,
-                    "sensitive":false},
-                   {"name":"PMUSER_B","value":null,"description":null,"hidden":false,
-                    "sensitive":true}],
-      "children":[{"name":"c1","behaviors":[{"name":"b","options":{"k":"v"}}],
-                   "children":[{"name":"g","criteria":[],"unknown":{"x":1}}]},
-                  {"name":"c2","children":[]}]}})";
-  std::string unordered = rich;
-  unordered.replace(unordered.find("PMUSER_A"), 8, "PMUSER_Z");
-  std::string other_case = rich;
-  other_case.replace(other_case.find("\"name\":\"c2\""), 6, "\"Name\"");
-  const std::string* trees[] = {&rich, &unordered, &other_case};
-  auto viaRecords = [](const std::string& text) {
-    vobo::RulesUpdate doc;
-    EXPECT_EQ(base::json::Unmarshal(text, doc), nullptr) << text;
-    return base::json::Marshal(doc).value;
-  };
+  using testing::ViaRecords;
   Value null = Value::Null(type_);
-  for (const std::string* tree : trees) {
+  for (const std::string& tree : testing::RuleTreeForms()) {
     fake_->Reset();
-    Value state = res_->PlanAndApply(null, config(configJSON(*tree, kWww)), "create");
+    Value state = res_->PlanAndApply(null, config(configJSON(tree, kWww)), "create");
     auto put = sent("PUT", "/rules");
-    ASSERT_EQ(put.size(), 1u) << *tree;
-    EXPECT_EQ(put[0].Body, viaRecords(*tree));
+    ASSERT_EQ(put.size(), 1u) << tree;
+    EXPECT_EQ(put[0].Body, ViaRecords(tree));
     json answer = {{"rules", account_.RulesOf(1)}};
     answer["rules"]["platformOnly"] = true;
-    EXPECT_EQ(Str(state, "rules"), viaRecords(answer.dump()));
+    EXPECT_EQ(Str(state, "rules"), ViaRecords(answer.dump()));
     state = res_->Read(state, "refresh");
-    EXPECT_EQ(Str(state, "rules"), viaRecords(answer.dump()));
+    EXPECT_EQ(Str(state, "rules"), ViaRecords(answer.dump()));
 
     // Update: the changed tree goes out as the records send it.
-    std::string changed = *tree;
+    std::string changed = tree;
     changed.replace(changed.find("\"i\":80"), 6, "\"i\":81");
     state = res_->PlanAndApply(state, config(configJSON(changed, kWww)), "update");
     put = sent("PUT", "/rules");
     ASSERT_EQ(put.size(), 2u);
-    EXPECT_EQ(put[1].Body, viaRecords(changed));
+    EXPECT_EQ(put[1].Body, ViaRecords(changed));
     Value gone = Value::Null(type_);
     (void)res_->Apply(state, res_->Plan(state, gone, "destroy"), gone, "destroy");
   }

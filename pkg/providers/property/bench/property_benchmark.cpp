@@ -1,7 +1,8 @@
 // Plan and apply of a korvel_property with a large rule tree, against a loopback fake of the
-// vobo API. Two trees (the `tree` argument): 0 has 5,056 rules (nested four deep, ten behaviours
-// each; about 15 MB of indented JSON), 1 has 4,681 (four levels of eight children, each rule
-// with a path criterion and ten caching behaviours; about 18.7 MB), the size large estates reach.
+// vobo API (and of an include, in process). Two trees (the `tree` argument): 0 has 5,056 rules
+// (nested four deep, ten behaviours each; about 15 MB of indented JSON), 1 has 4,681 (four levels
+// of eight children, each rule with a path criterion and ten caching behaviours; about 18.7 MB),
+// the size large estates reach.
 //
 // Two servings on the product test harness: "InProcess" runs the framework's server in this
 // process (time, and the peak resident memory of the operation measured from a reset high-water
@@ -45,6 +46,7 @@ using session::testing::FakeAPI;
 using session::testing::FakeResponse;
 
 constexpr char kType[] = "korvel_property";
+constexpr char kIncludeType[] = "korvel_property_include";
 
 // ---------------------------------------------------------------------------------------------
 // Resident memory of a process from /proc, with its high-water mark reset between phases.
@@ -138,6 +140,36 @@ class FakeProperty {
   json rules_ = json::object();
 };
 
+// The vobo API of one include with one version; the tree answered is the one last written, spliced
+// into the answer's envelope as sent (so that the fake costs no parse of its own).
+class FakeInclude {
+ public:
+  void Install(FakeAPI& api) {
+    const std::string inc = "/vobo/v1/includes/inc_1";
+    api.Reply("POST", "/vobo/v1/includes", R"({"includeLink":"/vobo/v1/includes/inc_1"})", 201);
+    api.Reply("GET", inc, R"({"includes":{"items":[{"includeId":"inc_1","includeName":"inc",
+        "includeType":"MICROSERVICES","contractId":"ctr_1-AB","groupId":"grp_15",
+        "latestVersion":1,"stagingVersion":null,"productionVersion":null}]}})");
+    api.Reply("GET", inc + "/versions/1", R"({"includeId":"inc_1","versions":{"items":[
+        {"includeVersion":1,"stagingStatus":"INACTIVE","productionStatus":"INACTIVE",
+         "ruleFormat":"v2023-01-05"}]}})");
+    api.Handle("*", inc + "/versions/1/rules", [this](const Call& c, FakeResponse& out) {
+      std::lock_guard lock(mu_);
+      const std::string& body = c.Request.Body;
+      if (c.Request.Method == "PUT" && body.size() > 1 && body.front() == '{') {
+        rules_document_ = body;
+      }
+      out.JSON(R"({"includeId":"inc_1","includeName":"inc","includeType":"MICROSERVICES",)"
+               R"("includeVersion":1,"ruleFormat":"v2023-01-05",)" +
+               rules_document_.substr(1));
+    });
+  }
+
+ private:
+  std::mutex mu_;
+  std::string rules_document_ = R"({"rules":{"name":"default","options":{}}})";
+};
+
 // The rule tree: a root with 5 children, 10 under each, 10 under each of those and 9 under
 // each of the last, every rule with 10 behaviours.
 std::string largeRuleTree(const std::string& changed_behavior_text = "") {
@@ -226,10 +258,11 @@ class Bench {
  public:
   enum class Serving { InProcess, Plugin };
 
-  static Bench& Get(Serving serving, int tree) {
-    static std::unique_ptr<Bench> benches[2][2];
-    auto& b = benches[serving == Serving::Plugin][tree != 0];
-    if (!b) b = std::unique_ptr<Bench>(new Bench(serving, tree != 0));
+  // A property, or an include (its type's own fake).
+  static Bench& Get(Serving serving, int tree, bool include = false) {
+    static std::unique_ptr<Bench> benches[2][2][2];
+    auto& b = benches[serving == Serving::Plugin][tree != 0][include];
+    if (!b) b = std::unique_ptr<Bench>(new Bench(serving, tree != 0, include));
     return *b;
   }
 
@@ -238,7 +271,7 @@ class Bench {
 
   tf::PlanResourceChangeRequest PlanRequest(const Value& prior, const Value& cfg) const {
     tf::PlanResourceChangeRequest req;
-    req.type_name = kType;
+    req.type_name = type_name;
     req.prior_state = enc(prior);
     req.config = enc(cfg);
     req.proposed_new_state = enc(sdk::framework_tests::ProposedNew(res_->block(), prior, cfg));
@@ -260,7 +293,7 @@ class Bench {
   tf::ApplyResourceChangeRequest ApplyRequest(const Value& prior, const Value& cfg,
                                               const tf::PlanResourceChangeResponse& plan) {
     tf::ApplyResourceChangeRequest req;
-    req.type_name = kType;
+    req.type_name = type_name;
     req.prior_state = enc(prior);
     req.planned_state = plan.planned_state;
     req.config = enc(cfg);
@@ -273,6 +306,13 @@ class Bench {
 
   // Configuration as the host sends it.
   Value Config(const std::string& rules) const {
+    if (include_) {
+      json cfg = {
+          {"name", "inc"},          {"contract_id", "1-AB"},        {"group_id", "15"},
+          {"product_id", "Fresca"}, {"rule_format", "v2023-01-05"}, {"type", "MICROSERVICES"},
+          {"rules", rules}};
+      return res_->Config(cfg.dump());
+    }
     json cfg = {{"name", "site"},
                 {"contract_id", "1-AB"},
                 {"group_id", "15"},
@@ -296,22 +336,30 @@ class Bench {
     start();
   }
 
-  // The tree, its configuration, and the state after creating it (made once).
+  // The resource type, the tree, its configuration, and the state after creating it (made
+  // once).
+  const char* const type_name;
   const int tree;
   const std::string rules;
   Value cfg, changed_cfg, state;
 
  private:
-  Bench(Serving serving, int tree_shape)
-      : tree(tree_shape),
+  Bench(Serving serving, int tree_shape, bool include)
+      : type_name(include ? kIncludeType : kType),
+        tree(tree_shape),
         rules(ruleTree(tree_shape)),
+        include_(include),
         serving_(serving == Serving::Plugin ? korvel::testing::Serving::TestHost
                                             : korvel::testing::Serving::InProcess) {
     if (!api_.ok()) {
       error = "the fake API does not start";
       return;
     }
-    property_.Install(api_);
+    if (include) {
+      include_fake_.Install(api_);
+    } else {
+      property_.Install(api_);
+    }
     if (!start()) return;
     cfg = Config(rules);
     changed_cfg = Config(ruleTree(tree, tree == 0 ? "changed" : "2h"));
@@ -337,16 +385,18 @@ class Bench {
     }
     provider_ = std::move(provider);
     pid = provider_->plugin() ? provider_->plugin()->process().pid() : 0;
-    if (!provider_->ServesResource(kType)) {
-      error = "no schema of " + std::string(kType);
+    if (!provider_->ServesResource(type_name)) {
+      error = "no schema of " + std::string(type_name);
       return false;
     }
-    res_ = std::make_unique<korvel::testing::ResourceHarness>(*provider_, kType);
+    res_ = std::make_unique<korvel::testing::ResourceHarness>(*provider_, type_name);
     return true;
   }
 
+  bool include_;
   korvel::testing::Serving serving_;
   FakeProperty property_;
+  FakeInclude include_fake_;
   FakeAPI api_;
   std::unique_ptr<korvel::testing::ProviderHarness> provider_;
   std::unique_ptr<korvel::testing::ResourceHarness> res_;
@@ -427,9 +477,9 @@ void BM_PlanChange(benchmark::State& st) {
           [&](const auto& req) { return b->Plan(req).diagnostics; });
 }
 
-// Create: the property, its hostnames and the rule tree written, then read back.
-void BM_ApplyCreate(benchmark::State& st) {
-  Bench* b = benchOf(st);
+// Create: the property, its hostnames and the rule tree written (the include, then its tree
+// written into version 1), then read back.
+void applyCreate(benchmark::State& st, Bench* b) {
   if (!b) return;
   Value null = Value::Null(b->type());
   auto plan = b->Plan(b->PlanRequest(null, b->cfg));
@@ -438,20 +488,55 @@ void BM_ApplyCreate(benchmark::State& st) {
 }
 
 // Update: the changed tree written into the version, then read back.
-void BM_ApplyUpdate(benchmark::State& st) {
-  Bench* b = benchOf(st);
+void applyUpdate(benchmark::State& st, Bench* b) {
   if (!b) return;
   auto plan = b->Plan(b->PlanRequest(b->state, b->changed_cfg));
   measure(st, *b, b->ApplyRequest(b->state, b->changed_cfg, plan),
           [&](const auto& req) { return b->Apply(req).diagnostics; });
 }
 
-// Refresh: the rule tree fetched and stored in its canonical encoding.
-void BM_Read(benchmark::State& st) {
-  Bench* b = benchOf(st);
+// Refresh: the rule tree fetched and stored in its canonical encoding (the include's indented).
+void refresh(benchmark::State& st, Bench* b) {
   if (!b) return;
-  measure(st, *b, tf::ReadResourceRequest{.type_name = kType, .current_state = b->enc(b->state)},
+  measure(st, *b,
+          tf::ReadResourceRequest{.type_name = b->type_name, .current_state = b->enc(b->state)},
           [&](const auto& req) { return b->Read(req).diagnostics; });
+}
+
+void BM_ApplyCreate(benchmark::State& st) {
+  applyCreate(st, benchOf(st));
+}
+void BM_ApplyUpdate(benchmark::State& st) {
+  applyUpdate(st, benchOf(st));
+}
+void BM_Read(benchmark::State& st) {
+  refresh(st, benchOf(st));
+}
+
+// A korvel_property_include of the caching tree (tree:1's size), in process: its apply and read
+// write and read the tree as the property's do.
+Bench* includeBenchOf(benchmark::State& st) {
+  Bench& b = Bench::Get(Bench::Serving::InProcess, 1, /*include=*/true);
+  if (!b.error.empty()) {
+    st.SkipWithError(b.error.c_str());
+    return nullptr;
+  }
+  st.counters["rules_MB"] = static_cast<double>(b.rules.size()) / 1e6;
+  return &b;
+}
+
+void BM_IncludeApplyCreate(benchmark::State& st) {
+  applyCreate(st, includeBenchOf(st));
+}
+void BM_IncludeApplyUpdate(benchmark::State& st) {
+  applyUpdate(st, includeBenchOf(st));
+}
+void BM_IncludeRead(benchmark::State& st) {
+  refresh(st, includeBenchOf(st));
+}
+
+void includeServing(benchmark::internal::Benchmark* bm) {
+  bm->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 }
 
 void servings(benchmark::internal::Benchmark* bm) {
@@ -469,6 +554,9 @@ BENCHMARK(BM_PlanChange)->Apply(servings);
 BENCHMARK(BM_ApplyCreate)->Apply(servings);
 BENCHMARK(BM_ApplyUpdate)->Apply(servings);
 BENCHMARK(BM_Read)->Apply(servings);
+BENCHMARK(BM_IncludeApplyCreate)->Apply(includeServing);
+BENCHMARK(BM_IncludeApplyUpdate)->Apply(includeServing);
+BENCHMARK(BM_IncludeRead)->Apply(includeServing);
 
 }  // namespace
 }  // namespace providers::property
