@@ -328,7 +328,6 @@ Result<std::string> marshal(const TypeInfo& t, const void* v, const MarshalOptio
   if (auto err = enc.err()) return {"", err};
   if (opts.prefix.empty() && opts.indent.empty()) return {std::move(out), nullptr};
   std::string indented;
-  indented.reserve(out.size() * 2);
   appendIndent(indented, out, opts.prefix, opts.indent);
   return {std::move(indented), nullptr};
 }

@@ -949,6 +949,14 @@ TEST(JsonText, CompactIndentValid) {
   auto [i, e2] = base::json::Indent(c, "", "\t");
   ASSERT_EQ(e2, nullptr);
   EXPECT_EQ(i, "{\n\t\"a\": [\n\t\t1,\n\t\t\"<x y>\"\n\t],\n\t\"b\": {}\n}");
+  // Deeper than the first lines and back, numbers and literals whole, spaces between tokens
+  // dropped, a prefix on every line.
+  auto [deep, e3] =
+      base::json::Indent(R"([[[ -1.5e+3 , true ],{"k":[null,{}]}],false])", ">", "..");
+  ASSERT_EQ(e3, nullptr);
+  EXPECT_EQ(deep,
+            "[\n>..[\n>....[\n>......-1.5e+3,\n>......true\n>....],\n>....{\n>......\"k\": "
+            "[\n>........null,\n>........{}\n>......]\n>....}\n>..],\n>..false\n>]");
   EXPECT_EQ(errText(base::json::Indent("[", "", " ").err), "unexpected end of JSON input");
   EXPECT_TRUE(base::json::Valid(" [1, {\"a\": null}] "));
 }

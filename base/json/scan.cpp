@@ -215,10 +215,40 @@ class Checker {
   std::vector<char> stack_;
 };
 
-void newline(std::string& out, std::string_view prefix, std::string_view indent, int depth) {
-  out += '\n';
-  out += prefix;
-  for (int k = 0; k < depth; ++k) out += indent;
+// A line break with its prefix and indentation: cut from one text that grows with the depth,
+// one append per line (a large tree has a line per member).
+class LineBreaks {
+ public:
+  LineBreaks(std::string_view prefix, std::string_view indent) : indent_(indent) {
+    text_ += '\n';
+    text_ += prefix;
+    base_ = text_.size();
+  }
+  void Append(std::string& out, int depth) {
+    const size_t need = base_ + static_cast<size_t>(depth) * indent_.size();
+    while (text_.size() < need) text_ += indent_;
+    out.append(text_.data(), need);
+  }
+
+ private:
+  std::string_view indent_;
+  std::string text_;
+  size_t base_ = 0;
+};
+
+bool endsLiteral(unsigned char c) {
+  switch (c) {
+    case '"':
+    case '{':
+    case '}':
+    case '[':
+    case ']':
+    case ',':
+    case ':':
+      return true;
+    default:
+      return isSpace(c);
+  }
 }
 
 }  // namespace
@@ -390,6 +420,10 @@ void appendCompact(std::string& out, std::string_view data, bool escape) {
 
 void appendIndent(std::string& out, std::string_view data, std::string_view prefix,
                   std::string_view indent) {
+  LineBreaks breaks(prefix, indent);
+  // Room for a deep tree's indentation, since growing a large text copies it (the untouched
+  // part of a large block is address space, not memory).
+  out.reserve(out.size() + data.size() * 3 + 64);
   bool need_indent = false;
   int depth = 0;
   const size_t n = data.size();
@@ -399,7 +433,7 @@ void appendIndent(std::string& out, std::string_view data, std::string_view pref
     if (need_indent && c != '}' && c != ']') {
       need_indent = false;
       ++depth;
-      newline(out, prefix, indent, depth);
+      breaks.Append(out, depth);
     }
     switch (c) {
       case '"': {
@@ -415,7 +449,7 @@ void appendIndent(std::string& out, std::string_view data, std::string_view pref
         break;
       case ',':
         out += c;
-        newline(out, prefix, indent, depth);
+        breaks.Append(out, depth);
         break;
       case ':':
         out += ": ";
@@ -426,12 +460,16 @@ void appendIndent(std::string& out, std::string_view data, std::string_view pref
           need_indent = false;  // empty: stays on one line
         } else {
           --depth;
-          newline(out, prefix, indent, depth);
+          breaks.Append(out, depth);
         }
         out += c;
         break;
-      default:
-        out += c;
+      default: {
+        // A number or literal: its characters at once.
+        size_t start = i;
+        while (i + 1 < n && !endsLiteral(static_cast<unsigned char>(data[i + 1]))) ++i;
+        out.append(data.data() + start, i + 1 - start);
+      }
     }
   }
 }
@@ -462,7 +500,6 @@ Result<std::string> Indent(std::string_view data, std::string_view prefix,
                            std::string_view indent) {
   if (auto err = detail::checkValid(data)) return {"", err};
   std::string out;
-  out.reserve(data.size() * 2);
   detail::appendIndent(out, data, prefix, indent);
   return {std::move(out), nullptr};
 }
