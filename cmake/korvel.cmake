@@ -8,11 +8,6 @@ include(GoogleTest)
 # such a build checks the product code file by file without compiling every test file alone.
 option(KORVEL_UNITY "Compile each target's sources in unity batches" ON)
 option(KORVEL_UNITY_TESTS "Compile test code in unity batches with KORVEL_UNITY off too" OFF)
-# KORVEL_CHECK_ALONE: with unity batches, each source of the libraries (not test code) is also
-# compiled alone for its syntax only (korvel_finish_alone_checks), which finds what a batch
-# hides (an include or a declaration only a sibling file brings) at about 40% of the cost of
-# compiling it alone.
-option(KORVEL_CHECK_ALONE "With unity batches, check that each library source compiles alone" OFF)
 set(KORVEL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a library")
 set(KORVEL_UNITY_TEST_BATCH 4 CACHE STRING "Sources per unity batch of a test binary")
 # korvel_unity(<target> <batch> [TEST]): TEST marks test code.
@@ -61,52 +56,7 @@ function(korvel_library name)
     korvel_test_code(${name})
   else()
     korvel_unity(${name} ${KORVEL_UNITY_BATCH})
-    if(KORVEL_UNITY AND KORVEL_CHECK_ALONE)
-      set_property(GLOBAL APPEND PROPERTY KORVEL_ALONE_LIBRARIES ${name})
-    endif()
   endif()
-endfunction()
-
-# After every package: <library>_alone for each library korvel_library recorded, its sources
-# compiled one by one with the library's flags, usage requirements and precompiled header, for
-# syntax only (cmake/syntax_only leaves an empty object, so that the check is incremental).
-function(korvel_finish_alone_checks)
-  get_property(libraries GLOBAL PROPERTY KORVEL_ALONE_LIBRARIES)
-  foreach(library IN LISTS libraries)
-    get_target_property(dir ${library} SOURCE_DIR)
-    get_target_property(listed ${library} SOURCES)
-    set(sources)
-    foreach(source IN LISTS listed)
-      if(source MATCHES "\\.(cpp|cc)$")
-        get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${dir}")
-        list(APPEND sources "${source}")
-      endif()
-    endforeach()
-    if(NOT sources)
-      continue()
-    endif()
-    set(check ${library}_alone)
-    add_library(${check} OBJECT ${sources})
-    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
-      get_target_property(value ${library} ${property})
-      # The batches' allowance (korvel_unity) is not the check's.
-      list(REMOVE_ITEM value -Wno-subobject-linkage)
-      if(value)
-        set_property(TARGET ${check} PROPERTY ${property} "${value}")
-      endif()
-    endforeach()
-    get_target_property(reuse ${library} PRECOMPILE_HEADERS_REUSE_FROM)
-    get_target_property(own ${library} PRECOMPILE_HEADERS)
-    if(reuse)
-      target_precompile_headers(${check} REUSE_FROM ${reuse})
-    elseif(own)
-      target_precompile_headers(${check} REUSE_FROM ${library})
-    endif()
-    # For the sources the library generates before it compiles.
-    add_dependencies(${check} ${library})
-    set_target_properties(${check} PROPERTIES UNITY_BUILD OFF
-      CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/syntax_only")
-  endforeach()
 endfunction()
 
 # korvel_test(<name> SOURCES <files...> [DEPS <targets...>] [SHARDS <n>] [COST <n>]
