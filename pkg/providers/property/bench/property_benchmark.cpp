@@ -433,15 +433,19 @@ void measure(benchmark::State& st, Bench& b, const Req& req, Run run) {
   if (!failure.empty()) st.SkipWithError(failure.c_str());
 }
 
-Bench* benchOf(benchmark::State& st) {
-  Bench& b =
-      Bench::Get(st.range(0) ? Bench::Serving::Plugin : Bench::Serving::InProcess, st.range(1));
+// The bench, or none when it could not be set up (the case then skips with why).
+Bench* ready(benchmark::State& st, Bench& b) {
   if (!b.error.empty()) {
     st.SkipWithError(b.error.c_str());
     return nullptr;
   }
   st.counters["rules_MB"] = static_cast<double>(b.rules.size()) / 1e6;
   return &b;
+}
+
+Bench* benchOf(benchmark::State& st) {
+  return ready(st, Bench::Get(st.range(0) ? Bench::Serving::Plugin : Bench::Serving::InProcess,
+                              st.range(1)));
 }
 
 // Terraform validates the configuration before each plan.
@@ -516,13 +520,7 @@ void BM_Read(benchmark::State& st) {
 // A korvel_property_include of the caching tree (tree:1's size), in process: its apply and read
 // write and read the tree as the property's do.
 Bench* includeBenchOf(benchmark::State& st) {
-  Bench& b = Bench::Get(Bench::Serving::InProcess, 1, /*include=*/true);
-  if (!b.error.empty()) {
-    st.SkipWithError(b.error.c_str());
-    return nullptr;
-  }
-  st.counters["rules_MB"] = static_cast<double>(b.rules.size()) / 1e6;
-  return &b;
+  return ready(st, Bench::Get(Bench::Serving::InProcess, 1, /*include=*/true));
 }
 
 void BM_IncludeApplyCreate(benchmark::State& st) {
