@@ -378,6 +378,16 @@ class Writer {
     throw NotPlain{};
   }
 
+  // A text member that may be null, written as it stands into out (replacing it).
+  void nullableText(std::string& out) {
+    out.clear();
+    if (nullValue()) {
+      out = "null";
+    } else {
+      textValue(out);
+    }
+  }
+
   bool nullValue() {
     if (end_ - p_ >= 4 && std::memcmp(p_, "null", 4) == 0) {
       p_ += 4;
@@ -622,20 +632,10 @@ class Writer {
       members([&](std::string_view key) {
         if (key == "description") {
           once(0);
-          description.clear();
-          if (nullValue()) {
-            description = "null";
-          } else {
-            textValue(description);
-          }
+          nullableText(description);
         } else if (key == "value") {
           once(1);
-          value.clear();
-          if (nullValue()) {
-            value = "null";
-          } else {
-            textValue(value);
-          }
+          nullableText(value);
         } else if (key == "hidden") {
           once(2);
           hidden = boolValue();

@@ -117,22 +117,12 @@ base::log::Fields getRuleTreeReqFields::Fields() const {
   };
 }
 
-// The answers with the tree as records and as text log alike.
-template <class Answer>
-base::log::Fields ruleTreeAnswerFields(const Answer& r) {
-  return {
-      {"property_id", r.PropertyID},  {"group_id", r.GroupID},
-      {"contract_id", r.ContractID},  {"property_version", r.PropertyVersion},
-      {"rules_format", r.RuleFormat},
-  };
-}
-
 base::log::Fields getRuleTreeResFields::Fields() const {
-  return ruleTreeAnswerFields(*record_);
-}
-
-base::log::Fields getRuleTreeTextResFields::Fields() const {
-  return ruleTreeAnswerFields(*record_);
+  return {
+      {"property_id", record_->PropertyID},  {"group_id", record_->GroupID},
+      {"contract_id", record_->ContractID},  {"property_version", record_->PropertyVersion},
+      {"rules_format", record_->RuleFormat},
+  };
 }
 
 base::log::Fields updateRulesReqFields::Fields() const {
@@ -143,24 +133,15 @@ base::log::Fields updateRulesReqFields::Fields() const {
   };
 }
 
-template <class Answer>
-base::log::Fields updateRulesAnswerFields(const Answer& r) {
-  return {
-      {"account_id", r.AccountID},
-      {"property_id", r.PropertyID},
-      {"group_id", r.GroupID},
-      {"contract_id", r.ContractID},
-      {"property_version", r.PropertyVersion},
-      {"rule_format", r.RuleFormat},
-  };
-}
-
 base::log::Fields updateRulesResFields::Fields() const {
-  return updateRulesAnswerFields(*record_);
-}
-
-base::log::Fields updateRulesTextResFields::Fields() const {
-  return updateRulesAnswerFields(*record_);
+  return {
+      {"account_id", record_->AccountID},
+      {"property_id", record_->PropertyID},
+      {"group_id", record_->GroupID},
+      {"contract_id", record_->ContractID},
+      {"property_version", record_->PropertyVersion},
+      {"rule_format", record_->RuleFormat},
+  };
 }
 
 base::log::Fields getPropertyVersionHostnamesReqFields::Fields() const {

@@ -43,9 +43,9 @@ class mergeLogFields final : public LogFielder {
   std::vector<LogFieldSource> sources_;
 };
 
-// One field record per vobo record that is logged. A record given by reference is read in place
-// (a rule tree is never copied to log it), so it must outlive the source; one handed over as a
-// temporary is moved in and kept.
+// One field record per vobo record that is logged (a text answer logs as the record answer it
+// derives from). A record given by reference is read in place (a rule tree is never copied to
+// log it), so it must outlive the source; one handed over as a temporary is moved in and kept.
 #define PROPERTY_LOG_FIELD_RECORD(NAME, RECORD)                            \
   class NAME final : public LogFielder {                                   \
    public:                                                                 \
@@ -78,10 +78,8 @@ PROPERTY_LOG_FIELD_RECORD(getPropertyVersionsReqFields, GetPropertyVersionsReque
 PROPERTY_LOG_FIELD_RECORD(getPropertyVersionResFields, GetPropertyVersionsResponse)
 PROPERTY_LOG_FIELD_RECORD(getRuleTreeReqFields, GetRuleTreeRequest)
 PROPERTY_LOG_FIELD_RECORD(getRuleTreeResFields, GetRuleTreeResponse)
-PROPERTY_LOG_FIELD_RECORD(getRuleTreeTextResFields, GetRuleTreeTextResponse)
 PROPERTY_LOG_FIELD_RECORD(updateRulesReqFields, UpdateRulesRequest)
 PROPERTY_LOG_FIELD_RECORD(updateRulesResFields, UpdateRulesResponse)
-PROPERTY_LOG_FIELD_RECORD(updateRulesTextResFields, UpdateRulesTextResponse)
 PROPERTY_LOG_FIELD_RECORD(getPropertyVersionHostnamesReqFields, GetPropertyVersionHostnamesRequest)
 PROPERTY_LOG_FIELD_RECORD(getPropertyVersionHostnamesResFields, GetPropertyVersionHostnamesResponse)
 PROPERTY_LOG_FIELD_RECORD(updatePropertyVersionHostnamesReqFields,
