@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/json/blocks.h"
 #include "base/json/internal.h"
 
 namespace base::json::detail {
@@ -16,15 +17,6 @@ namespace {
 
 // Typed values recurse; this bounds the stack they may take (untyped parts never recurse).
 constexpr ptrdiff_t kStackBudget = 1 << 20;
-
-// Bytes that end a plain run inside a string: the closing quote, a backslash, non-ASCII. The
-// input is checked, so every string ends with a quote before the end of the data.
-constexpr std::array<bool, 256> kPlain = [] {
-  std::array<bool, 256> t{};
-  t['"'] = t['\\'] = true;
-  for (int c = 0x80; c < 0x100; ++c) t[c] = true;
-  return t;
-}();
 
 bool asciiEqualFold(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -84,18 +76,21 @@ class Decoder {
     }
   }
 
-  void skipString() {
-    ++i_;
+  // The position of the first byte from at that ends a plain run inside a string: the closing
+  // quote, a backslash, non-ASCII. The input is checked, so every string ends with a quote
+  // before the end of the data.
+  size_t plainEnd(size_t at) const { return blocks::Find<blocks::kHigh>(s_, at, n_); }
+
+  // The closing quote of the string whose contents start at at.
+  size_t closingQuote(size_t at) const {
     for (;;) {
-      const void* q = std::memchr(s_ + i_, '"', n_ - i_);
-      size_t end = static_cast<const char*>(q) - s_;
-      // A quote is escaped when an odd number of backslashes precede it.
-      size_t k = end;
-      while (k > i_ && s_[k - 1] == '\\') --k;
-      i_ = end + 1;
-      if ((end - k) % 2 == 0) return;
+      at = blocks::Find<blocks::kQuoteOrBackslash>(s_, at, n_);
+      if (s_[at] == '"') return at;
+      at += 2;
     }
   }
+
+  void skipString() { i_ = closingQuote(i_ + 1) + 1; }
 
   void skipValue() {
     char c = s_[i_];
@@ -145,26 +140,13 @@ class Decoder {
 
   // Sizes out once for the rest of a string with escapes (from i_ to its closing quote): a
   // text of megabytes would otherwise be copied at each doubling.
-  void reserveText(std::string& out) const {
-    for (size_t at = i_; at < n_;) {
-      const void* q = std::memchr(s_ + at, '"', n_ - at);
-      if (!q) return;
-      const size_t quote = static_cast<size_t>(static_cast<const char*>(q) - s_);
-      size_t slashes = 0;
-      while (quote - slashes > i_ && s_[quote - slashes - 1] == '\\') ++slashes;
-      if (slashes % 2 == 0) {
-        out.reserve(out.size() + (quote - i_));
-        return;
-      }
-      at = quote + 1;
-    }
-  }
+  void reserveText(std::string& out) const { out.reserve(out.size() + (closingQuote(i_) - i_)); }
 
   // Reads the string at i_ into out, replacing invalid UTF-8 and lone surrogates by U+FFFD.
   __attribute__((noinline)) void readString(std::string& out) {
     ++i_;
     size_t start = i_;
-    while (!kPlain[static_cast<unsigned char>(s_[i_])]) ++i_;
+    i_ = plainEnd(i_);
     out.assign(s_ + start, i_ - start);
     if (s_[i_] == '"') {
       ++i_;
@@ -220,8 +202,7 @@ class Decoder {
         continue;
       }
       if (c < 0x80) {
-        size_t run = i_;
-        while (!kPlain[static_cast<unsigned char>(s_[run])]) ++run;
+        const size_t run = plainEnd(i_);
         out.append(s_ + i_, run - i_);
         i_ = run;
         continue;
@@ -244,8 +225,7 @@ class Decoder {
   // A key: a view into the input when it has no escapes, else decoded into scratch.
   std::string_view readKey(std::string& scratch) {
     size_t start = i_ + 1;
-    size_t k = start;
-    while (!kPlain[static_cast<unsigned char>(s_[k])]) ++k;
+    const size_t k = plainEnd(start);
     if (s_[k] == '"') {
       i_ = k + 1;
       return {s_ + start, k - start};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/json/blocks.h"
 #include "base/json/internal.h"
 
 namespace base::json {
@@ -21,13 +22,6 @@ bool isDigit(unsigned char c) {
 bool isHex(unsigned char c) {
   return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-
-constexpr std::array<bool, 256> kStringStop = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[c] = true;
-  t['"'] = t['\\'] = true;
-  return t;
-}();
 
 // An iterative checker (no recursion, so nesting depth costs no stack).
 class Checker {
@@ -135,7 +129,7 @@ class Checker {
   error string() {
     ++i_;
     for (;;) {
-      while (i_ < n_ && !kStringStop[s_[i_]]) ++i_;
+      i_ = blocks::Find<blocks::kControl>(reinterpret_cast<const char*>(s_), i_, n_);
       if (i_ >= n_) return eof();
       unsigned char c = s_[i_];
       if (c == '"') {
@@ -438,7 +432,11 @@ void appendIndent(std::string& out, std::string_view data, std::string_view pref
     switch (c) {
       case '"': {
         size_t start = i++;
-        while (i < n && data[i] != '"') i += data[i] == '\\' ? 2 : 1;
+        for (;;) {
+          i = blocks::Find<blocks::kQuoteOrBackslash>(data.data(), i, n);
+          if (i >= n || data[i] == '"') break;
+          i += 2;
+        }
         out.append(data.data() + start, std::min(i + 1, n) - start);
         break;
       }

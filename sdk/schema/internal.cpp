@@ -5,10 +5,12 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "base/fmt/fmt.h"
+#include "base/json/blocks.h"
 #include "base/json/json.h"
 #include "base/time/time.h"
 #include "base/utf8/utf8.h"
@@ -904,10 +906,9 @@ base::Result<InstanceTimeouts> TimeoutsFromConfig(const Resource& r, const Value
 
 namespace {
 
-// Appends s quoted as nlohmann::json writes a text (ensure_ascii off): false, with out as it
-// was, when s is not valid UTF-8 (the caller then leaves the writing to nlohmann::json).
-// What each byte becomes in a quoted text: 0 itself, 1 the start of a multi-byte sequence, 'u'
-// a \u00XX escape, anything else a short escape with that letter.
+// A text is quoted as nlohmann::json writes it (ensure_ascii off). What each byte becomes: 0
+// itself, 1 the start of a multi-byte sequence, 'u' a \u00XX escape, anything else a short
+// escape with that letter.
 constexpr std::array<char, 256> kPrivateEscape = [] {
   std::array<char, 256> t{};
   for (int c = 0; c < 0x20; ++c) t[c] = 'u';
@@ -922,50 +923,121 @@ constexpr std::array<char, 256> kPrivateEscape = [] {
   return t;
 }();
 
-bool AppendPrivateText(std::string& out, std::string_view s) {
-  // Sized first, then written in place: a planned text can be megabytes of quotes.
+// The bytes an escape adds to the byte it stands for.
+size_t PrivateEscapeExtra(unsigned char c) {
+  const char e = kPrivateEscape[c];
+  return e == 0 || e == 1 ? 0 : e == 'u' ? 5 : 1;
+}
+
+// The size of s quoted (quotes included), or nothing when s is not valid UTF-8 (the caller
+// then leaves the writing to nlohmann::json). A planned text can be megabytes with a quote
+// every few bytes, so the escapes are counted 16 bytes at a time.
+std::optional<size_t> QuotedPrivateSize(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
   size_t extra = 0;
-  for (size_t i = 0; i < n;) {
-    const char e = kPrivateEscape[p[i]];
-    if (e == 0) {
-      ++i;
-    } else if (e == 1) {
-      if (base::utf8::InvalidAt(s, i)) return false;
+  size_t i = 0;
+#if defined(__SSE2__)
+  namespace blocks = base::json::blocks;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i four = _mm_set1_epi8(4);
+  // Per byte, what the escapes of the blocks since the last flush add; a byte adds at most 5 a
+  // block, so 51 blocks fit in it.
+  __m128i counts = zero;
+  __m128i sums = zero;
+  int blocks_counted = 0;
+  while (i + blocks::kSize <= n) {
+    const __m128i v = blocks::Load(s.data() + i);
+    if (const unsigned high = blocks::Bits(v)) {
+      // A multi-byte sequence: the bytes before it one by one, then the sequence checked.
+      for (const size_t at = i + static_cast<size_t>(__builtin_ctz(high)); i < at; ++i) {
+        extra += PrivateEscapeExtra(p[i]);
+      }
+      if (base::utf8::InvalidAt(s, i)) return std::nullopt;
       i += base::utf8::Decode(s, i).size;
-    } else {
-      extra += e == 'u' ? 5 : 1;
-      ++i;
-    }
-  }
-  const size_t start = out.size();
-  out.resize(start + n + extra + 2);
-  char* w = out.data() + start;
-  *w++ = '"';
-  size_t run = 0;
-  for (size_t i = 0; i < n && extra > 0; ++i) {
-    const char e = kPrivateEscape[p[i]];
-    if (e == 0 || e == 1) continue;
-    std::memcpy(w, s.data() + run, i - run);
-    w += i - run;
-    run = i + 1;
-    *w++ = '\\';
-    if (e != 'u') {
-      *w++ = e;
       continue;
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    *w++ = 'u';
-    *w++ = '0';
-    *w++ = '0';
-    *w++ = kHex[p[i] >> 4];
-    *w++ = kHex[p[i] & 0xF];
+    const __m128i control = blocks::Control(v);
+    const __m128i brief = _mm_or_si128(
+        _mm_or_si128(blocks::Eq(v, '\b'), blocks::Eq(v, '\t')),
+        _mm_or_si128(blocks::Eq(v, '\n'), _mm_or_si128(blocks::Eq(v, '\f'), blocks::Eq(v, '\r'))));
+    const __m128i escaped =
+        _mm_or_si128(control, _mm_or_si128(blocks::Eq(v, '"'), blocks::Eq(v, '\\')));
+    counts =
+        _mm_add_epi8(counts, _mm_add_epi8(_mm_and_si128(escaped, one),
+                                          _mm_and_si128(_mm_andnot_si128(brief, control), four)));
+    i += blocks::kSize;
+    if (++blocks_counted == 51) {
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
+      counts = zero;
+      blocks_counted = 0;
+    }
   }
-  std::memcpy(w, s.data() + run, n - run);
-  w += n - run;
-  *w = '"';
-  return true;
+  sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
+  extra += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+           static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
+  while (i < n) {
+    if (p[i] >= 0x80) {
+      if (base::utf8::InvalidAt(s, i)) return std::nullopt;
+      i += base::utf8::Decode(s, i).size;
+      continue;
+    }
+    extra += PrivateEscapeExtra(p[i]);
+    ++i;
+  }
+  return n + extra + 2;
+}
+
+char* WritePrivateEscape(char* w, unsigned char c) {
+  const char e = kPrivateEscape[c];
+  *w++ = '\\';
+  if (e != 'u') {
+    *w++ = e;
+    return w;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::memcpy(w, "u00", 3);
+  w[3] = kHex[c >> 4];
+  w[4] = kHex[c & 0xF];
+  return w + 5;
+}
+
+// Writes s quoted at w, into the QuotedPrivateSize(s) bytes there; returns their end.
+char* WritePrivateText(char* w, std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  *w++ = '"';
+#if defined(__SSE2__)
+  // Each block is stored whole and the output advanced to its first escape: with 16 bytes of
+  // text left, the output has room for 17 more.
+  namespace blocks = base::json::blocks;
+  while (i + blocks::kSize <= n) {
+    const __m128i v = blocks::Load(s.data() + i);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+    const unsigned escaped = blocks::Bits(blocks::Escaped(v));
+    if (escaped == 0) {
+      i += blocks::kSize;
+      w += blocks::kSize;
+      continue;
+    }
+    const auto at = static_cast<size_t>(__builtin_ctz(escaped));
+    w = WritePrivateEscape(w + at, p[i + at]);
+    i += at + 1;
+  }
+#endif
+  for (; i < n; ++i) {
+    const char e = kPrivateEscape[p[i]];
+    if (e == 0 || e == 1) {
+      *w++ = s[i];
+    } else {
+      w = WritePrivateEscape(w, p[i]);
+    }
+  }
+  *w++ = '"';
+  return w;
 }
 
 std::string EncodePrivateSlowly(const PrivateData& p) {
@@ -992,36 +1064,53 @@ std::string EncodePrivateSlowly(const PrivateData& p) {
 }  // namespace
 
 // The bytes nlohmann::json would write (keys in byte order), but the planned values (a rule
-// tree can be megabytes) are quoted straight into the answer rather than copied into a document
-// and dumped.
+// tree can be megabytes) are quoted straight into the answer, sized exactly beforehand, rather
+// than copied into a document and dumped.
 std::string EncodePrivate(const PrivateData& p) {
-  std::string out = "{";
-  if (!p.new_extra.empty()) {
-    size_t bytes = 0;
-    for (const auto& [k, v] : p.new_extra) bytes += k.size() + v.AsString().size() + 6;
-    out.reserve(bytes + 128);
-    out += '"';
-    out += kNewExtraKey;
-    out += "\":{";
-    bool first = true;
-    for (const auto& [k, v] : p.new_extra) {
-      if (!first) out += ',';
-      first = false;
-      if (!AppendPrivateText(out, k)) return EncodePrivateSlowly(p);
-      out += ':';
-      if (!AppendPrivateText(out, v.AsString())) return EncodePrivateSlowly(p);
-    }
-    out += '}';
-  }
+  // The timeouts and the schema version, as nlohmann::json writes them, go after the values.
+  std::string tail;
   if (p.timeouts || !p.schema_version.empty()) {
     PrivateData rest;
     rest.timeouts = p.timeouts;
     rest.schema_version = p.schema_version;
-    std::string tail = EncodePrivateSlowly(rest);
-    if (tail.size() > 2) {
-      if (out.size() > 1) out += ',';
-      out.append(tail, 1, tail.size() - 2);
+    tail = EncodePrivateSlowly(rest);
+  }
+  std::string out = "{";
+  if (!p.new_extra.empty()) {
+    std::vector<size_t> sizes;
+    sizes.reserve(p.new_extra.size() * 2);
+    size_t bytes = kNewExtraKey.size() + tail.size() + 8;
+    for (const auto& [k, v] : p.new_extra) {
+      for (std::string_view text : {std::string_view(k), std::string_view(v.AsString())}) {
+        std::optional<size_t> size = QuotedPrivateSize(text);
+        if (!size) return EncodePrivateSlowly(p);
+        sizes.push_back(*size);
+        bytes += *size + 1;
+      }
     }
+    out.reserve(bytes);
+    out += '"';
+    out += kNewExtraKey;
+    out += "\":{";
+    const size_t* size = sizes.data();
+    auto append = [&](std::string_view text) {
+      const size_t at = out.size();
+      out.resize(at + *size++);
+      WritePrivateText(out.data() + at, text);
+    };
+    bool first = true;
+    for (const auto& [k, v] : p.new_extra) {
+      if (!first) out += ',';
+      first = false;
+      append(k);
+      out += ':';
+      append(v.AsString());
+    }
+    out += '}';
+  }
+  if (tail.size() > 2) {
+    if (out.size() > 1) out += ',';
+    out.append(tail, 1, tail.size() - 2);
   }
   out += '}';
   return out;
