@@ -15,6 +15,21 @@
 namespace base::json::detail {
 namespace {
 
+// What a short escape's letter stands for (the text is checked: no other letter follows a
+// backslash).
+constexpr std::array<char, 256> kUnescaped = [] {
+  std::array<char, 256> t{};
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['/'] = '/';
+  t['b'] = '\b';
+  t['f'] = '\f';
+  t['n'] = '\n';
+  t['r'] = '\r';
+  t['t'] = '\t';
+  return t;
+}();
+
 // Typed values recurse; this bounds the stack they may take (untyped parts never recurse).
 constexpr ptrdiff_t kStackBudget = 1 << 20;
 
@@ -46,7 +61,8 @@ thread_local std::string_view tHookValue;
 
 class Decoder {
  public:
-  explicit Decoder(std::string_view data) : s_(data.data()), n_(data.size()) {}
+  explicit Decoder(std::string_view data, const std::vector<StringSpan>* long_strings = nullptr)
+      : s_(data.data()), n_(data.size()), long_strings_(long_strings) {}
 
   error Run(const TypeInfo& t, void* out) {
     // A decoder entered from a hook of another (a record that decodes its nested values itself)
@@ -91,6 +107,19 @@ class Decoder {
   }
 
   void skipString() { i_ = closingQuote(i_ + 1) + 1; }
+
+  // The closing quote of the string whose contents start at start, from the check's spans when
+  // it is long; the search for it starts at from.
+  size_t stringEnd(size_t start, size_t from) {
+    if (long_strings_) {
+      const std::vector<StringSpan>& spans = *long_strings_;
+      while (next_span_ < spans.size() && spans[next_span_].start < start) ++next_span_;
+      if (next_span_ < spans.size() && spans[next_span_].start == start) {
+        return spans[next_span_].end;
+      }
+    }
+    return closingQuote(from);
+  }
 
   void skipValue() {
     char c = s_[i_];
@@ -138,67 +167,84 @@ class Decoder {
     return {s_ + start, i_ - start};
   }
 
-  // Sizes out once for the rest of a string with escapes (from i_ to its closing quote): a
-  // text of megabytes would otherwise be copied at each doubling.
-  void reserveText(std::string& out) const { out.reserve(out.size() + (closingQuote(i_) - i_)); }
+  // Writes the escape at i_ (a backslash) at w and steps over it; it writes fewer bytes than
+  // the escape's, at most 4.
+  char* unescape(char* w) {
+    const char e = s_[i_ + 1];
+    i_ += 2;
+    if (e != 'u') {
+      *w = kUnescaped[static_cast<unsigned char>(e)];
+      return w + 1;
+    }
+    char32_t r = hex4(i_);
+    i_ += 4;
+    if (r >= 0xD800 && r < 0xE000) {
+      char32_t r2 = 0;
+      if (r < 0xDC00 && i_ + 6 <= n_ && s_[i_] == '\\' && s_[i_ + 1] == 'u' &&
+          (r2 = hex4(i_ + 2)) >= 0xDC00 && r2 < 0xE000) {
+        i_ += 6;
+        r = 0x10000 + ((r - 0xD800) << 10) + (r2 - 0xDC00);
+      } else {
+        r = 0xFFFD;
+      }
+    }
+    std::string rune;
+    utf8::Append(rune, r);
+    std::memcpy(w, rune.data(), rune.size());
+    return w + rune.size();
+  }
 
   // Reads the string at i_ into out, replacing invalid UTF-8 and lone surrogates by U+FFFD.
   __attribute__((noinline)) void readString(std::string& out) {
     ++i_;
-    size_t start = i_;
+    const size_t start = i_;
     i_ = plainEnd(i_);
-    out.assign(s_ + start, i_ - start);
     if (s_[i_] == '"') {
+      out.assign(s_ + start, i_ - start);
       ++i_;
       return;
     }
-    reserveText(out);
-    std::string_view all(s_, n_);
+    // Written in place into the size of the quoted text (a text of megabytes is neither copied
+    // at each doubling nor appended to a piece at a time), which holds it unless a byte is
+    // mended (one byte becomes three).
+    const size_t end = stringEnd(start, i_);
+    out.resize(end - start);
+    char* const begin = out.data();
+    std::memcpy(begin, s_ + start, i_ - start);
+    char* w = begin + (i_ - start);
+    const std::string_view all(s_, n_);
+    while (i_ < end) {
+      if (s_[i_] == '\\') {
+        w = unescape(w);
+      } else {
+        const utf8::Rune r = utf8::Decode(all, i_);
+        if (r.rune == utf8::kRuneError && r.size == 1) {
+          out.resize(static_cast<size_t>(w - begin));
+          readMended(out);
+          return;
+        }
+        std::memcpy(w, s_ + i_, r.size);
+        w += r.size;
+        i_ += r.size;
+      }
+      i_ = blocks::CopyRun<blocks::kHigh>(s_, i_, end, w);
+    }
+    out.resize(static_cast<size_t>(w - begin));
+    i_ = end + 1;
+  }
+
+  // The rest of a string with bytes to mend, from i_, appended to out.
+  __attribute__((noinline)) void readMended(std::string& out) {
+    const std::string_view all(s_, n_);
     for (;;) {
-      unsigned char c = static_cast<unsigned char>(s_[i_]);
+      const auto c = static_cast<unsigned char>(s_[i_]);
       if (c == '"') {
         ++i_;
         return;
       }
       if (c == '\\') {
-        char e = s_[i_ + 1];
-        i_ += 2;
-        switch (e) {
-          case 'b':
-            out += '\b';
-            break;
-          case 'f':
-            out += '\f';
-            break;
-          case 'n':
-            out += '\n';
-            break;
-          case 'r':
-            out += '\r';
-            break;
-          case 't':
-            out += '\t';
-            break;
-          case 'u': {
-            char32_t r = hex4(i_);
-            i_ += 4;
-            if (r >= 0xD800 && r < 0xE000) {
-              if (r < 0xDC00 && i_ + 6 <= n_ && s_[i_] == '\\' && s_[i_ + 1] == 'u') {
-                char32_t r2 = hex4(i_ + 2);
-                if (r2 >= 0xDC00 && r2 < 0xE000) {
-                  i_ += 6;
-                  utf8::Append(out, 0x10000 + ((r - 0xD800) << 10) + (r2 - 0xDC00));
-                  break;
-                }
-              }
-              r = 0xFFFD;
-            }
-            utf8::Append(out, r);
-            break;
-          }
-          default:
-            out += e;  // " \ /
-        }
+        char text[4];
+        out.append(text, static_cast<size_t>(unescape(text) - text));
         continue;
       }
       if (c < 0x80) {
@@ -208,7 +254,7 @@ class Decoder {
         continue;
       }
       auto [r, size] = utf8::Decode(all, i_);
-      if (r == 0xFFFD && size == 1) {
+      if (r == utf8::kRuneError && size == 1) {
         out += "\xEF\xBF\xBD";
       } else {
         out.append(s_ + i_, size);
@@ -732,6 +778,8 @@ class Decoder {
   std::vector<std::string_view> stack_;
   const RecordInfo* record_ = nullptr;
   std::string scratch_;
+  const std::vector<StringSpan>* long_strings_;
+  size_t next_span_ = 0;
 };
 
 }  // namespace
@@ -740,10 +788,11 @@ error unmarshal(std::string_view data, const TypeInfo& t, void* out) {
   ++tPasses.decodes;
   const bool checked =
       data.data() == tHookValue.data() && data.size() == tHookValue.size() && !data.empty();
+  std::vector<StringSpan> long_strings;
   if (!checked) {
-    if (auto err = checkValid(data)) return err;
+    if (auto err = checkValid(data, &long_strings)) return err;
   }
-  return Decoder(data).Run(t, out);
+  return Decoder(data, &long_strings).Run(t, out);
 }
 
 }  // namespace base::json::detail

@@ -19,6 +19,21 @@ bool isSpace(unsigned char c) {
 bool isDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
+bool isShortEscape(unsigned char c) {
+  switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+      return true;
+    default:
+      return false;
+  }
+}
 bool isHex(unsigned char c) {
   return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -26,8 +41,10 @@ bool isHex(unsigned char c) {
 // An iterative checker (no recursion, so nesting depth costs no stack).
 class Checker {
  public:
-  explicit Checker(std::string_view data)
-      : s_(reinterpret_cast<const unsigned char*>(data.data())), n_(data.size()) {}
+  Checker(std::string_view data, std::vector<StringSpan>* long_strings)
+      : s_(reinterpret_cast<const unsigned char*>(data.data())),
+        n_(data.size()),
+        long_strings_(long_strings) {}
 
   error Run() {
     bool want_value = true;
@@ -127,12 +144,13 @@ class Checker {
   }
 
   error string() {
-    ++i_;
+    const size_t start = ++i_;
     for (;;) {
       i_ = blocks::Find<blocks::kControl>(reinterpret_cast<const char*>(s_), i_, n_);
       if (i_ >= n_) return eof();
       unsigned char c = s_[i_];
       if (c == '"') {
+        if (long_strings_ && i_ - start >= kLongString) long_strings_->push_back({start, i_});
         ++i_;
         return nullptr;
       }
@@ -147,7 +165,7 @@ class Checker {
           if (!isHex(s_[i_])) return fail(s_[i_], "in \\u hexadecimal character escape");
           ++i_;
         }
-      } else if (std::strchr("\"\\/bfnrt", e) && e != 0) {
+      } else if (isShortEscape(e)) {
         ++i_;
       } else {
         return fail(e, "in string escape code");
@@ -207,6 +225,7 @@ class Checker {
   size_t n_;
   size_t i_ = 0;
   std::vector<char> stack_;
+  std::vector<StringSpan>* long_strings_;
 };
 
 // A line break with its prefix and indentation: cut from one text that grows with the depth,
@@ -300,9 +319,9 @@ std::string quoteChar(unsigned char c) {
 
 thread_local constinit Passes tPasses;
 
-error checkValid(std::string_view data) {
+error checkValid(std::string_view data, std::vector<StringSpan>* long_strings) {
   ++tPasses.scans;
-  return Checker(data).Run();
+  return Checker(data, long_strings).Run();
 }
 
 bool appendFloat(std::string& out, double f, int bits) {

@@ -1006,35 +1006,13 @@ char* WritePrivateEscape(char* w, unsigned char c) {
 
 // Writes s quoted at w, into the QuotedPrivateSize(s) bytes there; returns their end.
 char* WritePrivateText(char* w, std::string_view s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const size_t n = s.size();
-  size_t i = 0;
-  *w++ = '"';
-#if defined(__SSE2__)
-  // Each block is stored whole and the output advanced to its first escape: with 16 bytes of
-  // text left, the output has room for 17 more.
   namespace blocks = base::json::blocks;
-  while (i + blocks::kSize <= n) {
-    const __m128i v = blocks::Load(s.data() + i);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
-    const unsigned escaped = blocks::Bits(blocks::Escaped(v));
-    if (escaped == 0) {
-      i += blocks::kSize;
-      w += blocks::kSize;
-      continue;
-    }
-    const auto at = static_cast<size_t>(__builtin_ctz(escaped));
-    w = WritePrivateEscape(w + at, p[i + at]);
-    i += at + 1;
-  }
-#endif
-  for (; i < n; ++i) {
-    const char e = kPrivateEscape[p[i]];
-    if (e == 0 || e == 1) {
-      *w++ = s[i];
-    } else {
-      w = WritePrivateEscape(w, p[i]);
-    }
+  *w++ = '"';
+  // The runs between escapes copied whole (s is valid UTF-8, so its other bytes stand as they
+  // are): with the rest of the text to copy, the output has room for one more byte.
+  for (size_t i = blocks::CopyRun<blocks::kControl>(s.data(), 0, s.size(), w); i < s.size();
+       i = blocks::CopyRun<blocks::kControl>(s.data(), i + 1, s.size(), w)) {
+    w = WritePrivateEscape(w, static_cast<unsigned char>(s[i]));
   }
   *w++ = '"';
   return w;
