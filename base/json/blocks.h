@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -49,6 +50,46 @@ inline unsigned StopBits(__m128i v) {
   unsigned bits = Bits(m);
   if constexpr ((stops & kHigh) != 0) bits |= Bits(v);
   return bits;
+}
+
+// The bytes of 64 at p that matter in a string, bit k for byte k.
+struct Chunk {
+  uint64_t backslash;
+  uint64_t quote;
+  uint64_t control;  // below 0x20
+  uint64_t high;     // from 0x80
+  uint64_t letter;   // what may follow a backslash but a u: " \ / b f n r t
+};
+inline constexpr size_t kChunk = 64;
+
+inline Chunk Masks(const char* p) {
+  Chunk c{};
+  for (unsigned k = 0; k < 4; ++k) {
+    const __m128i v = Load(p + 16 * k);
+    const __m128i q = Eq(v, '"');
+    const __m128i b = Eq(v, '\\');
+    const __m128i letter = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(q, b), _mm_or_si128(Eq(v, '/'), Eq(v, 'b'))),
+        _mm_or_si128(_mm_or_si128(Eq(v, 'f'), Eq(v, 'n')), _mm_or_si128(Eq(v, 'r'), Eq(v, 't'))));
+    const unsigned shift = 16 * k;
+    c.backslash |= uint64_t(Bits(b)) << shift;
+    c.quote |= uint64_t(Bits(q)) << shift;
+    c.control |= uint64_t(Bits(Control(v))) << shift;
+    c.high |= uint64_t(Bits(v)) << shift;
+    c.letter |= uint64_t(Bits(letter)) << shift;
+  }
+  return c;
+}
+
+// Copies [from, to) to w 16 bytes at a time: reads up to 15 bytes past to and writes up to 15
+// past w's end. Returns w's end.
+inline char* CopyBlocks(const char* s, size_t from, size_t to, char* w) {
+  while (from < to) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), Load(s + from));
+    from += kSize;
+    w += kSize;
+  }
+  return w - (from - to);
 }
 #endif
 

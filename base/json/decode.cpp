@@ -208,12 +208,18 @@ class Decoder {
     // at each doubling nor appended to a piece at a time), which holds it unless a byte is
     // mended (one byte becomes three).
     const size_t end = stringEnd(start, i_);
-    out.resize(end - start);
+    out.resize(end - start + kWriteSlack);
     char* const begin = out.data();
     std::memcpy(begin, s_ + start, i_ - start);
     char* w = begin + (i_ - start);
     const std::string_view all(s_, n_);
-    while (i_ < end) {
+    size_t resume = i_;  // where the chunks may go on
+    for (;;) {
+#if defined(__SSE2__)
+      if (i_ >= resume) w = copyChunks(w, end, resume);
+#endif
+      i_ = blocks::CopyRun<blocks::kHigh>(s_, i_, end, w);
+      if (i_ >= end) break;
       if (s_[i_] == '\\') {
         w = unescape(w);
       } else {
@@ -227,11 +233,47 @@ class Decoder {
         w += r.size;
         i_ += r.size;
       }
-      i_ = blocks::CopyRun<blocks::kHigh>(s_, i_, end, w);
     }
     out.resize(static_cast<size_t>(w - begin));
     i_ = end + 1;
   }
+
+  // What the chunks may write past the text.
+  static constexpr size_t kWriteSlack = 16;
+
+#if defined(__SSE2__)
+  // Writes a string's plain bytes and short escapes from i_ (not inside an escape) 64 at a time,
+  // with no search per escape; returns w past them. Stops at i_ before a chunk with anything
+  // else (non-ASCII, a \u escape), which the chunks resume past, or near the string's end.
+  char* copyChunks(char* w, size_t end, size_t& resume) {
+    // A chunk's copies read up to 15 bytes past it, and its last escape's letter.
+    while (i_ + blocks::kChunk + blocks::kSize <= end) {
+      const blocks::Chunk c = blocks::Masks(s_ + i_);
+      const bool u_next = (c.backslash >> 63) != 0 && s_[i_ + blocks::kChunk] == 'u';
+      if (c.high != 0 || ((c.backslash << 1) & ~c.letter) != 0 || u_next) {
+        resume = i_ + blocks::kChunk;
+        return w;
+      }
+      size_t r = i_;
+      for (uint64_t escapes = c.backslash; escapes != 0;) {
+        const auto at = static_cast<unsigned>(__builtin_ctzll(escapes));
+        const size_t pos = i_ + at;
+        w = blocks::CopyBlocks(s_, r, pos, w);
+        *w++ = kUnescaped[static_cast<unsigned char>(s_[pos + 1])];
+        r = pos + 2;
+        escapes &= ~(uint64_t(3) << at);  // the backslash and a backslash it escapes
+      }
+      const size_t chunk_end = i_ + blocks::kChunk;
+      if (r < chunk_end) {
+        w = blocks::CopyBlocks(s_, r, chunk_end, w);
+        r = chunk_end;
+      }
+      i_ = r;
+    }
+    resume = end;
+    return w;
+  }
+#endif
 
   // The rest of a string with bytes to mend, from i_, appended to out.
   __attribute__((noinline)) void readMended(std::string& out) {

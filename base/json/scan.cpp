@@ -145,14 +145,23 @@ class Checker {
 
   error string() {
     const size_t start = ++i_;
+    auto closed = [&]() -> error {  // i_ past the closing quote
+      if (long_strings_ && i_ - 1 - start >= kLongString) {
+        long_strings_->push_back({start, i_ - 1});
+      }
+      return nullptr;
+    };
+    size_t resume = i_;  // where the chunks may go on
     for (;;) {
+#if defined(__SSE2__)
+      if (i_ >= resume && chunks(resume)) return closed();
+#endif
       i_ = blocks::Find<blocks::kControl>(reinterpret_cast<const char*>(s_), i_, n_);
       if (i_ >= n_) return eof();
       unsigned char c = s_[i_];
       if (c == '"') {
-        if (long_strings_ && i_ - start >= kLongString) long_strings_->push_back({start, i_});
         ++i_;
-        return nullptr;
+        return closed();
       }
       if (c < 0x20) return fail(c, "in string literal");
       ++i_;  // backslash
@@ -172,6 +181,41 @@ class Checker {
       }
     }
   }
+
+#if defined(__SSE2__)
+  // Steps over a string's plain bytes and short escapes from i_ (not inside an escape) 64 at a
+  // time, with no branch per escape: true at its end, i_ past the closing quote. False where
+  // the byte loop goes on, at i_: a chunk with anything else before the end (a control
+  // character, a \u or bad escape, backslashes in a row), which the chunks resume past, or the
+  // last bytes of the text.
+  bool chunks(size_t& resume) {
+    const char* s = reinterpret_cast<const char*>(s_);
+    while (i_ + blocks::kChunk < n_) {
+      const blocks::Chunk c = blocks::Masks(s + i_);
+      const uint64_t letters = c.backslash << 1;
+      const uint64_t quotes = c.quote & ~letters;
+      const uint64_t before = quotes ? (quotes & (0 - quotes)) - 1 : ~uint64_t(0);
+      if (((c.control | (c.backslash & letters) | (letters & ~c.letter)) & before) != 0) {
+        resume = i_ + blocks::kChunk;
+        return false;
+      }
+      if (quotes) {
+        i_ += static_cast<size_t>(__builtin_ctzll(quotes)) + 1;
+        return true;
+      }
+      i_ += blocks::kChunk;
+      if ((c.backslash >> 63) != 0) {  // its letter opens the next chunk
+        if (!isShortEscape(s_[i_])) {
+          resume = --i_ + 2;
+          return false;
+        }
+        ++i_;
+      }
+    }
+    resume = n_;
+    return false;
+  }
+#endif
 
   error number() {
     if (s_[i_] == '-') {
@@ -219,7 +263,9 @@ class Checker {
     msg += context;
     return std::make_shared<SyntaxError>(std::move(msg), int64_t(i_ + 1));
   }
-  error eof() { return std::make_shared<SyntaxError>("unexpected end of JSON input", int64_t(n_)); }
+  error eof() {
+    return std::make_shared<SyntaxError>("unexpected end of JSON input", int64_t(n_));
+  }
 
   const unsigned char* s_;
   size_t n_;
