@@ -81,15 +81,15 @@ inline Chunk Masks(const char* p) {
   return c;
 }
 
-// Copies [from, to) to w 16 bytes at a time: reads up to 15 bytes past to and writes up to 15
-// past w's end. Returns w's end.
+// Copies [from, to) to w 16 bytes at a time (the first 16 however few there are: a run
+// between escapes is mostly shorter): reads up to 16 bytes past to and writes up to 16 past
+// w's end. Returns w's end.
 inline char* CopyBlocks(const char* s, size_t from, size_t to, char* w) {
-  while (from < to) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), Load(s + from));
-    from += kSize;
-    w += kSize;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(w), Load(s + from));
+  for (size_t k = kSize; k < to - from; k += kSize) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + k), Load(s + from + k));
   }
-  return w - (from - to);
+  return w + (to - from);
 }
 #endif
 

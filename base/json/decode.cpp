@@ -246,8 +246,8 @@ class Decoder {
   // with no search per escape; returns w past them. Stops at i_ before a chunk with anything
   // else (non-ASCII, a \u escape), which the chunks resume past, or near the string's end.
   char* copyChunks(char* w, size_t end, size_t& resume) {
-    // A chunk's copies read up to 15 bytes past it, and its last escape's letter.
-    while (i_ + blocks::kChunk + blocks::kSize <= end) {
+    // A chunk's copies read up to 16 bytes past it (its last escape's letter among them).
+    while (i_ + blocks::kChunk + blocks::kSize < end) {
       const blocks::Chunk c = blocks::Masks(s_ + i_);
       const bool u_next = (c.backslash >> 63) != 0 && s_[i_ + blocks::kChunk] == 'u';
       if (c.high != 0 || ((c.backslash << 1) & ~c.letter) != 0 || u_next) {

@@ -1007,12 +1007,29 @@ char* WritePrivateEscape(char* w, unsigned char c) {
 // Writes s quoted at w, into the QuotedPrivateSize(s) bytes there; returns their end.
 char* WritePrivateText(char* w, std::string_view s) {
   namespace blocks = base::json::blocks;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
   *w++ = '"';
   // The runs between escapes copied whole (s is valid UTF-8, so its other bytes stand as they
-  // are): with the rest of the text to copy, the output has room for one more byte.
-  for (size_t i = blocks::CopyRun<blocks::kControl>(s.data(), 0, s.size(), w); i < s.size();
-       i = blocks::CopyRun<blocks::kControl>(s.data(), i + 1, s.size(), w)) {
-    w = WritePrivateEscape(w, static_cast<unsigned char>(s[i]));
+  // are), 64 bytes at a time with no search per escape: the output has room for the rest of
+  // the text and one more byte, so for 16 past a copy while 17 are left to read.
+#if defined(__SSE2__)
+  for (; i + blocks::kChunk + blocks::kSize < n; i += blocks::kChunk) {
+    const blocks::Chunk c = blocks::Masks(s.data() + i);
+    size_t run = i;
+    for (uint64_t escapes = c.quote | c.backslash | c.control; escapes != 0;
+         escapes &= escapes - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctzll(escapes));
+      w = WritePrivateEscape(blocks::CopyBlocks(s.data(), run, at, w), p[at]);
+      run = at + 1;
+    }
+    w = blocks::CopyBlocks(s.data(), run, i + blocks::kChunk, w);
+  }
+#endif
+  for (i = blocks::CopyRun<blocks::kControl>(s.data(), i, n, w); i < n;
+       i = blocks::CopyRun<blocks::kControl>(s.data(), i + 1, n, w)) {
+    w = WritePrivateEscape(w, p[i]);
   }
   *w++ = '"';
   return w;
