@@ -24,8 +24,10 @@ inline bool IsStop(unsigned char c) {
          ((stops & kHigh) != 0 && c >= 0x80);
 }
 
+inline constexpr size_t kSize = 16;   // a block
+inline constexpr size_t kChunk = 64;  // four
+
 #if defined(__SSE2__)
-inline constexpr size_t kSize = 16;
 
 inline __m128i Load(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -60,8 +62,6 @@ struct Chunk {
   uint64_t high;     // from 0x80
   uint64_t letter;   // what may follow a backslash but a u: " \ / b f n r t
 };
-inline constexpr size_t kChunk = 64;
-
 inline Chunk Masks(const char* p) {
   Chunk c{};
   for (unsigned k = 0; k < 4; ++k) {

@@ -151,7 +151,9 @@ class Checker {
       }
       return nullptr;
     };
-    size_t resume = i_;  // where the chunks may go on
+    // Where the chunks may go on: past the first bytes, which end most strings (a chunk costs more
+    // than a short string's own bytes).
+    size_t resume = i_ + blocks::kChunk;
     for (;;) {
 #if defined(__SSE2__)
       if (i_ >= resume && chunks(resume)) return closed();
