@@ -864,6 +864,7 @@ namespace {
 constexpr std::string_view kTimeoutKey = "e2bfb730-ecaa-11e6-8f88-34363bc7c4c0";
 constexpr std::string_view kSchemaVersionKey = "schema_version";
 constexpr std::string_view kNewExtraKey = "_new_extra_shim";
+constexpr std::string_view kConfiguredExtraKey = "_new_extra_configured";
 
 std::string LowerAscii(std::string_view s) {
   std::string out(s);
@@ -986,6 +987,7 @@ std::string EncodePrivateSlowly(const PrivateData& p) {
     for (const auto& [k, v] : p.new_extra) extra[k] = v.AsString();
     j[std::string(kNewExtraKey)] = std::move(extra);
   }
+  if (!p.configured_extra.empty()) j[std::string(kConfiguredExtraKey)] = p.configured_extra;
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -996,10 +998,21 @@ std::string EncodePrivateSlowly(const PrivateData& p) {
 // and dumped.
 std::string EncodePrivate(const PrivateData& p) {
   std::string out = "{";
+  if (!p.configured_extra.empty()) {
+    out += '"';
+    out += kConfiguredExtraKey;
+    out += "\":[";
+    for (size_t i = 0; i < p.configured_extra.size(); ++i) {
+      if (i > 0) out += ',';
+      if (!AppendPrivateText(out, p.configured_extra[i])) return EncodePrivateSlowly(p);
+    }
+    out += ']';
+  }
   if (!p.new_extra.empty()) {
     size_t bytes = 0;
     for (const auto& [k, v] : p.new_extra) bytes += k.size() + v.AsString().size() + 6;
-    out.reserve(bytes + 128);
+    out.reserve(out.size() + bytes + 128);
+    if (out.size() > 1) out += ',';
     out += '"';
     out += kNewExtraKey;
     out += "\":{";
@@ -1063,6 +1076,12 @@ PrivateData DecodePrivate(std::string_view bytes) {
   if (x != members.end() && x->second.IsObject()) {
     for (auto& [key, value] : x->second.MutableObject()) {
       if (value.IsString()) p.new_extra[key] = Value::String(value.TakeString());
+    }
+  }
+  auto c = members.find(std::string(kConfiguredExtraKey));
+  if (c != members.end() && c->second.IsArray()) {
+    for (auto& key : c->second.MutableArray()) {
+      if (key.IsString()) p.configured_extra.push_back(key.TakeString());
     }
   }
   return p;
