@@ -12,6 +12,7 @@
 #include "sdk/plugin/convert.h"
 #include "sdk/plugin/handshake.h"
 #include "sdk/plugin/plugin.h"
+#include "sdk/plugin/spliced.h"
 
 namespace sdk::plugin {
 namespace {
@@ -351,6 +352,80 @@ TEST(Convert, NestedSchemaRoundTrip) {
   EXPECT_EQ(o.block.block_types[0].block.attributes[0].name, "name");
   EXPECT_TRUE(out.provider_meta.has_value());
   EXPECT_TRUE(out.server_capabilities.plan_destroy);
+}
+
+// What the host reads of a spliced answer: its slices joined and parsed as the message.
+template <class Wire>
+Wire ReadSpliced(Wire message) {
+  SplicedAnswer<Wire> answer{std::move(message)};
+  grpc::ByteBuffer buffer;
+  bool own = false;
+  EXPECT_TRUE(
+      (grpc::SerializationTraits<SplicedAnswer<Wire>>::Serialize(answer, &buffer, &own).ok()));
+  std::vector<grpc::Slice> slices;
+  EXPECT_TRUE(buffer.Dump(&slices).ok());
+  std::string bytes;
+  for (const auto& s : slices) bytes.append(reinterpret_cast<const char*>(s.begin()), s.size());
+  Wire read;
+  EXPECT_TRUE(read.ParseFromString(bytes));
+  return read;
+}
+
+TEST(SplicedAnswer, TheHostReadsTheMessageItWasMadeFrom) {
+  const std::string large(kSpliceFromBytes, 'x');
+  // Lengths either side of the threshold and of the varint steps (128, 16,384, 2,097,152).
+  const size_t sizes[] = {
+      0, 1, 127, 128, kSpliceFromBytes - 1, kSpliceFromBytes, 16383 * 5, (size_t{1} << 21) + 3};
+  for (size_t msgpack : sizes) {
+    for (size_t json : {size_t{0}, size_t{5}, kSpliceFromBytes + 1}) {
+      SCOPED_TRACE(std::to_string(msgpack) + "/" + std::to_string(json));
+      pb::PlanResourceChange_Response plan;
+      plan.mutable_planned_state()->set_msgpack(std::string(msgpack, '\x81'));
+      plan.mutable_planned_state()->set_json(std::string(json, '{'));
+      plan.set_planned_private(std::string(msgpack + json, 'p'));
+      plan.add_requires_replace()->add_steps()->set_attribute_name("rules");
+      plan.add_diagnostics()->set_summary("warned");
+      plan.set_legacy_type_system(true);
+      pb::PlanResourceChange_Response sent = plan;
+      EXPECT_TRUE(
+          google::protobuf::util::MessageDifferencer::Equals(ReadSpliced(std::move(plan)), sent));
+    }
+  }
+
+  pb::ApplyResourceChange_Response apply;
+  apply.mutable_new_state()->set_msgpack(large);
+  apply.set_private_(large + "y");
+  apply.add_diagnostics()->set_detail("d");
+  pb::ApplyResourceChange_Response apply_sent = apply;
+  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(ReadSpliced(std::move(apply)),
+                                                                 apply_sent));
+
+  pb::ReadResource_Response read;
+  read.mutable_new_state()->set_msgpack(large);
+  read.set_private_(large);
+  pb::ReadResource_Response read_sent = read;
+  EXPECT_TRUE(
+      google::protobuf::util::MessageDifferencer::Equals(ReadSpliced(std::move(read)), read_sent));
+
+  pb::ReadDataSource_Response data;
+  data.mutable_state()->set_msgpack(large);
+  pb::ReadDataSource_Response data_sent = data;
+  EXPECT_TRUE(
+      google::protobuf::util::MessageDifferencer::Equals(ReadSpliced(std::move(data)), data_sent));
+
+  pb::UpgradeResourceState_Response upgraded;
+  upgraded.mutable_upgraded_state()->set_msgpack(large);
+  pb::UpgradeResourceState_Response upgraded_sent = upgraded;
+  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(ReadSpliced(std::move(upgraded)),
+                                                                 upgraded_sent));
+
+  // An unset value stays unset; an empty answer stays empty.
+  pb::PlanResourceChange_Response bare;
+  bare.set_planned_private(large);
+  pb::PlanResourceChange_Response read_bare = ReadSpliced(pb::PlanResourceChange_Response(bare));
+  EXPECT_FALSE(read_bare.has_planned_state());
+  EXPECT_EQ(read_bare.planned_private(), large);
+  EXPECT_EQ(ReadSpliced(pb::ReadDataSource_Response{}).ByteSizeLong(), 0u);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "sdk/plugin/certs.h"
 #include "sdk/plugin/convert.h"
 #include "sdk/plugin/plugin.h"
+#include "sdk/plugin/spliced.h"
 #include "sdk/plugin/tls_front.h"
 #include "sdk/proto/plugin.grpc.pb.h"
 #include "sdk/proto/tfplugin5.grpc.pb.h"
@@ -679,7 +680,26 @@ class PrebuiltSchemaReactor final : public grpc::ServerUnaryReactor {
 class ProviderService final
     : public pb::Provider::WithRawCallbackMethod_GetSchema<pb::Provider::Service> {
  public:
-  explicit ProviderService(Runner& runner) : runner_(runner) {}
+  explicit ProviderService(Runner& runner) : runner_(runner) {
+    auto call = [](auto method) {
+      return [method](tfprotov5::ProviderServer& p, const base::Context& ctx, auto& r) {
+        return (p.*method)(ctx, std::move(r));
+      };
+    };
+    using S = tfprotov5::ProviderServer;
+    Splice<tfprotov5::UpgradeResourceStateRequest, pb::UpgradeResourceState_Request,
+           pb::UpgradeResourceState_Response>(5, "UpgradeResourceState",
+                                              call(&S::UpgradeResourceState));
+    Splice<tfprotov5::ReadResourceRequest, pb::ReadResource_Request, pb::ReadResource_Response>(
+        9, "ReadResource", call(&S::ReadResource));
+    Splice<tfprotov5::PlanResourceChangeRequest, pb::PlanResourceChange_Request,
+           pb::PlanResourceChange_Response>(10, "PlanResourceChange", call(&S::PlanResourceChange));
+    Splice<tfprotov5::ApplyResourceChangeRequest, pb::ApplyResourceChange_Request,
+           pb::ApplyResourceChange_Response>(11, "ApplyResourceChange",
+                                             call(&S::ApplyResourceChange));
+    Splice<tfprotov5::ReadDataSourceRequest, pb::ReadDataSource_Request,
+           pb::ReadDataSource_Response>(14, "ReadDataSource", call(&S::ReadDataSource));
+  }
 
   grpc::ServerUnaryReactor* GetSchema(grpc::CallbackServerContext* ctx, const grpc::ByteBuffer*,
                                       grpc::ByteBuffer* response) override {
@@ -731,6 +751,33 @@ class ProviderService final
   KORVEL_RPC(Stop, Stop, StopProviderRequest, StopProvider)
 
  private:
+  // The methods whose answers can carry megabytes send them spliced (sdk/plugin/spliced.h):
+  // served as unary streams, so that the answer's type, and how it is serialized, is ours. The
+  // wire is the same for the host. `index` is the method's place in the service, checked by the
+  // types of the handler it holds: a place holding another method is left as it is.
+  template <class PlainReq, class WireReq, class WireResp, class Call>
+  void Splice(int index, const char* rpc, Call call) {
+    using Generated = grpc::internal::RpcMethodHandler<pb::Provider::Service, WireReq, WireResp,
+                                                       google::protobuf::MessageLite,
+                                                       google::protobuf::MessageLite>;
+    if (dynamic_cast<Generated*>(GetHandler(index)) == nullptr) return;
+    using Answer = SplicedAnswer<WireResp>;
+    MarkMethodStreamed(
+        index, new grpc::internal::StreamedUnaryHandler<WireReq, Answer>(
+                   [this, rpc, call](grpc::ServerContext* ctx,
+                                     grpc::ServerUnaryStreamer<WireReq, Answer>* stream) {
+                     WireReq req;
+                     if (!stream->Read(&req)) {
+                       return grpc::Status(grpc::StatusCode::INTERNAL,
+                                           "the request could not be read");
+                     }
+                     Answer answer;
+                     Handle<PlainReq>(runner_, ctx, rpc, std::move(req), &answer.message, call);
+                     stream->Write(answer);
+                     return grpc::Status::OK;
+                   }));
+  }
+
   Runner& runner_;
 };
 

@@ -93,6 +93,18 @@ void Release(tf::DynamicValue& v) {
   v = tf::DynamicValue{};
 }
 
+// The configured values the plan left out of its private data, read from the apply's
+// configuration (an unknown or absent one is left out: the planned value then stands).
+void TakeConfiguredExtra(const detail::ResourceInfo& info, const Value& config,
+                         detail::PrivateData& priv) {
+  for (const auto& key : priv.configured_extra) {
+    auto [target, err] = detail::ParseKey(info, key);
+    if (err || target.count || target.block || !target.schema) continue;
+    Value v = detail::ValueAt(info, config, target);
+    if (v.IsKnown() && !v.IsNull()) priv.new_extra[key] = detail::FlatValue(*target.schema, v);
+  }
+}
+
 // The three values a plan or an apply carries.
 struct Change {
   Value prior;
@@ -497,6 +509,7 @@ class Server final : public tf::ProviderServer {
       replaced = true;
       priv.schema_version = std::to_string(r.SchemaVersion);
       priv.new_extra.clear();
+      priv.configured_extra.clear();
       priv.timeouts = d->Timeouts();
       resp.private_state = detail::EncodePrivate(priv);
     });
@@ -558,6 +571,9 @@ class Server final : public tf::ProviderServer {
       if (r.Timeouts) priv.timeouts = timeouts;
       priv.schema_version = std::to_string(r.SchemaVersion);
       priv.new_extra = std::move(plan.new_extra);
+      for (auto& key : plan.configured_extra) {
+        if (priv.new_extra.erase(key) > 0) priv.configured_extra.push_back(std::move(key));
+      }
       resp.planned_private = detail::EncodePrivate(priv);
     });
     if (!planned) resp.planned_state = std::move(req.proposed_new_state);
@@ -597,6 +613,7 @@ class Server final : public tf::ProviderServer {
         return;
       }
       detail::PrivateData priv = detail::DecodePrivate(req.planned_private);
+      TakeConfiguredExtra(*info, config, priv);
       InstanceTimeouts timeouts = TimeoutsOf(r, priv, destroy ? prior : config);
       const std::any meta = provider_->Meta();
       auto d = std::make_shared<ResourceData>(info);

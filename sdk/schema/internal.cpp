@@ -866,6 +866,7 @@ namespace {
 constexpr std::string_view kTimeoutKey = "e2bfb730-ecaa-11e6-8f88-34363bc7c4c0";
 constexpr std::string_view kSchemaVersionKey = "schema_version";
 constexpr std::string_view kNewExtraKey = "_new_extra_shim";
+constexpr std::string_view kConfiguredExtraKey = "_new_extra_configured";
 
 std::string LowerAscii(std::string_view s) {
   std::string out(s);
@@ -1053,6 +1054,7 @@ std::string EncodePrivateSlowly(const PrivateData& p) {
     for (const auto& [k, v] : p.new_extra) extra[k] = v.AsString();
     j[std::string(kNewExtraKey)] = std::move(extra);
   }
+  if (!p.configured_extra.empty()) j[std::string(kConfiguredExtraKey)] = p.configured_extra;
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -1070,29 +1072,48 @@ std::string EncodePrivate(const PrivateData& p) {
     rest.schema_version = p.schema_version;
     tail = EncodePrivateSlowly(rest);
   }
-  std::string out = "{";
-  if (!p.new_extra.empty()) {
-    std::vector<size_t> sizes;
-    sizes.reserve(p.new_extra.size() * 2);
-    size_t bytes = kNewExtraKey.size() + tail.size() + 8;
-    for (const auto& [k, v] : p.new_extra) {
-      for (std::string_view text : {std::string_view(k), std::string_view(v.AsString())}) {
-        std::optional<size_t> size = QuotedPrivateSize(text);
-        if (!size) return EncodePrivateSlowly(p);
-        sizes.push_back(*size);
-        bytes += *size + 1;
-      }
+  // Each text's quoted size, the keys' of the configured values first.
+  std::vector<size_t> sizes;
+  sizes.reserve(p.configured_extra.size() + p.new_extra.size() * 2);
+  size_t bytes = kConfiguredExtraKey.size() + kNewExtraKey.size() + tail.size() + 16;
+  auto size = [&](std::string_view text) {
+    std::optional<size_t> quoted = QuotedPrivateSize(text);
+    if (quoted) {
+      sizes.push_back(*quoted);
+      bytes += *quoted + 1;
     }
-    out.reserve(bytes);
+    return quoted.has_value();
+  };
+  for (const auto& key : p.configured_extra) {
+    if (!size(key)) return EncodePrivateSlowly(p);
+  }
+  for (const auto& [k, v] : p.new_extra) {
+    if (!size(k) || !size(v.AsString())) return EncodePrivateSlowly(p);
+  }
+  std::string out;
+  out.reserve(bytes);
+  out += '{';
+  const size_t* next = sizes.data();
+  auto append = [&](std::string_view text) {
+    const size_t at = out.size();
+    out.resize(at + *next++);
+    WritePrivateText(out.data() + at, text);
+  };
+  if (!p.configured_extra.empty()) {
+    out += '"';
+    out += kConfiguredExtraKey;
+    out += "\":[";
+    for (size_t i = 0; i < p.configured_extra.size(); ++i) {
+      if (i > 0) out += ',';
+      append(p.configured_extra[i]);
+    }
+    out += ']';
+  }
+  if (!p.new_extra.empty()) {
+    if (out.size() > 1) out += ',';
     out += '"';
     out += kNewExtraKey;
     out += "\":{";
-    const size_t* size = sizes.data();
-    auto append = [&](std::string_view text) {
-      const size_t at = out.size();
-      out.resize(at + *size++);
-      WritePrivateText(out.data() + at, text);
-    };
     bool first = true;
     for (const auto& [k, v] : p.new_extra) {
       if (!first) out += ',';
@@ -1147,6 +1168,12 @@ PrivateData DecodePrivate(std::string_view bytes) {
   if (x != members.end() && x->second.IsObject()) {
     for (auto& [key, value] : x->second.MutableObject()) {
       if (value.IsString()) p.new_extra[key] = Value::String(value.TakeString());
+    }
+  }
+  auto c = members.find(std::string(kConfiguredExtraKey));
+  if (c != members.end() && c->second.IsArray()) {
+    for (auto& key : c->second.MutableArray()) {
+      if (key.IsString()) p.configured_extra.push_back(key.TakeString());
     }
   }
   return p;

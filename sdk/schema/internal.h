@@ -133,6 +133,10 @@ struct PrivateData {
   std::optional<InstanceTimeouts> timeouts;
   std::string schema_version;
   ExtraValues new_extra;
+  // Keys of configured StateFunc values left out of new_extra: the apply takes them from its own
+  // configuration, which holds the same known values as the plan's, so a planned document is
+  // not carried a second time (quoted) through the plan's answer and the apply's request.
+  std::vector<std::string> configured_extra;
 };
 std::string EncodePrivate(const PrivateData& p);
 PrivateData DecodePrivate(std::string_view bytes);
@@ -144,6 +148,8 @@ struct PlanResult {
   std::vector<values::Path> requires_replace;
   // Configured values of StateFunc attributes that changed, by flat key.
   ExtraValues new_extra;
+  // The keys of new_extra whose value is the configuration's (not a default).
+  std::vector<std::string> configured_extra;
   diag::Diagnostics diags;
 };
 

@@ -153,12 +153,14 @@ class Planner {
     // The value a StateFunc was given, kept for the private data of a planned change (its
     // flat text is made only then: texts can be large).
     std::optional<Value> extra;
+    bool configured_extra = false;
     if (config.IsUnknown()) {
       cand = Value::Unknown(type);
     } else if (!config.IsNull()) {
       cand = config;
       if (s.StateFunc) {
         extra = config;
+        configured_extra = true;
         cand = FromState(s, config, s.StateFunc(ToAny(info_, s, config)));
       }
     } else {
@@ -218,7 +220,10 @@ class Planner {
     if (Suppressed(chain, &s, key, os, ns))
       return prior.type().IsDynamic() ? Value::Null(type) : prior;
     if (force_new) Replace(path, set_path);
-    if (extra && !set_path) result.new_extra[key] = FlatValue(s, *extra);
+    if (extra && !set_path) {
+      result.new_extra[key] = FlatValue(s, *extra);
+      if (configured_extra) result.configured_extra.push_back(key);
+    }
     return cand;
   }
 

@@ -279,6 +279,8 @@ TEST(PrivateDataTest, WrittenAsTheJSONDocumentAndReadBack) {
       nlohmann::json want = nlohmann::json::object();
       want["schema_version"] = p.schema_version;
       want["_new_extra_shim"] = {{"rules", text}, {"a\"key", "x"}};
+      p.configured_extra = {"z.0.text", "a\"b"};
+      want["_new_extra_configured"] = p.configured_extra;
       if (with_timeouts) {
         InstanceTimeouts t;
         t.values.Create = base::time::Duration::FromNanoseconds(60'000'000'000);
@@ -290,6 +292,7 @@ TEST(PrivateDataTest, WrittenAsTheJSONDocumentAndReadBack) {
       detail::PrivateData back = detail::DecodePrivate(got);
       EXPECT_EQ(back.schema_version, "1");
       EXPECT_EQ(back.timeouts.has_value(), with_timeouts);
+      EXPECT_EQ(back.configured_extra, p.configured_extra);
       if (base::utf8::Valid(text)) {
         EXPECT_EQ(back.new_extra["rules"].AsString(), text);
       }

@@ -201,8 +201,11 @@ TEST(PlanTest, CreatePlansDefaultsStateFuncsAndUnknownComputedValues) {
   EXPECT_TRUE(rule.GetAttr("uid").IsUnknown());
   const Value& host = p.GetAttr("hosts").Elements()[0];
   EXPECT_TRUE(host.GetAttr("alias").IsUnknown());
-  EXPECT_NE(resp.planned_private.find("\"_new_extra_shim\":{\"prefix_id\":\"1\"}"),
+  // The configured text is named, not carried: the apply reads it from its configuration.
+  EXPECT_NE(resp.planned_private.find("\"_new_extra_configured\":[\"prefix_id\"]"),
             std::string::npos)
+      << resp.planned_private;
+  EXPECT_EQ(resp.planned_private.find("_new_extra_shim"), std::string::npos)
       << resp.planned_private;
   EXPECT_NE(resp.planned_private.find("\"schema_version\":\"0\""), std::string::npos);
   EXPECT_NE(resp.planned_private.find("\"create\":60000000000"), std::string::npos);
@@ -216,7 +219,7 @@ TEST(PlanTest, StateFuncTextsKeptOrMadePlanAlike) {
     const char* prior_prefix;  // none: a new object
     const char* configured;
     const char* planned;
-    const char* extra;  // the private data's value of prefix_id; none: left out
+    const char* extra;  // what the apply reads of prefix_id; none: not in the private data
   };
   const Case cases[] = {
       {"made on create", nullptr, "1", "p_1", "1"},
@@ -237,9 +240,16 @@ TEST(PlanTest, StateFuncTextsKeptOrMadePlanAlike) {
     const bool has_extra = resp.planned_private.find("prefix_id") != std::string::npos;
     EXPECT_EQ(has_extra, c.extra != nullptr) << c.name << ": " << resp.planned_private;
     if (c.extra) {
-      EXPECT_NE(resp.planned_private.find("\"prefix_id\":\"" + std::string(c.extra) + "\""),
-                std::string::npos)
-          << c.name << ": " << resp.planned_private;
+      Any seen;
+      f.b.create = [&](const base::Context&, ResourceData* d) {
+        seen = d->Get("prefix_id");
+        d->SetId("t-9");
+        return diag::Diagnostics{};
+      };
+      f.b.update = f.b.create;
+      auto applied = f.Apply(prior, f.Decode(resp.planned_state), config, resp.planned_private);
+      ASSERT_FALSE(tf::HasError(applied.diagnostics)) << c.name;
+      EXPECT_EQ(seen, Any(c.extra)) << c.name;
     }
   }
 }
@@ -440,6 +450,42 @@ TEST(ApplyTest, CreateSeesConfiguredValuesAndStoresTheNewState) {
   // Computed values nobody set are null, not unknown.
   EXPECT_TRUE(s.GetAttr("rule").Elements()[0].GetAttr("uid").IsNull());
   EXPECT_TRUE(resp.legacy_type_system);
+}
+
+// A configured value the plan names is read from the apply's configuration; one it carries (as
+// earlier plans did) is read from the private data; otherwise the planned value stands.
+TEST(ApplyTest, ConfiguredStateFuncValuesAreWhatTheApplyReads) {
+  struct Case {
+    const char* name;
+    const char* planned_private;
+    Value configured;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"named", R"({"_new_extra_configured":["prefix_id"]})", Value::String("1"), "1"},
+      {"named, absent from the configuration", R"({"_new_extra_configured":["prefix_id"]})",
+       Value::Null(Type::String()), "p_1"},
+      {"named twice, and a key the schema lacks",
+       R"({"_new_extra_configured":["prefix_id","nope.0",7,"prefix_id"]})", Value::String("1"),
+       "1"},
+      {"carried", R"({"_new_extra_shim":{"prefix_id":"9"}})", Value::String("1"), "9"},
+      {"neither", "{}", Value::String("1"), "p_1"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    Value config = f.V(kConfig).WithAttr("prefix_id", c.configured);
+    Value planned =
+        f.Decode(f.Plan(Value::Null(f.thing->ImpliedType()), f.V(kConfig)).planned_state);
+    Any seen;
+    f.b.create = [&](const base::Context&, ResourceData* d) {
+      seen = d->Get("prefix_id");
+      d->SetId("t-9");
+      return diag::Diagnostics{};
+    };
+    auto resp = f.Apply(Value::Null(f.thing->ImpliedType()), planned, config, c.planned_private);
+    ASSERT_FALSE(tf::HasError(resp.diagnostics)) << c.name << ": " << DiagText(resp.diagnostics);
+    EXPECT_EQ(seen, Any(c.seen)) << c.name;
+  }
 }
 
 TEST(ApplyTest, CreateFailingAfterSetIdKeepsTheResource) {
