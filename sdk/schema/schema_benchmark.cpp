@@ -1,7 +1,7 @@
 // The framework's hot paths on large inputs: planning a resource with a 5,000-element nested
 // list (decode, plan, CustomizeDiff, encode), answering the schema of a provider with 5,000
-// attributes from cold declarations, and writing and reading private data that holds an
-// 18.7 MB indented JSON text.
+// attributes from cold declarations, writing and reading private data that holds an 18.7 MB
+// indented JSON text, and reading that text as a document.
 #include <algorithm>
 #include <functional>
 
@@ -197,6 +197,25 @@ void BM_DecodePrivateTree(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(bytes.size()) * state.iterations());
 }
 BENCHMARK(BM_DecodePrivateTree)->Unit(benchmark::kMillisecond);
+
+// The same text read as a document (most of its strings a few bytes long), and checked alone.
+void BM_DecodeTreeDocument(benchmark::State& state) {
+  const std::string text = CachingTreeText();
+  for (auto _ : state) {
+    base::json::Value doc;
+    if (base::json::Unmarshal(text, doc)) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
+}
+BENCHMARK(BM_DecodeTreeDocument)->Unit(benchmark::kMillisecond);
+
+void BM_CheckTreeDocument(benchmark::State& state) {
+  const std::string text = CachingTreeText();
+  for (auto _ : state) benchmark::DoNotOptimize(base::json::Valid(text));
+  state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
+}
+BENCHMARK(BM_CheckTreeDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sdk::schema
