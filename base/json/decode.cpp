@@ -9,22 +9,29 @@
 #include <string_view>
 #include <utility>
 
+#include "base/json/blocks.h"
 #include "base/json/internal.h"
 
 namespace base::json::detail {
 namespace {
 
-// Typed values recurse; this bounds the stack they may take (untyped parts never recurse).
-constexpr ptrdiff_t kStackBudget = 1 << 20;
-
-// Bytes that end a plain run inside a string: the closing quote, a backslash, non-ASCII. The
-// input is checked, so every string ends with a quote before the end of the data.
-constexpr std::array<bool, 256> kPlain = [] {
-  std::array<bool, 256> t{};
-  t['"'] = t['\\'] = true;
-  for (int c = 0x80; c < 0x100; ++c) t[c] = true;
+// What a short escape's letter stands for (the text is checked: no other letter follows a
+// backslash).
+constexpr std::array<char, 256> kUnescaped = [] {
+  std::array<char, 256> t{};
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['/'] = '/';
+  t['b'] = '\b';
+  t['f'] = '\f';
+  t['n'] = '\n';
+  t['r'] = '\r';
+  t['t'] = '\t';
   return t;
 }();
+
+// Typed values recurse; this bounds the stack they may take (untyped parts never recurse).
+constexpr ptrdiff_t kStackBudget = 1 << 20;
 
 bool asciiEqualFold(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -54,7 +61,8 @@ thread_local std::string_view tHookValue;
 
 class Decoder {
  public:
-  explicit Decoder(std::string_view data) : s_(data.data()), n_(data.size()) {}
+  explicit Decoder(std::string_view data, const std::vector<StringSpan>* long_strings = nullptr)
+      : s_(data.data()), n_(data.size()), long_strings_(long_strings) {}
 
   error Run(const TypeInfo& t, void* out) {
     // A decoder entered from a hook of another (a record that decodes its nested values itself)
@@ -84,17 +92,33 @@ class Decoder {
     }
   }
 
-  void skipString() {
-    ++i_;
+  // The position of the first byte from at that ends a plain run inside a string: the closing
+  // quote, a backslash, non-ASCII. The input is checked, so every string ends with a quote
+  // before the end of the data.
+  size_t plainEnd(size_t at) const { return blocks::Find<blocks::kHigh>(s_, at, n_); }
+
+  // The closing quote of the string whose contents start at at.
+  size_t closingQuote(size_t at) const {
     for (;;) {
-      const void* q = std::memchr(s_ + i_, '"', n_ - i_);
-      size_t end = static_cast<const char*>(q) - s_;
-      // A quote is escaped when an odd number of backslashes precede it.
-      size_t k = end;
-      while (k > i_ && s_[k - 1] == '\\') --k;
-      i_ = end + 1;
-      if ((end - k) % 2 == 0) return;
+      at = blocks::Find<blocks::kQuoteOrBackslash>(s_, at, n_);
+      if (s_[at] == '"') return at;
+      at += 2;
     }
+  }
+
+  void skipString() { i_ = closingQuote(i_ + 1) + 1; }
+
+  // The closing quote of the string whose contents start at start, from the check's spans when
+  // it is long; the search for it starts at from.
+  size_t stringEnd(size_t start, size_t from) {
+    if (long_strings_) {
+      const std::vector<StringSpan>& spans = *long_strings_;
+      while (next_span_ < spans.size() && spans[next_span_].start < start) ++next_span_;
+      if (next_span_ < spans.size() && spans[next_span_].start == start) {
+        return spans[next_span_].end;
+      }
+    }
+    return closingQuote(from);
   }
 
   void skipValue() {
@@ -143,91 +167,136 @@ class Decoder {
     return {s_ + start, i_ - start};
   }
 
-  // Sizes out once for the rest of a string with escapes (from i_ to its closing quote): a
-  // text of megabytes would otherwise be copied at each doubling.
-  void reserveText(std::string& out) const {
-    for (size_t at = i_; at < n_;) {
-      const void* q = std::memchr(s_ + at, '"', n_ - at);
-      if (!q) return;
-      const size_t quote = static_cast<size_t>(static_cast<const char*>(q) - s_);
-      size_t slashes = 0;
-      while (quote - slashes > i_ && s_[quote - slashes - 1] == '\\') ++slashes;
-      if (slashes % 2 == 0) {
-        out.reserve(out.size() + (quote - i_));
-        return;
-      }
-      at = quote + 1;
+  // Writes the escape at i_ (a backslash) at w and steps over it; it writes fewer bytes than
+  // the escape's, at most 4.
+  char* unescape(char* w) {
+    const char e = s_[i_ + 1];
+    i_ += 2;
+    if (e != 'u') {
+      *w = kUnescaped[static_cast<unsigned char>(e)];
+      return w + 1;
     }
+    char32_t r = hex4(i_);
+    i_ += 4;
+    if (r >= 0xD800 && r < 0xE000) {
+      char32_t r2 = 0;
+      if (r < 0xDC00 && i_ + 6 <= n_ && s_[i_] == '\\' && s_[i_ + 1] == 'u' &&
+          (r2 = hex4(i_ + 2)) >= 0xDC00 && r2 < 0xE000) {
+        i_ += 6;
+        r = 0x10000 + ((r - 0xD800) << 10) + (r2 - 0xDC00);
+      } else {
+        r = 0xFFFD;
+      }
+    }
+    std::string rune;
+    utf8::Append(rune, r);
+    std::memcpy(w, rune.data(), rune.size());
+    return w + rune.size();
   }
 
   // Reads the string at i_ into out, replacing invalid UTF-8 and lone surrogates by U+FFFD.
   __attribute__((noinline)) void readString(std::string& out) {
     ++i_;
-    size_t start = i_;
-    while (!kPlain[static_cast<unsigned char>(s_[i_])]) ++i_;
-    out.assign(s_ + start, i_ - start);
+    const size_t start = i_;
+    i_ = plainEnd(i_);
     if (s_[i_] == '"') {
+      out.assign(s_ + start, i_ - start);
       ++i_;
       return;
     }
-    reserveText(out);
-    std::string_view all(s_, n_);
+    // Written in place into the size of the quoted text (a text of megabytes is neither copied
+    // at each doubling nor appended to a piece at a time), which holds it unless a byte is
+    // mended (one byte becomes three).
+    const size_t end = stringEnd(start, i_);
+    out.resize(end - start + kWriteSlack);
+    char* const begin = out.data();
+    std::memcpy(begin, s_ + start, i_ - start);
+    char* w = begin + (i_ - start);
+    const std::string_view all(s_, n_);
+    size_t resume = i_;  // where the chunks may go on
     for (;;) {
-      unsigned char c = static_cast<unsigned char>(s_[i_]);
+#if defined(__SSE2__)
+      if (i_ >= resume) w = copyChunks(w, end, resume);
+#endif
+      i_ = blocks::CopyRun<blocks::kHigh>(s_, i_, end, w);
+      if (i_ >= end) break;
+      if (s_[i_] == '\\') {
+        w = unescape(w);
+      } else {
+        const utf8::Rune r = utf8::Decode(all, i_);
+        if (r.rune == utf8::kRuneError && r.size == 1) {
+          out.resize(static_cast<size_t>(w - begin));
+          readMended(out);
+          return;
+        }
+        std::memcpy(w, s_ + i_, r.size);
+        w += r.size;
+        i_ += r.size;
+      }
+    }
+    out.resize(static_cast<size_t>(w - begin));
+    i_ = end + 1;
+  }
+
+  // What the chunks may write past the text.
+  static constexpr size_t kWriteSlack = 16;
+
+#if defined(__SSE2__)
+  // Writes a string's plain bytes and short escapes from i_ (not inside an escape) 64 at a time,
+  // with no search per escape; returns w past them. Stops at i_ before a chunk with anything
+  // else (non-ASCII, a \u escape), which the chunks resume past, or near the string's end.
+  char* copyChunks(char* w, size_t end, size_t& resume) {
+    // A chunk's copies read up to 16 bytes past it (its last escape's letter among them).
+    while (i_ + blocks::kChunk + blocks::kSize < end) {
+      const blocks::Chunk c = blocks::Masks(s_ + i_);
+      const bool u_next = (c.backslash >> 63) != 0 && s_[i_ + blocks::kChunk] == 'u';
+      if (c.high != 0 || ((c.backslash << 1) & ~c.letter) != 0 || u_next) {
+        resume = i_ + blocks::kChunk;
+        return w;
+      }
+      size_t r = i_;
+      for (uint64_t escapes = c.backslash; escapes != 0;) {
+        const auto at = static_cast<unsigned>(__builtin_ctzll(escapes));
+        const size_t pos = i_ + at;
+        w = blocks::CopyBlocks(s_, r, pos, w);
+        *w++ = kUnescaped[static_cast<unsigned char>(s_[pos + 1])];
+        r = pos + 2;
+        escapes &= ~(uint64_t(3) << at);  // the backslash and a backslash it escapes
+      }
+      const size_t chunk_end = i_ + blocks::kChunk;
+      if (r < chunk_end) {
+        w = blocks::CopyBlocks(s_, r, chunk_end, w);
+        r = chunk_end;
+      }
+      i_ = r;
+    }
+    resume = end;
+    return w;
+  }
+#endif
+
+  // The rest of a string with bytes to mend, from i_, appended to out.
+  __attribute__((noinline)) void readMended(std::string& out) {
+    const std::string_view all(s_, n_);
+    for (;;) {
+      const auto c = static_cast<unsigned char>(s_[i_]);
       if (c == '"') {
         ++i_;
         return;
       }
       if (c == '\\') {
-        char e = s_[i_ + 1];
-        i_ += 2;
-        switch (e) {
-          case 'b':
-            out += '\b';
-            break;
-          case 'f':
-            out += '\f';
-            break;
-          case 'n':
-            out += '\n';
-            break;
-          case 'r':
-            out += '\r';
-            break;
-          case 't':
-            out += '\t';
-            break;
-          case 'u': {
-            char32_t r = hex4(i_);
-            i_ += 4;
-            if (r >= 0xD800 && r < 0xE000) {
-              if (r < 0xDC00 && i_ + 6 <= n_ && s_[i_] == '\\' && s_[i_ + 1] == 'u') {
-                char32_t r2 = hex4(i_ + 2);
-                if (r2 >= 0xDC00 && r2 < 0xE000) {
-                  i_ += 6;
-                  utf8::Append(out, 0x10000 + ((r - 0xD800) << 10) + (r2 - 0xDC00));
-                  break;
-                }
-              }
-              r = 0xFFFD;
-            }
-            utf8::Append(out, r);
-            break;
-          }
-          default:
-            out += e;  // " \ /
-        }
+        char text[4];
+        out.append(text, static_cast<size_t>(unescape(text) - text));
         continue;
       }
       if (c < 0x80) {
-        size_t run = i_;
-        while (!kPlain[static_cast<unsigned char>(s_[run])]) ++run;
+        const size_t run = plainEnd(i_);
         out.append(s_ + i_, run - i_);
         i_ = run;
         continue;
       }
       auto [r, size] = utf8::Decode(all, i_);
-      if (r == 0xFFFD && size == 1) {
+      if (r == utf8::kRuneError && size == 1) {
         out += "\xEF\xBF\xBD";
       } else {
         out.append(s_ + i_, size);
@@ -244,8 +313,7 @@ class Decoder {
   // A key: a view into the input when it has no escapes, else decoded into scratch.
   std::string_view readKey(std::string& scratch) {
     size_t start = i_ + 1;
-    size_t k = start;
-    while (!kPlain[static_cast<unsigned char>(s_[k])]) ++k;
+    const size_t k = plainEnd(start);
     if (s_[k] == '"') {
       i_ = k + 1;
       return {s_ + start, k - start};
@@ -752,6 +820,8 @@ class Decoder {
   std::vector<std::string_view> stack_;
   const RecordInfo* record_ = nullptr;
   std::string scratch_;
+  const std::vector<StringSpan>* long_strings_;
+  size_t next_span_ = 0;
 };
 
 }  // namespace
@@ -760,10 +830,11 @@ error unmarshal(std::string_view data, const TypeInfo& t, void* out) {
   ++tPasses.decodes;
   const bool checked =
       data.data() == tHookValue.data() && data.size() == tHookValue.size() && !data.empty();
+  std::vector<StringSpan> long_strings;
   if (!checked) {
-    if (auto err = checkValid(data)) return err;
+    if (auto err = checkValid(data, &long_strings)) return err;
   }
-  return Decoder(data).Run(t, out);
+  return Decoder(data, &long_strings).Run(t, out);
 }
 
 }  // namespace base::json::detail

@@ -38,8 +38,18 @@ bool appendFloat(std::string& out, double f, int bits);
 // Go's quoteChar for syntax errors: 'x', '\n', '\''.
 std::string quoteChar(unsigned char c);
 
+// Where a long string of a checked text starts (after its opening quote) and ends (at its
+// closing quote): reading it then needs no search for its end (a text of megabytes with an
+// escape every few bytes).
+struct StringSpan {
+  size_t start;
+  size_t end;
+};
+inline constexpr size_t kLongString = 4096;
+
 // Checks that data holds exactly one JSON value (blanks around it allowed); null when it does.
-error checkValid(std::string_view data);
+// The spans of its strings of kLongString bytes or more go to long_strings, in order.
+error checkValid(std::string_view data, std::vector<StringSpan>* long_strings = nullptr);
 // Appends data (valid JSON) without insignificant blanks; escapes HTML characters and the line
 // separators when escape is set.
 void appendCompact(std::string& out, std::string_view data, bool escape);

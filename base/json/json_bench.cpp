@@ -169,4 +169,37 @@ void BM_DecodeAny(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAny)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// A large document held as one string of another: megabytes with an escape every few bytes
+// (an indented text quoted), read into a string and into an untyped value.
+std::string quotedDocument() {
+  std::string inner = base::json::MarshalIndent(makeDocument(5000), "", "  ").value;
+  return base::json::Marshal(inner).value;
+}
+
+void BM_DecodeQuoted(benchmark::State& state) {
+  const std::string text = quotedDocument();
+  for (auto _ : state) {
+    std::string s;
+    auto err = base::json::Unmarshal(text, s);
+    benchmark::DoNotOptimize(err);
+    benchmark::DoNotOptimize(s.data());
+  }
+  state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
+}
+BENCHMARK(BM_DecodeQuoted)->Unit(benchmark::kMillisecond);
+
+void BM_ValidQuoted(benchmark::State& state) {
+  const std::string text = quotedDocument();
+  for (auto _ : state) benchmark::DoNotOptimize(base::json::Valid(text));
+  state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
+}
+BENCHMARK(BM_ValidQuoted)->Unit(benchmark::kMillisecond);
+
+void BM_Valid(benchmark::State& state) {
+  const std::string text = base::json::Marshal(makeDocument(5000)).value;
+  for (auto _ : state) benchmark::DoNotOptimize(base::json::Valid(text));
+  state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
+}
+BENCHMARK(BM_Valid)->Unit(benchmark::kMillisecond);
+
 }  // namespace bench

@@ -644,6 +644,115 @@ TEST(JsonDecode, StringsRepairedNeverThrown) {
   EXPECT_EQ(m.count("key\uFFFD"), 1u);
 }
 
+// Strings are read a block of 16 bytes at a time: each kind of byte and escape at every offset
+// of a block, with the string ending at the end of the input or inside a document, reads as the
+// byte loop read it (as a value, an element, a key, a skipped member, indented).
+TEST(JsonDecode, StringsAtEveryOffsetOfABlock) {
+  struct Piece {
+    std::string json;
+    std::string want;
+  } pieces[] = {
+      {R"(\")", "\""},    {R"(\\)", "\\"},    {R"(\\\")", "\\\""},
+      {R"(\n)", "\n"},    {R"(\u00e9)", "é"}, {R"(\ud83d\ude00)", "😀"},
+      {"/\x7f", "/\x7f"}, {"é", "é"},         {"€", "€"},
+      {"😀", "😀"},         {"\xff", "\uFFFD"}, {"\xe2\x82", "\uFFFD\uFFFD"},
+      {"", ""},
+  };
+  for (const Piece& piece : pieces) {
+    for (size_t at = 0; at < 34; ++at) {
+      for (size_t tail : {0, 1, 15, 16, 17, 31}) {
+        const std::string text =
+            "\"" + std::string(at, 'a') + piece.json + std::string(tail, 'b') + "\"";
+        const std::string want = std::string(at, 'a') + piece.want + std::string(tail, 'b');
+        std::string s;
+        ASSERT_EQ(Unmarshal(text, s), nullptr) << text;
+        EXPECT_EQ(s, want) << text;
+        Value v;
+        ASSERT_EQ(Unmarshal("[" + text + ",1]", v), nullptr) << text;
+        EXPECT_EQ(v.AsArray().at(0).AsString(), want) << text;
+        std::map<std::string, int> m;
+        ASSERT_EQ(Unmarshal("{" + text + ":1}", m), nullptr) << text;
+        EXPECT_EQ(m.count(want), 1u) << text;
+        Group g;
+        ASSERT_EQ(Unmarshal(R"({"other":)" + text + R"(,"groupId":"x"})", g), nullptr) << text;
+        EXPECT_EQ(g.GroupID, "x") << text;
+        EXPECT_EQ(base::json::Indent("[" + text + "]", "", "\t").value, "[\n\t" + text + "\n]");
+      }
+    }
+  }
+  // Long strings (read into the size the check found), each piece at every offset of a chunk of
+  // 64 and after runs of every length, then all of them over and over.
+  std::string long_json = "\"", long_want;
+  for (size_t round = 0; round < 3; ++round) {
+    for (const Piece& piece : pieces) {
+      for (size_t at = 0; at < 70; at += 1 + round) {
+        long_json += std::string(at, 'a') + piece.json;
+        long_want += std::string(at, 'a') + piece.want;
+      }
+    }
+  }
+  long_json += "\"";
+  ASSERT_GT(long_json.size(), 4096u * 4);
+  for (const Piece& piece : pieces) {
+    const std::string text = "\"" + std::string(5000, 'x') + piece.json + "\"";
+    const std::string want = std::string(5000, 'x') + piece.want;
+    std::string s;
+    ASSERT_EQ(Unmarshal(text, s), nullptr) << piece.json;
+    EXPECT_EQ(s, want) << piece.json;
+    ASSERT_EQ(Unmarshal(long_json.substr(0, long_json.size() - 1) + text.substr(1), s), nullptr);
+    EXPECT_EQ(s, long_want + want) << piece.json;
+    Value v;
+    ASSERT_EQ(Unmarshal("[" + text + "," + long_json + "," + text + "]", v), nullptr);
+    ASSERT_EQ(v.AsArray().size(), 3u);
+    EXPECT_EQ(v.AsArray()[0].AsString(), want) << piece.json;
+    EXPECT_EQ(v.AsArray()[1].AsString(), long_want) << piece.json;
+    EXPECT_EQ(v.AsArray()[2].AsString(), want) << piece.json;
+  }
+  // Only escapes; nothing at all.
+  std::string escapes = "\"";
+  for (int k = 0; k < 20; ++k) escapes += R"(\"\\)";
+  std::string only;
+  ASSERT_EQ(Unmarshal(escapes + "\"", only), nullptr);
+  EXPECT_EQ(only.size(), 40u);
+  EXPECT_EQ(only.find_first_not_of("\"\\"), std::string::npos);
+  std::string empty = "x";
+  ASSERT_EQ(Unmarshal(R"("")", empty), nullptr);
+  EXPECT_EQ(empty, "");
+  // What the check refuses, at every offset, with its text and place.
+  std::vector<size_t> offsets;
+  for (size_t at = 0; at < 34; ++at) offsets.push_back(at);
+  for (size_t at = 60; at < 136; ++at) offsets.push_back(at);
+  const std::string more(80, 'b');
+  for (size_t at : offsets) {
+    const std::string run(at, 'a');
+    struct Bad {
+      std::string json;
+      const char* want;
+      int64_t offset;
+    } bad[] = {
+        {"\"" + run + "\n" + more + "\"", "invalid character '\\n' in string literal",
+         int64_t(at + 2)},
+        {"\"" + run + "\x01" + more + "\"", "invalid character '\\x01' in string literal",
+         int64_t(at + 2)},
+        {"\"" + run + "\\x" + more + "\"", "invalid character 'x' in string escape code",
+         int64_t(at + 3)},
+        {"\"" + run + "\\u12g4" + more + "\"",
+         "invalid character 'g' in \\u hexadecimal character escape", int64_t(at + 6)},
+        {"\"" + run, "unexpected end of JSON input", int64_t(at + 1)},
+        {"\"" + run + "\\\"", "unexpected end of JSON input", int64_t(at + 3)},
+    };
+    for (const Bad& b : bad) {
+      std::string s;
+      auto err = Unmarshal(b.json, s);
+      EXPECT_EQ(errText(err), b.want) << b.json;
+      auto syntax = base::As<base::json::SyntaxError>(err);
+      ASSERT_NE(syntax, nullptr) << b.json;
+      EXPECT_EQ(syntax->Offset(), b.offset) << b.json;
+      EXPECT_FALSE(base::json::Valid(b.json)) << b.json;
+    }
+  }
+}
+
 TEST(JsonDecode, SyntaxErrorsChangeNothing) {
   struct Case {
     std::string json;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/json/blocks.h"
 #include "base/json/internal.h"
 
 namespace base::json {
@@ -18,22 +19,32 @@ bool isSpace(unsigned char c) {
 bool isDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
+bool isShortEscape(unsigned char c) {
+  switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+      return true;
+    default:
+      return false;
+  }
+}
 bool isHex(unsigned char c) {
   return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-constexpr std::array<bool, 256> kStringStop = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[c] = true;
-  t['"'] = t['\\'] = true;
-  return t;
-}();
-
 // An iterative checker (no recursion, so nesting depth costs no stack).
 class Checker {
  public:
-  explicit Checker(std::string_view data)
-      : s_(reinterpret_cast<const unsigned char*>(data.data())), n_(data.size()) {}
+  Checker(std::string_view data, std::vector<StringSpan>* long_strings)
+      : s_(reinterpret_cast<const unsigned char*>(data.data())),
+        n_(data.size()),
+        long_strings_(long_strings) {}
 
   error Run() {
     bool want_value = true;
@@ -133,14 +144,26 @@ class Checker {
   }
 
   error string() {
-    ++i_;
+    const size_t start = ++i_;
+    auto closed = [&]() -> error {  // i_ past the closing quote
+      if (long_strings_ && i_ - 1 - start >= kLongString) {
+        long_strings_->push_back({start, i_ - 1});
+      }
+      return nullptr;
+    };
+    // Where the chunks may go on: past the first bytes, which end most strings (a chunk costs more
+    // than a short string's own bytes).
+    size_t resume = i_ + blocks::kChunk;
     for (;;) {
-      while (i_ < n_ && !kStringStop[s_[i_]]) ++i_;
+#if defined(__SSE2__)
+      if (i_ >= resume && chunks(resume)) return closed();
+#endif
+      i_ = blocks::Find<blocks::kControl>(reinterpret_cast<const char*>(s_), i_, n_);
       if (i_ >= n_) return eof();
       unsigned char c = s_[i_];
       if (c == '"') {
         ++i_;
-        return nullptr;
+        return closed();
       }
       if (c < 0x20) return fail(c, "in string literal");
       ++i_;  // backslash
@@ -153,13 +176,48 @@ class Checker {
           if (!isHex(s_[i_])) return fail(s_[i_], "in \\u hexadecimal character escape");
           ++i_;
         }
-      } else if (std::strchr("\"\\/bfnrt", e) && e != 0) {
+      } else if (isShortEscape(e)) {
         ++i_;
       } else {
         return fail(e, "in string escape code");
       }
     }
   }
+
+#if defined(__SSE2__)
+  // Steps over a string's plain bytes and short escapes from i_ (not inside an escape) 64 at a
+  // time, with no branch per escape: true at its end, i_ past the closing quote. False where
+  // the byte loop goes on, at i_: a chunk with anything else before the end (a control
+  // character, a \u or bad escape, backslashes in a row), which the chunks resume past, or the
+  // last bytes of the text.
+  bool chunks(size_t& resume) {
+    const char* s = reinterpret_cast<const char*>(s_);
+    while (i_ + blocks::kChunk < n_) {
+      const blocks::Chunk c = blocks::Masks(s + i_);
+      const uint64_t letters = c.backslash << 1;
+      const uint64_t quotes = c.quote & ~letters;
+      const uint64_t before = quotes ? (quotes & (0 - quotes)) - 1 : ~uint64_t(0);
+      if (((c.control | (c.backslash & letters) | (letters & ~c.letter)) & before) != 0) {
+        resume = i_ + blocks::kChunk;
+        return false;
+      }
+      if (quotes) {
+        i_ += static_cast<size_t>(__builtin_ctzll(quotes)) + 1;
+        return true;
+      }
+      i_ += blocks::kChunk;
+      if ((c.backslash >> 63) != 0) {  // its letter opens the next chunk
+        if (!isShortEscape(s_[i_])) {
+          resume = --i_ + 2;
+          return false;
+        }
+        ++i_;
+      }
+    }
+    resume = n_;
+    return false;
+  }
+#endif
 
   error number() {
     if (s_[i_] == '-') {
@@ -207,12 +265,15 @@ class Checker {
     msg += context;
     return std::make_shared<SyntaxError>(std::move(msg), int64_t(i_ + 1));
   }
-  error eof() { return std::make_shared<SyntaxError>("unexpected end of JSON input", int64_t(n_)); }
+  error eof() {
+    return std::make_shared<SyntaxError>("unexpected end of JSON input", int64_t(n_));
+  }
 
   const unsigned char* s_;
   size_t n_;
   size_t i_ = 0;
   std::vector<char> stack_;
+  std::vector<StringSpan>* long_strings_;
 };
 
 // A line break with its prefix and indentation: cut from one text that grows with the depth,
@@ -306,9 +367,9 @@ std::string quoteChar(unsigned char c) {
 
 thread_local constinit Passes tPasses;
 
-error checkValid(std::string_view data) {
+error checkValid(std::string_view data, std::vector<StringSpan>* long_strings) {
   ++tPasses.scans;
-  return Checker(data).Run();
+  return Checker(data, long_strings).Run();
 }
 
 bool appendFloat(std::string& out, double f, int bits) {
@@ -438,7 +499,11 @@ void appendIndent(std::string& out, std::string_view data, std::string_view pref
     switch (c) {
       case '"': {
         size_t start = i++;
-        while (i < n && data[i] != '"') i += data[i] == '\\' ? 2 : 1;
+        for (;;) {
+          i = blocks::Find<blocks::kQuoteOrBackslash>(data.data(), i, n);
+          if (i >= n || data[i] == '"') break;
+          i += 2;
+        }
         out.append(data.data() + start, std::min(i + 1, n) - start);
         break;
       }

@@ -309,5 +309,68 @@ TEST(PrivateDataTest, WrittenAsTheJSONDocumentAndReadBack) {
   }
 }
 
+// Texts are quoted 16 bytes at a time: each kind of byte at every offset of a block, and texts
+// that fill the escape counts, are written as nlohmann::json writes them; texts with broken
+// UTF-8 anywhere are written by nlohmann::json itself.
+TEST(PrivateDataTest, EveryKindOfByteAtEveryOffsetOfABlock) {
+  const std::vector<std::string_view> valid = {"\"",
+                                               "\\",
+                                               "\n",
+                                               "\t\b\f\r",
+                                               std::string_view("\0", 1),
+                                               "\x01",
+                                               "\x1f",
+                                               "\x7f",
+                                               "/",
+                                               "\xc3\xa9",
+                                               "\xe2\x82\xac",
+                                               "\xf0\x9f\x98\x80",
+                                               "\xc3\xa9\"\xe2\x80\xa8\\"};
+  const std::vector<std::string_view> broken = {"\xff", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80",
+                                                "\xf4\x90\x80\x80"};
+  std::vector<std::string> texts;
+  for (const auto* pieces : {&valid, &broken}) {
+    for (std::string_view piece : *pieces) {
+      for (size_t at = 0; at < 34; ++at) {
+        for (size_t tail : {0, 1, 15, 16, 17, 31}) {
+          texts.push_back(std::string(at, 'a') + std::string(piece) + std::string(tail, 'b'));
+        }
+      }
+    }
+  }
+  // Long texts (quoted 64 bytes at a time): each piece after runs of every length, so at every
+  // offset of a chunk; broken UTF-8 far into one.
+  std::string long_text;
+  for (size_t at = 0; at < 70; ++at) {
+    for (std::string_view piece : valid) long_text += std::string(at, ' ') + std::string(piece);
+  }
+  texts.push_back(long_text);
+  for (std::string_view piece : broken) {
+    texts.push_back(long_text + std::string(piece));
+    texts.push_back(long_text.substr(0, 1000) + std::string(piece) + long_text.substr(1000));
+  }
+  std::string escapes;
+  for (int c = 0; c < 0x20; ++c) escapes += static_cast<char>(c);
+  escapes += "\"\\";
+  for (int k = 0; k < 5; ++k) escapes += escapes;
+  texts.push_back(escapes);
+  // Every byte a \u00XX escape, past the blocks one count holds.
+  for (size_t blocks : {50, 51, 52, 103, 200}) texts.emplace_back(blocks * 16 + 3, '\x01');
+  texts.emplace_back(15, 'x');
+  texts.emplace_back();
+  for (const std::string& text : texts) {
+    detail::PrivateData p;
+    p.new_extra = {{text, values::Value::String(text)}};
+    nlohmann::json want = {{"_new_extra_shim", {{text, text}}}};
+    std::string got = detail::EncodePrivate(p);
+    ASSERT_EQ(got, want.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) << text;
+    if (base::utf8::Valid(text)) {
+      detail::PrivateData back = detail::DecodePrivate(got);
+      ASSERT_EQ(back.new_extra.count(text), 1u) << text;
+      EXPECT_EQ(back.new_extra[text].AsString(), text);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sdk::schema

@@ -1,9 +1,15 @@
 // The framework's hot paths on large inputs: planning a resource with a 5,000-element nested
-// list (decode, plan, CustomizeDiff, encode) and answering the schema of a provider with 5,000
-// attributes from cold declarations.
+// list (decode, plan, CustomizeDiff, encode), answering the schema of a provider with 5,000
+// attributes from cold declarations, writing and reading private data that holds an 18.7 MB
+// indented JSON text, and reading that text as a document.
+#include <algorithm>
+#include <functional>
+
 #include <benchmark/benchmark.h>
 
+#include "base/json/json.h"
 #include "sdk/schema/grpc_provider.h"
+#include "sdk/schema/internal.h"
 #include "sdk/schema/resource_diff.h"
 #include "sdk/values/codec.h"
 
@@ -112,6 +118,104 @@ void BM_SchemaResponse5000Attributes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SchemaResponse5000Attributes)->Unit(benchmark::kMillisecond);
+
+// A caching rule tree as a configuration holds it: four levels of eight children under the
+// default rule, each with a path criterion and ten caching behaviours, indented (4,681 rules,
+// 18.7 MB, a quote every few bytes).
+std::string CachingTreeText() {
+  using J = base::json::Value;
+  auto rule = [](const std::string& name) {
+    std::string path = "/" + name;
+    std::replace(path.begin(), path.end(), '.', '/');
+    J r = J::Object{};
+    r["name"] = name;
+    r["options"] = J::Object{};
+    r["criteriaMustSatisfy"] = "all";
+    J criterion = J::Object{};
+    criterion["name"] = "path";
+    criterion["options"]["matchOperator"] = "MATCHES_ONE_OF";
+    criterion["options"]["values"] = J::Array{J(path + "/*")};
+    criterion["options"]["matchCaseSensitive"] = false;
+    r["criteria"] = J::Array{std::move(criterion)};
+    J::Array behaviors;
+    for (int b = 0; b < 10; ++b) {
+      J beh = J::Object{};
+      beh["name"] = "caching";
+      beh["options"]["behavior"] = "MAX_AGE";
+      beh["options"]["mustRevalidate"] = false;
+      beh["options"]["ttl"] = Name("", b + 1) + "d";
+      beh["options"]["defaultTtl"] = "1h";
+      behaviors.push_back(std::move(beh));
+    }
+    r["behaviors"] = std::move(behaviors);
+    return r;
+  };
+  std::function<void(J&, int, const std::string&)> grow = [&](J& parent, int depth,
+                                                              const std::string& path) {
+    if (depth == 4) return;
+    J::Array children;
+    for (int i = 0; i < 8; ++i) {
+      std::string name = path + "." + std::to_string(i);
+      J child = rule(name);
+      grow(child, depth + 1, name);
+      children.push_back(std::move(child));
+    }
+    parent["children"] = std::move(children);
+  };
+  J root = rule("default");
+  grow(root, 0, "r");
+  J doc = J::Object{};
+  doc["rules"] = std::move(root);
+  return base::json::MarshalIndent(doc, "", "  ").value;
+}
+
+detail::PrivateData TreePrivate() {
+  detail::PrivateData p;
+  p.new_extra.emplace("rules", Value::String(CachingTreeText()));
+  return p;
+}
+
+void BM_EncodePrivateTree(benchmark::State& state) {
+  const detail::PrivateData p = TreePrivate();
+  for (auto _ : state) {
+    std::string bytes = detail::EncodePrivate(p);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  const size_t text = p.new_extra.at("rules").AsString().size();
+  state.SetBytesProcessed(int64_t(text) * state.iterations());
+  state.counters["escapes"] = double(detail::EncodePrivate(p).size() - text);
+}
+BENCHMARK(BM_EncodePrivateTree)->Unit(benchmark::kMillisecond);
+
+void BM_DecodePrivateTree(benchmark::State& state) {
+  const std::string bytes = detail::EncodePrivate(TreePrivate());
+  for (auto _ : state) {
+    detail::PrivateData p = detail::DecodePrivate(bytes);
+    if (p.new_extra.empty()) state.SkipWithError("no rules read");
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetBytesProcessed(int64_t(bytes.size()) * state.iterations());
+}
+BENCHMARK(BM_DecodePrivateTree)->Unit(benchmark::kMillisecond);
+
+// The same text read as a document (most of its strings a few bytes long), and checked alone.
+void BM_DecodeTreeDocument(benchmark::State& state) {
+  const std::string text = CachingTreeText();
+  for (auto _ : state) {
+    base::json::Value doc;
+    if (base::json::Unmarshal(text, doc)) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
+}
+BENCHMARK(BM_DecodeTreeDocument)->Unit(benchmark::kMillisecond);
+
+void BM_CheckTreeDocument(benchmark::State& state) {
+  const std::string text = CachingTreeText();
+  for (auto _ : state) benchmark::DoNotOptimize(base::json::Valid(text));
+  state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
+}
+BENCHMARK(BM_CheckTreeDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sdk::schema
