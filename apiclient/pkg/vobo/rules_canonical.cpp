@@ -35,6 +35,39 @@ constexpr std::array<uint8_t, 256> kByteClass = [] {
 // A bail-out: the text is not in the plain form.
 struct NotPlain {};
 
+// A bail-out of the check: the text is not what the writer writes.
+struct Differs {};
+
+// The writer's output when only asked whether the text is its own encoding: nothing is written,
+// each piece is compared with the text at the same offset (the scan is always ahead of it).
+class SameAs {
+ public:
+  explicit SameAs(std::string_view text) : text_(text) {}
+  SameAs& operator+=(std::string_view piece) {
+    if (piece.size() > text_.size() - pos_ ||
+        std::memcmp(text_.data() + pos_, piece.data(), piece.size()) != 0) {
+      throw Differs{};
+    }
+    pos_ += piece.size();
+    return *this;
+  }
+  SameAs& operator+=(char c) {
+    if (pos_ == text_.size() || text_[pos_] != c) throw Differs{};
+    ++pos_;
+    return *this;
+  }
+  size_t size() const { return pos_; }
+  // Back to an earlier offset (an empty list dropped): what came before it still matches.
+  void resize(size_t n) { pos_ = n; }
+  // A field put in front of what it came after: the text has another order.
+  [[noreturn]] void replace(size_t, size_t, std::string_view) { throw Differs{}; }
+  bool whole() const { return pos_ == text_.size(); }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
 // The fields of a rule, in the order the records encode them.
 enum RuleField : uint8_t {
   kAdvancedOverride,
@@ -84,22 +117,17 @@ class Writer {
         rule_slots_(kMaxRuleDepth + 1),
         object_scratch_(kMaxValueDepth + 2) {}
 
-  // A bare rule (the "rules" member of an answer).
-  std::string RunRule(size_t size_hint, std::string_view prefix) {
-    std::string out;
-    // Room for the document's closing brace (and a short comment) without moving the text.
-    out.reserve(size_hint + prefix.size() + 64);
-    out += prefix;
+  // A bare rule (the "rules" member of an answer), written after the prefix.
+  template <class Out>
+  void RunRule(Out& out) {
     space();
     rule(out, 0);
     space();
     if (p_ != end_) throw NotPlain{};
-    return out;
   }
 
-  std::string Run(size_t size_hint) {
-    std::string out;
-    out.reserve(size_hint);
+  template <class Out>
+  void Run(Out& out) {
     space();
     expect('{');
     std::string comments;
@@ -142,7 +170,6 @@ class Writer {
       out.replace(0, head_size, head());
     }
     out += '}';
-    return out;
   }
 
  private:
@@ -531,7 +558,10 @@ class Writer {
 
   // ---- the records ----
 
-  static void emptyRule(std::string& out) { out += "{\"name\":\"\",\"options\":{}}"; }
+  template <class Out>
+  static void emptyRule(Out& out) {
+    out += "{\"name\":\"\",\"options\":{}}";
+  }
 
   // A behaviour or criterion: {"locked"?, "name", "options", "uuid"?, "templateUuid"?}.
   void behavior(std::string& out) {
@@ -722,7 +752,8 @@ class Writer {
   // by level: at "children" the rule's opening and the fields before them in that order
   // (advancedOverride, behaviors) are written; one of those that comes after the children is
   // put in front of them at the end.
-  void rule(std::string& out, int depth) {
+  template <class Out>
+  void rule(Out& out, int depth) {
     if (depth > kMaxRuleDepth) throw NotPlain{};
     expect('{');
     auto& slots = ruleSlots(depth);
@@ -868,16 +899,37 @@ class Writer {
 std::optional<std::string> QuickCanonicalRules(std::string_view text, RulesCheck check) {
   try {
     Writer w(text, check);
-    return w.Run(text.size() / 2);
+    std::string out;
+    out.reserve(text.size() / 2);
+    w.Run(out);
+    return out;
   } catch (const NotPlain&) {
     return std::nullopt;
+  }
+}
+
+bool IsQuickCanonicalRules(std::string_view text) {
+  try {
+    Writer w(text, RulesCheck::None);
+    SameAs out(text);
+    w.Run(out);
+    return out.whole();
+  } catch (const NotPlain&) {
+    return false;
+  } catch (const Differs&) {
+    return false;
   }
 }
 
 std::optional<std::string> QuickCanonicalRule(std::string_view text, std::string_view prefix) {
   try {
     Writer w(text, RulesCheck::None);
-    return w.RunRule(text.size(), prefix);
+    std::string out;
+    // Room for the document's closing brace (and a short comment) without moving the text.
+    out.reserve(text.size() + prefix.size() + 64);
+    out += prefix;
+    w.RunRule(out);
+    return out;
   } catch (const NotPlain&) {
     return std::nullopt;
   }
