@@ -214,9 +214,13 @@ const Study& study(const std::string& text, Side side) {
 
 }  // namespace
 
+void forgetRuleTreeStudies() {
+  for (auto& st : studies) st = Study{};
+}
+
 void CheckStoredRulesForTesting(bool check) {
   checkStoredTexts = check;
-  for (auto& st : studies) st = Study{};
+  forgetRuleTreeStudies();
 }
 
 base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value) {
