@@ -22,6 +22,10 @@ enum class RulesCheck { None, AsSent };
 std::optional<std::string> QuickCanonicalRules(std::string_view text,
                                                RulesCheck check = RulesCheck::None);
 
+// Whether QuickCanonicalRules would write the text itself (then its variables are in order too),
+// found without writing anything: the scan stops at the first byte it would write otherwise.
+bool IsQuickCanonicalRules(std::string_view text);
+
 // The same for one rule (a Rules record, as an answer's "rules" member holds it), written after
 // the prefix.
 std::optional<std::string> QuickCanonicalRule(std::string_view text, std::string_view prefix = {});

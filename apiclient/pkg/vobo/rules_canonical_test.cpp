@@ -158,6 +158,82 @@ TEST(QuickCanonicalRules, TextsToBeSentPassTheRecordsCheck) {
   }
 }
 
+// The check without writing answers what writing would: whether the text is exactly what
+// QuickCanonicalRules writes for it, wherever the first byte that differs is.
+TEST(IsQuickCanonicalRules, AnswersWhatWritingWould) {
+  auto written = QuickCanonicalRules(
+      R"({"comments":"top","rules":{"name":"default","advancedOverride":"<a>",
+          "behaviors":[{"name":"origin","options":{"port":80,"host":"h"}}],
+          "children":[{"name":"a","criteria":[{"name":"path","options":{"values":["/a"]}}],
+                       "criteriaMustSatisfy":"all"},{"name":"b","children":[{"name":"c"}]}],
+          "options":{"is_secure":true},
+          "variables":[{"name":"A","value":"1","description":null},{"name":"B","value":"2"}]}})");
+  ASSERT_TRUE(written.has_value());
+  const std::string canonical = *written;
+  auto with = [&](std::string_view from, std::string_view to) {
+    std::string t = canonical;
+    size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) t.replace(at, from.size(), to);
+    return t;
+  };
+  auto [indented, ierr] = base::json::Indent(canonical, "", "  ");
+  ASSERT_EQ(ierr, nullptr);
+  const std::string middle = canonical.substr(0, canonical.find(',', canonical.size() / 2) + 1);
+  struct Case {
+    const char* name;
+    std::string text;
+    bool canonical;
+  } cases[] = {
+      {"the canonical text", canonical, true},
+      {"another tree's canonical text", with(R"("port":80)", R"("port":81)"), true},
+      {"a space before it", " " + canonical, false},
+      {"a space in the middle", middle + " " + canonical.substr(middle.size()), false},
+      {"a space after it", canonical + " ", false},
+      {"a line break after it", canonical + "\n", false},
+      {"its first byte changed", "[" + canonical.substr(1), false},
+      {"a byte of a key changed in the middle (keys out of order)", with(R"("host")", R"("zost")"),
+       false},
+      {"its last byte changed", canonical.substr(0, canonical.size() - 1) + "]", false},
+      {"a prefix of it", canonical.substr(0, canonical.size() - 1), false},
+      {"half of it", middle, false},
+      {"longer than it", canonical + "}", false},
+      {"a member name in another letter case", with(R"("name":"a")", R"("Name":"a")"), false},
+      {"the rules key in another letter case", with(R"("rules")", R"("Rules")"), false},
+      {"variables out of order",
+       with(R"({"description":null,"value":"1","hidden":false,"name":"A")",
+            R"({"description":null,"value":"1","hidden":false,"name":"C")"),
+       false},
+      {"indented", indented, false},
+      {"an empty list kept",
+       with(R"({"name":"c","options":{}})", R"({"children":[],"name":"c","options":{}})"), false},
+      {"an empty text kept",
+       with(R"({"name":"c","options":{}})", R"({"name":"c","options":{},"uuid":""})"), false},
+      {"behaviours before the children",
+       R"({"rules":{"behaviors":[{"name":"x","options":{}}],"children":[{"name":"c","options":{}}],"name":"r","options":{}}})",
+       true},
+      {"behaviours after the children",
+       R"({"rules":{"children":[{"name":"c","options":{}}],"behaviors":[{"name":"x","options":{}}],"name":"r","options":{}}})",
+       false},
+      {"comments before the rules", R"({"comments":"c","rules":{"name":"r","options":{}}})", true},
+      {"comments after the rules", R"({"rules":{"name":"r","options":{}},"comments":"c"})", false},
+      {"a byte escaped that the encoding writes as it is",
+       with(R"("default")", R"("d\u0065fault")"), false},
+      {"a byte written as it is that the encoding escapes", with(R"("\u003ca\u003e")", R"("<a>")"),
+       false},
+      {"a number written another way", with(R"("port":80)", R"("port":8e1)"), false},
+      {"an unknown member",
+       with(R"({"name":"c","options":{}})", R"({"name":"c","options":{},"x":1})"), false},
+      {"the empty document", "{}", false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    auto quick = QuickCanonicalRules(c.text);
+    EXPECT_EQ(quick && *quick == c.text, c.canonical) << c.name << ": " << c.text;
+    EXPECT_EQ(IsQuickCanonicalRules(c.text), c.canonical) << c.name << ": " << c.text;
+  }
+}
+
 // A bare rule (an answer's "rules") is written as its record encodes, or left to the records.
 TEST(QuickCanonicalRules, BareRulesAreWrittenAsTheirRecord) {
   struct Case {

@@ -158,13 +158,22 @@ void rememberCanonical(const TextKey& key, const TextKey& normalised) {
   st.normalised_key = normalised;
 }
 
-const Study& study(const std::string& text) {
-  TextKey key = keyOf(text);
+// Stored texts are usually the canonical encoding already (what the read stores): checked for
+// that first, so no second copy of a large tree is written only to learn its keys.
+thread_local bool checkStoredTexts = true;
+
+enum class Side { Configured, Stored };
+
+// The text's study (key is the text's, hashed once by the caller).
+const Study& study(const std::string& text, const TextKey& key, Side side) {
   if (Study* known = findStudy(key)) return *known;
   Study result;
   result.key = key;
   result.valid = true;
-  if (auto quick = vobo::QuickCanonicalRules(text)) {
+  if (side == Side::Stored && checkStoredTexts && vobo::IsQuickCanonicalRules(text)) {
+    result.canonical_key = key;
+    result.normalised_key = key;
+  } else if (auto quick = vobo::QuickCanonicalRules(text)) {
     // The plain form of a tree (its variables in order): no records needed.
     result.canonical_key = keyOf(*quick);
     result.normalised_key = result.canonical_key;
@@ -199,7 +208,20 @@ const Study& study(const std::string& text) {
   return st;
 }
 
+const Study& study(const std::string& text, Side side) {
+  return study(text, keyOf(text), side);
+}
+
 }  // namespace
+
+void forgetRuleTreeStudies() {
+  for (auto& st : studies) st = Study{};
+}
+
+void CheckStoredRulesForTesting(bool check) {
+  checkStoredTexts = check;
+  forgetRuleTreeStudies();
+}
 
 base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value) {
   if (old_value.empty() || new_value.empty()) return {old_value == new_value, nullptr};
@@ -207,30 +229,47 @@ base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::strin
   auto oldError = [&](const base::error& err) {
     return base::Errorf("'old' = %s, unmarshal: %w", old_value, err);
   };
-  const Study& configured = study(new_value);
+  const Study& configured = study(new_value, Side::Configured);
   if (configured.decode_err) {
     base::error nerr = configured.decode_err;
-    if (const Study& stored = study(old_value); stored.decode_err) {
+    if (const Study& stored = study(old_value, Side::Stored); stored.decode_err) {
       return {false, oldError(stored.decode_err)};
     }
     return {false, base::Errorf("'new' = %s, unmarshal: %w", new_value, nerr)};
   }
   if (configured.encode_err) return {false, configured.encode_err};
-  // The stored side is usually the canonical encoding of a tree (what the read stores).
-  TextKey new_canonical = configured.canonical_key, new_normalised = configured.normalised_key;
-  if (new_canonical == keyOf(old_value)) {
-    // The stored text is the canonical one: no one needs a second copy of it.
-    findStudy(configured.key)->canonical.reset();
+  const TextKey new_key = configured.key, new_normalised = configured.normalised_key;
+  // The configured tree's canonical text when at hand (the text itself, or kept by its study
+  // until the custom diff takes it), compared byte for byte with the stored one.
+  const bool new_is_canonical = configured.canonical_key == new_key;
+  const std::string* new_canonical = configured.canonical ? &*configured.canonical
+                                     : new_is_canonical   ? &new_value
+                                                          : nullptr;
+  const bool new_at_hand = new_canonical != nullptr;
+  const bool new_is_normal = new_normalised == configured.canonical_key;
+  std::optional<TextKey> old_key;
+  if (new_at_hand) {
+    if (!new_is_canonical && *new_canonical == old_value) {
+      // The stored text is the canonical one: no one needs a second copy of it.
+      findStudy(new_key)->canonical.reset();
+      return {true, nullptr};
+    }
+  } else if (old_key = keyOf(old_value); configured.canonical_key == *old_key) {
     return {true, nullptr};
   }
-  const Study& stored = study(old_value);
+  // (configured is not used past here: studying the stored text may reuse its slot)
+  const Study& stored = study(old_value, old_key ? *old_key : keyOf(old_value), Side::Stored);
   if (stored.decode_err) return {false, oldError(stored.decode_err)};
   if (stored.encode_err) return {false, stored.encode_err};
+  // Both normalised texts at hand: the two texts that differ above.
+  if (new_at_hand && new_is_normal && stored.normalised_key == stored.key) {
+    return {false, nullptr};
+  }
   return {stored.normalised_key == new_normalised, nullptr};
 }
 
 CanonicalRules canonicalRules(const std::string& text) {
-  const Study& known = study(text);
+  const Study& known = study(text, Side::Configured);
   if (known.decode_err || known.encode_err) {
     return {.decode_err = known.decode_err, .encode_err = known.encode_err};
   }
@@ -251,7 +290,7 @@ CanonicalRules canonicalRules(const std::string& text) {
 }
 
 base::error checkRules(const std::string& text) {
-  const Study& known = study(text);
+  const Study& known = study(text, Side::Stored);
   return known.decode_err;
 }
 

@@ -32,6 +32,14 @@ CanonicalRules canonicalRules(const std::string& text);
 // The error decoding a rule-tree text gives (nil when it decodes).
 base::error checkRules(const std::string& text);
 
+// Forgets the rule-tree texts this thread has studied (a benchmark's iteration then plans as the
+// fresh plugin process of a Terraform command does).
+void forgetRuleTreeStudies();
+
+// Tests: whether a stored text is checked for being its own canonical encoding before that is
+// written (on unless turned off); forgets what this thread has studied.
+void CheckStoredRulesForTesting(bool check);
+
 // Whether two decoded rules are the same rule. Normalises both in place.
 bool rulesEqual(vobo::Rules& old_rule, vobo::Rules& new_rule);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/json/json.h"
 #include "pkg/korvel/errors.h"
@@ -189,6 +191,92 @@ TEST(RulesJSONEqual, AgainstTheStoredEncoding) {
   auto [equal, serr] = rulesJSONEqual(stored.substr(0, stored.size() - 1), baseTree);
   EXPECT_FALSE(equal);
   EXPECT_NE(serr, nullptr);
+}
+
+// A stored text is checked for being its own canonical encoding before one is written for it:
+// wherever it differs from that encoding, every answer is the one the writing path gives.
+TEST(RulesJSONEqual, StoredTextsCheckedAnswerAsWritten) {
+  vobo::RulesUpdate record;
+  ASSERT_EQ(base::json::Unmarshal(baseTree, record), nullptr);
+  auto [stored, err] = base::json::Marshal(record);
+  ASSERT_EQ(err, nullptr);
+  auto [indented, ierr] = base::json::Indent(stored, "", "  ");
+  ASSERT_EQ(ierr, nullptr);
+  auto with = [](std::string t, std::string_view from, std::string_view to) {
+    size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) t.replace(at, from.size(), to);
+    return t;
+  };
+  const std::string var_a =
+      R"({"description":"d","value":"1","hidden":false,"name":"A","sensitive":false})";
+  const std::string var_b =
+      R"({"description":"d","value":"2","hidden":false,"name":"B","sensitive":false})";
+  const size_t middle = stored.find(',', stored.size() / 2) + 1;
+  const std::string stored_texts[] = {
+      stored,
+      " " + stored,
+      stored.substr(0, middle) + " " + stored.substr(middle),
+      stored + " ",
+      "[" + stored.substr(1),
+      stored.substr(0, stored.size() - 1),
+      stored + "}",
+      with(stored, R"("name":"a")", R"("Name":"a")"),
+      with(stored, var_a + "," + var_b, var_b + "," + var_a),
+      indented,
+      with(stored, R"("port":80)", R"("port":81)"),
+      with(stored, R"("default")", R"("d\u0065fault")"),
+      with(stored, R"({"name":"a","options":{}})", R"({"name":"a","options":{},"children":[]})"),
+      R"({"rules":{"name":5}})",
+  };
+  const std::string configured_texts[] = {
+      baseTree,
+      stored,
+      with(baseTree, R"("port":80)", R"("port":81)"),
+      with(stored, var_a + "," + var_b, var_b + "," + var_a),
+      "{not json",
+  };
+  // What a plan asks: the suppressor, the custom diff's questions, the version hook's.
+  auto plan = [&](bool check, const std::string& old_value, const std::string& new_value) {
+    CheckStoredRulesForTesting(check);
+    std::vector<std::string> got;
+    auto put = [&](bool equal, const base::error& e) {
+      got.push_back(std::to_string(equal) + " " + base::Text(e));
+    };
+    put(diffSuppressRules("rules", old_value, new_value, nullptr), nullptr);
+    auto [equal, eerr] = rulesJSONEqual(old_value, new_value);
+    put(equal, eerr);
+    put(false, checkRules(old_value));
+    auto canonical = canonicalRules(new_value);
+    got.push_back(canonical.text.value_or("(the text)") + " " + base::Text(canonical.decode_err) +
+                  " " + base::Text(canonical.encode_err));
+    const std::string& planned = canonical.text ? *canonical.text : new_value;
+    auto [again, aerr] = rulesJSONEqual(old_value, planned);
+    put(again, aerr);
+    // The other way round, and a stored text asked about as a configured one.
+    auto [back, berr] = rulesJSONEqual(new_value, old_value);
+    put(back, berr);
+    auto own = canonicalRules(old_value);
+    got.push_back(own.text.value_or("(the text)") + " " + base::Text(own.decode_err));
+    return got;
+  };
+  for (const auto& old_value : stored_texts) {
+    for (const auto& new_value : configured_texts) {
+      EXPECT_EQ(plan(true, old_value, new_value), plan(false, old_value, new_value))
+          << old_value << "\n  against " << new_value;
+    }
+  }
+  CheckStoredRulesForTesting(true);
+  struct Case {
+    size_t stored, configured;
+    bool equal;
+  } cases[] = {{0, 0, true}, {0, 2, false}, {0, 3, true}, {1, 0, true},   {6, 0, false},
+               {7, 0, true}, {8, 0, true},  {9, 0, true}, {10, 0, false}, {10, 2, true}};
+  for (const auto& c : cases) {
+    auto [equal, eerr] = rulesJSONEqual(stored_texts[c.stored], configured_texts[c.configured]);
+    EXPECT_EQ(equal, c.equal) << stored_texts[c.stored] << " against "
+                              << configured_texts[c.configured] << ": " << base::Text(eerr);
+  }
 }
 
 TEST(RulesEqual, NormalisesInPlace) {

@@ -31,6 +31,7 @@
 
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/providers/property/diff_suppress_funcs.h"
 #include "pkg/providers/property/provider.h"
 #include "sdk/framework_tests/plancheck.h"
 
@@ -481,6 +482,29 @@ void BM_PlanChange(benchmark::State& st) {
           [&](const auto& req) { return b->Plan(req).diagnostics; });
 }
 
+// The same three plans in process, each iteration without the rule-tree texts the ones before
+// studied: the plan of a Terraform command, whose plugin process is a fresh one (the plans above
+// find them studied from the iteration before, on the same thread).
+template <bool Create, bool Changed>
+void freshPlan(benchmark::State& st) {
+  Bench* b = benchOf(st);
+  if (!b) return;
+  Value prior = Create ? Value::Null(b->type()) : b->state;
+  measure(st, *b, b->PlanRequest(prior, Changed ? b->changed_cfg : b->cfg), [&](const auto& req) {
+    forgetRuleTreeStudies();
+    return b->Plan(req).diagnostics;
+  });
+}
+void BM_PlanFreshCreate(benchmark::State& st) {
+  freshPlan<true, false>(st);
+}
+void BM_PlanFreshNoChange(benchmark::State& st) {
+  freshPlan<false, false>(st);
+}
+void BM_PlanFreshChange(benchmark::State& st) {
+  freshPlan<false, true>(st);
+}
+
 // Create: the property, its hostnames and the rule tree written (the include, then its tree
 // written into version 1), then read back.
 void applyCreate(benchmark::State& st, Bench* b) {
@@ -537,18 +561,27 @@ void includeServing(benchmark::internal::Benchmark* bm) {
   bm->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 }
 
-void servings(benchmark::internal::Benchmark* bm) {
+void byTree(benchmark::internal::Benchmark* bm, std::vector<int64_t> plugin) {
   bm->ArgNames({"plugin", "tree"})
-      ->ArgsProduct({{0, 1}, {0, 1}})
+      ->ArgsProduct({std::move(plugin), {0, 1}})
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   bm->MinTime(2.0);
+}
+void servings(benchmark::internal::Benchmark* bm) {
+  byTree(bm, {0, 1});
+}
+void inProcess(benchmark::internal::Benchmark* bm) {
+  byTree(bm, {0});
 }
 
 BENCHMARK(BM_Validate)->Apply(servings);
 BENCHMARK(BM_PlanCreate)->Apply(servings);
 BENCHMARK(BM_PlanNoChange)->Apply(servings);
 BENCHMARK(BM_PlanChange)->Apply(servings);
+BENCHMARK(BM_PlanFreshCreate)->Apply(inProcess);
+BENCHMARK(BM_PlanFreshNoChange)->Apply(inProcess);
+BENCHMARK(BM_PlanFreshChange)->Apply(inProcess);
 BENCHMARK(BM_ApplyCreate)->Apply(servings);
 BENCHMARK(BM_ApplyUpdate)->Apply(servings);
 BENCHMARK(BM_Read)->Apply(servings);

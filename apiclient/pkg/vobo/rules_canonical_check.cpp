@@ -1,0 +1,60 @@
+// The check for a text that is its own canonical encoding, apart from the writing path (see
+// rules_canonical_writer.h).
+#include <cstring>
+#include <string_view>
+
+#include "apiclient/pkg/vobo/rules_canonical.h"
+#include "apiclient/pkg/vobo/rules_canonical_writer.h"
+
+namespace vobo {
+namespace {
+
+// A bail-out of the check: the text is not what the writer writes.
+struct Differs {};
+
+// The writer's output when only asked whether the text is its own encoding: nothing is written,
+// each piece is compared with the text at the same offset (the scan is always ahead of it).
+class SameAs {
+ public:
+  explicit SameAs(std::string_view text) : text_(text) {}
+  SameAs& operator+=(std::string_view piece) {
+    if (piece.size() > text_.size() - pos_ ||
+        std::memcmp(text_.data() + pos_, piece.data(), piece.size()) != 0) {
+      throw Differs{};
+    }
+    pos_ += piece.size();
+    return *this;
+  }
+  SameAs& operator+=(char c) {
+    if (pos_ == text_.size() || text_[pos_] != c) throw Differs{};
+    ++pos_;
+    return *this;
+  }
+  size_t size() const { return pos_; }
+  // Back to an earlier offset (an empty list dropped): what came before it still matches.
+  void resize(size_t n) { pos_ = n; }
+  // A field put in front of what it came after: the text has another order.
+  [[noreturn]] void replace(size_t, size_t, std::string_view) { throw Differs{}; }
+  bool whole() const { return pos_ == text_.size(); }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool IsQuickCanonicalRules(std::string_view text) {
+  try {
+    Writer w(text, RulesCheck::None);
+    SameAs out(text);
+    w.Run(out);
+    return out.whole();
+  } catch (const NotPlain&) {
+    return false;
+  } catch (const Differs&) {
+    return false;
+  }
+}
+
+}  // namespace vobo
