@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/fmt/fmt.h"
-#include "base/json/blocks.h"
 #include "base/json/json.h"
 #include "base/time/time.h"
 #include "base/utf8/utf8.h"
@@ -924,116 +923,51 @@ constexpr std::array<char, 256> kPrivateEscape = [] {
   return t;
 }();
 
-// The bytes an escape adds to the byte it stands for.
-size_t PrivateEscapeExtra(unsigned char c) {
-  const char e = kPrivateEscape[c];
-  return e == 0 || e == 1 ? 0 : e == 'u' ? 5 : 1;
-}
-
-// The size of s quoted (quotes included), or nothing when s is not valid UTF-8 (the caller
-// then leaves the writing to nlohmann::json). A planned text can be megabytes with a quote
-// every few bytes, so the escapes are counted 16 bytes at a time.
-std::optional<size_t> QuotedPrivateSize(std::string_view s) {
+// Appends s quoted: false, with out as it was, when s is not valid UTF-8 (the caller then leaves
+// the writing to nlohmann::json). Planned documents are not quoted here (the plan names the
+// configured ones instead), so a byte loop serves.
+bool AppendPrivateText(std::string& out, std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
   size_t extra = 0;
-  size_t i = 0;
-#if defined(__SSE2__)
-  namespace blocks = base::json::blocks;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i one = _mm_set1_epi8(1);
-  const __m128i four = _mm_set1_epi8(4);
-  // Per byte, what the escapes of the blocks since the last flush add; a byte adds at most 5 a
-  // block, so 51 blocks fit in it.
-  __m128i counts = zero;
-  __m128i sums = zero;
-  int blocks_counted = 0;
-  while (i + blocks::kSize <= n) {
-    const __m128i v = blocks::Load(s.data() + i);
-    if (const unsigned high = blocks::Bits(v)) {
-      // A multi-byte sequence: the bytes before it one by one, then the sequence checked.
-      for (const size_t at = i + static_cast<size_t>(__builtin_ctz(high)); i < at; ++i) {
-        extra += PrivateEscapeExtra(p[i]);
-      }
-      if (base::utf8::InvalidAt(s, i)) return std::nullopt;
+  for (size_t i = 0; i < n;) {
+    const char e = kPrivateEscape[p[i]];
+    if (e == 0) {
+      ++i;
+    } else if (e == 1) {
+      if (base::utf8::InvalidAt(s, i)) return false;
       i += base::utf8::Decode(s, i).size;
+    } else {
+      extra += e == 'u' ? 5 : 1;
+      ++i;
+    }
+  }
+  const size_t start = out.size();
+  out.resize(start + n + extra + 2);
+  char* w = out.data() + start;
+  *w++ = '"';
+  size_t run = 0;
+  for (size_t i = 0; i < n && extra > 0; ++i) {
+    const char e = kPrivateEscape[p[i]];
+    if (e == 0 || e == 1) continue;
+    std::memcpy(w, s.data() + run, i - run);
+    w += i - run;
+    run = i + 1;
+    *w++ = '\\';
+    if (e != 'u') {
+      *w++ = e;
       continue;
     }
-    const __m128i control = blocks::Control(v);
-    const __m128i brief = _mm_or_si128(
-        _mm_or_si128(blocks::Eq(v, '\b'), blocks::Eq(v, '\t')),
-        _mm_or_si128(blocks::Eq(v, '\n'), _mm_or_si128(blocks::Eq(v, '\f'), blocks::Eq(v, '\r'))));
-    const __m128i escaped =
-        _mm_or_si128(control, _mm_or_si128(blocks::Eq(v, '"'), blocks::Eq(v, '\\')));
-    counts =
-        _mm_add_epi8(counts, _mm_add_epi8(_mm_and_si128(escaped, one),
-                                          _mm_and_si128(_mm_andnot_si128(brief, control), four)));
-    i += blocks::kSize;
-    if (++blocks_counted == 51) {
-      sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
-      counts = zero;
-      blocks_counted = 0;
-    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::memcpy(w, "u00", 3);
+    w[3] = kHex[p[i] >> 4];
+    w[4] = kHex[p[i] & 0xF];
+    w += 5;
   }
-  sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
-  extra += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
-           static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-#endif
-  while (i < n) {
-    if (p[i] >= 0x80) {
-      if (base::utf8::InvalidAt(s, i)) return std::nullopt;
-      i += base::utf8::Decode(s, i).size;
-      continue;
-    }
-    extra += PrivateEscapeExtra(p[i]);
-    ++i;
-  }
-  return n + extra + 2;
-}
-
-char* WritePrivateEscape(char* w, unsigned char c) {
-  const char e = kPrivateEscape[c];
-  *w++ = '\\';
-  if (e != 'u') {
-    *w++ = e;
-    return w;
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::memcpy(w, "u00", 3);
-  w[3] = kHex[c >> 4];
-  w[4] = kHex[c & 0xF];
-  return w + 5;
-}
-
-// Writes s quoted at w, into the QuotedPrivateSize(s) bytes there; returns their end.
-char* WritePrivateText(char* w, std::string_view s) {
-  namespace blocks = base::json::blocks;
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const size_t n = s.size();
-  size_t i = 0;
-  *w++ = '"';
-  // The runs between escapes copied whole (s is valid UTF-8, so its other bytes stand as they
-  // are), 64 bytes at a time with no search per escape: the output has room for the rest of
-  // the text and one more byte, so for 16 past a copy while 17 are left to read.
-#if defined(__SSE2__)
-  for (; i + blocks::kChunk + blocks::kSize < n; i += blocks::kChunk) {
-    const blocks::Chunk c = blocks::Masks(s.data() + i);
-    size_t run = i;
-    for (uint64_t escapes = c.quote | c.backslash | c.control; escapes != 0;
-         escapes &= escapes - 1) {
-      const size_t at = i + static_cast<size_t>(__builtin_ctzll(escapes));
-      w = WritePrivateEscape(blocks::CopyBlocks(s.data(), run, at, w), p[at]);
-      run = at + 1;
-    }
-    w = blocks::CopyBlocks(s.data(), run, i + blocks::kChunk, w);
-  }
-#endif
-  for (i = blocks::CopyRun<blocks::kControl>(s.data(), i, n, w); i < n;
-       i = blocks::CopyRun<blocks::kControl>(s.data(), i + 1, n, w)) {
-    w = WritePrivateEscape(w, p[i]);
-  }
-  *w++ = '"';
-  return w;
+  std::memcpy(w, s.data() + run, n - run);
+  w += n - run;
+  *w = '"';
+  return true;
 }
 
 std::string EncodePrivateSlowly(const PrivateData& p) {
@@ -1060,9 +994,8 @@ std::string EncodePrivateSlowly(const PrivateData& p) {
 
 }  // namespace
 
-// The bytes nlohmann::json would write (keys in byte order), but the planned values (a rule
-// tree can be megabytes) are quoted straight into the answer, sized exactly beforehand, rather
-// than copied into a document and dumped.
+// The bytes nlohmann::json would write (keys in byte order), the texts quoted straight into
+// the answer rather than copied into a document and dumped.
 std::string EncodePrivate(const PrivateData& p) {
   // The timeouts and the schema version, as nlohmann::json writes them, go after the values.
   std::string tail;
@@ -1072,40 +1005,19 @@ std::string EncodePrivate(const PrivateData& p) {
     rest.schema_version = p.schema_version;
     tail = EncodePrivateSlowly(rest);
   }
-  // Each text's quoted size, the keys' of the configured values first.
-  std::vector<size_t> sizes;
-  sizes.reserve(p.configured_extra.size() + p.new_extra.size() * 2);
   size_t bytes = kConfiguredExtraKey.size() + kNewExtraKey.size() + tail.size() + 16;
-  auto size = [&](std::string_view text) {
-    std::optional<size_t> quoted = QuotedPrivateSize(text);
-    if (quoted) {
-      sizes.push_back(*quoted);
-      bytes += *quoted + 1;
-    }
-    return quoted.has_value();
-  };
-  for (const auto& key : p.configured_extra) {
-    if (!size(key)) return EncodePrivateSlowly(p);
-  }
-  for (const auto& [k, v] : p.new_extra) {
-    if (!size(k) || !size(v.AsString())) return EncodePrivateSlowly(p);
-  }
+  for (const auto& key : p.configured_extra) bytes += key.size() + 3;
+  for (const auto& [k, v] : p.new_extra) bytes += k.size() + v.AsString().size() + 6;
   std::string out;
   out.reserve(bytes);
   out += '{';
-  const size_t* next = sizes.data();
-  auto append = [&](std::string_view text) {
-    const size_t at = out.size();
-    out.resize(at + *next++);
-    WritePrivateText(out.data() + at, text);
-  };
   if (!p.configured_extra.empty()) {
     out += '"';
     out += kConfiguredExtraKey;
     out += "\":[";
     for (size_t i = 0; i < p.configured_extra.size(); ++i) {
       if (i > 0) out += ',';
-      append(p.configured_extra[i]);
+      if (!AppendPrivateText(out, p.configured_extra[i])) return EncodePrivateSlowly(p);
     }
     out += ']';
   }
@@ -1118,9 +1030,9 @@ std::string EncodePrivate(const PrivateData& p) {
     for (const auto& [k, v] : p.new_extra) {
       if (!first) out += ',';
       first = false;
-      append(k);
+      if (!AppendPrivateText(out, k)) return EncodePrivateSlowly(p);
       out += ':';
-      append(v.AsString());
+      if (!AppendPrivateText(out, v.AsString())) return EncodePrivateSlowly(p);
     }
     out += '}';
   }
