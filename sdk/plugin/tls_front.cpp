@@ -136,7 +136,9 @@ class Relay {
       bool progress;
       do {
         progress = false;
-        if (!client_done && net_readable && up_len < kRelayBuffer) {
+        // Every record that has arrived, before any of it goes on: a request of megabytes then
+        // reaches gRPC in a few large writes, each waking its poller once, not one per record.
+        while (!client_done && net_readable && up_len < kRelayBuffer) {
           int n = SSL_read(ssl_, up.get() + up_len, static_cast<int>(kRelayBuffer - up_len));
           if (n > 0) {
             up_len += static_cast<size_t>(n);
