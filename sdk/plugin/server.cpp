@@ -820,6 +820,13 @@ int Run(ProviderFactory factory, const Mode& mode) {
   // Debian's Abseil is built with deadlock detection on: every lock of gRPC's mutexes would
   // walk a lock graph.
   absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
+#if defined(__GLIBC__)
+  // One heap for every thread. A thread's own glibc arena grows a page per system call and
+  // gives its pages back when a request is freed, so gRPC's poller faulted in every byte of
+  // every large request again (a third of its time); the main heap grows and shrinks in steps.
+  // The threads here mostly wait on the network, and small blocks come from per-thread caches.
+  (void)mallopt(M_ARENA_MAX, 1);
+#endif
   auto fail = [&](const std::string& text) {
     PrintError(text);
     return 1;
