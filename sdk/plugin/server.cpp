@@ -823,8 +823,10 @@ int Run(ProviderFactory factory, const Mode& mode) {
 #if defined(__GLIBC__)
   // One heap for every thread. A thread's own glibc arena grows a page per system call and
   // gives its pages back when a request is freed, so gRPC's poller faulted in every byte of
-  // every large request again (a third of its time); the main heap grows and shrinks in steps.
-  // The threads here mostly wait on the network, and small blocks come from per-thread caches.
+  // every large request again (a third of its time). The main heap grows in steps, and what one
+  // call frees the next reuses (nothing trims it between calls: Terraform makes many calls of a
+  // process, a refresh and a plan of each resource). The threads here mostly wait on the
+  // network, and small blocks come from per-thread caches.
   (void)mallopt(M_ARENA_MAX, 1);
 #endif
   auto fail = [&](const std::string& text) {

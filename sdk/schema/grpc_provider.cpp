@@ -74,20 +74,6 @@ std::optional<Value> DecodeOr(const tf::DynamicValue& dv, const Type& type, cons
   return std::move(v);
 }
 
-// After a call that handled large values, hands the freed memory back to the system: glibc
-// keeps it in the arena of the worker thread that freed it, so without this every worker
-// thread would hold the high-water mark of the largest call it served.
-constexpr size_t kReleaseAfterBytes = size_t{4} << 20;
-void ReleaseFreedMemory(size_t request_bytes) {
-#if defined(__GLIBC__)
-  if (request_bytes >= kReleaseAfterBytes) malloc_trim(0);
-#else
-  (void)request_bytes;
-#endif
-}
-size_t SizeOf(const tf::DynamicValue& v) {
-  return v.msgpack.size() + v.json.size();
-}
 // Frees a request's value once it is decoded: a large document is then held as values only.
 void Release(tf::DynamicValue& v) {
   v = tf::DynamicValue{};
@@ -405,7 +391,6 @@ class Server final : public tf::ProviderServer {
       const base::Context&, const tf::ValidateResourceTypeConfigRequest& req) override {
     tf::ValidateResourceTypeConfigResponse resp;
     ValidateTypeConfig(req.type_name, req.config, false, resp.diagnostics);
-    ReleaseFreedMemory(SizeOf(req.config));
     return resp;
   }
 
@@ -466,7 +451,6 @@ class Server final : public tf::ProviderServer {
       if (Present(v)) v = detail::Finalize(*info, r, v);
       resp.upgraded_state = Encode(v, type, resp.diagnostics);
     });
-    ReleaseFreedMemory(req.raw_state.json.size());
     return resp;
   }
 
@@ -476,10 +460,6 @@ class Server final : public tf::ProviderServer {
     resp.private_state = req.private_state;
     // The stored state stands unless a read replaces it.
     bool replaced = false;
-    const size_t request_bytes = SizeOf(req.current_state);
-    // What the previous large call left in another thread's arena goes back first, so that two
-    // calls' memory never add up.
-    ReleaseFreedMemory(request_bytes);
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -514,7 +494,6 @@ class Server final : public tf::ProviderServer {
       resp.private_state = detail::EncodePrivate(priv);
     });
     if (!replaced) resp.new_state = std::move(req.current_state);
-    ReleaseFreedMemory(request_bytes);
     return resp;
   }
 
@@ -524,10 +503,6 @@ class Server final : public tf::ProviderServer {
     resp.legacy_type_system = true;
     // The proposed state is the answer unless a plan is made.
     bool planned = false;
-    const size_t request_bytes = SizeOf(req.prior_state) + SizeOf(req.config);
-    // What the previous large call left in another thread's arena goes back first, so that two
-    // calls' memory never add up.
-    ReleaseFreedMemory(request_bytes);
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -577,7 +552,6 @@ class Server final : public tf::ProviderServer {
       resp.planned_private = detail::EncodePrivate(priv);
     });
     if (!planned) resp.planned_state = std::move(req.proposed_new_state);
-    ReleaseFreedMemory(request_bytes);
     return resp;
   }
 
@@ -587,11 +561,6 @@ class Server final : public tf::ProviderServer {
     resp.legacy_type_system = true;
     // The prior state stands unless the apply gives a new one.
     bool stored = false;
-    const size_t request_bytes =
-        SizeOf(req.prior_state) + SizeOf(req.planned_state) + SizeOf(req.config);
-    // What the previous large call left in another thread's arena goes back first, so that two
-    // calls' memory never add up.
-    ReleaseFreedMemory(request_bytes);
     Guard(resp.diagnostics, [&] {
       auto info = ResourceInfoFor(req.type_name, false, resp.diagnostics);
       if (!info) return;
@@ -678,7 +647,6 @@ class Server final : public tf::ProviderServer {
       resp.private_state = Present(next) ? detail::EncodePrivate(out_priv) : std::string();
     });
     if (!stored) resp.new_state = std::move(req.prior_state);
-    ReleaseFreedMemory(request_bytes);
     return resp;
   }
 
