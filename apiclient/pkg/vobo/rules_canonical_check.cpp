@@ -31,6 +31,8 @@ class SameAs {
     return *this;
   }
   size_t size() const { return pos_; }
+  // What was written: the text it matched.
+  const char* data() const { return text_.data(); }
   // Back to an earlier offset (an empty list dropped): what came before it still matches.
   void resize(size_t n) { pos_ = n; }
   // A field put in front of what it came after: the text has another order.
