@@ -624,7 +624,6 @@ class Writer {
           sc.entries.push_back(e);
           return;
         }
-        if (key.text == last) throw NotPlain{};
         for (ObjectEntry& e : sc.entries) {
           const size_t at = sc.values.size();
           sc.values += written(out, e.value_begin, e.value_size);
@@ -741,7 +740,6 @@ class Writer {
         stage = kLocked;
       } else if (key.text == "uuid") {
         once(3);
-        if (stage >= kWithUuid) return false;
         reach(kWithUuid);
         const size_t m = out.size();
         out += std::string_view(",\"uuid\":");
