@@ -173,9 +173,12 @@ class Writer {
 
   static bool blank(char c) { return kByteClass[static_cast<unsigned char>(c)] == kBlank; }
 
-  // Blanks are skipped a block at a time: an indented tree is two thirds indentation.
+  // Blanks are skipped a block at a time: an indented tree is two thirds indentation. A
+  // canonical text has none, so the test for one is kept apart from the loop.
   void space() {
-    if (p_ == end_ || !blank(*p_)) return;
+    if (p_ != end_ && blank(*p_)) skipBlanks();
+  }
+  void skipBlanks() {
     ++p_;
 #if defined(__SSE2__)
     namespace blocks = base::json::blocks;
