@@ -21,11 +21,11 @@ class SameAs {
  public:
   explicit SameAs(std::string_view text) : text_(text) {}
   SameAs& operator+=(std::string_view piece) {
+    if (piece.size() > text_.size() - pos_) throw Differs{};
     const char* at = text_.data() + pos_;
     // A piece of the text at the offset it is compared with (most strings of a canonical text)
     // is the same.
     if (piece.data() != at) {
-      if (piece.size() > text_.size() - pos_) throw Differs{};
       if (piece.size() <= kShort) {
         for (size_t i = 0; i < piece.size(); ++i) {
           if (at[i] != piece[i]) throw Differs{};
