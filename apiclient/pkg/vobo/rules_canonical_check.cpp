@@ -15,12 +15,24 @@ struct Differs {};
 // The writer's output when only asked whether the text is its own encoding: nothing is written,
 // each piece is compared with the text at the same offset (the scan is always ahead of it).
 class SameAs {
+  // Pieces compared byte by byte rather than by a call.
+  static constexpr size_t kShort = 16;
+
  public:
   explicit SameAs(std::string_view text) : text_(text) {}
   SameAs& operator+=(std::string_view piece) {
-    if (piece.size() > text_.size() - pos_ ||
-        std::memcmp(text_.data() + pos_, piece.data(), piece.size()) != 0) {
-      throw Differs{};
+    if (piece.size() > text_.size() - pos_) throw Differs{};
+    const char* at = text_.data() + pos_;
+    // A piece of the text at the offset it is compared with (most strings of a canonical text)
+    // is the same.
+    if (piece.data() != at) {
+      if (piece.size() <= kShort) {
+        for (size_t i = 0; i < piece.size(); ++i) {
+          if (at[i] != piece[i]) throw Differs{};
+        }
+      } else if (std::memcmp(at, piece.data(), piece.size()) != 0) {
+        throw Differs{};
+      }
     }
     pos_ += piece.size();
     return *this;
@@ -31,6 +43,8 @@ class SameAs {
     return *this;
   }
   size_t size() const { return pos_; }
+  // What was written: the text it matched.
+  const char* data() const { return text_.data(); }
   // Back to an earlier offset (an empty list dropped): what came before it still matches.
   void resize(size_t n) { pos_ = n; }
   // A field put in front of what it came after: the text has another order.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "apiclient/pkg/vobo/rules.h"
 #include "base/json/json.h"
@@ -261,6 +263,150 @@ TEST(QuickCanonicalRules, BareRulesAreWrittenAsTheirRecord) {
     auto [want, err] = base::json::Marshal(rule);
     ASSERT_EQ(err, nullptr);
     EXPECT_EQ(*quick, want) << c.text;
+  }
+}
+
+// The writer's fast paths (members written straight into the output while they come in order,
+// strings scanned a block at a time) give what the records give, and the check answers what
+// writing would, wherever an order breaks and wherever a byte that counts falls in a block.
+void expectSameAnswers(const std::string& text, bool answers) {
+  auto quick = QuickCanonicalRules(text);
+  EXPECT_EQ(quick.has_value(), answers) << text;
+  EXPECT_EQ(IsQuickCanonicalRules(text), quick && *quick == text) << text;
+  if (!quick) return;
+  auto records = viaRecords(text);
+  ASSERT_TRUE(records.has_value()) << text;
+  EXPECT_EQ(*quick, *records) << text;
+  EXPECT_TRUE(IsQuickCanonicalRules(*quick)) << *quick;
+}
+
+std::string withOptions(const std::string& options) {
+  return R"({"rules":{"name":"r","behaviors":[{"name":"b","options":)" + options + "}]}}";
+}
+
+TEST(QuickCanonicalRules, OptionsInAnyKeyOrder) {
+  struct Case {
+    const char* options;
+    bool answers;
+  };
+  const Case cases[] = {
+      {R"({"a":1,"b":"x","c":[true]})", true},
+      {R"({"b":1,"a":2,"c":3})", true},
+      {R"({"a":1,"c":2,"b":3,"d":4})", true},
+      {R"({"a":1,"b":2,"d":3,"c":4})", true},
+      {R"({"a":{"y":1,"x":[{"q":1,"p":2}]},"c":"<&>","b":{"k":{"n":null,"m":-1.5e2}}})", true},
+      {R"({"a":{"z":1,"y":{"k":2,"j":3}},"b":[{"d":1,"c":2}]})", true},
+      {R"({"\u0062":1,"a":2,"\u00e9":3,"\u00e8":4})", true},
+      {R"({"a\"":1,"a":2,"a\\":3})", true},
+      {R"({"a":1,"a":2})", false},
+      {R"({"a":1,"b":2,"a":3})", false},
+      {R"({"b":1,"a":2,"b":3})", false},
+      {R"({"a":1,"\u0061":2})", false},
+      {R"({"c":1,"b":{"y":1,"y":2}})", false},
+      {R"({"a":{"y":1,"x":2,"y":3}})", false},
+  };
+  for (const auto& c : cases) expectSameAnswers(withOptions(c.options), c.answers);
+}
+
+// Every order of a behaviour's members, each present or not.
+TEST(QuickCanonicalRules, BehaviourMembersInAnyOrder) {
+  const std::vector<std::vector<std::string>> variants = {
+      {R"("locked":true)", R"("locked":false)"},
+      {R"("name":"b")", R"("name":"")"},
+      {R"("options":{"y":1,"x":{"b":2,"a":3}})", R"("options":null)", R"("options":{})"},
+      {R"("uuid":"u")", R"("uuid":"")"},
+      {R"("templateUuid":"t")", R"("templateUuid":"")"},
+  };
+  int cases = 0;
+  for (unsigned present = 0; present < 32; ++present) {
+    std::vector<int> members;
+    for (int m = 0; m < 5; ++m) {
+      if ((present & (1u << m)) != 0) members.push_back(m);
+    }
+    do {
+      // Each member's first form, and one case with each member in its other forms.
+      for (size_t form = 0; form < 3; ++form) {
+        std::string b = "{";
+        for (int m : members) {
+          if (b.size() > 1) b += ',';
+          const auto& v = variants[static_cast<size_t>(m)];
+          b += v[std::min(form, v.size() - 1)];
+        }
+        b += '}';
+        const std::string text =
+            R"({"rules":{"name":"r","behaviors":[{"name":"first"},)" + b + R"(,{"name":"last"}]}})";
+        expectSameAnswers(text, true);
+        auto sent = QuickCanonicalRules(text, RulesCheck::AsSent);
+        RulesUpdate doc;
+        ASSERT_EQ(base::json::Unmarshal(text, doc), nullptr) << text;
+        EXPECT_EQ(sent.has_value(), doc.Validate() == nullptr) << text;
+        ++cases;
+      }
+    } while (std::next_permutation(members.begin(), members.end()));
+  }
+  EXPECT_EQ(cases, 326 * 3);
+}
+
+// A string's bytes that do not stand for themselves at the ends of its first blocks, in keys
+// and values, and strings ending there.
+TEST(QuickCanonicalRules, StringsAtBlockBoundaries) {
+  struct Piece {
+    const char* bytes;
+    bool plain_json;  // valid, so that the records decode it
+  };
+  const Piece pieces[] = {
+      {"a", true},
+      {"\\\"", true},
+      {"\\\\", true},
+      {"\\n", true},
+      {"\\u0041", true},
+      {"\\u00e9", true},
+      {"<", true},
+      {">", true},
+      {"&", true},
+      {"\xc3\xa9", true},
+      {"\xe2\x80\xa8", true},
+      {"\x7f", true},
+      {"\\/", true},
+      {"\xff", false},
+      {"\xc3", false},
+      {"\t", false},
+  };
+  for (size_t length : {1, 14, 15, 16, 17, 30, 31, 32, 33}) {
+    for (const auto& piece : pieces) {
+      for (size_t at : {size_t{0}, length / 2, length - 1}) {
+        std::string s(length - 1, 'x');
+        s.insert(at, piece.bytes);
+        const std::string value = R"({"rules":{"name":"r","comments":")" + s +
+                                  R"(","behaviors":[{"name":")" + s + R"(","options":{"k":")" + s +
+                                  R"("}}]}})";
+        const std::string key = withOptions(R"({"!":1,")" + s + R"(":2,"~":3})");
+        expectSameAnswers(value, piece.plain_json);
+        expectSameAnswers(key, piece.plain_json);
+      }
+    }
+  }
+}
+
+// The fields that go before the children written straight into the output, whatever order
+// they come in.
+TEST(QuickCanonicalRules, FieldsBeforeTheChildrenInAnyOrder) {
+  const char* texts[] = {
+      R"({"rules":{"behaviors":[{"name":"a"}],"advancedOverride":"x","name":"r"}})",
+      R"({"rules":{"advancedOverride":"x","behaviors":[{"name":"a"}],"name":"r"}})",
+      R"({"rules":{"behaviors":[],"advancedOverride":"x","name":"r"}})",
+      R"({"rules":{"advancedOverride":"","behaviors":[{"name":"a"}],"name":"r"}})",
+      R"({"rules":{"behaviors":[{"name":"a"}],"advancedOverride":"","name":"r"}})",
+      R"({"rules":{"name":"r","children":[],"behaviors":[{"name":"a"}],"advancedOverride":"x"}})",
+      R"({"rules":{"behaviors":[{"name":"a"}],"children":[{"name":"c"}],"advancedOverride":"x"}})",
+      R"({"rules":{"name":"r","criteria":[{"options":{"b":1,"a":2},"name":"c"}],
+          "behaviors":[{"name":"a"}],"children":[{"name":"c","advancedOverride":"y"}]}})",
+  };
+  for (const char* text : texts) {
+    expectSameAnswers(text, true);
+    auto [indented, err] = base::json::Indent(*QuickCanonicalRules(text), "", "  ");
+    ASSERT_EQ(err, nullptr);
+    expectSameAnswers(indented, true);
   }
 }
 

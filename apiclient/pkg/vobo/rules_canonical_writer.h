@@ -8,13 +8,16 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "apiclient/pkg/vobo/rules_canonical.h"
+#include "base/json/blocks.h"
 #include "base/json/json.h"
 #include "base/utf8/utf8.h"
 
@@ -81,11 +84,24 @@ bool foldEqual(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A member's key: its text, and as it stands in the text with its quotes (its encoding when
+// plain).
+struct Key {
+  std::string_view text;
+  std::string_view quoted;
+  bool plain;
+};
+
+// An output that is a std::string (the writing path, and the slots of both paths).
+template <class Out>
+constexpr bool kIsString = std::is_same_v<Out, std::string>;
+
 class Writer {
  public:
   // Each depth's slots are reused by the rules of that depth (and stay put: no growth).
   Writer(std::string_view text, RulesCheck check)
-      : p_(text.data()),
+      : begin_(text.data()),
+        p_(text.data()),
         end_(text.data() + text.size()),
         checked_(check == RulesCheck::AsSent),
         rule_slots_(kMaxRuleDepth + 1),
@@ -120,12 +136,12 @@ class Writer {
     };
     size_t head_size = 0;
     bool late_comments = false;
-    members([&](std::string_view key) {
-      if (key == "comments" && !have_comments) {
+    members([&](const Key& key) {
+      if (key.text == "comments" && !have_comments) {
         have_comments = true;
         late_comments = have_rules;
         textValue(comments);
-      } else if (key == "rules" && !have_rules) {
+      } else if (key.text == "rules" && !have_rules) {
         have_rules = true;
         out += head();
         head_size = out.size();
@@ -155,8 +171,28 @@ class Writer {
     if (checked_) throw NotPlain{};
   }
 
+  static bool blank(char c) { return kByteClass[static_cast<unsigned char>(c)] == kBlank; }
+
+  // Blanks are skipped a block at a time: an indented tree is two thirds indentation. A
+  // canonical text has none, so the test for one is kept apart from the loop.
   void space() {
-    while (p_ != end_ && kByteClass[static_cast<unsigned char>(*p_)] == kBlank) ++p_;
+    if (p_ != end_ && blank(*p_)) skipBlanks();
+  }
+  void skipBlanks() {
+    ++p_;
+#if defined(__SSE2__)
+    namespace blocks = base::json::blocks;
+    for (; end_ - p_ >= static_cast<ptrdiff_t>(blocks::kSize); p_ += blocks::kSize) {
+      const __m128i v = blocks::Load(p_);
+      const __m128i blanks = _mm_or_si128(_mm_or_si128(blocks::Eq(v, ' '), blocks::Eq(v, '\n')),
+                                          _mm_or_si128(blocks::Eq(v, '\r'), blocks::Eq(v, '\t')));
+      if (const unsigned others = ~blocks::Bits(blanks) & 0xFFFFu) {
+        p_ += __builtin_ctz(others);
+        return;
+      }
+    }
+#endif
+    while (p_ != end_ && blank(*p_)) ++p_;
   }
   void expect(char c) {
     if (p_ == end_ || *p_ != c) throw NotPlain{};
@@ -167,29 +203,40 @@ class Writer {
     return p_ != end_ && *p_ == c;
   }
 
-  // The members of an object (its '{' read): calls member(key) at each value.
+  // The members of an object (its '{' read): calls member(key) at each value. A member that
+  // answers false stops the walk there (then members answers false).
   template <class F>
-  void members(F member) {
+  bool members(F member) {
     if (peek('}')) {
       ++p_;
-      return;
+      return true;
     }
-    std::string key;
+    std::string decoded;
     for (;;) {
       space();
-      key.clear();
-      readText(key);
+      bool plain = false;
+      std::string_view raw = rawText(plain);
+      Key key{raw, {raw.data() - 1, raw.size() + 2}, plain};
+      if (!plain) {
+        decoded.clear();
+        unescape(raw, decoded);
+        key.text = decoded;
+      }
       space();
       expect(':');
       space();
-      member(std::string_view(key));
+      if constexpr (std::is_same_v<decltype(member(key)), bool>) {
+        if (!member(key)) return false;
+      } else {
+        member(key);
+      }
       space();
       if (p_ != end_ && *p_ == ',') {
         ++p_;
         continue;
       }
       expect('}');
-      return;
+      return true;
     }
   }
 
@@ -216,12 +263,33 @@ class Writer {
   }
 
   // A member no field takes: skipped, unless a field would take it ignoring letter case.
-  void unknown(std::string_view key, std::initializer_list<std::string_view> fields) {
+  void unknown(const Key& key, std::initializer_list<std::string_view> fields) {
     for (std::string_view f : fields) {
-      if (foldEqual(key, f)) throw NotPlain{};
+      if (foldEqual(key.text, f)) throw NotPlain{};
     }
     std::string ignored;
     anyValue(ignored, 0);
+  }
+
+  // The first byte from p that does not stand for itself in a string, end_ if none.
+  const char* plainEnd(const char* p) const {
+#if defined(__SSE2__)
+    namespace blocks = base::json::blocks;
+    const __m128i below = _mm_set1_epi8(0x1F), above = _mm_set1_epi8(0x7F);
+    for (; end_ - p >= static_cast<ptrdiff_t>(blocks::kSize); p += blocks::kSize) {
+      const __m128i v = blocks::Load(p);
+      // Signed: the bytes from 0x80 are below 0x20.
+      const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+      const __m128i special = _mm_or_si128(
+          _mm_or_si128(_mm_or_si128(blocks::Eq(v, '"'), blocks::Eq(v, '\\')), blocks::Eq(v, '<')),
+          _mm_or_si128(blocks::Eq(v, '>'), blocks::Eq(v, '&')));
+      if (const unsigned stops = (~blocks::Bits(printable) & 0xFFFFu) | blocks::Bits(special)) {
+        return p + __builtin_ctz(stops);
+      }
+    }
+#endif
+    while (p != end_ && kByteClass[static_cast<unsigned char>(*p)] == kPlainByte) ++p;
+    return p;
   }
 
   // The raw bytes of a string (its quotes read), and whether they stand for themselves in the
@@ -229,28 +297,30 @@ class Writer {
   std::string_view rawText(bool& plain) {
     expect('"');
     const char* start = p_;
-    plain = true;
-    while (p_ != end_) {
+    p_ = plainEnd(p_);
+    if (p_ != end_ && *p_ == '"') {
+      plain = true;
+      std::string_view raw(start, static_cast<size_t>(p_ - start));
+      ++p_;
+      return raw;
+    }
+    plain = false;
+    for (;;) {
+      const size_t at = base::json::blocks::Find<base::json::blocks::kControl>(
+          p_, 0, static_cast<size_t>(end_ - p_));
+      p_ += at;
+      if (p_ == end_) throw NotPlain{};
       const auto c = static_cast<unsigned char>(*p_);
-      if (kByteClass[c] == kPlainByte) {
-        ++p_;
-        continue;
-      }
       if (c == '"') {
         std::string_view raw(start, static_cast<size_t>(p_ - start));
         ++p_;
         return raw;
       }
       if (c < 0x20) throw NotPlain{};
-      if (c == '\\') {
-        plain = false;
-        if (++p_ == end_) throw NotPlain{};
-      } else if (c >= 0x7F || c == '<' || c == '>' || c == '&') {
-        plain = false;
-      }
+      // A backslash and the byte it escapes.
+      if (++p_ == end_) throw NotPlain{};
       ++p_;
     }
-    throw NotPlain{};
   }
 
   static int hexDigit(char c) {
@@ -341,19 +411,27 @@ class Writer {
     }
   }
 
-  static void writeText(std::string& out, std::string_view text) {
-    base::utf8::AppendJSONString(out, text, {.html = true, .short_bf = true});
+  // A text as the records encode it.
+  template <class Out>
+  void writeText(Out& out, std::string_view text) {
+    constexpr base::utf8::JSONEscape kEscape{.html = true, .short_bf = true};
+    if constexpr (kIsString<Out>) {
+      base::utf8::AppendJSONString(out, text, kEscape);
+    } else {
+      encoded_.clear();
+      base::utf8::AppendJSONString(encoded_, text, kEscape);
+      out += std::string_view(encoded_);
+    }
   }
 
   // A string value, encoded as the records encode it.
-  void textValue(std::string& out) {
+  template <class Out>
+  void textValue(Out& out) {
     if (p_ == end_ || *p_ != '"') throw NotPlain{};
     bool plain = false;
     std::string_view raw = rawText(plain);
     if (plain) {
-      out += '"';
-      out.append(raw);
-      out += '"';
+      out += std::string_view(raw.data() - 1, raw.size() + 2);
       return;
     }
     scratch_.clear();
@@ -397,11 +475,14 @@ class Writer {
     return false;
   }
 
-  static bool digit(char c) { return c >= '0' && c <= '9'; }
+  static bool digit(char c) {
+    return c >= '0' && c <= '9';
+  }
 
   // A number, as a value of any type encodes it: an integer literal as it stands, any other
   // number as the double it reads as.
-  void number(std::string& out) {
+  template <class Out>
+  void number(Out& out) {
     const char* start = p_;
     bool integer = true;
     if (p_ != end_ && *p_ == '-') ++p_;
@@ -429,7 +510,7 @@ class Writer {
     std::string_view tok(start, static_cast<size_t>(p_ - start));
     if (integer) {
       if (tok.size() > kMaxIntegerDigits) throw NotPlain{};
-      out.append(tok);
+      out += tok;
       return;
     }
     double d = 0;
@@ -439,11 +520,12 @@ class Writer {
     }
     auto [text, err] = base::json::Marshal(d);
     if (err) throw NotPlain{};
-    out += text;
+    out += std::string_view(text);
   }
 
   // Any JSON value, as base::json::Value encodes it (object members by key, each key once).
-  void anyValue(std::string& out, int depth) {
+  template <class Out>
+  void anyValue(Out& out, int depth) {
     if (depth > kMaxValueDepth || p_ == end_) throw NotPlain{};
     switch (*p_) {
       case '"':
@@ -451,11 +533,11 @@ class Writer {
         return;
       case 't':
       case 'f':
-        out += boolValue() ? "true" : "false";
+        out += boolValue() ? std::string_view("true") : std::string_view("false");
         return;
       case 'n':
         if (!nullValue()) throw NotPlain{};
-        out += "null";
+        out += std::string_view("null");
         return;
       case '[': {
         out += '[';
@@ -477,68 +559,218 @@ class Writer {
     }
   }
 
-  // An object of any values (its '{' read), members in key order. Each depth keeps its keys and
-  // encoded values in buffers of its own, reused object after object.
-  void objectValue(std::string& out, int depth) {
+  // Bytes written to out (a check's output reads them from the text it matched).
+  template <class Out>
+  static std::string_view written(const Out& out, size_t begin, size_t size) {
+    return {out.data() + begin, size};
+  }
+
+  // A member of an object: its key (in the text when plain, else in the keys buffer) and its
+  // encoded value.
+  struct ObjectEntry {
+    size_t key_begin, key_size, value_begin, value_size;
+    bool key_in_text;
+  };
+  struct ObjectScratch {
+    std::string keys, values;
+    std::vector<ObjectEntry> entries;
+  };
+
+  ObjectEntry entryOf(ObjectScratch& sc, const Key& key) const {
+    if (key.plain) {
+      return {static_cast<size_t>(key.text.data() - begin_), key.text.size(), 0, 0, true};
+    }
+    const size_t at = sc.keys.size();
+    sc.keys.append(key.text);
+    return {at, key.text.size(), 0, 0, false};
+  }
+  std::string_view keyOf(const ObjectScratch& sc, const ObjectEntry& e) const {
+    return e.key_in_text ? std::string_view(begin_ + e.key_begin, e.key_size)
+                         : std::string_view(sc.keys).substr(e.key_begin, e.key_size);
+  }
+
+  // A key as the records write it, with its colon.
+  template <class Out>
+  void writeKey(Out& out, const Key& key) {
+    if (key.plain) {
+      out += key.quoted;
+    } else {
+      writeText(out, key.text);
+    }
+    out += ':';
+  }
+
+  // An object of any values (its '{' read), members in key order. While the keys come in order
+  // (as in a canonical text, and in what most writers of JSON write) the members are written
+  // straight into out; at the first key out of order they are moved into the depth's own
+  // buffers, reused object after object, with the rest, and written sorted at the end.
+  template <class Out>
+  void objectValue(Out& out, int depth) {
     ObjectScratch& sc = object_scratch_[static_cast<size_t>(depth)];
     sc.keys.clear();
     sc.values.clear();
     sc.entries.clear();
-    members([&](std::string_view key) {
-      size_t key_begin = sc.keys.size();
-      sc.keys.append(key);
-      size_t value_begin = sc.values.size();
+    const size_t start = out.size();
+    out += '{';
+    bool in_order = true;
+    std::string_view last;  // the key before, while in order
+    members([&](const Key& key) {
+      if (in_order) {
+        if (sc.entries.empty() || key.text > last) {
+          ObjectEntry e = entryOf(sc, key);
+          last = keyOf(sc, e);
+          if (!sc.entries.empty()) out += ',';
+          writeKey(out, key);
+          e.value_begin = out.size();
+          anyValue(out, depth + 1);
+          e.value_size = out.size() - e.value_begin;
+          sc.entries.push_back(e);
+          return;
+        }
+        for (ObjectEntry& e : sc.entries) {
+          const size_t at = sc.values.size();
+          sc.values += written(out, e.value_begin, e.value_size);
+          e.value_begin = at;
+        }
+        out.resize(start);
+        in_order = false;
+      }
+      ObjectEntry e = entryOf(sc, key);
+      e.value_begin = sc.values.size();
       anyValue(sc.values, depth + 1);
-      sc.entries.push_back({key_begin, key.size(), value_begin, sc.values.size() - value_begin});
+      e.value_size = sc.values.size() - e.value_begin;
+      sc.entries.push_back(e);
     });
-    auto keyOf = [&](const ObjectEntry& e) {
-      return std::string_view(sc.keys).substr(e.key_begin, e.key_size);
-    };
-    std::sort(sc.entries.begin(), sc.entries.end(),
-              [&](const ObjectEntry& a, const ObjectEntry& b) { return keyOf(a) < keyOf(b); });
+    if (in_order) {
+      out += '}';
+      return;
+    }
+    std::sort(
+        sc.entries.begin(), sc.entries.end(),
+        [&](const ObjectEntry& a, const ObjectEntry& b) { return keyOf(sc, a) < keyOf(sc, b); });
     for (size_t i = 1; i < sc.entries.size(); ++i) {
-      if (keyOf(sc.entries[i]) == keyOf(sc.entries[i - 1])) throw NotPlain{};
+      if (keyOf(sc, sc.entries[i]) == keyOf(sc, sc.entries[i - 1])) throw NotPlain{};
     }
     out += '{';
     bool first = true;
     for (const auto& e : sc.entries) {
       if (!first) out += ',';
       first = false;
-      writeKey(out, keyOf(e));
-      out.append(sc.values, e.value_begin, e.value_size);
+      if (e.key_in_text) {
+        out += std::string_view(begin_ + e.key_begin - 1, e.key_size + 2);
+      } else {
+        writeText(out, keyOf(sc, e));
+      }
+      out += ':';
+      out += written(sc.values, e.value_begin, e.value_size);
     }
     out += '}';
-  }
-
-  // A key as the records write it, with its colon.
-  static void writeKey(std::string& out, std::string_view key) {
-    bool plain = true;
-    for (char ch : key) {
-      auto c = static_cast<unsigned char>(ch);
-      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') {
-        plain = false;
-        break;
-      }
-    }
-    if (plain) {
-      out += '"';
-      out.append(key);
-      out += "\":";
-      return;
-    }
-    writeText(out, key);
-    out += ':';
   }
 
   // ---- the records ----
 
   template <class Out>
   static void emptyRule(Out& out) {
-    out += "{\"name\":\"\",\"options\":{}}";
+    out += std::string_view("{\"name\":\"\",\"options\":{}}");
   }
 
-  // A behaviour or criterion: {"locked"?, "name", "options", "uuid"?, "templateUuid"?}.
-  void behavior(std::string& out) {
+  // A behaviour or criterion: {"locked"?, "name", "options", "uuid"?, "templateUuid"?}, written
+  // straight into out while its members come in that order (templateUuid may come anywhere:
+  // it is written last); otherwise written again from slots.
+  template <class Out>
+  void behavior(Out& out) {
+    const char* const at = p_;
+    const size_t start = out.size();
+    if (orderedBehavior(out)) return;
+    p_ = at;
+    out.resize(start);
+    behaviorFromSlots(out);
+  }
+
+  // How far an ordered behaviour is written.
+  enum BehaviorStage : uint8_t { kOpened, kLocked, kNamed, kWithOptions, kWithUuid };
+
+  template <class Out>
+  bool orderedBehavior(Out& out) {
+    expect('{');
+    out += '{';
+    bool seen[5] = {};
+    bool unnamed = true;
+    BehaviorStage stage = kOpened;
+    std::string& template_uuid = slot(3);
+    template_uuid.clear();
+    auto once = [&](int i) {
+      if (seen[i]) throw NotPlain{};
+      seen[i] = true;
+    };
+    // The members that go before a stage and did not come are written as the records default
+    // them.
+    auto reach = [&](BehaviorStage s) {
+      if (stage < kNamed && s > kNamed) {
+        out += std::string_view("\"name\":\"\"");
+        stage = kNamed;
+      }
+      if (stage < kWithOptions && s > kWithOptions) {
+        out += std::string_view(",\"options\":null");
+        stage = kWithOptions;
+      }
+    };
+    const bool ordered = members([&](const Key& key) {
+      if (key.text == "name") {
+        once(1);
+        if (stage >= kNamed) return false;
+        out += std::string_view("\"name\":");
+        const size_t b = out.size();
+        textValue(out);
+        unnamed = out.size() - b <= 2;
+        stage = kNamed;
+      } else if (key.text == "options") {
+        once(2);
+        if (stage >= kWithOptions) return false;
+        reach(kWithOptions);
+        out += std::string_view(",\"options\":");
+        if (nullValue()) {
+          out += std::string_view("null");
+        } else {
+          expect('{');
+          objectValue(out, 0);
+        }
+        stage = kWithOptions;
+      } else if (key.text == "locked") {
+        once(0);
+        if (stage >= kLocked) return false;
+        if (boolValue()) out += std::string_view("\"locked\":true,");
+        stage = kLocked;
+      } else if (key.text == "uuid") {
+        once(3);
+        reach(kWithUuid);
+        const size_t m = out.size();
+        out += std::string_view(",\"uuid\":");
+        const size_t b = out.size();
+        textValue(out);
+        if (out.size() - b <= 2) out.resize(m);
+        stage = kWithUuid;
+      } else if (key.text == "templateUuid") {
+        once(4);
+        textValue(template_uuid);
+      } else {
+        unknown(key, {"locked", "name", "options", "uuid", "templateUuid"});
+      }
+      return true;
+    });
+    if (!ordered) return false;
+    reach(kWithUuid);
+    if (template_uuid.size() > 2) {
+      out += std::string_view(",\"templateUuid\":");
+      out += std::string_view(template_uuid);
+    }
+    out += '}';
+    if (unnamed) refuse();
+    return true;
+  }
+
+  template <class Out>
+  void behaviorFromSlots(Out& out) {
     expect('{');
     bool seen[5] = {};
     bool locked = false;
@@ -554,15 +786,15 @@ class Writer {
       if (seen[i]) throw NotPlain{};
       seen[i] = true;
     };
-    members([&](std::string_view key) {
-      if (key == "locked") {
+    members([&](const Key& key) {
+      if (key.text == "locked") {
         once(0);
         locked = boolValue();
-      } else if (key == "name") {
+      } else if (key.text == "name") {
         once(1);
         name.clear();
         textValue(name);
-      } else if (key == "options") {
+      } else if (key.text == "options") {
         once(2);
         options.clear();
         if (!nullValue()) {
@@ -571,10 +803,10 @@ class Writer {
         } else {
           options = "null";
         }
-      } else if (key == "uuid") {
+      } else if (key.text == "uuid") {
         once(3);
         textValue(uuid);
-      } else if (key == "templateUuid") {
+      } else if (key.text == "templateUuid") {
         once(4);
         textValue(template_uuid);
       } else {
@@ -583,25 +815,26 @@ class Writer {
     });
     if (name.size() <= 2) refuse();
     out += '{';
-    if (locked) out += "\"locked\":true,";
-    out += "\"name\":";
-    out += name;
-    out += ",\"options\":";
-    out += options;
+    if (locked) out += std::string_view("\"locked\":true,");
+    out += std::string_view("\"name\":");
+    out += std::string_view(name);
+    out += std::string_view(",\"options\":");
+    out += std::string_view(options);
     if (uuid.size() > 2) {
-      out += ",\"uuid\":";
-      out += uuid;
+      out += std::string_view(",\"uuid\":");
+      out += std::string_view(uuid);
     }
     if (template_uuid.size() > 2) {
-      out += ",\"templateUuid\":";
-      out += template_uuid;
+      out += std::string_view(",\"templateUuid\":");
+      out += std::string_view(template_uuid);
     }
     out += '}';
   }
 
-  // A list of behaviours or criteria; empty when it has none.
-  void behaviors(std::string& out) {
-    size_t start = out.size();
+  // A list of behaviours or criteria, its '[' written; false (and nothing more written) when it
+  // has none.
+  template <class Out>
+  bool behaviors(Out& out) {
     out += '[';
     bool first = true;
     elements([&] {
@@ -609,11 +842,9 @@ class Writer {
       first = false;
       behavior(out);
     });
-    if (first) {
-      out.resize(start);
-      return;
-    }
+    if (first) return false;
     out += ']';
+    return true;
   }
 
   // The variables of a rule, which must be in name order; empty when it has none.
@@ -633,24 +864,24 @@ class Writer {
         if (seen[i]) throw NotPlain{};
         seen[i] = true;
       };
-      members([&](std::string_view key) {
-        if (key == "description") {
+      members([&](const Key& key) {
+        if (key.text == "description") {
           once(0);
           nullableText(description);
-        } else if (key == "value") {
+        } else if (key.text == "value") {
           once(1);
           nullableText(value);
-        } else if (key == "hidden") {
+        } else if (key.text == "hidden") {
           once(2);
           hidden = boolValue();
-        } else if (key == "name") {
+        } else if (key.text == "name") {
           once(3);
           const char* at = p_;
           textOf(name);
           p_ = at;
           name_text.clear();
           textValue(name_text);
-        } else if (key == "sensitive") {
+        } else if (key.text == "sensitive") {
           once(4);
           sensitive = boolValue();
         } else {
@@ -681,13 +912,13 @@ class Writer {
     expect('{');
     bool seen[2] = {};
     std::string name = "\"\"", id = "\"\"";
-    members([&](std::string_view key) {
-      if (key == "name") {
+    members([&](const Key& key) {
+      if (key.text == "name") {
         if (seen[0]) throw NotPlain{};
         seen[0] = true;
         name.clear();
         textValue(name);
-      } else if (key == "overrideId") {
+      } else if (key.text == "overrideId") {
         if (seen[1]) throw NotPlain{};
         seen[1] = true;
         id.clear();
@@ -707,8 +938,8 @@ class Writer {
   void ruleOptions(std::string& out) {
     expect('{');
     bool seen = false, secure = false;
-    members([&](std::string_view key) {
-      if (key == "is_secure") {
+    members([&](const Key& key) {
+      if (key.text == "is_secure") {
         if (seen) throw NotPlain{};
         seen = true;
         secure = boolValue();
@@ -719,13 +950,12 @@ class Writer {
     out += secure ? "{\"is_secure\":true}" : "{}";
   }
 
-  // One rule and its children, its fields encoded into slots of its depth first (a text's
-  // members may come in any order), then written in the records' order.
-  //
-  // The children, most of the text, are written straight into out rather than copied up level
-  // by level: at "children" the rule's opening and the fields before them in that order
-  // (advancedOverride, behaviors) are written; one of those that comes after the children is
-  // put in front of them at the end.
+  // One rule and its children. The fields that go before the children (advancedOverride,
+  // behaviors) and the children, most of the text, are written straight into out while they
+  // come in that order; the other fields are encoded into slots of the rule's depth (a text's
+  // members may come in any order) and written at the end in the records' order. A field that
+  // goes before the children but comes after them (or after the other one) is kept in its slot
+  // too, and the fields before the children are written again in front of them at the end.
   template <class Out>
   void rule(Out& out, int depth) {
     if (depth > kMaxRuleDepth) throw NotPlain{};
@@ -735,31 +965,25 @@ class Writer {
     bool criteria_locked = false;
     for (auto& s : slots) s.clear();
     const size_t start = out.size();
-    size_t head_end = 0;  // where the children's key begins in out
-    bool streamed = false, late = false;
-    auto head = [&] {
-      std::string h = "{";
-      for (RuleField f : {kAdvancedOverride, kBehaviors}) {
-        if (slots[f].empty()) continue;
-        h += '"';
-        h += kRuleKeys[f];
-        h += "\":";
-        h += slots[f];
-        h += ',';
-      }
-      return h;
+    out += '{';
+    struct Span {
+      size_t begin = 0, size = 0;
     };
-    members([&](std::string_view key) {
+    std::array<Span, kChildren> direct{};  // the values written straight into out
+    size_t head_end = 0;                   // where the fields before the children end
+    int last_direct = -1;
+    bool streamed = false, late = false;
+    members([&](const Key& key) {
       size_t field = kRuleFields;
       for (size_t i = 0; i < kRuleFields; ++i) {
-        if (kRuleKeys[i] == key) {
+        if (kRuleKeys[i] == key.text) {
           field = i;
           break;
         }
       }
       if (field == kRuleFields) {
         for (std::string_view f : kRuleKeys) {
-          if (foldEqual(key, f)) throw NotPlain{};
+          if (foldEqual(key.text, f)) throw NotPlain{};
         }
         std::string ignored;
         anyValue(ignored, 0);
@@ -768,16 +992,45 @@ class Writer {
       if (seen[field]) throw NotPlain{};
       seen[field] = true;
       std::string& s = slots[field];
-      if (streamed && (field == kAdvancedOverride || field == kBehaviors)) late = true;
+      if (field < kChildren) {
+        if (streamed || static_cast<int>(field) < last_direct) {
+          late = true;
+          if (field == kBehaviors) {
+            if (!behaviors(s)) s.clear();
+          } else {
+            textValue(s);
+            if (s == "\"\"") s.clear();
+          }
+          return;
+        }
+        const size_t m = out.size();
+        out += '"';
+        out += kRuleKeys[field];
+        out += std::string_view("\":");
+        const size_t b = out.size();
+        bool wrote = true;
+        if (field == kBehaviors) {
+          wrote = behaviors(out);
+        } else {
+          textValue(out);
+          wrote = out.size() - b > 2;
+        }
+        if (!wrote) {
+          out.resize(m);
+          return;
+        }
+        direct[field] = {b, out.size() - b};
+        out += ',';
+        last_direct = static_cast<int>(field);
+        return;
+      }
       switch (field) {
-        case kBehaviors:
         case kCriteria:
-          behaviors(s);
+          if (!behaviors(s)) s.clear();
           break;
         case kChildren: {
-          out += head();
           head_end = out.size();
-          out += "\"children\":[";
+          out += std::string_view("\"children\":[");
           bool first = true;
           elements([&] {
             if (!first) out += ',';
@@ -785,7 +1038,7 @@ class Writer {
             rule(out, depth + 1);
           });
           if (first) {
-            out.resize(start);  // none: the rule is written from its slots
+            out.resize(head_end);  // none
           } else {
             out += ']';
             streamed = true;
@@ -816,18 +1069,31 @@ class Writer {
         refuse();
       }
     }
-    if (late) out.replace(start, head_end - start, head());
-    if (!streamed) out += '{';
+    if (!streamed) head_end = out.size();
+    if (late) {
+      std::string h = "{";
+      for (RuleField f : {kAdvancedOverride, kBehaviors}) {
+        std::string_view value = slots[f];
+        if (value.empty()) value = written(out, direct[f].begin, direct[f].size);
+        if (value.empty()) continue;
+        h += '"';
+        h += kRuleKeys[f];
+        h += "\":";
+        h += value;
+        h += ',';
+      }
+      out.replace(start, head_end - start, h);
+    }
     bool first = !streamed;
     auto put = [&](RuleField f, std::string_view value) {
       if (!first) out += ',';
       first = false;
       out += '"';
       out += kRuleKeys[f];
-      out += "\":";
+      out += std::string_view("\":");
       out += value;
     };
-    for (size_t i = streamed ? kChildren + 1 : 0; i < kRuleFields; ++i) {
+    for (size_t i = kChildren + 1; i < kRuleFields; ++i) {
       auto f = static_cast<RuleField>(i);
       const std::string& s = slots[i];
       switch (f) {
@@ -850,21 +1116,17 @@ class Writer {
   std::array<std::string, kRuleFields>& ruleSlots(int depth) {
     return rule_slots_[static_cast<size_t>(depth)];
   }
-  std::string& slot(size_t i) { return behavior_slots_[i]; }
+  std::string& slot(size_t i) {
+    return behavior_slots_[i];
+  }
 
+  const char* const begin_;
   const char* p_;
   const char* end_;
   const bool checked_;
-  std::string scratch_;
+  std::string scratch_, encoded_;
   std::vector<std::array<std::string, kRuleFields>> rule_slots_;
   std::array<std::string, 4> behavior_slots_;
-  struct ObjectEntry {
-    size_t key_begin, key_size, value_begin, value_size;
-  };
-  struct ObjectScratch {
-    std::string keys, values;
-    std::vector<ObjectEntry> entries;
-  };
   std::vector<ObjectScratch> object_scratch_;
 };
 
