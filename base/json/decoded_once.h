@@ -37,7 +37,7 @@ inline uint64_t Fold(uint64_t a, uint64_t b) {
 }  // namespace detail
 
 // A plan hashes each large text it studies (tens of megabytes): three independent lanes of
-// multiply-folds keep up with memory, where std::hash's one chain runs at a third of that.
+// multiply-folds take about half the time of std::hash's one chain.
 inline uint64_t TextHash(std::string_view text) {
   constexpr uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull,
                      k2 = 0x8ebc6af09c88c6e3ull, k3 = 0x589965cc75374cc3ull;
