@@ -574,6 +574,17 @@ void servings(benchmark::internal::Benchmark* bm) {
 void inProcess(benchmark::internal::Benchmark* bm) {
   byTree(bm, {0});
 }
+// One plan per plugin process, as a Terraform command makes it: each repetition starts its own
+// plugin, so nothing is studied, cached or faulted in by a plan before (CPU in the process's
+// 10 ms ticks: read the median).
+void firstInPlugin(benchmark::internal::Benchmark* bm) {
+  bm->ArgNames({"plugin", "tree"})
+      ->ArgsProduct({{1}, {0, 1}})
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(1)
+      ->Repetitions(5);
+}
 
 BENCHMARK(BM_Validate)->Apply(servings);
 BENCHMARK(BM_PlanCreate)->Apply(servings);
@@ -582,6 +593,9 @@ BENCHMARK(BM_PlanChange)->Apply(servings);
 BENCHMARK(BM_PlanFreshCreate)->Apply(inProcess);
 BENCHMARK(BM_PlanFreshNoChange)->Apply(inProcess);
 BENCHMARK(BM_PlanFreshChange)->Apply(inProcess);
+BENCHMARK(BM_PlanCreate)->Name("BM_PlanFirstCreate")->Apply(firstInPlugin);
+BENCHMARK(BM_PlanNoChange)->Name("BM_PlanFirstNoChange")->Apply(firstInPlugin);
+BENCHMARK(BM_PlanChange)->Name("BM_PlanFirstChange")->Apply(firstInPlugin);
 BENCHMARK(BM_ApplyCreate)->Apply(servings);
 BENCHMARK(BM_ApplyUpdate)->Apply(servings);
 BENCHMARK(BM_Read)->Apply(servings);
