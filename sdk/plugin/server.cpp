@@ -398,7 +398,8 @@ class Runner {
     }
 #if defined(__GLIBC__)
     // Building the answer went through megabytes of plain and wire messages, freed now; glibc
-    // would keep them in this thread's arena for the life of the process.
+    // would keep them in its heap for the life of the process (a plugin started for the schema
+    // alone makes no later call that would reuse them).
     malloc_trim(0);
 #endif
   }
@@ -665,8 +666,7 @@ class PrebuiltSchemaReactor final : public grpc::ServerUnaryReactor {
       if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
     }
 #if defined(__GLIBC__)
-    // Whatever buffers sending it took are freed now; glibc would keep them in the arenas of
-    // the threads that wrote it.
+    // Whatever buffers sending it took are freed now; glibc would keep them in its heap.
     malloc_trim(0);
 #endif
     delete this;

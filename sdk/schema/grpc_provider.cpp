@@ -917,7 +917,7 @@ std::shared_ptr<tfprotov5::ProviderServer> NewGRPCProviderServer(std::shared_ptr
 #if defined(__GLIBC__)
   // Values of a megabyte and more (rule trees, their copies in requests) get pages of their
   // own that go back to the system when freed. glibc would otherwise raise this threshold
-  // after the first such free and serve later ones from arenas that stay at their high-water
+  // after the first such free and serve later ones from a heap that stays at its high-water
   // mark.
   static std::once_flag allocator_once;
   std::call_once(allocator_once, [] { mallopt(M_MMAP_THRESHOLD, 1 << 20); });
