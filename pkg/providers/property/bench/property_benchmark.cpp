@@ -561,29 +561,24 @@ void includeServing(benchmark::internal::Benchmark* bm) {
   bm->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 }
 
-void byTree(benchmark::internal::Benchmark* bm, std::vector<int64_t> plugin) {
-  bm->ArgNames({"plugin", "tree"})
+benchmark::internal::Benchmark* byTree(benchmark::internal::Benchmark* bm,
+                                       std::vector<int64_t> plugin) {
+  return bm->ArgNames({"plugin", "tree"})
       ->ArgsProduct({std::move(plugin), {0, 1}})
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  bm->MinTime(2.0);
 }
 void servings(benchmark::internal::Benchmark* bm) {
-  byTree(bm, {0, 1});
+  byTree(bm, {0, 1})->MinTime(2.0);
 }
 void inProcess(benchmark::internal::Benchmark* bm) {
-  byTree(bm, {0});
+  byTree(bm, {0})->MinTime(2.0);
 }
 // One plan per plugin process, as a Terraform command makes it: each repetition starts its own
 // plugin, so nothing is studied, cached or faulted in by a plan before (CPU in the process's
 // 10 ms ticks: read the median).
 void firstInPlugin(benchmark::internal::Benchmark* bm) {
-  bm->ArgNames({"plugin", "tree"})
-      ->ArgsProduct({{1}, {0, 1}})
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->Iterations(1)
-      ->Repetitions(5);
+  byTree(bm, {1})->Iterations(1)->Repetitions(5);
 }
 
 BENCHMARK(BM_Validate)->Apply(servings);
