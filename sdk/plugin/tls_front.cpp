@@ -12,8 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -62,12 +64,18 @@ int SelectAlpn(SSL*, const unsigned char** out, unsigned char* outlen, const uns
   return SSL_TLSEXT_ERR_OK;
 }
 
+// Room in the gathering buffer for the records of one piece (a 22-byte header and tag per 16 KB
+// record), so that gathering never reallocates.
+constexpr size_t kRecordsOverhead = 64 * 1024;
+
 // One connection: the TLS session, the client's socket (net) and our end of the pair whose
 // other end gRPC serves (inner). Records OpenSSL writes are gathered in `cipher` and sent in
 // large writes: a write per 16 KB record wakes the client once per record.
 class Relay {
  public:
-  Relay(SSL* ssl, int net) : ssl_(ssl), net_(net) { cipher_.reserve(kRelayBuffer + 64 * 1024); }
+  Relay(SSL* ssl, int net) : ssl_(ssl), net_(net) {
+    cipher_.reserve(2 * kRelayBuffer + kRecordsOverhead);
+  }
 
   // Attaches the socket for reading and the gathering buffer for writing.
   bool Attach() {
@@ -174,8 +182,12 @@ class Relay {
           }
         }
         if (down_off < down_len && Pending() < kRelayBuffer) {
-          // The gathering buffer takes every record, so the whole piece is written at once.
-          int n = SSL_write(ssl_, down.get() + down_off, static_cast<int>(down_len - down_off));
+          // No more than the gathering buffer holds unsent, and the part already sent dropped
+          // before the buffer would grow: a slow reader must not make it grow by the whole
+          // answer, each growth a copy into fresh pages.
+          size_t piece = std::min(down_len - down_off, kRelayBuffer - Pending());
+          if (cipher_.size() + piece + kRecordsOverhead > cipher_.capacity()) DropSent();
+          int n = SSL_write(ssl_, down.get() + down_off, static_cast<int>(piece));
           if (n <= 0) return;
           down_off += static_cast<size_t>(n);
           progress = true;
@@ -218,6 +230,11 @@ class Relay {
 
  private:
   size_t Pending() const { return cipher_.size() - cipher_off_; }
+
+  void DropSent() {
+    cipher_.erase(cipher_.begin(), cipher_.begin() + static_cast<std::ptrdiff_t>(cipher_off_));
+    cipher_off_ = 0;
+  }
 
   // Sends what it can of the gathered records; false when the socket failed.
   bool SendCipher() {
