@@ -12,32 +12,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include "sdk/plugin/certs.h"
 #include "sdk/plugin/openssl_ptr.h"
+#include "sdk/plugin/tls_relay.h"
 
 namespace sdk::plugin {
 
 namespace {
-
-// Each direction's plaintext moves in pieces this large: a schema answer of megabytes is a few
-// dozen reads and writes, not thousands.
-constexpr size_t kRelayBuffer = 256 * 1024;
-// What OpenSSL reads from the socket at once (read-ahead): many records per system call.
-constexpr size_t kTlsReadBuffer = 128 * 1024;
-// The socket pair's buffers, so that gRPC hands over a large answer in few wake-ups.
-constexpr int kPairBuffer = 1024 * 1024;
-// A client that connects and never finishes its handshake holds nothing longer than this.
-constexpr int kHandshakeTimeoutMs = 10'000;
 
 // TLS 1.3 suites in the server's order (AES-128-GCM first, as Go's client prefers it on
 // hardware with AES instructions); TLS 1.2 only with ephemeral ECDH and AEAD ciphers.
@@ -45,11 +33,6 @@ constexpr const char* kTls13Suites =
     "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256";
 constexpr const char* kTls12Ciphers =
     "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305";
-
-bool SetNonBlocking(int fd) {
-  int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-}
 
 // The client must offer HTTP/2 when it offers any protocol at all, as gRPC's own server asks.
 int SelectAlpn(SSL*, const unsigned char** out, unsigned char* outlen, const unsigned char* in,
@@ -63,214 +46,6 @@ int SelectAlpn(SSL*, const unsigned char** out, unsigned char* outlen, const uns
   *out = selected;
   return SSL_TLSEXT_ERR_OK;
 }
-
-// Room in the gathering buffer for the records of one piece (a 22-byte header and tag per 16 KB
-// record), so that gathering never reallocates.
-constexpr size_t kRecordsOverhead = 64 * 1024;
-
-// One connection: the TLS session, the client's socket (net) and our end of the pair whose
-// other end gRPC serves (inner). Records OpenSSL writes are gathered in `cipher` and sent in
-// large writes: a write per 16 KB record wakes the client once per record.
-class Relay {
- public:
-  Relay(SSL* ssl, int net) : ssl_(ssl), net_(net) {
-    cipher_.reserve(2 * kRelayBuffer + kRecordsOverhead);
-  }
-
-  // Attaches the socket for reading and the gathering buffer for writing.
-  bool Attach() {
-    static BIO_METHOD* method = [] {
-      BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "korvel-gather");
-      if (m == nullptr) return m;
-      BIO_meth_set_write(m, [](BIO* b, const char* data, int len) {
-        auto* self = static_cast<Relay*>(BIO_get_data(b));
-        self->cipher_.insert(self->cipher_.end(), data, data + len);
-        return len;
-      });
-      BIO_meth_set_ctrl(
-          m, [](BIO*, int cmd, long, void*) -> long { return cmd == BIO_CTRL_FLUSH ? 1 : 0; });
-      BIO_meth_set_create(m, [](BIO* b) {
-        BIO_set_init(b, 1);
-        return 1;
-      });
-      return m;
-    }();
-    if (method == nullptr) return false;
-    BIO* rbio = BIO_new_socket(net_, BIO_NOCLOSE);
-    BIO* wbio = BIO_new(method);
-    if (rbio == nullptr || wbio == nullptr) {
-      BIO_free(rbio);
-      BIO_free(wbio);
-      return false;
-    }
-    BIO_set_data(wbio, this);
-    SSL_set_bio(ssl_, rbio, wbio);
-    SSL_set_accept_state(ssl_);
-    SSL_set_read_ahead(ssl_, 1);
-    return true;
-  }
-
-  bool Handshake() {
-    auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandshakeTimeoutMs);
-    while (true) {
-      int r = SSL_do_handshake(ssl_);
-      int err = r == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl_, r);
-      if (err != SSL_ERROR_NONE && err != SSL_ERROR_WANT_READ) {
-        // The alert OpenSSL wrote says why; the connection ends either way.
-        (void)SendCipher();
-        return false;
-      }
-      while (Pending() > 0) {
-        if (!SendCipher()) return false;
-        if (Pending() > 0 && !WaitFor(net_, POLLOUT, deadline)) return false;
-      }
-      if (r == 1) return true;
-      if (!WaitFor(net_, POLLIN, deadline)) return false;
-    }
-  }
-
-  // Relays until either side ends. Every descriptor is non-blocking; one thread drives both
-  // directions, since an SSL object may not read and write on two threads at once.
-  void Pump(int inner) {
-    std::unique_ptr<char[]> up(new char[kRelayBuffer]);    // from the client, for gRPC
-    std::unique_ptr<char[]> down(new char[kRelayBuffer]);  // from gRPC, for the client
-    size_t up_len = 0, up_off = 0, down_len = 0, down_off = 0;
-    bool client_done = false, grpc_done = false;
-    // Whether a descriptor may be ready; cleared when it would block, set again by poll, so
-    // that nothing is tried (a system call) that is known to block.
-    bool net_readable = true, net_writable = true, inner_readable = true, inner_writable = true;
-    while (true) {
-      bool progress;
-      do {
-        progress = false;
-        // Every record that has arrived, before any of it goes on: a request of megabytes then
-        // reaches gRPC in a few large writes, each waking its poller once, not one per record.
-        while (!client_done && net_readable && up_len < kRelayBuffer) {
-          int n = SSL_read(ssl_, up.get() + up_len, static_cast<int>(kRelayBuffer - up_len));
-          if (n > 0) {
-            up_len += static_cast<size_t>(n);
-            progress = true;
-          } else if (SSL_get_error(ssl_, n) == SSL_ERROR_WANT_READ) {
-            net_readable = false;
-          } else {
-            client_done = true;  // close_notify, end of stream or a broken record
-          }
-        }
-        if (up_off < up_len && inner_writable) {
-          ssize_t n = ::send(inner, up.get() + up_off, up_len - up_off, MSG_NOSIGNAL);
-          if (n > 0) {
-            up_off += static_cast<size_t>(n);
-            if (up_off == up_len) up_off = up_len = 0;
-            progress = true;
-          } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            inner_writable = false;
-          } else if (!(n < 0 && errno == EINTR)) {
-            return;  // gRPC closed the connection
-          }
-        }
-        if (!grpc_done && inner_readable && down_off == down_len) {
-          down_off = down_len = 0;
-          ssize_t n = ::read(inner, down.get(), kRelayBuffer);
-          if (n > 0) {
-            down_len = static_cast<size_t>(n);
-            progress = true;
-          } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            inner_readable = false;
-          } else if (!(n < 0 && errno == EINTR)) {
-            grpc_done = true;
-          }
-        }
-        if (down_off < down_len && Pending() < kRelayBuffer) {
-          // No more than the gathering buffer holds unsent, and the part already sent dropped
-          // before the buffer would grow: a slow reader must not make it grow by the whole
-          // answer, each growth a copy into fresh pages.
-          size_t piece = std::min(down_len - down_off, kRelayBuffer - Pending());
-          if (cipher_.size() + piece + kRecordsOverhead > cipher_.capacity()) DropSent();
-          int n = SSL_write(ssl_, down.get() + down_off, static_cast<int>(piece));
-          if (n <= 0) return;
-          down_off += static_cast<size_t>(n);
-          progress = true;
-        }
-        if (Pending() > 0 && net_writable) {
-          size_t before = Pending();
-          if (!SendCipher()) return;  // the client is gone
-          if (Pending() == before) net_writable = false;
-          progress |= Pending() < before;
-        }
-      } while (progress);
-
-      // The client ended its side: nothing more can reach gRPC, which sees the pair close.
-      if (client_done && up_off == up_len) return;
-      if (grpc_done && down_off == down_len && Pending() == 0) {
-        (void)SSL_shutdown(ssl_);  // close_notify, best effort
-        (void)SendCipher();
-        return;
-      }
-      short net_events = 0, inner_events = 0;
-      if (!client_done && !net_readable && up_len < kRelayBuffer) net_events |= POLLIN;
-      if (Pending() > 0 && !net_writable) net_events |= POLLOUT;
-      if (!grpc_done && !inner_readable && down_off == down_len) inner_events |= POLLIN;
-      if (up_off < up_len && !inner_writable) inner_events |= POLLOUT;
-      // A descriptor with nothing to wait for is left out, or its hang-up would wake the loop
-      // again and again while the other side is still busy.
-      pollfd fds[2] = {{net_events ? net_ : -1, net_events, 0},
-                       {inner_events ? inner : -1, inner_events, 0}};
-      if (::poll(fds, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      constexpr short kEnded = POLLERR | POLLHUP | POLLNVAL;
-      if (fds[0].revents & (POLLIN | kEnded)) net_readable = true;
-      if (fds[0].revents & (POLLOUT | kEnded)) net_writable = true;
-      if (fds[1].revents & (POLLIN | kEnded)) inner_readable = true;
-      if (fds[1].revents & (POLLOUT | kEnded)) inner_writable = true;
-    }
-  }
-
- private:
-  size_t Pending() const { return cipher_.size() - cipher_off_; }
-
-  void DropSent() {
-    cipher_.erase(cipher_.begin(), cipher_.begin() + static_cast<std::ptrdiff_t>(cipher_off_));
-    cipher_off_ = 0;
-  }
-
-  // Sends what it can of the gathered records; false when the socket failed.
-  bool SendCipher() {
-    while (Pending() > 0) {
-      ssize_t n = ::send(net_, cipher_.data() + cipher_off_, Pending(), MSG_NOSIGNAL);
-      if (n > 0) {
-        cipher_off_ += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-      return false;
-    }
-    cipher_.clear();
-    cipher_off_ = 0;
-    return true;
-  }
-
-  static bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
-    while (true) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      deadline - std::chrono::steady_clock::now())
-                      .count();
-      if (left <= 0) return false;
-      pollfd p{fd, events, 0};
-      int r = ::poll(&p, 1, static_cast<int>(left));
-      if (r > 0) return true;
-      if (r < 0 && errno != EINTR) return false;
-    }
-  }
-
-  SSL* ssl_;
-  int net_;
-  std::vector<char> cipher_;
-  size_t cipher_off_ = 0;
-};
 
 }  // namespace
 
@@ -292,16 +67,11 @@ struct TlsFront::State {
   void Serve(int fd) {
     SSL* ssl = SSL_new(ctx);
     if (ssl != nullptr) {
-      Relay relay(ssl, fd);
+      TlsRelay relay(ssl, fd);
       int pair[2];
-      if (relay.Attach() && relay.Handshake() &&
-          ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
-        for (int end : pair) {
-          (void)::setsockopt(end, SOL_SOCKET, SO_SNDBUF, &kPairBuffer, sizeof kPairBuffer);
-          (void)::setsockopt(end, SOL_SOCKET, SO_RCVBUF, &kPairBuffer, sizeof kPairBuffer);
-        }
+      if (relay.Attach(/*server=*/true) && relay.Handshake() && TlsRelay::OpenPair(pair)) {
         bool handed = false;
-        if (SetNonBlocking(pair[0]) && SetNonBlocking(pair[1])) {
+        {
           std::lock_guard<std::mutex> lock(mu);
           if (server != nullptr) {
             grpc::AddInsecureChannelFromFd(server, pair[1]);  // gRPC owns it from here
@@ -370,7 +140,6 @@ base::Result<std::unique_ptr<TlsFront>> TlsFront::Make(const TlsFrontOptions& op
                                SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_COMPRESSION);
   SSL_CTX_set_num_tickets(ctx, 0);
   SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_OFF);
-  SSL_CTX_set_default_read_buffer_len(ctx, kTlsReadBuffer);
   if (SSL_CTX_set_ciphersuites(ctx, kTls13Suites) != 1 ||
       SSL_CTX_set_cipher_list(ctx, kTls12Ciphers) != 1) {
     return fail("setting the TLS ciphers");

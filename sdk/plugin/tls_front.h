@@ -1,10 +1,6 @@
 // The plugin's AutoMTLS outside gRPC: each connection is accepted and its TLS handshake made
 // here, with the host's certificate as the only trusted root, and its plaintext relayed through
-// a socket pair whose other end the gRPC server serves as an insecure channel.
-//
-// gRPC's own TLS endpoint encrypts through a BIO pair into 8 KB staging slices and costs about
-// 2.5 ms of CPU per MB each way; relayed here in large buffers straight to the socket, a 7 MB
-// schema answer or a 40 MB plan request moves at a fraction of that.
+// a socket pair whose other end the gRPC server serves as an insecure channel (TlsRelay).
 #pragma once
 
 #include <memory>

@@ -61,14 +61,19 @@ void BM_StartupToHandshakeLine(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToHandshakeLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One GetSchema call as raw bytes, without the client's decoding; the answer's size in `bytes`.
-// With KORVEL_BENCH_SCHEMA_OUT set, the answer is written there (to compare two builds').
+// One GetSchema call, received without the client's decoding; the answer's size in `bytes`.
+// With KORVEL_BENCH_SCHEMA_OUT set, the answer is written there (to compare two builds'), and
+// the call then includes copying it out.
 bool rawGetSchema(const std::shared_ptr<grpc::Channel>& channel, size_t* bytes) {
+  const char* out = std::getenv("KORVEL_BENCH_SCHEMA_OUT");
+  if (!out || !*out) {
+    auto [size, err] = sdk::testhost::GetSchemaSize(channel);
+    *bytes = size;
+    return !err;
+  }
   auto [answer, err] = sdk::testhost::RawGetSchema(channel);
   *bytes = answer.size();
-  if (const char* out = std::getenv("KORVEL_BENCH_SCHEMA_OUT"); !err && out && *out) {
-    std::ofstream(out, std::ios::binary | std::ios::trunc) << answer;
-  }
+  if (!err) std::ofstream(out, std::ios::binary | std::ios::trunc) << answer;
   return !err;
 }
 
@@ -155,7 +160,10 @@ base::Result<std::unique_ptr<sdk::testhost::Plugin>> startProduct() {
 }
 
 // The first schema answer of a freshly started provider, as Terraform asks for it right after
-// the handshake (the start itself is not timed).
+// the handshake (the start itself is not timed). relayed_tls:0 receives it through gRPC's own
+// TLS client, whose receiving costs more than the plugin's sending; relayed_tls:1 makes the
+// client's TLS in the connection, as Terraform's Go client does, so that the time is mostly the
+// plugin's.
 void BM_FirstGetSchema(benchmark::State& state) {
   size_t bytes = 0;
   double server_cpu = 0, client_cpu = 0;
@@ -166,10 +174,21 @@ void BM_FirstGetSchema(benchmark::State& state) {
       return;
     }
     // Connected first, as Terraform is (it checks the health service before anything else).
-    std::shared_ptr<grpc::Channel> channel = plugin->Dial();
-    if (!channel->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(10))) {
-      state.SkipWithError("connect");
-      return;
+    std::shared_ptr<grpc::Channel> channel;
+    if (state.range(0) != 0) {
+      // A channel over one connection has no connectivity state: the health check connects it.
+      auto [relayed, dial_err] = plugin->DialRelayed();
+      if (dial_err || sdk::testhost::Plugin::CheckHealth(relayed).err) {
+        state.SkipWithError("relayed dial");
+        return;
+      }
+      channel = std::move(relayed);
+    } else {
+      channel = plugin->Dial();
+      if (!channel->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(10))) {
+        state.SkipWithError("connect");
+        return;
+      }
     }
     int pid = plugin->process().pid();
     double server0 = processCpuMs(pid), client0 = processCpuMs(0);
@@ -193,7 +212,13 @@ void BM_FirstGetSchema(benchmark::State& state) {
   state.counters["client_cpu_ms"] =
       benchmark::Counter(client_cpu, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FirstGetSchema)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FirstGetSchema)
+    ->ArgName("relayed_tls")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 // Threads and resident memory, with where it is, once the plugin idles after the handshake
 // (its warm-up done; schema:0) or once it has answered the schema (schema:1).

@@ -1,13 +1,26 @@
 #include "sdk/testing/testhost.h"
 
+#include <fcntl.h>
+#include <grpcpp/create_channel_posix.h>
 #include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <pthread.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 
 #include "sdk/plugin/convert.h"
+#include "sdk/plugin/openssl_ptr.h"
+#include "sdk/plugin/tls_relay.h"
 #include "sdk/proto/health.grpc.pb.h"
 #include "sdk/proto/plugin.grpc.pb.h"
 #include "sdk/proto/tfplugin5.grpc.pb.h"
@@ -24,14 +37,19 @@ struct Plugin::Stubs {
 
 namespace {
 
-std::shared_ptr<grpc::Channel> MakeChannel(const plugin::Handshake& h,
-                                           const std::string& server_pem,
-                                           const plugin::Certificate* client) {
+grpc::ChannelArguments ChannelArgs() {
   grpc::ChannelArguments args;
   args.SetMaxReceiveMessageSize(plugin::kMaxMessageBytes);
   args.SetMaxSendMessageSize(plugin::kMaxMessageBytes);
   // Every channel its own connection, so that one test's credentials never serve another's.
   args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+  return args;
+}
+
+std::shared_ptr<grpc::Channel> MakeChannel(const plugin::Handshake& h,
+                                           const std::string& server_pem,
+                                           const plugin::Certificate* client) {
+  grpc::ChannelArguments args = ChannelArgs();
   std::string target = h.network == "unix" ? "unix:" + h.address : h.address;
   std::shared_ptr<grpc::ChannelCredentials> creds;
   if (server_pem.empty()) {
@@ -133,6 +151,7 @@ base::Result<std::unique_ptr<Plugin>> Plugin::Start(Options options) {
 Plugin::~Plugin() {
   stubs_.reset();
   process_.reset();
+  for (std::thread& relay : relays_) relay.join();
 }
 
 std::shared_ptr<grpc::Channel> Plugin::Dial(const plugin::Certificate* client) const {
@@ -142,6 +161,79 @@ std::shared_ptr<grpc::Channel> Plugin::Dial(const plugin::Certificate* client) c
 
 std::shared_ptr<grpc::Channel> Plugin::DialWithoutCertificate() const {
   return MakeChannel(handshake_, server_cert_pem_, nullptr);
+}
+
+base::Result<std::shared_ptr<grpc::Channel>> Plugin::DialRelayed() {
+  using Channel = std::shared_ptr<grpc::Channel>;
+  if (server_cert_pem_.empty() || handshake_.network != "unix") {
+    return {nullptr, base::New("a relayed channel needs AutoMTLS over a unix socket")};
+  }
+  auto fail = [](const std::string& what) -> base::Result<Channel> {
+    ERR_clear_error();
+    return {nullptr, base::New("relayed channel: " + what)};
+  };
+  std::unique_ptr<SSL_CTX, plugin::OpenSslDeleter<SSL_CTX, SSL_CTX_free>> ctx(
+      SSL_CTX_new(TLS_client_method()));
+  if (!ctx) return fail("creating the TLS context");
+  SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
+  plugin::BioPtr cert_bio = plugin::MemoryBio(client_cert_.cert_pem);
+  plugin::X509Ptr cert(cert_bio ? PEM_read_bio_X509(cert_bio.get(), nullptr, nullptr, nullptr)
+                                : nullptr);
+  plugin::BioPtr key_bio = plugin::MemoryBio(client_cert_.key_pem);
+  plugin::PKeyPtr key(key_bio ? PEM_read_bio_PrivateKey(key_bio.get(), nullptr, nullptr, nullptr)
+                              : nullptr);
+  plugin::BioPtr server_bio = plugin::MemoryBio(server_cert_pem_);
+  plugin::X509Ptr server(server_bio ? PEM_read_bio_X509(server_bio.get(), nullptr, nullptr, nullptr)
+                                    : nullptr);
+  static constexpr unsigned char kH2[] = {2, 'h', '2'};
+  if (!cert || !key || !server || SSL_CTX_use_certificate(ctx.get(), cert.get()) != 1 ||
+      SSL_CTX_use_PrivateKey(ctx.get(), key.get()) != 1 ||
+      X509_STORE_add_cert(SSL_CTX_get_cert_store(ctx.get()), server.get()) != 1 ||
+      SSL_CTX_set_alpn_protos(ctx.get(), kH2, sizeof kH2) != 0) {
+    return fail("loading the certificates");
+  }
+  SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+  SSL* ssl = SSL_new(ctx.get());
+  if (ssl == nullptr) return fail("creating the TLS session");
+  // As the host does: the certificate is checked for "localhost", whatever the address.
+  if (SSL_set1_host(ssl, "localhost") != 1) {
+    SSL_free(ssl);
+    return fail("setting the host name");
+  }
+
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (fd < 0 || handshake_.address.size() >= sizeof addr.sun_path) {
+    if (fd >= 0) ::close(fd);
+    SSL_free(ssl);
+    return fail("creating the socket");
+  }
+  std::memcpy(addr.sun_path, handshake_.address.data(), handshake_.address.size());
+  int flags = 0;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      (flags = ::fcntl(fd, F_GETFL)) < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+    ::close(fd);
+    SSL_free(ssl);
+    return fail(std::string("connecting: ") + std::strerror(errno));
+  }
+  auto relay = std::make_unique<plugin::TlsRelay>(ssl, fd);
+  int pair[2];
+  if (!relay->Attach(/*server=*/false) || !relay->Handshake() ||
+      !plugin::TlsRelay::OpenPair(pair)) {
+    relay.reset();
+    SSL_free(ssl);
+    ::close(fd);
+    return fail("the TLS handshake failed");
+  }
+  relays_.emplace_back([relay = std::move(relay), ssl, fd, inner = pair[0]] {
+    ::pthread_setname_np(::pthread_self(), "host-tls-relay");
+    relay->Pump(inner);
+    ::close(inner);
+    SSL_free(ssl);
+    ::close(fd);
+  });
+  return {grpc::CreateCustomInsecureChannelFromFd("localhost", pair[1], ChannelArgs()), nullptr};
 }
 
 base::Result<HealthStatus> Plugin::Health(const std::string& service) {
@@ -242,7 +334,11 @@ base::error Plugin::Shutdown(std::chrono::milliseconds timeout) {
   return base::Join(errs);
 }
 
-base::Result<std::string> RawGetSchema(const std::shared_ptr<grpc::Channel>& channel) {
+namespace {
+
+// One GetSchema call, its answer's slices as gRPC received them.
+base::error CallGetSchema(const std::shared_ptr<grpc::Channel>& channel,
+                          std::vector<grpc::Slice>* slices) {
   grpc::GenericStub stub(channel);
   grpc::Slice empty_message("");
   grpc::ByteBuffer request(&empty_message, 1);
@@ -252,13 +348,30 @@ base::Result<std::string> RawGetSchema(const std::shared_ptr<grpc::Channel>& cha
   stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
                  [&](grpc::Status st) { done.set_value(std::move(st)); });
   grpc::Status status = done.get_future().get();
-  if (!status.ok()) return {{}, base::New("GetSchema: " + status.error_message())};
+  if (!status.ok()) return base::New("GetSchema: " + status.error_message());
+  if (!response.Dump(slices).ok()) return base::New("GetSchema: the answer is unreadable");
+  return nullptr;
+}
+
+}  // namespace
+
+base::Result<std::string> RawGetSchema(const std::shared_ptr<grpc::Channel>& channel) {
   std::vector<grpc::Slice> slices;
-  if (!response.Dump(&slices).ok()) return {{}, base::New("GetSchema: the answer is unreadable")};
+  if (base::error err = CallGetSchema(channel, &slices)) return {{}, err};
+  size_t size = 0;
+  for (const auto& s : slices) size += s.size();
   std::string bytes;
-  bytes.reserve(response.Length());
+  bytes.reserve(size);
   for (const auto& s : slices) bytes.append(reinterpret_cast<const char*>(s.begin()), s.size());
   return {std::move(bytes), nullptr};
+}
+
+base::Result<size_t> GetSchemaSize(const std::shared_ptr<grpc::Channel>& channel) {
+  std::vector<grpc::Slice> slices;
+  if (base::error err = CallGetSchema(channel, &slices)) return {0, err};
+  size_t size = 0;
+  for (const auto& s : slices) size += s.size();
+  return {size, nullptr};
 }
 
 }  // namespace sdk::testhost

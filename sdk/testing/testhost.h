@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/errors/errors.h"
@@ -37,6 +38,9 @@ base::Result<plugin::Certificate> NewClientCertificate();
 // One GetSchema call over `channel`, its answer as the raw bytes the host receives (nothing
 // decoded): to compare answers byte for byte or to time them.
 base::Result<std::string> RawGetSchema(const std::shared_ptr<grpc::Channel>& channel);
+// One GetSchema call, its answer received as the host receives it but not copied out: its
+// size in bytes. To time the answer without the copy.
+base::Result<size_t> GetSchemaSize(const std::shared_ptr<grpc::Channel>& channel);
 
 enum class HealthStatus { kUnknown = 0, kServing = 1, kNotServing = 2, kServiceUnknown = 3 };
 
@@ -72,6 +76,11 @@ class Plugin {
   std::shared_ptr<grpc::Channel> Dial(const plugin::Certificate* client = nullptr) const;
   // Dials without any client certificate.
   std::shared_ptr<grpc::Channel> DialWithoutCertificate() const;
+  // A channel whose TLS the host makes in the connection, as Terraform's Go client does
+  // (OpenSSL relayed to gRPC through a socket pair), rather than in gRPC's own TLS endpoint,
+  // whose staging copies cost a large answer more than the plugin spends sending it: to time
+  // the plugin. Fails when the handshake does; the relay ends with the connection.
+  base::Result<std::shared_ptr<grpc::Channel>> DialRelayed();
 
   base::Result<HealthStatus> Health(const std::string& service = "plugin");
   // The health check over any channel (a debug-mode socket, a channel from Dial).
@@ -123,6 +132,7 @@ class Plugin {
   std::string server_cert_pem_;
   std::chrono::milliseconds rpc_timeout_{60000};
   std::unique_ptr<Stubs> stubs_;
+  std::vector<std::thread> relays_;  // DialRelayed's, joined once the process is gone
 };
 
 }  // namespace sdk::testhost

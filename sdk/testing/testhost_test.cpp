@@ -156,6 +156,26 @@ TEST(ProviderBinary, RefusesClientsWithoutTheHostsCertificate) {
   EXPECT_EQ(plugin->Shutdown(), nullptr);
 }
 
+// The host's own relayed TLS (the benchmark's client) gets the answer gRPC's TLS client gets,
+// byte for byte: megabytes through the relay in both roles.
+TEST(ProviderBinary, ARelayedChannelReceivesTheSchemaGrpcsTlsReceives) {
+  auto plugin = StartOrFail();
+  ASSERT_TRUE(plugin);
+  auto [direct, direct_err] = RawGetSchema(plugin->Dial());
+  ASSERT_EQ(direct_err, nullptr) << base::Text(direct_err);
+  auto [relayed, dial_err] = plugin->DialRelayed();
+  ASSERT_EQ(dial_err, nullptr) << base::Text(dial_err);
+  auto [answer, answer_err] = RawGetSchema(relayed);
+  ASSERT_EQ(answer_err, nullptr) << base::Text(answer_err);
+  EXPECT_GT(answer.size(), 1u << 20);
+  EXPECT_TRUE(answer == direct) << answer.size() << " bytes relayed, " << direct.size()
+                                << " direct";
+  auto [size, size_err] = GetSchemaSize(relayed);
+  EXPECT_EQ(size_err, nullptr) << base::Text(size_err);
+  EXPECT_EQ(size, direct.size());
+  EXPECT_EQ(plugin->Shutdown(), nullptr);
+}
+
 TEST(ProviderBinary, StartedByHandPrintsThePluginMessage) {
   Process::Options opts;
   opts.binary = ProviderBinary();
