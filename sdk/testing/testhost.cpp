@@ -141,10 +141,7 @@ base::Result<std::unique_ptr<Plugin>> Plugin::Start(Options options) {
     p->server_cert_pem_ = std::move(pem);
   }
 
-  p->stubs_ = std::make_unique<Stubs>();
-  p->stubs_->channel = p->Dial();
-  p->stubs_->provider = pb::Provider::NewStub(p->stubs_->channel);
-  p->stubs_->controller = ::plugin::GRPCController::NewStub(p->stubs_->channel);
+  p->Redial();
   return {std::move(p), nullptr};
 }
 
@@ -152,6 +149,14 @@ Plugin::~Plugin() {
   stubs_.reset();
   process_.reset();
   for (std::thread& relay : relays_) relay.join();
+}
+
+void Plugin::Redial() {
+  auto stubs = std::make_unique<Stubs>();
+  stubs->channel = Dial();
+  stubs->provider = pb::Provider::NewStub(stubs->channel);
+  stubs->controller = ::plugin::GRPCController::NewStub(stubs->channel);
+  stubs_ = std::move(stubs);
 }
 
 std::shared_ptr<grpc::Channel> Plugin::Dial(const plugin::Certificate* client) const {
@@ -314,6 +319,10 @@ base::error Plugin::Shutdown(std::chrono::milliseconds timeout) {
   if (stop_err) errs.push_back(stop_err);
   if (!stop.error.empty()) errs.push_back(base::New("Stop answered: " + stop.error));
   if (auto err = ControllerShutdown()) errs.push_back(err);
+  // The host closes its connection once the controller has answered; a plugin whose server
+  // waited for it would otherwise stop only at the end of its grace for calls in flight. The
+  // calls keep a channel (not connected), so a call after this fails rather than crashes.
+  Redial();
   auto [code, wait_err] = process_->Wait(timeout);
   if (wait_err) {
     errs.push_back(wait_err);

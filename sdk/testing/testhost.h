@@ -125,6 +125,8 @@ class Plugin {
  private:
   struct Stubs;
   Plugin() = default;
+  // The typed calls' channel, new and not yet connected.
+  void Redial();
 
   std::unique_ptr<Process> process_;
   plugin::Handshake handshake_;
