@@ -160,10 +160,10 @@ base::Result<std::unique_ptr<sdk::testhost::Plugin>> startProduct() {
 }
 
 // The first schema answer of a freshly started provider, as Terraform asks for it right after
-// the handshake (the start itself is not timed). relayed_tls:0 receives it through gRPC's own
-// TLS client, whose receiving costs more than the plugin's sending; relayed_tls:1 makes the
-// client's TLS in the connection, as Terraform's Go client does, so that the time is mostly the
-// plugin's.
+// the handshake (the start itself is not timed), through three clients: client:0 is gRPC's own
+// TLS client, whose receiving costs more than the plugin's sending; client:1 makes its TLS in
+// the connection, as Terraform's Go client does, relayed to gRPC; client:2 is a bare HTTP/2
+// reader that only decrypts and counts (Plugin::OpenBare), so that the time is the plugin's.
 void BM_FirstGetSchema(benchmark::State& state) {
   size_t bytes = 0;
   double server_cpu = 0, client_cpu = 0;
@@ -175,7 +175,15 @@ void BM_FirstGetSchema(benchmark::State& state) {
     }
     // Connected first, as Terraform is (it checks the health service before anything else).
     std::shared_ptr<grpc::Channel> channel;
-    if (state.range(0) != 0) {
+    std::unique_ptr<sdk::testhost::BareConnection> bare;
+    if (state.range(0) == 2) {
+      auto [opened, open_err] = plugin->OpenBare();
+      if (open_err) {
+        state.SkipWithError("bare connection");
+        return;
+      }
+      bare = std::move(opened);
+    } else if (state.range(0) == 1) {
       // A channel over one connection has no connectivity state: the health check connects it.
       auto [relayed, dial_err] = plugin->DialRelayed();
       if (dial_err || sdk::testhost::Plugin::CheckHealth(relayed).err) {
@@ -193,7 +201,14 @@ void BM_FirstGetSchema(benchmark::State& state) {
     int pid = plugin->process().pid();
     double server0 = processCpuMs(pid), client0 = processCpuMs(0);
     auto t0 = std::chrono::steady_clock::now();
-    bool ok = rawGetSchema(channel, &bytes);
+    bool ok;
+    if (bare) {
+      auto [size, bare_err] = bare->GetSchema();
+      bytes = size;
+      ok = !bare_err;
+    } else {
+      ok = rawGetSchema(channel, &bytes);
+    }
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     server_cpu += processCpuMs(pid) - server0;
@@ -213,9 +228,8 @@ void BM_FirstGetSchema(benchmark::State& state) {
       benchmark::Counter(client_cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstGetSchema)
-    ->ArgName("relayed_tls")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("client")
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);

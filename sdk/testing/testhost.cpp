@@ -168,14 +168,13 @@ std::shared_ptr<grpc::Channel> Plugin::DialWithoutCertificate() const {
   return MakeChannel(handshake_, server_cert_pem_, nullptr);
 }
 
-base::Result<std::shared_ptr<grpc::Channel>> Plugin::DialRelayed() {
-  using Channel = std::shared_ptr<grpc::Channel>;
+base::Result<Plugin::TlsConnection> Plugin::ConnectTls() const {
   if (server_cert_pem_.empty() || handshake_.network != "unix") {
-    return {nullptr, base::New("a relayed channel needs AutoMTLS over a unix socket")};
+    return {{}, base::New("a connection of the host's own TLS needs AutoMTLS over a unix socket")};
   }
-  auto fail = [](const std::string& what) -> base::Result<Channel> {
+  auto fail = [](const std::string& what) -> base::Result<TlsConnection> {
     ERR_clear_error();
-    return {nullptr, base::New("relayed channel: " + what)};
+    return {{}, base::New("the host's TLS: " + what)};
   };
   std::unique_ptr<SSL_CTX, plugin::OpenSslDeleter<SSL_CTX, SSL_CTX_free>> ctx(
       SSL_CTX_new(TLS_client_method()));
@@ -205,7 +204,6 @@ base::Result<std::shared_ptr<grpc::Channel>> Plugin::DialRelayed() {
     SSL_free(ssl);
     return fail("setting the host name");
   }
-
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -215,21 +213,30 @@ base::Result<std::shared_ptr<grpc::Channel>> Plugin::DialRelayed() {
     return fail("creating the socket");
   }
   std::memcpy(addr.sun_path, handshake_.address.data(), handshake_.address.size());
-  int flags = 0;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      (flags = ::fcntl(fd, F_GETFL)) < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    std::string why = std::strerror(errno);
     ::close(fd);
     SSL_free(ssl);
-    return fail(std::string("connecting: ") + std::strerror(errno));
+    return fail("connecting: " + why);
   }
+  return {{ssl, fd}, nullptr};
+}
+
+base::Result<std::shared_ptr<grpc::Channel>> Plugin::DialRelayed() {
+  auto [conn, err] = ConnectTls();
+  if (err) return {nullptr, err};
+  auto [ssl, fd] = conn;
   auto relay = std::make_unique<plugin::TlsRelay>(ssl, fd);
   int pair[2];
-  if (!relay->Attach(/*server=*/false) || !relay->Handshake() ||
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
+      !relay->Attach(/*server=*/false) || !relay->Handshake() ||
       !plugin::TlsRelay::OpenPair(pair)) {
     relay.reset();
     SSL_free(ssl);
     ::close(fd);
-    return fail("the TLS handshake failed");
+    ERR_clear_error();
+    return {nullptr, base::New("the host's TLS: the handshake failed")};
   }
   relays_.emplace_back([relay = std::move(relay), ssl, fd, inner = pair[0]] {
     ::pthread_setname_np(::pthread_self(), "host-tls-relay");

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "sdk/plugin/handshake.h"
 #include "sdk/testing/process.h"
 #include "sdk/tfprotov5/tfprotov5.h"
+
+struct ssl_st;
 
 namespace grpc {
 class Channel;
@@ -41,6 +45,42 @@ base::Result<std::string> RawGetSchema(const std::shared_ptr<grpc::Channel>& cha
 // One GetSchema call, its answer received as the host receives it but not copied out: its
 // size in bytes. To time the answer without the copy.
 base::Result<size_t> GetSchemaSize(const std::shared_ptr<grpc::Channel>& channel);
+
+// A connection with the least a client can do on its side: TLS made in the connection, HTTP/2
+// written by hand with the largest windows (so the plugin never waits for a window update), and
+// the answer's frames counted as they are decrypted, nothing kept. To time the plugin's
+// sending apart from any client's receiving. Made by Plugin::OpenBare.
+class BareConnection {
+ public:
+  ~BareConnection();
+  BareConnection(const BareConnection&) = delete;
+  BareConnection& operator=(const BareConnection&) = delete;
+
+  // One GetSchema call, the connection's only one: the size of the answer's message.
+  base::Result<size_t> GetSchema();
+
+ private:
+  friend class Plugin;
+  BareConnection(ssl_st* ssl, int fd);
+  // The HTTP/2 preface and settings, once the handshake is done; then the plugin's settings
+  // acknowledged.
+  base::error Start();
+  base::error Write(std::string_view bytes);
+  // The next frame, whole, at frame_ (its header, then `length` bytes): settings and pings
+  // are answered here and not returned.
+  struct Frame {
+    uint8_t type = 0, flags = 0;
+    uint32_t stream = 0;
+    std::string_view payload;
+  };
+  base::Result<Frame> Next();
+  bool Fill(size_t n);
+
+  ssl_st* ssl_;
+  int fd_;
+  std::unique_ptr<char[]> buf_;
+  size_t have_ = 0, off_ = 0;
+};
 
 enum class HealthStatus { kUnknown = 0, kServing = 1, kNotServing = 2, kServiceUnknown = 3 };
 
@@ -81,6 +121,8 @@ class Plugin {
   // whose staging copies cost a large answer more than the plugin spends sending it: to time
   // the plugin. Fails when the handshake does; the relay ends with the connection.
   base::Result<std::shared_ptr<grpc::Channel>> DialRelayed();
+  // A BareConnection, its TLS handshake and HTTP/2 settings exchanged.
+  base::Result<std::unique_ptr<BareConnection>> OpenBare() const;
 
   base::Result<HealthStatus> Health(const std::string& service = "plugin");
   // The health check over any channel (a debug-mode socket, a channel from Dial).
@@ -125,6 +167,13 @@ class Plugin {
  private:
   struct Stubs;
   Plugin() = default;
+  // A new TLS session with the host's certificate, checking the plugin's, and a socket
+  // connected (blocking) to the plugin, for the session to handshake over. Both the caller's.
+  struct TlsConnection {
+    ssl_st* ssl = nullptr;
+    int fd = -1;
+  };
+  base::Result<TlsConnection> ConnectTls() const;
   // The typed calls' channel, new and not yet connected.
   void Redial();
 

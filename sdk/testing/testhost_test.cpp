@@ -156,9 +156,9 @@ TEST(ProviderBinary, RefusesClientsWithoutTheHostsCertificate) {
   EXPECT_EQ(plugin->Shutdown(), nullptr);
 }
 
-// The host's own relayed TLS (the benchmark's client) gets the answer gRPC's TLS client gets,
-// byte for byte: megabytes through the relay in both roles.
-TEST(ProviderBinary, ARelayedChannelReceivesTheSchemaGrpcsTlsReceives) {
+// The benchmark's own clients get the answer gRPC's TLS client gets: the relayed channel byte
+// for byte (megabytes through the relay in both roles), the bare connection its whole size.
+TEST(ProviderBinary, TheHostsOwnTlsClientsReceiveTheSchemaGrpcsTlsReceives) {
   auto plugin = StartOrFail();
   ASSERT_TRUE(plugin);
   auto [direct, direct_err] = RawGetSchema(plugin->Dial());
@@ -173,6 +173,12 @@ TEST(ProviderBinary, ARelayedChannelReceivesTheSchemaGrpcsTlsReceives) {
   auto [size, size_err] = GetSchemaSize(relayed);
   EXPECT_EQ(size_err, nullptr) << base::Text(size_err);
   EXPECT_EQ(size, direct.size());
+  auto [bare, bare_err] = plugin->OpenBare();
+  ASSERT_EQ(bare_err, nullptr) << base::Text(bare_err);
+  auto [bare_size, bare_call_err] = bare->GetSchema();
+  EXPECT_EQ(bare_call_err, nullptr) << base::Text(bare_call_err);
+  EXPECT_EQ(bare_size, direct.size());
+  bare.reset();
   EXPECT_EQ(plugin->Shutdown(), nullptr);
 }
 
