@@ -205,7 +205,7 @@ class Decoder {
       return;
     }
     // Written in place into the size of the quoted text (a text of megabytes is neither copied
-    // at each doubling nor appended to a piece at a time), which holds it unless a byte is
+    // at each doubling nor appended to a chunk at a time), which holds it unless a byte is
     // mended (one byte becomes three).
     const size_t end = stringEnd(start, i_);
     out.resize(end - start + kWriteSlack);

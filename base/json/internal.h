@@ -1,4 +1,4 @@
-// Shared pieces of the JSON codec's implementation files.
+// Shared parts of the JSON codec's implementation files.
 #pragma once
 
 #include <string>

@@ -649,22 +649,22 @@ TEST(JsonDecode, StringsRepairedNeverThrown) {
 // of a block, with the string ending at the end of the input or inside a document, reads as the
 // byte loop read it (as a value, an element, a key, a skipped member, indented).
 TEST(JsonDecode, StringsAtEveryOffsetOfABlock) {
-  struct Piece {
+  struct Chunk {
     std::string json;
     std::string want;
-  } pieces[] = {
+  } chunks[] = {
       {R"(\")", "\""},    {R"(\\)", "\\"},    {R"(\\\")", "\\\""},
       {R"(\n)", "\n"},    {R"(\u00e9)", "é"}, {R"(\ud83d\ude00)", "😀"},
       {"/\x7f", "/\x7f"}, {"é", "é"},         {"€", "€"},
       {"😀", "😀"},         {"\xff", "\uFFFD"}, {"\xe2\x82", "\uFFFD\uFFFD"},
       {"", ""},
   };
-  for (const Piece& piece : pieces) {
+  for (const Chunk& chunk : chunks) {
     for (size_t at = 0; at < 34; ++at) {
       for (size_t tail : {0, 1, 15, 16, 17, 31}) {
         const std::string text =
-            "\"" + std::string(at, 'a') + piece.json + std::string(tail, 'b') + "\"";
-        const std::string want = std::string(at, 'a') + piece.want + std::string(tail, 'b');
+            "\"" + std::string(at, 'a') + chunk.json + std::string(tail, 'b') + "\"";
+        const std::string want = std::string(at, 'a') + chunk.want + std::string(tail, 'b');
         std::string s;
         ASSERT_EQ(Unmarshal(text, s), nullptr) << text;
         EXPECT_EQ(s, want) << text;
@@ -681,33 +681,33 @@ TEST(JsonDecode, StringsAtEveryOffsetOfABlock) {
       }
     }
   }
-  // Long strings (read into the size the check found), each piece at every offset of a chunk of
+  // Long strings (read into the size the check found), each chunk at every offset of a chunk of
   // 64 and after runs of every length, then all of them over and over.
   std::string long_json = "\"", long_want;
   for (size_t round = 0; round < 3; ++round) {
-    for (const Piece& piece : pieces) {
+    for (const Chunk& chunk : chunks) {
       for (size_t at = 0; at < 70; at += 1 + round) {
-        long_json += std::string(at, 'a') + piece.json;
-        long_want += std::string(at, 'a') + piece.want;
+        long_json += std::string(at, 'a') + chunk.json;
+        long_want += std::string(at, 'a') + chunk.want;
       }
     }
   }
   long_json += "\"";
   ASSERT_GT(long_json.size(), 4096u * 4);
-  for (const Piece& piece : pieces) {
-    const std::string text = "\"" + std::string(5000, 'x') + piece.json + "\"";
-    const std::string want = std::string(5000, 'x') + piece.want;
+  for (const Chunk& chunk : chunks) {
+    const std::string text = "\"" + std::string(5000, 'x') + chunk.json + "\"";
+    const std::string want = std::string(5000, 'x') + chunk.want;
     std::string s;
-    ASSERT_EQ(Unmarshal(text, s), nullptr) << piece.json;
-    EXPECT_EQ(s, want) << piece.json;
+    ASSERT_EQ(Unmarshal(text, s), nullptr) << chunk.json;
+    EXPECT_EQ(s, want) << chunk.json;
     ASSERT_EQ(Unmarshal(long_json.substr(0, long_json.size() - 1) + text.substr(1), s), nullptr);
-    EXPECT_EQ(s, long_want + want) << piece.json;
+    EXPECT_EQ(s, long_want + want) << chunk.json;
     Value v;
     ASSERT_EQ(Unmarshal("[" + text + "," + long_json + "," + text + "]", v), nullptr);
     ASSERT_EQ(v.AsArray().size(), 3u);
-    EXPECT_EQ(v.AsArray()[0].AsString(), want) << piece.json;
-    EXPECT_EQ(v.AsArray()[1].AsString(), long_want) << piece.json;
-    EXPECT_EQ(v.AsArray()[2].AsString(), want) << piece.json;
+    EXPECT_EQ(v.AsArray()[0].AsString(), want) << chunk.json;
+    EXPECT_EQ(v.AsArray()[1].AsString(), long_want) << chunk.json;
+    EXPECT_EQ(v.AsArray()[2].AsString(), want) << chunk.json;
   }
   // Only escapes; nothing at all.
   std::string escapes = "\"";

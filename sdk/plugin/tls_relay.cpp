@@ -16,7 +16,7 @@ namespace sdk::plugin {
 
 namespace {
 
-// Each direction's plaintext moves in pieces this large: a schema answer of megabytes is a few
+// Each direction's plaintext moves in chunks this large: a schema answer of megabytes is a few
 // dozen reads and writes, not thousands.
 constexpr size_t kRelayBuffer = 256 * 1024;
 // What OpenSSL reads from the socket at once (read-ahead): many records per system call.
@@ -24,7 +24,7 @@ constexpr size_t kTlsReadBuffer = 128 * 1024;
 // The socket pair's buffers, so that gRPC hands over a large answer in few wake-ups.
 constexpr int kPairBuffer = 1024 * 1024;
 constexpr int kHandshakeTimeoutMs = 10'000;
-// Room in the gathering buffer for the records of one piece (a 22-byte header and tag per 16 KB
+// Room in the gathering buffer for the records of one chunk (a 22-byte header and tag per 16 KB
 // record), so that gathering never reallocates.
 constexpr size_t kRecordsOverhead = 64 * 1024;
 
@@ -165,9 +165,9 @@ void TlsRelay::Pump(int inner) {
         // No more than the gathering buffer holds unsent, and the part already sent dropped
         // before the buffer would grow: a slow reader must not make it grow by the whole
         // answer, each growth a copy into fresh pages.
-        size_t piece = std::min(down_len - down_off, kRelayBuffer - Pending());
-        if (cipher_.size() + piece + kRecordsOverhead > cipher_.capacity()) DropSent();
-        int n = SSL_write(ssl_, down.get() + down_off, static_cast<int>(piece));
+        size_t chunk = std::min(down_len - down_off, kRelayBuffer - Pending());
+        if (cipher_.size() + chunk + kRecordsOverhead > cipher_.capacity()) DropSent();
+        int n = SSL_write(ssl_, down.get() + down_off, static_cast<int>(chunk));
         if (n <= 0) return;
         down_off += static_cast<size_t>(n);
         progress = true;

@@ -13,28 +13,28 @@ namespace {
 struct Differs {};
 
 // The writer's output when only asked whether the text is its own encoding: nothing is written,
-// each piece is compared with the text at the same offset (the scan is always ahead of it).
+// each chunk is compared with the text at the same offset (the scan is always ahead of it).
 class SameAs {
-  // Pieces compared byte by byte rather than by a call.
+  // Chunks compared byte by byte rather than by a call.
   static constexpr size_t kShort = 16;
 
  public:
   explicit SameAs(std::string_view text) : text_(text) {}
-  SameAs& operator+=(std::string_view piece) {
-    if (piece.size() > text_.size() - pos_) throw Differs{};
+  SameAs& operator+=(std::string_view chunk) {
+    if (chunk.size() > text_.size() - pos_) throw Differs{};
     const char* at = text_.data() + pos_;
-    // A piece of the text at the offset it is compared with (most strings of a canonical text)
+    // A chunk of the text at the offset it is compared with (most strings of a canonical text)
     // is the same.
-    if (piece.data() != at) {
-      if (piece.size() <= kShort) {
-        for (size_t i = 0; i < piece.size(); ++i) {
-          if (at[i] != piece[i]) throw Differs{};
+    if (chunk.data() != at) {
+      if (chunk.size() <= kShort) {
+        for (size_t i = 0; i < chunk.size(); ++i) {
+          if (at[i] != chunk[i]) throw Differs{};
         }
-      } else if (std::memcmp(at, piece.data(), piece.size()) != 0) {
+      } else if (std::memcmp(at, chunk.data(), chunk.size()) != 0) {
         throw Differs{};
       }
     }
-    pos_ += piece.size();
+    pos_ += chunk.size();
     return *this;
   }
   SameAs& operator+=(char c) {

@@ -350,11 +350,11 @@ TEST(QuickCanonicalRules, BehaviourMembersInAnyOrder) {
 // A string's bytes that do not stand for themselves at the ends of its first blocks, in keys
 // and values, and strings ending there.
 TEST(QuickCanonicalRules, StringsAtBlockBoundaries) {
-  struct Piece {
+  struct Chunk {
     const char* bytes;
     bool plain_json;  // valid, so that the records decode it
   };
-  const Piece pieces[] = {
+  const Chunk chunks[] = {
       {"a", true},
       {"\\\"", true},
       {"\\\\", true},
@@ -373,16 +373,16 @@ TEST(QuickCanonicalRules, StringsAtBlockBoundaries) {
       {"\t", false},
   };
   for (size_t length : {1, 14, 15, 16, 17, 30, 31, 32, 33}) {
-    for (const auto& piece : pieces) {
+    for (const auto& chunk : chunks) {
       for (size_t at : {size_t{0}, length / 2, length - 1}) {
         std::string s(length - 1, 'x');
-        s.insert(at, piece.bytes);
+        s.insert(at, chunk.bytes);
         const std::string value = R"({"rules":{"name":"r","comments":")" + s +
                                   R"(","behaviors":[{"name":")" + s + R"(","options":{"k":")" + s +
                                   R"("}}]}})";
         const std::string key = withOptions(R"({"!":1,")" + s + R"(":2,"~":3})");
-        expectSameAnswers(value, piece.plain_json);
-        expectSameAnswers(key, piece.plain_json);
+        expectSameAnswers(value, chunk.plain_json);
+        expectSameAnswers(key, chunk.plain_json);
       }
     }
   }

@@ -53,7 +53,7 @@ base::Result<Value> substring(std::span<const Value> args) {
     if (end < 0 || end > size) to = size;
     if (to < from) return {{}, outside()};
   }
-  // A cut inside a multi-byte character moves back to that character's start, so the piece
+  // A cut inside a multi-byte character moves back to that character's start, so the chunk
   // never holds half a character.
   auto back = [&](int64_t i) {
     while (i > 0 && i < size && (static_cast<unsigned char>(s[size_t(i)]) & 0xC0) == 0x80) --i;
@@ -70,27 +70,27 @@ base::Result<Value> splitprefix(std::span<const Value> args) {
   if (serr) return {{}, serr};
   auto [s, terr] = args[1].ToText();
   if (terr) return {{}, terr};
-  Value::MapType pieces;
+  Value::MapType chunks;
   size_t index = 0;
   if (sep.empty()) {
-    // Go's strings.Split with an empty separator: one piece per rune.
+    // Go's strings.Split with an empty separator: one chunk per rune.
     for (size_t i = 0; i < s.size();) {
       size_t n = 1;
       while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
-      pieces.emplace("_" + std::to_string(index++), Value(s.substr(i, n)));
+      chunks.emplace("_" + std::to_string(index++), Value(s.substr(i, n)));
       i += n;
     }
-    return {Value::Map(std::move(pieces)), nullptr};
+    return {Value::Map(std::move(chunks)), nullptr};
   }
   size_t start = 0;
   while (true) {
     size_t at = s.find(sep, start);
-    pieces.emplace("_" + std::to_string(index++),
+    chunks.emplace("_" + std::to_string(index++),
                    Value(s.substr(start, at == std::string::npos ? at : at - start)));
     if (at == std::string::npos) break;
     start = at + sep.size();
   }
-  return {Value::Map(std::move(pieces)), nullptr};
+  return {Value::Map(std::move(chunks)), nullptr};
 }
 
 base::Result<Value> replace(std::span<const Value> args) {

@@ -37,7 +37,7 @@ using TemplateMap = std::map<std::string, OutputTemplate, std::less<>>;
 // The text-table renderer's default style. Rules of "-" with "+" at both ends and at every
 // column crossing (none in the rule above the title); every line framed by "|", cells padded with
 // one blank on each side and left-aligned; from the top: a rule, the title over the full inner
-// width (trimmed; a longer title broken into pieces of that width, one per line, the table never
+// width (trimmed; a longer title broken into chunks of that width, one per line, the table never
 // widens for it), a rule, the header upper-cased, a rule, one line per row, a closing rule. A
 // column is as wide as its widest entry in characters (runes); a row shorter than the table gets
 // empty cells on the right; a tab in a cell is four blanks, a carriage return is dropped and a
@@ -51,7 +51,7 @@ struct Table {
 };
 std::string RenderTable(const Table& table);
 
-// The rows of an executed tabular template: the text cut at every ",", each piece cut at every
+// The rows of an executed tabular template: the text cut at every ",", each chunk cut at every
 // "|" into its cells, as they are (an empty text is one row of one empty cell).
 std::vector<std::vector<std::string>> SplitRows(std::string_view executed);
 
@@ -71,7 +71,7 @@ std::vector<size_t> WidenToKey(std::string_view titles, std::string_view key);
 //                          negative or past the text: from START on; else START up to END; a
 //                          position outside the text fails the call; a cut inside a UTF-8
 //                          character moves back to its start
-//   splitprefix SEP TEXT   the pieces of the text cut at every SEP, under the keys "_0", "_1", ...
+//   splitprefix SEP TEXT   the chunks of the text cut at every SEP, under the keys "_0", "_1", ...
 //   replace OLD NEW TEXT   every OLD replaced by NEW
 // Built on first use; a product copies it and adds its own.
 const base::tmpl::FuncMap& CommonFuncs();

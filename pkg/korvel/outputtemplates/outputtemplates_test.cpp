@@ -51,7 +51,7 @@ TEST(Table, ShortfallSpreadsOverTheColumns) {
   EXPECT_TRUE(WidenToKey("Name|ID", "short").empty());
 }
 
-TEST(Table, ALongTitleBreaksIntoPiecesOfTheInnerWidth) {
+TEST(Table, ALongTitleBreaksIntoChunksOfTheInnerWidth) {
   OutputTemplate t{.TemplateName = "IP/Geo Firewall",
                    .TemplateType = "TABULAR",
                    .TableTitle = "Block",

@@ -124,9 +124,9 @@ std::string RenderTable(const Table& table) {
   out += "+\n";
   std::string_view title = table.title;
   do {
-    auto [piece, rest] = inner > 0 ? cutRunes(title, inner) : std::pair{title, std::string_view()};
+    auto [chunk, rest] = inner > 0 ? cutRunes(title, inner) : std::pair{title, std::string_view()};
     out += "| ";
-    pad(out, trim(piece), inner);
+    pad(out, trim(chunk), inner);
     out += " |\n";
     title = rest;
   } while (!title.empty());

@@ -1,4 +1,4 @@
-// What the protection controls share: their schema pieces, identifiers, stores and logs, and two
+// What the protection controls share: their schema fragments, identifiers, stores and logs, and two
 // family frames declared once and filled in by rows. A document member is a platform object
 // held as one JSON document (create, read, update, remove); a policy action is the action (or
 // two) that a security policy takes for one object, written on create and update and set back
@@ -23,7 +23,7 @@
 namespace providers::appsec {
 
 // ---------------------------------------------------------------------------------------------
-// Schema pieces.
+// Schema fragments.
 
 // `config_id` alone: configIDSchema of attributes.h; with `security_policy_id`:
 // addPolicyAttributes there.

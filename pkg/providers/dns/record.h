@@ -1,4 +1,4 @@
-// What the pieces of the record resource share: its checks, the building of record bodies from
+// What the files of the record resource share: its checks, the building of record bodies from
 // its attributes, the retrying write and the text helpers of record data.
 #pragma once
 

@@ -84,7 +84,7 @@ void fillRuleHead(Rule& r, const sdk::schema::AnyMap& block, std::string_view ty
 // The one element of a required `forward_settings` set; fails when the value is no set.
 base::Result<sdk::schema::AnyList> forwardSettings(const sdk::schema::AnyMap& block);
 
-// Schema pieces the rows share.
+// Schema fragments the rows share.
 sdk::schema::Schema ruleText(const char* description);  // optional, at most 8192 bytes
 sdk::schema::Schema ruleFlag(const char* description);  // optional boolean
 sdk::schema::Schema forwardSettingsBlock(std::map<std::string, sdk::schema::Schema> fields,

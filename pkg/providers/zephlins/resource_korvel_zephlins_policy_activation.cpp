@@ -229,10 +229,10 @@ Diagnostics resourcePolicyActivationDelete(const base::Context& ctx, ResourceDat
   op.Log().Debug("Deleting zephlins policy activation");
   auto [policyID, perr] = tf::GetIntValue("policy_id", d);
   if (perr) return sdk::diag::FromErr(perr);
-  // An identifier without its network piece names no network: the same error as a bad one.
-  const auto pieces = korvel::SplitID(d->Id(), ':');
-  if (pieces.size() < 2) return sdk::diag::FromErr(ErrNetworkName);
-  auto [network, rerr] = apiNetwork(pieces[1]);
+  // An identifier without its network field names no network: the same error as a bad one.
+  const auto chunks = korvel::SplitID(d->Id(), ':');
+  if (chunks.size() < 2) return sdk::diag::FromErr(ErrNetworkName);
+  auto [network, rerr] = apiNetwork(chunks[1]);
   if (rerr) return sdk::diag::FromErr(rerr);
   auto [properties, gerr] = op.API().GetPolicyProperties(op.Ctx(), {.PolicyID = policyID});
   if (gerr) {
