@@ -71,7 +71,7 @@ bool TlsRelay::Attach(bool server) {
     });
     return m;
   }();
-  if (method == nullptr) return false;
+  if (method == nullptr || !SetNonBlocking(net_)) return false;
   BIO* rbio = BIO_new_socket(net_, BIO_NOCLOSE);
   BIO* wbio = BIO_new(method);
   if (rbio == nullptr || wbio == nullptr) {

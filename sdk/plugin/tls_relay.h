@@ -17,13 +17,13 @@ namespace sdk::plugin {
 class TlsRelay {
  public:
   // `ssl` is a fresh session (owned by the caller, who frees it after Pump); `net` the
-  // connected, non-blocking socket to the peer.
+  // connected socket to the peer (Attach makes it non-blocking).
   TlsRelay(ssl_st* ssl, int net);
   TlsRelay(const TlsRelay&) = delete;  // OpenSSL writes to it through its address
   TlsRelay& operator=(const TlsRelay&) = delete;
 
   // Attaches the socket for reading and the gathering buffer for writing, in the server's
-  // role or the client's.
+  // role or the client's; false when OpenSSL or the socket refuses.
   bool Attach(bool server);
   // The handshake; false when it fails or takes more than 10 s (a peer that never finishes
   // it holds nothing longer).

@@ -329,25 +329,25 @@ TEST(PrivateDataTest, EveryKindOfByteAtEveryOffsetOfABlock) {
   const std::vector<std::string_view> broken = {"\xff", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80",
                                                 "\xf4\x90\x80\x80"};
   std::vector<std::string> texts;
-  for (const auto* chunks : {&valid, &broken}) {
-    for (std::string_view chunk : *chunks) {
+  for (const auto* samples : {&valid, &broken}) {
+    for (std::string_view sample : *samples) {
       for (size_t at = 0; at < 34; ++at) {
         for (size_t tail : {0, 1, 15, 16, 17, 31}) {
-          texts.push_back(std::string(at, 'a') + std::string(chunk) + std::string(tail, 'b'));
+          texts.push_back(std::string(at, 'a') + std::string(sample) + std::string(tail, 'b'));
         }
       }
     }
   }
-  // Long texts (quoted 64 bytes at a time): each chunk after runs of every length, so at every
-  // offset of a chunk; broken UTF-8 far into one.
+  // Long texts: each sample after runs of every length, so at every offset of a 64-byte block;
+  // broken UTF-8 far into one.
   std::string long_text;
   for (size_t at = 0; at < 70; ++at) {
-    for (std::string_view chunk : valid) long_text += std::string(at, ' ') + std::string(chunk);
+    for (std::string_view sample : valid) long_text += std::string(at, ' ') + std::string(sample);
   }
   texts.push_back(long_text);
-  for (std::string_view chunk : broken) {
-    texts.push_back(long_text + std::string(chunk));
-    texts.push_back(long_text.substr(0, 1000) + std::string(chunk) + long_text.substr(1000));
+  for (std::string_view sample : broken) {
+    texts.push_back(long_text + std::string(sample));
+    texts.push_back(long_text.substr(0, 1000) + std::string(sample) + long_text.substr(1000));
   }
   std::string escapes;
   for (int c = 0; c < 0x20; ++c) escapes += static_cast<char>(c);

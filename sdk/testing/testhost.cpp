@@ -1,6 +1,5 @@
 #include "sdk/testing/testhost.h"
 
-#include <fcntl.h>
 #include <grpcpp/create_channel_posix.h>
 #include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
@@ -228,9 +227,7 @@ base::Result<std::shared_ptr<grpc::Channel>> Plugin::DialRelayed() {
   auto [ssl, fd] = conn;
   auto relay = std::make_unique<plugin::TlsRelay>(ssl, fd);
   int pair[2];
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
-      !relay->Attach(/*server=*/false) || !relay->Handshake() ||
+  if (!relay->Attach(/*server=*/false) || !relay->Handshake() ||
       !plugin::TlsRelay::OpenPair(pair)) {
     relay.reset();
     SSL_free(ssl);
@@ -352,9 +349,9 @@ base::error Plugin::Shutdown(std::chrono::milliseconds timeout) {
 
 namespace {
 
-// One GetSchema call, its answer's slices as gRPC received them.
-base::error CallGetSchema(const std::shared_ptr<grpc::Channel>& channel,
-                          std::vector<grpc::Slice>* slices) {
+// One GetSchema call, its answer's slices as gRPC received them; the answer's size.
+base::Result<size_t> CallGetSchema(const std::shared_ptr<grpc::Channel>& channel,
+                                   std::vector<grpc::Slice>* slices) {
   grpc::GenericStub stub(channel);
   grpc::Slice empty_message("");
   grpc::ByteBuffer request(&empty_message, 1);
@@ -364,18 +361,17 @@ base::error CallGetSchema(const std::shared_ptr<grpc::Channel>& channel,
   stub.UnaryCall(&ctx, "/tfplugin5.Provider/GetSchema", grpc::StubOptions(), &request, &response,
                  [&](grpc::Status st) { done.set_value(std::move(st)); });
   grpc::Status status = done.get_future().get();
-  if (!status.ok()) return base::New("GetSchema: " + status.error_message());
-  if (!response.Dump(slices).ok()) return base::New("GetSchema: the answer is unreadable");
-  return nullptr;
+  if (!status.ok()) return {0, base::New("GetSchema: " + status.error_message())};
+  if (!response.Dump(slices).ok()) return {0, base::New("GetSchema: the answer is unreadable")};
+  return {response.Length(), nullptr};
 }
 
 }  // namespace
 
 base::Result<std::string> RawGetSchema(const std::shared_ptr<grpc::Channel>& channel) {
   std::vector<grpc::Slice> slices;
-  if (base::error err = CallGetSchema(channel, &slices)) return {{}, err};
-  size_t size = 0;
-  for (const auto& s : slices) size += s.size();
+  auto [size, err] = CallGetSchema(channel, &slices);
+  if (err) return {{}, err};
   std::string bytes;
   bytes.reserve(size);
   for (const auto& s : slices) bytes.append(reinterpret_cast<const char*>(s.begin()), s.size());
@@ -384,10 +380,7 @@ base::Result<std::string> RawGetSchema(const std::shared_ptr<grpc::Channel>& cha
 
 base::Result<size_t> GetSchemaSize(const std::shared_ptr<grpc::Channel>& channel) {
   std::vector<grpc::Slice> slices;
-  if (base::error err = CallGetSchema(channel, &slices)) return {0, err};
-  size_t size = 0;
-  for (const auto& s : slices) size += s.size();
-  return {size, nullptr};
+  return CallGetSchema(channel, &slices);
 }
 
 }  // namespace sdk::testhost

@@ -66,8 +66,8 @@ class BareConnection {
   // acknowledged.
   base::error Start();
   base::error Write(std::string_view bytes);
-  // The next frame, whole, at frame_ (its header, then `length` bytes): settings and pings
-  // are answered here and not returned.
+  // The next frame, whole in the buffer (its payload a view of it, good until the next call):
+  // settings and pings are answered here and not returned.
   struct Frame {
     uint8_t type = 0, flags = 0;
     uint32_t stream = 0;
