@@ -101,20 +101,35 @@ bool TlsRelay::Handshake() {
       (void)SendCipher();
       return false;
     }
+    bool sent = Pending() > 0;
     while (Pending() > 0) {
       if (!SendCipher()) return false;
       if (Pending() > 0 && !WaitFor(net_, POLLOUT, deadline)) return false;
     }
     if (r == 1) return true;
+    // The peer now works on its part of the handshake (a certificate checked, a signature
+    // made), a millisecond or more: time enough to fault in the buffers.
+    if (sent) Prefault();
     if (!WaitFor(net_, POLLIN, deadline)) return false;
   }
+}
+
+// The first answer of megabytes fills the plaintext chunk and the gathering buffer to their
+// ends: faulted in then, their few hundred fresh pages would be zeroed on its way.
+void TlsRelay::Prefault() {
+  if (down_) return;
+  down_ = std::make_unique<char[]>(kRelayBuffer);  // value-initialized: every page written
+  size_t gathered = cipher_.size();                // records not yet sent stay as they are
+  cipher_.resize(cipher_.capacity());
+  cipher_.resize(gathered);
 }
 
 // Every descriptor is non-blocking; one thread drives both directions, since an SSL object may
 // not read and write on two threads at once.
 void TlsRelay::Pump(int inner) {
-  std::unique_ptr<char[]> up(new char[kRelayBuffer]);    // from the peer, for gRPC
-  std::unique_ptr<char[]> down(new char[kRelayBuffer]);  // from gRPC, for the peer
+  std::unique_ptr<char[]> up(new char[kRelayBuffer]);  // from the peer, for gRPC
+  Prefault();
+  char* down = down_.get();
   size_t up_len = 0, up_off = 0, down_len = 0, down_off = 0;
   bool peer_done = false, grpc_done = false;
   // Whether a descriptor may be ready; cleared when it would block, set again by poll, so
@@ -151,7 +166,7 @@ void TlsRelay::Pump(int inner) {
       }
       if (!grpc_done && inner_readable && down_off == down_len) {
         down_off = down_len = 0;
-        ssize_t n = ::read(inner, down.get(), kRelayBuffer);
+        ssize_t n = ::read(inner, down, kRelayBuffer);
         if (n > 0) {
           down_len = static_cast<size_t>(n);
           progress = true;
@@ -167,7 +182,7 @@ void TlsRelay::Pump(int inner) {
         // answer, each growth a copy into fresh pages.
         size_t chunk = std::min(down_len - down_off, kRelayBuffer - Pending());
         if (cipher_.size() + chunk + kRecordsOverhead > cipher_.capacity()) DropSent();
-        int n = SSL_write(ssl_, down.get() + down_off, static_cast<int>(chunk));
+        int n = SSL_write(ssl_, down + down_off, static_cast<int>(chunk));
         if (n <= 0) return;
         down_off += static_cast<size_t>(n);
         progress = true;

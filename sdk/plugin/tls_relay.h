@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 struct ssl_st;
@@ -37,6 +38,7 @@ class TlsRelay {
 
  private:
   std::size_t Pending() const { return cipher_.size() - cipher_off_; }
+  void Prefault();
   void DropSent();
   bool SendCipher();
 
@@ -44,6 +46,7 @@ class TlsRelay {
   int net_;
   std::vector<char> cipher_;
   std::size_t cipher_off_ = 0;
+  std::unique_ptr<char[]> down_;  // plaintext from gRPC, for the peer; made by Prefault
 };
 
 }  // namespace sdk::plugin

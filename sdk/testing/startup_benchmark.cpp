@@ -104,6 +104,23 @@ double processCpuMs(int pid) {
   return ns / 1e6;
 }
 
+// Minor page faults of the whole process so far (the tenth field of its stat line): each is a
+// fresh page zeroed or a file page mapped on the answer's way.
+double processFaults(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The name in parentheses may hold blanks: fields are counted from its closing one.
+  auto close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(line.substr(close + 1));
+  std::string skipped;
+  for (int field = 3; field < 10; ++field) rest >> skipped;
+  double faults = 0;
+  rest >> faults;
+  return faults;
+}
+
 double residentMiB(int pid) {
   return statusMiB(pid, "VmRSS:");
 }
@@ -166,7 +183,7 @@ base::Result<std::unique_ptr<sdk::testhost::Plugin>> startProduct() {
 // reader that only decrypts and counts (Plugin::OpenBare), so that the time is the plugin's.
 void BM_FirstGetSchema(benchmark::State& state) {
   size_t bytes = 0;
-  double server_cpu = 0, client_cpu = 0;
+  double server_cpu = 0, client_cpu = 0, server_faults = 0;
   for (auto _ : state) {
     auto [plugin, err] = startProduct();
     if (err) {
@@ -199,7 +216,7 @@ void BM_FirstGetSchema(benchmark::State& state) {
       }
     }
     int pid = plugin->process().pid();
-    double server0 = processCpuMs(pid), client0 = processCpuMs(0);
+    double server0 = processCpuMs(pid), client0 = processCpuMs(0), faults0 = processFaults(pid);
     auto t0 = std::chrono::steady_clock::now();
     bool ok;
     if (bare) {
@@ -212,6 +229,7 @@ void BM_FirstGetSchema(benchmark::State& state) {
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     server_cpu += processCpuMs(pid) - server0;
+    server_faults += processFaults(pid) - faults0;
     client_cpu += processCpuMs(0) - client0;
     if (!ok) {
       state.SkipWithError("GetSchema");
@@ -226,6 +244,8 @@ void BM_FirstGetSchema(benchmark::State& state) {
       benchmark::Counter(server_cpu, benchmark::Counter::kAvgIterations);
   state.counters["client_cpu_ms"] =
       benchmark::Counter(client_cpu, benchmark::Counter::kAvgIterations);
+  state.counters["server_faults"] =
+      benchmark::Counter(server_faults, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstGetSchema)
     ->ArgName("client")
