@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 extern char** environ;
 
@@ -178,6 +182,23 @@ base::Result<int> Process::Wait(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mu_);
   cv_.wait_for(lock, kOutputDeadline, [&] { return stdout_closed_ && stderr_closed_; });
   return {exit_code_.value_or(-1), nullptr};
+}
+
+std::vector<double> StatFields(int pid) {
+  std::ifstream in("/proc/" + (pid ? std::to_string(pid) : std::string("self")) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<double> fields(3, 0);
+  auto end = stat.rfind(')');
+  if (end == std::string::npos) return fields;
+  std::istringstream rest(stat.substr(end + 1));
+  std::string field;
+  while (rest >> field) fields.push_back(std::atof(field.c_str()));
+  return fields;
+}
+
+double MinorFaults(int pid) {
+  auto f = StatFields(pid);
+  return f.size() > 10 ? f[10] : 0;
 }
 
 }  // namespace sdk::testhost

@@ -76,4 +76,12 @@ class Process {
   std::thread stderr_reader_;
 };
 
+// The fields of a process's /proc/<pid>/stat line, numbered as proc(5) numbers them (from 3,
+// after the command, which may hold blanks; 0-2 are left 0); `pid` 0 is this process. Few when
+// the process is gone.
+std::vector<double> StatFields(int pid);
+// Minor page faults of a process so far (all its threads): each first touch of memory it was
+// given, or of a file page it maps.
+double MinorFaults(int pid);
+
 }  // namespace sdk::testhost

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "sdk/testing/process.h"
 #include "sdk/testing/testhost.h"
 
 namespace {
@@ -102,23 +103,6 @@ double processCpuMs(int pid) {
     closedir(d);
   }
   return ns / 1e6;
-}
-
-// Minor page faults of the whole process so far (the tenth field of its stat line): each is a
-// fresh page zeroed or a file page mapped on the answer's way.
-double processFaults(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The name in parentheses may hold blanks: fields are counted from its closing one.
-  auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(line.substr(close + 1));
-  std::string skipped;
-  for (int field = 3; field < 10; ++field) rest >> skipped;
-  double faults = 0;
-  rest >> faults;
-  return faults;
 }
 
 double residentMiB(int pid) {
@@ -216,7 +200,8 @@ void BM_FirstGetSchema(benchmark::State& state) {
       }
     }
     int pid = plugin->process().pid();
-    double server0 = processCpuMs(pid), client0 = processCpuMs(0), faults0 = processFaults(pid);
+    double server0 = processCpuMs(pid), client0 = processCpuMs(0),
+           faults0 = sdk::testhost::MinorFaults(pid);
     auto t0 = std::chrono::steady_clock::now();
     bool ok;
     if (bare) {
@@ -229,7 +214,7 @@ void BM_FirstGetSchema(benchmark::State& state) {
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     server_cpu += processCpuMs(pid) - server0;
-    server_faults += processFaults(pid) - faults0;
+    server_faults += sdk::testhost::MinorFaults(pid) - faults0;
     client_cpu += processCpuMs(0) - client0;
     if (!ok) {
       state.SkipWithError("GetSchema");

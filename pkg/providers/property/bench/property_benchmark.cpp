@@ -25,7 +25,6 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,7 @@
 #include "pkg/providers/property/diff_suppress_funcs.h"
 #include "pkg/providers/property/provider.h"
 #include "sdk/framework_tests/plancheck.h"
+#include "sdk/testing/process.h"
 
 namespace providers::property {
 namespace {
@@ -62,20 +62,6 @@ long statusKiB(int pid, const char* field) {
   return 0;
 }
 
-// Fields of /proc/<pid>/stat, numbered as proc(5) numbers them (from 3, after the command,
-// which may hold spaces).
-std::vector<double> statFields(int pid) {
-  std::ifstream in("/proc/" + (pid ? std::to_string(pid) : std::string("self")) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<double> fields(3, 0);
-  auto end = stat.rfind(')');
-  if (end == std::string::npos) return fields;
-  std::istringstream rest(stat.substr(end + 2));
-  std::string field;
-  while (rest >> field) fields.push_back(std::atof(field.c_str()));
-  return fields;
-}
-
 // CPU seconds of a process so far (all threads).
 double cpuSeconds(int pid) {
   if (!pid) {
@@ -83,15 +69,9 @@ double cpuSeconds(int pid) {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
   }
-  auto f = statFields(pid);
+  auto f = sdk::testhost::StatFields(pid);
   if (f.size() <= 15) return 0;
   return (f[14] + f[15]) / static_cast<double>(sysconf(_SC_CLK_TCK));  // utime, stime
-}
-
-// Minor page faults of a process so far: each first touch of memory the process was given.
-double minorFaults(int pid) {
-  auto f = statFields(pid);
-  return f.size() > 10 ? f[10] : 0;
 }
 
 void resetPeak(int pid) {
@@ -416,7 +396,7 @@ void measure(benchmark::State& st, Bench& b, const Req& req, Run run) {
   resetPeak(b.pid);
   std::string failure;
   double cpu_before = cpuSeconds(b.pid);
-  double faults_before = minorFaults(b.pid);
+  double faults_before = sdk::testhost::MinorFaults(b.pid);
   for (auto _ : st) {
     auto diags = run(req);
     for (const auto& d : diags) {
@@ -424,7 +404,7 @@ void measure(benchmark::State& st, Bench& b, const Req& req, Run run) {
     }
   }
   double cpu = cpuSeconds(b.pid) - cpu_before;
-  double faults = minorFaults(b.pid) - faults_before;
+  double faults = sdk::testhost::MinorFaults(b.pid) - faults_before;
   long peak = statusKiB(b.pid, "VmHWM");
   const auto n = static_cast<double>(std::max<benchmark::IterationCount>(st.iterations(), 1));
   st.counters["cpu_ms"] = cpu * 1e3 / n;
