@@ -78,8 +78,11 @@ struct TlsFront::State {
             handed = true;
           }
         }
-        if (!handed) ::close(pair[1]);
-        if (handed) relay.Pump(pair[0]);
+        if (handed) {
+          relay.Pump(pair[0]);
+        } else {
+          ::close(pair[1]);
+        }
         ::close(pair[0]);
       }
       SSL_free(ssl);
