@@ -681,7 +681,7 @@ TEST(JsonDecode, StringsAtEveryOffsetOfABlock) {
       }
     }
   }
-  // Long strings (read into the size the check found), each chunk at every offset of a chunk of
+  // Long strings (read into the size the check found), each chunk at every offset of a block of
   // 64 and after runs of every length, then all of them over and over.
   std::string long_json = "\"", long_want;
   for (size_t round = 0; round < 3; ++round) {
