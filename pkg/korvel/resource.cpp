@@ -141,6 +141,10 @@ bool IsZeroValue(const sdk::schema::Any& value) {
   return false;
 }
 
+bool KeptOnImport(const sdk::schema::ResourceData* d, const sdk::schema::Any& value) {
+  return d->IsImporting() && (value.AsBool() || value.AsInt() || value.AsFloat());
+}
+
 base::error StoreUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
                             const sdk::schema::Any& value) {
   return StoreUnlessNull(d, key, value, IsZeroValue(value));
@@ -148,7 +152,7 @@ base::error StoreUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
 
 base::error StoreUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
                             const sdk::schema::Any& value, bool empty) {
-  if (empty) {
+  if (empty && !KeptOnImport(d, value)) {
     // What the resource is written from: the plan during an apply, else the prior state.
     sdk::values::Value from = d->GetRawPlan();
     if (from.IsNull()) from = d->GetRawState();

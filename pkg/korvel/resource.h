@@ -77,14 +77,19 @@ base::error GetValues(tf::ResourceDataFetcher d, std::initializer_list<Attribute
 
 // Stores a value that may be empty; an empty one (`empty`, or by default the type's zero value:
 // "", 0, false, an empty list, set or map) is not stored where the resource holds no value (null)
-// for the attribute: the platform does not tell an empty value from none, the plan does. A
-// failed store is SetFailed's.
+// for the attribute: the platform does not tell an empty value from none, the plan does. An
+// import has neither, so there false and 0 are stored (`KeptOnImport`). A failed store is
+// SetFailed's.
 base::error StoreUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
                             const sdk::schema::Any& value);
 base::error StoreUnlessNull(sdk::schema::ResourceData* d, std::string_view key,
                             const sdk::schema::Any& value, bool empty);
 // The type's zero value: "", 0, 0.0, false, an empty list, set or map, or nil.
 bool IsZeroValue(const sdk::schema::Any& value);
+// Whether an import stores the zero value rather than null: false and 0 are settings a
+// configuration writes as often as it leaves them out (both then plan no change), while an empty
+// text or collection stands for none.
+bool KeptOnImport(const sdk::schema::ResourceData* d, const sdk::schema::Any& value);
 
 // The identifier split at every `separator` (one empty text for an empty identifier).
 std::vector<std::string> SplitID(std::string_view id, char separator);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "base/crypto/crypto.h"
 #include "sdk/framework_tests/plancheck.h"
@@ -397,6 +398,154 @@ TEST_F(FrameworkE2ETest, UnknownValuesAreNotJudged) {
       {.type_name = "fw_checks", .config = Enc("fw_checks", cfg)});
   ASSERT_EQ(err, nullptr);
   EXPECT_EQ(Diags(resp.diagnostics), "");
+}
+
+TEST_F(FrameworkE2ETest, UnsetCollectionsStayNullThroughApplyAndRead) {
+  const std::string t = "fw_shapes";
+  Value null = Value::Null(TypeOf(t));
+  struct Step {
+    const char* name;
+    const char* config;
+  };
+  // The platform answers every collection, empty where none was given; what the configuration
+  // leaves out must stay null, what it sets empty must stay empty.
+  std::vector<Step> steps = {
+      {"nothing set", R"({"name":"n1"})"},
+      {"blocks whose collections are unset",
+       R"({"name":"n1","target":[{"host":"h"}],"pool":[{"host":"p"},{"host":"q"}]})"},
+      {"collections set empty",
+       R"({"name":"n1","labels":{},"servers":[],"ports":[],
+           "target":[{"host":"h","headers":{},"servers":[]}],"pool":[{"host":"p","tags":[]}]})"},
+  };
+  Value state = null;
+  std::string priv;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    Value config = V(t, step.config);
+    Planned plan = Plan(t, state, config);
+    ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
+    auto applied = Apply(t, state, plan, config);
+    ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+    Value after_apply = Dec(t, applied.new_state);
+    auto read = Read(t, after_apply, applied.private_state);
+    ASSERT_FALSE(tf::HasError(read.diagnostics)) << Diags(read.diagnostics);
+    state = Dec(t, read.new_state);
+    EXPECT_EQ(state, after_apply) << "the read changed the applied state";
+    for (const char* k : {"labels", "servers", "ports"}) {
+      EXPECT_EQ(state.GetAttr(k).IsNull(), config.GetAttr(k).IsNull()) << k;
+    }
+    for (const char* b : {"target", "pool"}) {
+      Value want = config.GetAttr(b);
+      Value got = state.GetAttr(b);
+      ASSERT_EQ(got.Length(), want.Length()) << b;
+      for (size_t i = 0; i < got.Length(); ++i) {
+        for (const auto& [name, at] : got.Elements()[i].type().Attributes()) {
+          if (!at.IsCollection()) continue;
+          // Pool members are matched by host (a set's order is the framework's).
+          Value w = want.Elements()[i];
+          for (const auto& e : want.Elements()) {
+            if (e.GetAttr("host") == got.Elements()[i].GetAttr("host")) w = e;
+          }
+          EXPECT_EQ(got.Elements()[i].GetAttr(name).IsNull(), w.GetAttr(name).IsNull())
+              << b << "." << name;
+        }
+      }
+    }
+    Planned again = Plan(t, state, config);
+    EXPECT_EQ(again.value, state) << "a plan after the apply is not empty";
+    priv = read.private_state;
+  }
+  // Leaving out what was set empty plans no change, as the Go SDK plans it (a stored empty stays;
+  // the host only warns about such a plan), rather than an update from empty to null.
+  Value unset = V(t, R"({"name":"n1","target":[{"host":"h","headers":{},"servers":[]}],
+                         "pool":[{"host":"p","tags":[]}]})");
+  Planned kept = Plan(t, state, unset, {"labels:", "ports:", "servers:"});
+  EXPECT_EQ(kept.value, state);
+}
+
+TEST_F(FrameworkE2ETest, ImportedEmptyCollectionsStayNull) {
+  const std::string t = "fw_shapes";
+  auto [imported, ierr] = plugin_->ImportResourceState({.type_name = t, .id = "n2"});
+  ASSERT_EQ(ierr, nullptr);
+  ASSERT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
+  const auto& ir = imported.imported_resources[0];
+  auto read = Read(t, Dec(t, ir.state), ir.private_state);
+  ASSERT_FALSE(tf::HasError(read.diagnostics)) << Diags(read.diagnostics);
+  Value state = Dec(t, read.new_state);
+  // An empty collection the platform answers stands for none: a configuration that leaves it out
+  // plans no change.
+  for (const char* k : {"labels", "servers", "ports"}) EXPECT_TRUE(state.GetAttr(k).IsNull()) << k;
+  Planned plan = Plan(t, state, V(t, R"({"name":"n2"})"));
+  ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
+  EXPECT_EQ(plan.value, state);
+  // The import marks its private data for the read that completes it, and the read clears it.
+  EXPECT_NE(ir.private_state.find("_imported"), std::string::npos) << ir.private_state;
+  EXPECT_EQ(read.private_state.find("_imported"), std::string::npos) << read.private_state;
+}
+
+TEST_F(FrameworkE2ETest, ComputedSetKeepsEveryDistinctElementAndUnsetMapStaysNull) {
+  Value cfg = V("fw_listing", "{}");
+  auto [resp, err] =
+      plugin_->ReadDataSource({.type_name = "fw_listing", .config = Enc("fw_listing", cfg)});
+  ASSERT_EQ(err, nullptr);
+  ASSERT_FALSE(tf::HasError(resp.diagnostics)) << Diags(resp.diagnostics);
+  Value s = Dec("fw_listing", resp.state);
+  std::vector<std::string> names;
+  for (const auto& z : s.GetAttr("zones").Elements()) names.push_back(z.GetAttr("name").AsString());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CET", "EST", "UTC"}));
+  EXPECT_TRUE(s.GetAttr("filters").IsNull());
+}
+
+TEST_F(FrameworkE2ETest, NestedBlocksCarryTheirAttributesDescription) {
+  std::map<std::string, const tf::NestedBlock*> blocks;
+  for (const auto& nb : Block("fw_shapes").block_types) blocks[nb.type_name] = &nb;
+  ASSERT_TRUE(blocks.count("target") && blocks.count("pool"));
+  EXPECT_EQ(blocks["target"]->block.description, "Where the traffic goes.");
+  EXPECT_FALSE(blocks["target"]->block.deprecated);
+  EXPECT_EQ(blocks["pool"]->block.description, "");
+  EXPECT_TRUE(blocks["pool"]->block.deprecated);
+}
+
+TEST_F(FrameworkE2ETest, NumbersAreRefusedRatherThanChanged) {
+  auto range = [](const std::string& key, const std::string& got, const std::string& at) {
+    return "error: Incorrect attribute value type (\"" + key +
+           "\": expected an integer from -9223372036854775808 to 9223372036854775807, got " + got +
+           ") @" + at + "\n";
+  };
+  struct Case {
+    const char* name;
+    const char* config;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {"largest", R"({"one_a":"x","count":9223372036854775807})", ""},
+      {"smallest", R"({"one_a":"x","count":-9223372036854775808})", ""},
+      {"one past the largest", R"({"one_a":"x","count":9223372036854775808})",
+       range("count", "9223372036854775808", ".count")},
+      {"1e20", R"({"one_a":"x","count":1e20})", range("count", "100000000000000000000", ".count")},
+      {"1e400", R"({"one_a":"x","count":1e400})", range("count", "1e+400", ".count")},
+      {"-1e400", R"({"one_a":"x","count":-1e400})", range("count", "-1e+400", ".count")},
+      {"a fraction", R"({"one_a":"x","count":1.5})",
+       "error: Incorrect attribute value type (\"count\": expected an integer, got 1.5) @.count\n"},
+      {"list elements", R"({"one_a":"x","widths":[1e400,-1e400,1e19,7]})",
+       range("widths.0", "1e+400", ".widths[0]") + range("widths.1", "-1e+400", ".widths[1]") +
+           range("widths.2", "10000000000000000000", ".widths[2]")},
+      {"a float past a double", R"({"one_a":"x","ratio":1e400})",
+       "error: Incorrect attribute value type (\"ratio\": expected a number within the range of "
+       "a 64-bit float, got 1e+400) @.ratio\n"},
+  };
+  for (const auto& c : cases) {
+    Value cfg = V("fw_checks", c.config);
+    auto [resp, err] = plugin_->ValidateResourceTypeConfig(
+        {.type_name = "fw_checks", .config = Enc("fw_checks", cfg)});
+    ASSERT_EQ(err, nullptr);
+    EXPECT_EQ(Diags(resp.diagnostics), c.want) << c.name;
+  }
+  // A value unknown at validation is judged by the plan, before any apply.
+  Value cfg = V("fw_checks", R"({"one_a":"x","count":1e20})");
+  Planned plan = Plan("fw_checks", Value::Null(TypeOf("fw_checks")), cfg);
+  EXPECT_EQ(Diags(plan.resp.diagnostics), range("count", "100000000000000000000", ".count"));
 }
 
 }  // namespace

@@ -268,6 +268,9 @@ std::shared_ptr<Resource> Checks() {
               {"need_y", {.Type = TypeString, .Optional = true}},
               {"old", {.Type = TypeString, .Optional = true, .Deprecated = "use new"}},
               {"items", {.Type = TypeList, .Optional = true, .Elem = TypeString, .MaxItems = 2}},
+              {"count", {.Type = TypeInt, .Optional = true}},
+              {"widths", {.Type = TypeList, .Optional = true, .Elem = TypeInt}},
+              {"ratio", {.Type = TypeFloat, .Optional = true}},
               {"nested",
                {.Type = TypeList,
                 .Optional = true,
@@ -300,14 +303,135 @@ std::shared_ptr<Resource> Lookup() {
   });
 }
 
+// A platform that does not tell an empty collection from none: every read writes each
+// collection, empty where nothing was given.
+std::mutex shapes_mu;
+std::map<std::string, AnyMap>& Shapes() {
+  static auto* m = new std::map<std::string, AnyMap>();
+  return *m;
+}
+
+constexpr const char* kShapeFields[] = {"labels", "servers", "ports", "target", "pool"};
+
+diag::Diagnostics ShapesRead(const base::Context&, ResourceData* d, const std::any&) {
+  AnyMap held;
+  {
+    std::lock_guard<std::mutex> lock(shapes_mu);
+    auto it = Shapes().find(d->Id());
+    if (it == Shapes().end()) {
+      d->SetId("");
+      return {};
+    }
+    held = it->second;
+  }
+  if (auto err = d->Set("name", held["name"])) return diag::FromErr(err);
+  for (const char* k : kShapeFields) {
+    if (auto err = d->Set(k, held[k])) return diag::FromErr(err);
+  }
+  return {};
+}
+
+diag::Diagnostics ShapesWrite(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  AnyMap held;
+  held["name"] = d->Get("name");
+  for (const char* k : kShapeFields) held[k] = d->Get(k);
+  std::string id = "shape-" + d->Get("name").StringValue();
+  {
+    std::lock_guard<std::mutex> lock(shapes_mu);
+    Shapes()[id] = held;
+  }
+  d->SetId(id);
+  return ShapesRead(ctx, d, meta);
+}
+
+diag::Diagnostics ShapesDelete(const base::Context&, ResourceData* d, const std::any&) {
+  std::lock_guard<std::mutex> lock(shapes_mu);
+  Shapes().erase(d->Id());
+  return {};
+}
+
+base::Result<ResourceDataList> ShapesImport(const base::Context&, std::shared_ptr<ResourceData> d,
+                                            const std::any&) {
+  // What an import finds on the platform: an object made outside Terraform, empty collections.
+  AnyMap held;
+  held["name"] = Any(d->Id());
+  {
+    std::lock_guard<std::mutex> lock(shapes_mu);
+    Shapes()["shape-" + d->Id()] = held;
+  }
+  d->SetId("shape-" + d->Id());
+  return {ResourceDataList{d}, nullptr};
+}
+
+std::shared_ptr<Resource> ShapesResource() {
+  Resource target{.Schema = {
+                      {"host", {.Type = TypeString, .Required = true}},
+                      {"headers", {.Type = TypeMap, .Optional = true, .Elem = TypeString}},
+                      {"servers", {.Type = TypeSet, .Optional = true, .Elem = TypeString}},
+                  }};
+  Resource pool{.Schema = {
+                    {"host", {.Type = TypeString, .Required = true}},
+                    {"tags", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                }};
+  return std::make_shared<Resource>(Resource{
+      .Schema =
+          {
+              {"name", {.Type = TypeString, .Required = true, .ForceNew = true}},
+              {"labels", {.Type = TypeMap, .Optional = true, .Elem = TypeString}},
+              {"servers", {.Type = TypeSet, .Optional = true, .Elem = TypeString}},
+              {"ports", {.Type = TypeList, .Optional = true, .Elem = TypeInt}},
+              {"target",
+               {.Type = TypeList,
+                .Optional = true,
+                .Description = "Where the traffic goes.",
+                .Elem = target}},
+              {"pool",
+               {.Type = TypeSet, .Optional = true, .Elem = pool, .Deprecated = "use target"}},
+          },
+      .CreateContext = ShapesWrite,
+      .ReadContext = ShapesRead,
+      .UpdateContext = ShapesWrite,
+      .DeleteContext = ShapesDelete,
+      .Importer = ResourceImporter{.StateContext = ShapesImport},
+  });
+}
+
+// A listing whose elements carry only computed fields, some of them equal.
+std::shared_ptr<Resource> Listing() {
+  Resource zone{.Schema = {
+                    {"name", {.Type = TypeString, .Computed = true}},
+                    {"offset", {.Type = TypeInt, .Computed = true}},
+                    {"aliases", {.Type = TypeSet, .Computed = true, .Elem = TypeString}},
+                }};
+  return std::make_shared<Resource>(Resource{
+      .Schema = {{"filters", {.Type = TypeMap, .Optional = true, .Elem = TypeString}},
+                 {"zones", {.Type = TypeSet, .Computed = true, .Elem = zone}}},
+      .ReadContext =
+          [](const base::Context&, ResourceData* d, const std::any&) {
+            AnyList zones;
+            for (auto [name, offset] : std::vector<std::pair<const char*, int64_t>>{
+                     {"UTC", 0}, {"CET", 1}, {"UTC", 0}, {"EST", -5}, {"CET", 1}}) {
+              zones.push_back(Any(AnyMap{{"name", Any(std::string(name))},
+                                         {"offset", Any(offset)},
+                                         {"aliases", Any(AnyList{})}}));
+            }
+            d->SetId("listing");
+            if (auto err = d->Set("filters", Any(AnyMap{}))) return diag::FromErr(err);
+            return diag::FromErr(d->Set("zones", Any(zones)));
+          },
+  });
+}
+
 std::shared_ptr<Provider> TestProvider() {
   return std::make_shared<Provider>(Provider{
       .Schema = {{"endpoint",
                   {.Type = TypeString,
                    .Optional = true,
                    .DefaultFunc = EnvDefaultFunc("FW_ENDPOINT", Any("default-endpoint"))}}},
-      .ResourcesMap = {{"fw_item", Item()}, {"fw_checks", Checks()}},
-      .DataSourcesMap = {{"fw_lookup", Lookup()}},
+      .ResourcesMap = {{"fw_item", Item()},
+                       {"fw_checks", Checks()},
+                       {"fw_shapes", ShapesResource()}},
+      .DataSourcesMap = {{"fw_lookup", Lookup()}, {"fw_listing", Listing()}},
       .ConfigureContextFunc = [](const base::Context&, ResourceData* d) -> ConfigureResult {
         std::string endpoint = d->Get("endpoint").StringValue();
         if (endpoint == "fail") return {{}, diag::Errorf("cannot reach %s", endpoint)};

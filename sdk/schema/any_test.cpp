@@ -62,6 +62,47 @@ TEST(HashTest, DefaultHashOfBlocksSkipsComputedOnlyFields) {
             2952655793);
 }
 
+TEST(HashTest, ComputedOnlyBlocksHashEveryField) {
+  Resource group{.Schema = {
+                     {"name", {.Type = TypeString, .Computed = true}},
+                     {"id", {.Type = TypeInt, .Computed = true}},
+                 }};
+  Resource r{.Schema = {
+                 {"name", {.Type = TypeString, .Computed = true}},
+                 {"offset", {.Type = TypeInt, .Computed = true}},
+                 {"groups", {.Type = TypeSet, .Computed = true, .Elem = group}},
+             }};
+  auto zone = [](const char* name, int64_t offset, AnyList groups = {}) {
+    return Any(AnyMap{{"name", name}, {"offset", offset}, {"groups", Any(std::move(groups))}});
+  };
+  auto g = [](const char* name, int64_t id) { return Any(AnyMap{{"name", name}, {"id", id}}); };
+  struct Case {
+    const char* name;
+    std::vector<Any> members;
+    int want;
+  };
+  std::vector<Case> cases = {
+      {"three distinct, two repeated",
+       {zone("UTC", 0), zone("CET", 1), zone("UTC", 0), zone("EST", -5), zone("CET", 1)},
+       3},
+      {"differing in one field only", {zone("UTC", 0), zone("UTC", 1)}, 2},
+      {"differing in a nested computed-only block",
+       {zone("UTC", 0, {g("a", 1)}), zone("UTC", 0, {g("a", 2)}), zone("UTC", 0, {g("a", 1)})},
+       2},
+  };
+  for (const auto& c : cases) {
+    Set set(HashResource(r));
+    for (const auto& m : c.members) set.Add(m);
+    EXPECT_EQ(set.Len(), c.want) << c.name;
+  }
+  // A block with a settable field still hashes only what configuration can set.
+  Resource mixed{.Schema = {{"name", {.Type = TypeString, .Optional = true}},
+                            {"uid", {.Type = TypeString, .Computed = true}}}};
+  std::string buf;
+  SerializeResourceForHash(buf, Any(AnyMap{{"name", "a"}, {"uid", "u"}}), mixed);
+  EXPECT_EQ(buf, "name:a;");
+}
+
 TEST(HashTest, SerializationOfCollectionsAndScalars) {
   struct Case {
     const char* name;

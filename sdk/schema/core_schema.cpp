@@ -55,6 +55,9 @@ tfprotov5::Block Convert(const ResourceInfo& info, const Resource& r, bool top) 
       tfprotov5::NestedBlock nb;
       nb.type_name = name;
       nb.block = Convert(info, *s.Elem.resource(), false);
+      // A block is described by the attribute that declares it, as the Go SDK sends it.
+      nb.block.description = s.Description;
+      nb.block.deprecated = !s.Deprecated.empty();
       nb.nesting = s.Type == TypeList ? tfprotov5::NestedBlock::NestingMode::kList
                                       : tfprotov5::NestedBlock::NestingMode::kSet;
       int64_t min = s.MinItems;

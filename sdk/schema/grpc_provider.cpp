@@ -472,6 +472,7 @@ class Server final : public tf::ProviderServer {
       detail::PrivateData priv = detail::DecodePrivate(req.private_state);
       auto d = std::make_shared<ResourceData>(info);
       detail::ResourceDataAccess::InitState(*d, state);
+      if (priv.imported) detail::ResourceDataAccess::MarkImporting(*d);
       d->SetTimeouts(TimeoutsOf(r, priv, state));
       if (r.ReadContext) {
         Op op(*this, ctx, d->Timeout(TimeoutRead));
@@ -481,6 +482,7 @@ class Server final : public tf::ProviderServer {
       }
       Value next = d->State();
       if (Present(next)) {
+        next = detail::KeepNullness(*info, r, next, state);
         next = detail::SuppressOnRefresh(*info, state, next, d.get());
         next = CopyTimeouts(*info, next, state);
       }
@@ -490,6 +492,7 @@ class Server final : public tf::ProviderServer {
       priv.schema_version = std::to_string(r.SchemaVersion);
       priv.new_extra.clear();
       priv.configured_extra.clear();
+      priv.imported = false;
       priv.timeouts = d->Timeouts();
       resp.private_state = detail::EncodePrivate(priv);
     });
@@ -640,7 +643,10 @@ class Server final : public tf::ProviderServer {
       } else {
         next = d->State();
       }
-      if (Present(next)) next = CopyTimeouts(*info, next, planned);
+      if (Present(next)) {
+        next = detail::KeepNullness(*info, r, next, planned);
+        next = CopyTimeouts(*info, next, planned);
+      }
       if (Present(next) && !diags.HasError()) ReportInconsistencies(req.type_name, planned, next);
       resp.new_state = Encode(next, type, resp.diagnostics);
       stored = true;
@@ -663,6 +669,7 @@ class Server final : public tf::ProviderServer {
         return;
       }
       auto d = std::make_shared<ResourceData>(info);
+      detail::ResourceDataAccess::MarkImporting(*d);
       d->SetId(req.id);
       InstanceTimeouts timeouts;
       if (r.Timeouts) timeouts.values = *r.Timeouts;
@@ -701,6 +708,7 @@ class Server final : public tf::ProviderServer {
         detail::PrivateData priv;
         priv.schema_version = std::to_string(ri.resource->SchemaVersion);
         if (ri.resource->Timeouts) priv.timeouts = rd->Timeouts();
+        priv.imported = true;
         ir.private_state = detail::EncodePrivate(priv);
         resp.imported_resources.push_back(std::move(ir));
       }
@@ -743,6 +751,7 @@ class Server final : public tf::ProviderServer {
         d->SetId(std::string(DataSourceEmptyIdFallback));
       }
       Value state = detail::ResourceDataAccess::StateWithEmptyId(*d);
+      state = detail::KeepNullness(*info, r, state, plan.planned);
       state = CopyTimeouts(*info, state, config);
       resp.state = Encode(state, type, resp.diagnostics);
     });

@@ -214,6 +214,24 @@ base::error Unconvertible(const std::string& key, ValueType want, const Any& a) 
 
 }  // namespace
 
+std::string NumberProblem(const Schema& s, const std::string& k, const Value& v) {
+  if (!v.IsKnown() || v.IsNull() || v.type() != Type::Number()) return {};
+  const values::Number& n = v.AsNumber();
+  if (s.Type == TypeInt) {
+    if (!n.IsInteger()) return base::Sprintf("%q: expected an integer, got %s", k, n.Text());
+    if (auto [i, err] = n.ToInt64(); err) {
+      return base::Sprintf("%q: expected an integer from %d to %d, got %s", k, INT64_MIN, INT64_MAX,
+                           n.Text());
+    }
+  } else if (s.Type == TypeFloat) {
+    if (auto [d, err] = n.ToDouble(); err) {
+      return base::Sprintf("%q: expected a number within the range of a 64-bit float, got %s", k,
+                           n.Text());
+    }
+  }
+  return {};
+}
+
 Any ToAny(const ResourceInfo& info, const Schema& s, const Value& v) {
   if (v.IsNull() || v.IsUnknown()) {
     if (s.Type == TypeSet) return Any(schema::Set(SetFuncOf(s)));
@@ -484,6 +502,99 @@ Value FinalizeValue(const ResourceInfo& info, const Schema& s, const Value& v) {
 }
 
 }  // namespace
+
+namespace {
+
+bool KnownEmpty(const Value& v) {
+  return v.IsKnown() && !v.IsNull() && v.Length() == 0;
+}
+
+// Whether anything in a block's elements can be null in one value and empty in the other.
+bool HoldsCollections(const Resource& r) {
+  for (const auto& [name, s] : r.Schema) {
+    if (s.Type == TypeList || s.Type == TypeSet || s.Type == TypeMap) return true;
+  }
+  return false;
+}
+
+std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource& r, const Value& v,
+                                        const Value& ref);
+
+// Each value returns what changed, or nothing: most states change nowhere, and comparing a
+// large document to learn that would cost a pass over it.
+std::optional<Value> KeepNullnessAttr(const ResourceInfo& info, const Schema& s, const Value& v,
+                                      const Value& ref) {
+  if (s.Type != TypeList && s.Type != TypeSet && s.Type != TypeMap) return std::nullopt;
+  if (!ref.IsKnown() || !v.IsKnown()) return std::nullopt;
+  if (!IsBlock(s)) {
+    // A computed value is the platform's: its empty stands even where nothing was held before
+    // (a read after an import).
+    if (ref.IsNull() && KnownEmpty(v) && !s.Computed) return ref;
+    if (v.IsNull() && KnownEmpty(ref)) return ref;
+  }
+  const Resource* er = s.Elem.resource();
+  if (!er || s.Type == TypeMap || v.IsNull() || ref.IsNull() || v.Length() == 0 ||
+      ref.Length() == 0 || !HoldsCollections(*er)) {
+    return std::nullopt;
+  }
+  const Type& elem_type = info.TypeOf(s).ElementType();
+  std::vector<Value> elems(v.Elements().begin(), v.Elements().end());
+  bool changed = false;
+  if (s.Type == TypeList) {
+    if (v.Length() != ref.Length()) return std::nullopt;
+    for (size_t i = 0; i < elems.size(); ++i) {
+      if (auto e = KeepNullnessObject(info, *er, elems[i], ref.Elements()[i])) {
+        elems[i] = std::move(*e);
+        changed = true;
+      }
+    }
+    if (!changed) return std::nullopt;
+    return Value::List(elem_type, std::move(elems));
+  }
+  // A member's code does not tell null from empty, so a member keeps its code and its place.
+  std::map<std::string, Value> by_code;
+  for (auto& [code, e] : SetMembersByCode(info, s, ref)) {
+    if (code[0] != '~') by_code.emplace(code, e);
+  }
+  schema::Set probe(SetFuncOf(s));
+  for (auto& e : elems) {
+    auto it = by_code.find(probe.HashCode(ObjectToAny(info, *er, e)));
+    if (it == by_code.end()) continue;
+    if (auto kept = KeepNullnessObject(info, *er, e, it->second)) {
+      e = std::move(*kept);
+      changed = true;
+    }
+  }
+  if (!changed) return std::nullopt;
+  return Value::Set(elem_type, std::move(elems));
+}
+
+std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource& r, const Value& v,
+                                        const Value& ref) {
+  if (!v.IsKnown() || v.IsNull() || !ref.IsKnown() || ref.IsNull()) return std::nullopt;
+  const ObjectLayout& layout = info.Layout(r);
+  std::optional<Value> out;
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    const Schema* s = layout.fields[i];
+    if (!s) continue;
+    const std::string& name = layout.names[i];
+    const Value* field = v.FindAttr(name);
+    const Value* was = ref.FindAttr(name);
+    if (!field || !was) continue;
+    if (auto kept = KeepNullnessAttr(info, *s, *field, *was)) {
+      out = (out ? *out : v).WithAttr(name, std::move(*kept));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Value KeepNullness(const ResourceInfo& info, const Resource& r, const Value& v,
+                   const Value& reference) {
+  auto kept = KeepNullnessObject(info, r, v, reference);
+  return kept ? std::move(*kept) : v;
+}
 
 Value Finalize(const ResourceInfo& info, const Resource& r, const Value& obj) {
   if (obj.IsUnknown() || obj.IsNull()) return EmptyObject(info, r);
@@ -866,6 +977,7 @@ constexpr std::string_view kTimeoutKey = "e2bfb730-ecaa-11e6-8f88-34363bc7c4c0";
 constexpr std::string_view kSchemaVersionKey = "schema_version";
 constexpr std::string_view kNewExtraKey = "_new_extra_shim";
 constexpr std::string_view kConfiguredExtraKey = "_new_extra_configured";
+constexpr std::string_view kImportedKey = "_imported";
 
 std::string LowerAscii(std::string_view s) {
   std::string out(s);
@@ -989,6 +1101,7 @@ std::string EncodePrivateSlowly(const PrivateData& p) {
     j[std::string(kNewExtraKey)] = std::move(extra);
   }
   if (!p.configured_extra.empty()) j[std::string(kConfiguredExtraKey)] = p.configured_extra;
+  if (p.imported) j[std::string(kImportedKey)] = true;
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -1005,13 +1118,20 @@ std::string EncodePrivate(const PrivateData& p) {
     rest.schema_version = p.schema_version;
     tail = EncodePrivateSlowly(rest);
   }
-  size_t bytes = kConfiguredExtraKey.size() + kNewExtraKey.size() + tail.size() + 16;
+  size_t bytes =
+      kImportedKey.size() + kConfiguredExtraKey.size() + kNewExtraKey.size() + tail.size() + 16;
   for (const auto& key : p.configured_extra) bytes += key.size() + 3;
   for (const auto& [k, v] : p.new_extra) bytes += k.size() + v.AsString().size() + 6;
   std::string out;
   out.reserve(bytes);
   out += '{';
+  if (p.imported) {
+    out += '"';
+    out += kImportedKey;
+    out += "\":true";
+  }
   if (!p.configured_extra.empty()) {
+    if (out.size() > 1) out += ',';
     out += '"';
     out += kConfiguredExtraKey;
     out += "\":[";
@@ -1082,6 +1202,8 @@ PrivateData DecodePrivate(std::string_view bytes) {
       if (value.IsString()) p.new_extra[key] = Value::String(value.TakeString());
     }
   }
+  auto imp = members.find(std::string(kImportedKey));
+  p.imported = imp != members.end() && imp->second.AsBool();
   auto c = members.find(std::string(kConfiguredExtraKey));
   if (c != members.end() && c->second.IsArray()) {
     for (auto& key : c->second.MutableArray()) {

@@ -77,10 +77,23 @@ values::Value SortedSet(const ResourceInfo& info, const Schema& s,
 
 // The state form of an object: unknowns become null, absent blocks empty collections.
 values::Value Finalize(const ResourceInfo& info, const Resource& r, const values::Value& obj);
+// The object `v` with the nullness of `reference` wherever the two differ only by null against
+// empty: a list, set or map that is not computed and that the reference holds as null and `v`
+// as empty is null again (the resource code cannot tell the two apart, the host can), and one
+// the reference holds as empty and `v` as null is empty.
+// Nested blocks are paired by position (lists of the same length) or hash code (sets); an
+// unknown reference leaves its part of `v` as it is.
+values::Value KeepNullness(const ResourceInfo& info, const Resource& r, const values::Value& v,
+                           const values::Value& reference);
 // An object of the layout with every attribute null (blocks empty).
 values::Value EmptyObject(const ResourceInfo& info, const Resource& r);
 // Null of a schema's type, or an empty collection for blocks.
 values::Value NullOf(const ResourceInfo& info, const Schema& s);
+
+// Why a configured number cannot be the attribute's value without changing it (an integer
+// attribute's fraction or a value past 64 bits, a float past a double's range); empty when
+// it can. k is the attribute's key.
+std::string NumberProblem(const Schema& s, const std::string& k, const values::Value& v);
 
 // ---- flat texts ----
 
@@ -137,6 +150,8 @@ struct PrivateData {
   // configuration, which holds the same known values as the plan's, so a planned document is
   // not carried a second time (quoted) through the plan's answer and the apply's request.
   std::vector<std::string> configured_extra;
+  // Written by an import for the read that completes it.
+  bool imported = false;
 };
 std::string EncodePrivate(const PrivateData& p);
 PrivateData DecodePrivate(std::string_view bytes);
@@ -184,6 +199,7 @@ class ResourceDataAccess {
   static void InitPlan(ResourceData& d, values::Value prior, values::Value planned,
                        values::Value config, const ExtraValues& new_extra);
   static bool Written(const ResourceData& d) { return d.written_; }
+  static void MarkImporting(ResourceData& d) { d.importing_ = true; }
   static const std::shared_ptr<const ResourceInfo>& Info(const ResourceData& d) { return d.info_; }
   // The new state even when the identifier is empty.
   static values::Value StateWithEmptyId(const ResourceData& d);

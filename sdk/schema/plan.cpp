@@ -157,6 +157,10 @@ class Planner {
     if (config.IsUnknown()) {
       cand = Value::Unknown(type);
     } else if (!config.IsNull()) {
+      // Unknown when validated: judged now, before anything reads it through a clamp.
+      if (std::string problem = NumberProblem(s, key, config); !problem.empty()) {
+        result.diags.Append(diag::NewError("Incorrect attribute value type", problem, path));
+      }
       cand = config;
       if (s.StateFunc) {
         extra = config;

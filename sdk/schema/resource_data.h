@@ -80,6 +80,9 @@ class ResourceData : public Fetcher, public std::enable_shared_from_this<Resourc
   bool IsPartial() const { return partial_; }
   bool IsNewResource() const { return is_new_; }
   void MarkNewResource() { is_new_ = true; }
+  // True in an importer and in the read that completes an import: no configuration, plan or
+  // earlier state says which values the user sets, so what the platform holds is all there is.
+  bool IsImporting() const { return importing_; }
 
   // The time-out of an operation kind: "create", "read", "update", "delete" (case-insensitive).
   base::time::Duration Timeout(std::string_view kind) const;
@@ -120,6 +123,7 @@ class ResourceData : public Fetcher, public std::enable_shared_from_this<Resourc
   bool has_plan_ = false;
   bool partial_ = false;
   bool is_new_ = false;
+  bool importing_ = false;
   bool written_ = false;
   InstanceTimeouts timeouts_;
   std::map<std::string, Cached, std::less<>> cache_;

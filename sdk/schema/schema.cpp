@@ -182,7 +182,13 @@ void SerializeValueForHash(std::string& buf, const Any& value, const Schema& sch
       break;
     case TypeSet:
       buf += '{';
-      for (const auto& e : value.SetValue().List()) SerializeCollectionMember(buf, e, schema.Elem);
+      // Members as given, when a block is written as lists before it becomes a set.
+      if (const AnyList* l = value.AsList()) {
+        for (const auto& e : *l) SerializeCollectionMember(buf, e, schema.Elem);
+      } else {
+        for (const auto& e : value.SetValue().List())
+          SerializeCollectionMember(buf, e, schema.Elem);
+      }
       buf += '}';
       break;
     default:
@@ -194,9 +200,17 @@ void SerializeValueForHash(std::string& buf, const Any& value, const Schema& sch
 void SerializeResourceForHash(std::string& buf, const Any& value, const Resource& resource) {
   if (value.IsNil()) return;
   const AnyMap& m = value.MapValue();
+  // Computed-only fields are not known when a plan hashes members: leave them out, unless every
+  // field is computed, where nothing else would tell the members apart.
+  bool all_computed = true;
   for (const auto& [k, s] : resource.Schema) {
-    // Computed-only fields are not known when a plan hashes members: leave them out.
-    if (!(s.Required || s.Optional)) continue;
+    if (s.Required || s.Optional) {
+      all_computed = false;
+      break;
+    }
+  }
+  for (const auto& [k, s] : resource.Schema) {
+    if (!all_computed && !(s.Required || s.Optional)) continue;
     buf += k;
     buf += ':';
     auto it = m.find(k);

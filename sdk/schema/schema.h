@@ -277,7 +277,8 @@ SchemaDefaultFunc MultiEnvDefaultFunc(std::vector<std::string> names, Any dv);
 
 // The set function of a schema: CRC-32 of the value's serialization.
 SchemaSetFunc HashSchema(const Schema& schema);
-// The set function of a nested resource: CRC-32 of its user-settable fields' serialization.
+// The set function of a nested resource: CRC-32 of its user-settable fields' serialization (of
+// every field when none is settable).
 SchemaSetFunc HashResource(std::shared_ptr<const Resource> resource);
 SchemaSetFunc HashResource(const Resource& resource);
 // The serializations the two hash functions hash.

@@ -233,9 +233,8 @@ class Validator {
   }
 
   void Primitive(const std::string& k, const Schema& s, const Path& path, const Value& raw) {
-    if (s.Type == TypeInt && !raw.AsNumber().IsInteger()) {
-      Error("Incorrect attribute value type",
-            base::Sprintf("%q: expected an integer, got %s", k, raw.AsNumber().Text()), path);
+    if (std::string problem = NumberProblem(s, k, raw); !problem.empty()) {
+      Error("Incorrect attribute value type", std::move(problem), path);
       return;
     }
     Run(k, s, path, ToAny(info_, s, raw));

@@ -196,7 +196,7 @@ void keepUnsetZeros(sdk::schema::ResourceData* d, sdk::schema::AnyMap& attrs,
     if (it == attrs.end()) continue;
     const auto& v = it->second;
     const bool zero = (v.AsString() && v.AsString()->empty()) || (v.AsBool() && !*v.AsBool());
-    if (zero && !d->GetOkExists(key).ok) attrs.erase(it);
+    if (zero && !korvel::KeptOnImport(d, v) && !d->GetOkExists(key).ok) attrs.erase(it);
   }
 }
 

@@ -131,7 +131,7 @@ void restoreNulls(ResourceData* d, std::string_view key, AnyList& blocks, size_t
     }
     AnyMap kept = *block;
     for (auto& [name, value] : kept) {
-      if (!korvel::IsZeroValue(value)) continue;
+      if (!korvel::IsZeroValue(value) || korvel::KeptOnImport(d, value)) continue;
       const sdk::values::Value* attr = was && !was->IsNull() ? was->FindAttr(name) : nullptr;
       if (!attr || attr->IsNull()) value = Any();
     }
