@@ -1,6 +1,7 @@
 // A loopback DNS API for the product's tests: zones, their record sets by name and type, the
-// authorities of contracts; an SOA write whose serial does not move forward is refused as the
-// platform refuses it.
+// authorities of contracts. As on the platform, a PRIMARY zone stays NEW until a change list of
+// it is submitted (record sets written meanwhile leave it NEW), record sets are not created over
+// ones that exist, and an SOA write whose serial does not move forward is refused.
 #pragma once
 
 #include <algorithm>
@@ -152,7 +153,15 @@ class FakeDNS {
       out.JSON(nlohmann::json{{"metadata", {{"showAll", true}}}, {"recordsets", list}}.dump());
     });
     api.Handle("POST", Z + "/{zone}/recordsets", [this](const Call& c, FakeResponse& out) {
+      if (!Zone(c.Param("zone"))) return notFound(out, "zone " + c.Param("zone"));
       const auto body = c.JSON();
+      // The platform writes all of them or none, and none over one that exists.
+      for (const auto& s : body["recordsets"]) {
+        if (RecordSet(c.Param("zone"), s["name"], s["type"])) {
+          return out.JSON(
+              problem(409, "Conflict", s["type"].get<std::string>() + " already exists"), 409);
+        }
+      }
       for (const auto& s : body["recordsets"]) {
         SeedSet(c.Param("zone"), s["name"], s["type"],
                 {s["ttl"].get<int64_t>(), s["rdata"].get<std::vector<std::string>>()});

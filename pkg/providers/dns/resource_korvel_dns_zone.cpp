@@ -163,11 +163,12 @@ api::Recordset createSOARecord(const std::string& zone, const std::vector<std::s
 base::error checkZoneSOAandNSRecords(const base::Context& ctx, api::DNS& client,
                                      const api::ZoneResponse& zone, const korvel::Logger& log) {
   log.Debugf("Checking SOA and NS records exist for zone %s", zone.Zone);
-  if (zone.ActivationState != "NEW") {
-    auto [sets, err] = client.GetRecordsets(ctx, zone.Zone, {{.Types = "SOA,NS"}});
-    if (err) return err;
-    if (sets.Recordsets.size() >= 2) return nullptr;
-  }
+  // A zone stays NEW until a change list of it is submitted, also once the records exist (an
+  // import of a zone whose create failed writes them), so a NEW zone is asked too; only when
+  // the platform cannot tell does a NEW zone count as having none.
+  auto [found, ferr] = client.GetRecordsets(ctx, zone.Zone, {{.Types = "SOA,NS"}});
+  if (ferr && zone.ActivationState != "NEW") return ferr;
+  if (!ferr && found.Recordsets.size() >= 2) return nullptr;
   log.Warn("SOA and NS records don't exist. Creating ...");
   auto [servers, err] = client.GetNameServerRecordList(ctx, zone.ContractID);
   if (err) return err;
@@ -179,7 +180,7 @@ base::error checkZoneSOAandNSRecords(const base::Context& ctx, api::DNS& client,
 }
 
 Diagnostics resourceDNSv2ZoneRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  auto op = beginOperation(ctx, m, "resourceDNSv2ZoneRead");
+  auto op = beginOperation(ctx, m, "resourceDNSZoneRead");
   if (!op) return op.Diagnostics();
   auto [name, err] = tf::GetStringValue("zone", d);
   if (err) return sdk::diag::FromErr(err);
@@ -216,7 +217,7 @@ Diagnostics resourceDNSv2ZoneRead(const base::Context& ctx, ResourceData* d, con
 }
 
 Diagnostics resourceDNSv2ZoneCreate(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  auto op = beginOperation(ctx, m, "resourceDNSv2ZoneCreate");
+  auto op = beginOperation(ctx, m, "resourceDNSZoneCreate");
   if (!op) return op.Diagnostics();
   if (auto err = checkDNSv2Zone(d)) return sdk::diag::FromErr(err);
   auto [name, err] = tf::GetStringValue("zone", d);
@@ -268,13 +269,14 @@ Diagnostics resourceDNSv2ZoneCreate(const base::Context& ctx, ResourceData* d, c
 }
 
 Diagnostics resourceDNSv2ZoneUpdate(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  auto op = beginOperation(ctx, m, "resourceDNSv2ZoneUpdate");
+  auto op = beginOperation(ctx, m, "resourceDNSZoneUpdate");
   if (!op) return op.Diagnostics();
   std::string values[4];
   const char* keys[] = {"zone", "contract", "group", "type"};
   if (auto err = checkDNSv2Zone(d)) return sdk::diag::FromErr(err);
   for (int i = 0; i < 4; ++i) {
-    auto [v, err] = tf::GetStringValue(keys[i], d);
+    // An imported zone may have no group, which an update does not send anyway.
+    auto [v, err] = i == 2 ? zoneText(keys[i], d) : tf::GetStringValue(keys[i], d);
     if (err) return sdk::diag::FromErr(err);
     values[i] = std::move(v);
     if (i == 0) op.Log().WithField("zone", values[0]).Info("Zone Update");
@@ -307,7 +309,7 @@ Diagnostics resourceDNSv2ZoneUpdate(const base::Context& ctx, ResourceData* d, c
 
 base::Result<sdk::schema::ResourceDataList> resourceDNSv2ZoneImport(std::shared_ptr<ResourceData> d,
                                                                     const std::any& m) {
-  auto op = beginOperation(base::Background(), m, "resourceDNSv2ZoneImport");
+  auto op = beginOperation(base::Background(), m, "resourceDNSZoneImport");
   if (!op) return {{}, op.Err()};
   const std::string name = d->Id();
   op.Log().WithField("zone", name).Info("Zone Import");
@@ -322,7 +324,13 @@ base::Result<sdk::schema::ResourceDataList> resourceDNSv2ZoneImport(std::shared_
     if (aerr) return {{}, aerr};
     zone = std::move(again);
   }
-  if (auto serr = korvel::SetValues(d.get(), {{"zone", Any(zone.Zone)}, {"type", Any(zone.Type)}},
+  // The state holds the type upper-cased, as the attribute's state function stores it; the
+  // platform answers a zone's type as it was created. The platform does not report the group:
+  // the state holds it empty, which the group's suppressor takes for any configured one.
+  if (auto serr = korvel::SetValues(d.get(),
+                                    {{"zone", Any(zone.Zone)},
+                                     {"type", Any(base::strcase::ToUpper(zone.Type))},
+                                     {"group", Any(std::string())}},
                                     korvel::SetFailure::Plain)) {
     return {{}, serr};
   }
@@ -332,7 +340,7 @@ base::Result<sdk::schema::ResourceDataList> resourceDNSv2ZoneImport(std::shared_
 }
 
 Diagnostics resourceDNSv2ZoneDelete(const base::Context& ctx, ResourceData* d, const std::any& m) {
-  auto op = beginOperation(ctx, m, "resourceDNSv2ZoneDelete");
+  auto op = beginOperation(ctx, m, "resourceDNSZoneDelete");
   if (!op) return op.Diagnostics();
   auto [name, err] = tf::GetStringValue("zone", d);
   if (err) return sdk::diag::FromErr(err);
@@ -379,8 +387,16 @@ std::shared_ptr<sdk::schema::Resource> resourceDNSv2Zone() {
                         .Set = sdk::schema::HashString};
   s["comment"] =
       Schema{.Type = TypeString, .Optional = true, .Default = Any("Managed by Terraform")};
-  s["group"] = Schema{
-      .Type = TypeString, .Optional = true, .DiffSuppressFunc = tf::FieldPrefixSuppress("grp_")};
+  // The group counts only for the create (the platform neither reports it nor takes it in an
+  // update), so the empty group of an imported zone shows no difference.
+  s["group"] = Schema{.Type = TypeString,
+                      .Optional = true,
+                      .DiffSuppressFunc = [prefix = tf::FieldPrefixSuppress("grp_")](
+                                              const std::string& k, const std::string& old_value,
+                                              const std::string& new_value, ResourceData* d) {
+                        return prefix(k, old_value, new_value, d) ||
+                               (old_value.empty() && d != nullptr && !d->Id().empty());
+                      }};
   s["sign_and_serve"] = Schema{.Type = TypeBool, .Optional = true};
   for (const char* key : {"sign_and_serve_algorithm", "end_customer_id", "target"}) {
     s[key] = Schema{.Type = TypeString, .Optional = true};

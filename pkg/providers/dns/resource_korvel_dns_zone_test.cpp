@@ -2,6 +2,10 @@
 // its SOA and NS record sets, updated, imported, refused deletion; the checks; the skip variable.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <utility>
+#include <vector>
+
 #include "pkg/providers/dns/suite_test.h"
 
 namespace providers::dns::testing {
@@ -149,6 +153,91 @@ TEST_P(Zone, RefusalsAndChecks) {
             "found");
 }
 
+// A create whose change-list save is refused leaves the zone on the platform, NEW and without
+// records. Its import writes the SOA and NS record sets once (the read that follows finds them,
+// though the zone is still NEW), and the configuration of the failed create then plans nothing,
+// also when the platform could not list the record sets of the NEW zone at the import.
+TEST_P(Zone, ImportOfAZoneAFailedCreateLeft) {
+  for (bool listingRefused : {false, true}) {
+    const std::string name = listingRefused ? "r.example" : "f.example";
+    SCOPED_TRACE(name);
+    const std::string config =
+        R"({"contract":"ctr_C-1","group":"grp_7","zone":")" + name + R"(","type":"primary"})";
+    api().Fail("POST", std::string(kRoot) + "/changelists/", 429,
+               problem(429, "Too Many Requests", "slow down"), 1);
+    zone().Run({{.name = "create", .config = config, .error = "Zone create failure"}});
+    ASSERT_TRUE(fake().Zone(name).has_value());
+    EXPECT_EQ(fake().Zone(name)->at("activationState"), "NEW");
+    zone().Run({{.name = "again", .config = config, .error = "Zone exists. Please import."}});
+
+    if (listingRefused) {
+      api().Fail("GET", Z + "/{zone}/recordsets", 500,
+                 problem(500, "Internal Server Error", "try later"), 1);
+    }
+    const std::string zonePath = Z + "/" + name;
+    Value state = zone().Run({{
+        .name = "import",
+        .import_id = name,
+        .state = {{"id", "v1-" + name + "-" + name},
+                  {"type", "PRIMARY"},
+                  {"contract", "C-1"},
+                  {"activation_state", "NEW"}},
+        .requests = std::vector<std::string>{"GET " + zonePath, "GET " + zonePath + "/recordsets",
+                                             "GET " + std::string(kRoot) + "/data/authorities",
+                                             "POST " + zonePath + "/recordsets", "GET " + zonePath,
+                                             // The read: both record sets are there.
+                                             "GET " + zonePath, "GET " + zonePath + "/recordsets",
+                                             "GET " + zonePath},
+    }});
+    EXPECT_TRUE(fake().RecordSet(name, name, "SOA").has_value());
+    EXPECT_TRUE(fake().RecordSet(name, name, "NS").has_value());
+    zone().ExpectNoChange(state, zone().Config(config), "plan after import");
+
+    // The imported zone has no group in its state; an update goes through without one.
+    std::string comment = config;
+    comment.insert(comment.size() - 1, R"(,"comment":"mine")");
+    zone().Run({{.name = "update", .config = comment, .state = {{"comment", "mine"}}}}, state);
+    EXPECT_EQ(fake().Zone(name)->at("comment"), "mine");
+  }
+}
+
+// Every function of the resource logs with the "KorvelDNS" field naming it.
+using ZoneLog = Suite;
+
+TEST_P(ZoneLog, EachFunctionNamesItself) {
+  const std::string config = R"({"contract":"C-1","group":"7","zone":"l.example",)"
+                             R"("type":"secondary","masters":["10.0.0.1"]})";
+  Value state = zone().Run({{.name = "create", .config = config}});
+  std::string comment = config;
+  comment.insert(comment.size() - 1, R"(,"comment":"mine")");
+  state = zone().Run({{.name = "update", .config = comment}}, state);
+  zone().Run({{.name = "import", .import_id = "l.example"}});
+  zone().Run({{.name = "destroy",
+               .destroy = true,
+               .error = "DNS zone deletion is not supported via this sub provider"}},
+             state);
+  const std::string log = shared_->provider->StderrWith(R"("@message":"Zone Delete")");
+  auto logged = [&](const std::string& message, const std::string& function) {
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(R"("@message":")" + message + '"') != std::string::npos &&
+          line.find(R"("KorvelDNS":")" + function + '"') != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const auto& [message, function] :
+       std::vector<std::pair<std::string, std::string>>{{"Zone Create", "resourceDNSZoneCreate"},
+                                                        {"Zone Read", "resourceDNSZoneRead"},
+                                                        {"Zone Update", "resourceDNSZoneUpdate"},
+                                                        {"Zone Import", "resourceDNSZoneImport"},
+                                                        {"Zone Delete", "resourceDNSZoneDelete"}}) {
+    EXPECT_TRUE(logged(message, function)) << message << " with " << function;
+  }
+  EXPECT_EQ(log.find("resourceDNSv2"), std::string::npos);
+}
+
 using SkipDelete = SkipDeleteSuite;
 
 TEST_P(SkipDelete, DestroyOnlyForgetsTheZone) {
@@ -160,6 +249,9 @@ TEST_P(SkipDelete, DestroyOnlyForgetsTheZone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, Zone, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+// The log lines are the plugin's stderr.
+INSTANTIATE_TEST_SUITE_P(Serving, ZoneLog, ::testing::Values(korvel::testing::Serving::TestHost),
                          korvel::testing::ServingName);
 INSTANTIATE_TEST_SUITE_P(Serving, SkipDelete, ::testing::Values(korvel::testing::Serving::TestHost),
                          korvel::testing::ServingName);
