@@ -1,4 +1,5 @@
-// The maps as one apply makes them: three maps on one default datacenter created together.
+// The maps as one apply makes them (three maps on one default datacenter created together), and
+// the lines their state writer and record builder log.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -86,6 +87,88 @@ TEST_F(MapsInOneApply, ThreeMapsOnTheMissingDefaultDatacenterAllCreated) {
   }
   EXPECT_EQ(api().RequestsTo("POST", kDom + "/datacenters/default-datacenter-for-maps").size(), 1u)
       << JoinLines(api().Sent());
+}
+
+class MapLines : public MapsInOneApply {
+ protected:
+  static size_t count(const std::string& text, const std::string& in) {
+    size_t n = 0;
+    for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++n;
+    return n;
+  }
+  static std::string stderrWith(const std::string& text) {
+    return shared_->provider->StderrWith(text);
+  }
+};
+
+// A refresh that meets an assignment the state lacks appends it and says so.
+TEST_F(MapLines, AssignmentsOnlyThePlatformHasAreNamed) {
+  ResourceHarness& r = res("korvel_zdr_cidrmap");
+  std::string two = kinds()[1].config;
+  two.replace(two.find("}]}"), 3,
+              R"(},{"datacenter_id":3132,"nickname":"west","blocks":["172.16.0.0/12"]}]})");
+  fake().SeedDatacenter("ex.zdr.net", 3132, "west");
+  Value state = r.PlanAndApply(r.Null(), r.Config(two), "two assignments");
+  ASSERT_EQ(listOf(state, "assignment").size(), 2u);
+  ASSERT_EQ(count("CIDR Assignment objects left...", shared_->provider->Stderr()), 0u);
+
+  Value one = r.State(R"({"id":"ex.zdr.net:cidr1","domain":"ex.zdr.net","name":"cidr1",)"
+                      R"("wait_on_complete":true,"default_datacenter":[{"datacenter_id":5400,)"
+                      R"("nickname":"Default Datacenter"}],"assignment":[{"datacenter_id":3131,)"
+                      R"("nickname":"east","blocks":["10.0.0.0/8"]}]})");
+  auto refreshed = r.Refresh(one);
+  ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
+  const auto assignments = listOf(refreshed.state, "assignment");
+  ASSERT_EQ(assignments.size(), 2u);
+  EXPECT_EQ(assignments[1]["datacenter_id"], 3132);
+  EXPECT_NE(stderrWith("CIDR Assignment objects left...").find("CIDR Assignment objects left..."),
+            std::string::npos);
+}
+
+// An update whose default datacenter list is empty keeps the platform's; the AS map says so
+// with the getter's text, the geographic map says nothing.
+TEST_F(MapLines, EmptyDefaultDatacenterOnUpdateLoggedByTheASMapOnly) {
+  const std::string prefix = "No default datacenter specified: ";
+  const std::string line = prefix + "value not found: default_datacenter";
+  struct Case {
+    const MapKind& map;
+    size_t lines;
+  };
+  for (const Case& c : {Case{kinds()[0], 1}, Case{kinds()[2], 0}}) {
+    SCOPED_TRACE(c.map.type);
+    // The applied list holds the platform's default datacenter where the plan has none.
+    ResourceHarness r(*shared_->provider, c.map.type, {"default_datacenter"});
+    Value state = r.PlanAndApply(r.Null(), r.Config(c.map.config), "create");
+    ASSERT_EQ(listOf(state, "default_datacenter")[0]["datacenter_id"], 5400);
+    std::string none = c.map.config;
+    const std::string dc = R"([{"datacenter_id":5400,"nickname":"Default Datacenter"}])";
+    none.replace(none.find(dc), dc.size(), "[]");
+    // A nickname of its own marks the update's lines, which follow the record's building.
+    const std::string marker = std::string("east-") + c.map.type;
+    none.replace(none.find(R"("east")"), 6, "\"" + marker + "\"");
+    const size_t before = count(prefix, shared_->provider->Stderr());
+    auto updated = r.Change(state, r.Config(none), "no default datacenter");
+    ASSERT_EQ(Errors(updated.diags), std::vector<std::string>{});
+    const auto puts = bodies("PUT", kDom + "/" + c.map.kind + "/" + c.map.name);
+    ASSERT_EQ(puts.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(puts[1])["defaultDatacenter"]["datacenterId"], 5400) << puts[1];
+    const std::string log = stderrWith(marker);
+    EXPECT_EQ(count(prefix, log) - before, c.lines);
+    if (c.lines) {
+      EXPECT_NE(log.find(line), std::string::npos);
+    }
+  }
+  // The CIDR map's default datacenter is a required block: a configuration without one is
+  // refused before any request, so its record is never built without one.
+  ResourceHarness& cidr = res("korvel_zdr_cidrmap");
+  std::string none = kinds()[1].config;
+  const std::string dc =
+      R"("default_datacenter":[{"datacenter_id":5400,"nickname":"Default Datacenter"}],)";
+  none.replace(none.find(dc), dc.size(), "");
+  api().Reset();
+  EXPECT_EQ(cidr.PlanAndApplyErrors(cidr.Null(), cidr.Config(none), "cidr without one"),
+            std::vector<std::string>{"Missing required argument"});
+  EXPECT_EQ(api().Sent(), std::vector<std::string>{});
 }
 
 }  // namespace
