@@ -1,3 +1,6 @@
+#include <functional>
+#include <iterator>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -56,6 +59,16 @@ struct inDefaultDatacenter {
   std::string_view Domain;
   std::string_view Suffix;
 };
+
+// The platform refuses to create a default datacenter that exists, so the read and the creation
+// for one domain run one call at a time in the process (Terraform creates a domain's maps
+// together). Domains are spread over a fixed set of locks; two that share one only wait for
+// each other's short check.
+constinit std::mutex defaultDatacenterLocks[32];
+std::mutex& defaultDatacenterLock(std::string_view domain) {
+  return defaultDatacenterLocks[std::hash<std::string_view>{}(domain) %
+                                std::size(defaultDatacenterLocks)];
+}
 
 template <class Req>
 void recordBody(const void* req, operation::Body& b) {
@@ -447,6 +460,7 @@ base::Result<std::optional<Datacenter>> zdrClient::createDefaultDC(
     default:
       return {std::nullopt, base::New("Invalid default datacenter id provided for creation")};
   }
+  std::lock_guard lock(defaultDatacenterLock(domain));
   auto [dc, err] = run<Datacenter>(ctx, ops::GetDatacenter::row, inDatacenterID{domain, id});
   if (!err) return {std::move(dc), nullptr};
   auto refused = base::As<Error>(err);

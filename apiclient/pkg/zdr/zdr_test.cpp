@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -622,6 +626,45 @@ TEST_F(ZDRClient, ChecksAndRefusalsAreLoggedWhereTheOperationSaysSo) {
                         "Domain validation failed. Domain is missing Type",
                         "could not unmarshal API error: unexpected end of JSON input"}));
   EXPECT_EQ(log_.capture->Messages().front(), "DeleteAsMap");
+}
+
+// The platform refuses a second creation of a default datacenter: concurrent calls for one
+// domain must read, create once, and then find it.
+TEST_F(ZDRClient, ConcurrentDefaultDatacenterCallsCreateOnce) {
+  std::mutex mu;
+  std::map<std::string, int> posts;
+  std::set<std::string> made;
+  const std::string dcs = "/config-zdr/v1/domains/{d}/datacenters";
+  api_->Handle("GET", dcs + "/{id}", [&](const Call& c, FakeResponse& out) {
+    std::lock_guard lock(mu);
+    if (!made.count(c.Param("d"))) return out.JSON(kProblem, 404);
+    out.JSON(R"({"datacenterId":5400,"nickname":"Default Datacenter"})");
+  });
+  api_->Handle("POST", dcs + "/{which}", [&](const Call& c, FakeResponse& out) {
+    // A slow creation: the other calls have read 404 by the time it lands.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard lock(mu);
+    ++posts[c.Param("d")];
+    if (!made.insert(c.Param("d")).second) {
+      return out.JSON(R"({"title":"Bad Request","detail":"Datacenter 5400 already exists"})", 400);
+    }
+    out.JSON(R"({"resource":{"datacenterId":5400,"nickname":"Default Datacenter"}})", 201);
+  });
+  const std::vector<std::string> domains = {"a.zdr.net", "a.zdr.net", "a.zdr.net", "b.zdr.net",
+                                            "b.zdr.net"};
+  std::vector<base::Result<std::optional<Datacenter>>> got(domains.size());
+  std::vector<std::thread> calls;
+  for (size_t i = 0; i < domains.size(); ++i) {
+    calls.emplace_back(
+        [&, i] { got[i] = client_->CreateMapsDefaultDatacenter(base::Background(), domains[i]); });
+  }
+  for (auto& t : calls) t.join();
+  for (size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(got[i].err, nullptr) << i << ": " << got[i].err->Text();
+    ASSERT_TRUE(got[i].value) << i;
+    EXPECT_EQ(got[i].value->DatacenterId, 5400) << i;
+  }
+  EXPECT_EQ(posts, (std::map<std::string, int>{{"a.zdr.net", 1}, {"b.zdr.net", 1}}));
 }
 
 TEST(ZDRError, TextAndMatching) {

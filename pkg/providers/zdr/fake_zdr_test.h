@@ -1,10 +1,11 @@
 // A loopback traffic management API for the product's tests: domains and the objects in them,
 // each write answered with a change status that propagates (PENDING for a number of status reads,
 // then COMPLETE), or refused with DENIED; nested lists can be answered in reverse order, as the
-// platform is free to.
+// platform is free to; a default datacenter that exists is not created again.
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,7 @@ class FakeZDR {
     creating_ = false;
     overlaps_ = 0;
     createHook_ = nullptr;
+    defaultCreateHook_ = nullptr;
   }
 
   // Status reads that still show a change pending.
@@ -99,6 +101,11 @@ class FakeZDR {
   void SetCreateHook(std::function<void()> hook) {
     std::lock_guard lock(mu_);
     createHook_ = std::move(hook);
+  }
+  // Runs before each default datacenter's creation is looked at.
+  void SetDefaultCreateHook(std::function<void()> hook) {
+    std::lock_guard lock(mu_);
+    defaultCreateHook_ = std::move(hook);
   }
 
   void Install(FakeAPI& api) {
@@ -168,22 +175,37 @@ class FakeZDR {
       datacenters_[c.Param("d")][id] = body;
       out.JSON(nlohmann::json{{"status", change(c.Param("d"))}, {"resource", body}}.dump(), 201);
     });
-    // The default datacenters.
-    api.Handle(
-        "POST", dcs + "/{which}", locked([this](const Call& c, FakeResponse& out) {
-          static const std::map<std::string, std::pair<int, std::string>> defaults = {
-              {"default-datacenter-for-maps", {5400, "Default Datacenter"}},
-              {"datacenter-for-ip-version-selector-ipv4", {5401, "IPv4"}},
-              {"datacenter-for-ip-version-selector-ipv6", {5402, "IPv6"}}};
-          auto it = defaults.find(c.Param("which"));
-          if (it == defaults.end() || c.Request.Body != "\"\"") {
-            return out.JSON(R"({"title":"Bad Request"})", 400);
-          }
-          if (!domains_.count(c.Param("d"))) return notFound(out, c.Param("d"));
-          nlohmann::json dc{{"datacenterId", it->second.first}, {"nickname", it->second.second}};
-          datacenters_[c.Param("d")][it->second.first] = dc;
-          out.JSON(nlohmann::json{{"status", change(c.Param("d"))}, {"resource", dc}}.dump(), 201);
-        }));
+    // The default datacenters; one that exists is not made again.
+    api.Handle("POST", dcs + "/{which}", [this](const Call& c, FakeResponse& out) {
+      std::function<void()> hook;
+      {
+        std::lock_guard lock(mu_);
+        hook = defaultCreateHook_;
+      }
+      if (hook) hook();
+      std::lock_guard lock(mu_);
+      static const std::map<std::string, std::pair<int, std::string>> defaults = {
+          {"default-datacenter-for-maps", {5400, "Default Datacenter"}},
+          {"datacenter-for-ip-version-selector-ipv4", {5401, "IPv4"}},
+          {"datacenter-for-ip-version-selector-ipv6", {5402, "IPv6"}}};
+      auto it = defaults.find(c.Param("which"));
+      if (it == defaults.end() || c.Request.Body != "\"\"") {
+        return out.JSON(R"({"title":"Bad Request"})", 400);
+      }
+      if (!domains_.count(c.Param("d"))) return notFound(out, c.Param("d"));
+      const int id = it->second.first;
+      if (datacenters_[c.Param("d")].count(id)) {
+        return out.JSON(
+            nlohmann::json{{"type", "https://problems.example.net/zdr/bad-request"},
+                           {"title", "Bad Request"},
+                           {"detail", "Datacenter " + std::to_string(id) + " already exists"}}
+                .dump(),
+            400);
+      }
+      nlohmann::json dc{{"datacenterId", id}, {"nickname", it->second.second}};
+      datacenters_[c.Param("d")][id] = dc;
+      out.JSON(nlohmann::json{{"status", change(c.Param("d"))}, {"resource", dc}}.dump(), 201);
+    });
     api.Handle("GET", dcs + "/{id}", locked([this](const Call& c, FakeResponse& out) {
                  auto* dc = datacenter(c);
                  if (!dc) return notFound(out, c.Param("id"));
@@ -308,6 +330,7 @@ class FakeZDR {
   bool creating_ = false;
   int overlaps_ = 0;
   std::function<void()> createHook_;
+  std::function<void()> defaultCreateHook_;
 };
 
 }  // namespace providers::zdr::testing

@@ -67,7 +67,17 @@ base::Result<std::pair<std::string, int32_t>> parseDatacenterResourceID(std::str
 base::error populateDatacenterObject(const Operation& op, ResourceData* d, gtm::Datacenter& dc) {
   auto log = op.Meta().Log(LogTag, "populateDatacenterObject");
   auto fail = [&](const FieldFailure& f) {
-    log.Errorf("populateDataCenterObject() %s failed: %v", f.attr, f.err->Text());
+    const std::string_view attr = f.attr;
+    if (attr == "cloud_server_host_header_override") {
+      log.Errorf("populateDataCenterObject() failed: cloud_server_host_header_override not set: %v",
+                 f.err->Text());
+    } else if (attr == "cloud_server_targeting") {
+      log.Errorf("cloud_server_targeting cloud_server_targeting not set: %s", f.err->Text());
+    } else if (attr == "state_or_province") {
+      log.Warnf("populateDataCenterObject() state_or_province failed: %v", f.err->Text());
+    } else {
+      log.Errorf("populateDataCenterObject() %s failed: %v", f.attr, f.err->Text());
+    }
     return base::Errorf("Datacenter Object could not be populated: %v", f.err->Text());
   };
   if (auto f = copyFields<DC>(d, dc, kBeforeLoadObject); f.err) return fail(f);

@@ -40,6 +40,12 @@ struct MapRow {
   const char* deleteFailed;
   const char* deleteWaitFailed;
   const char* logPrefix;  // "Cidr", "Geo" for the reconciling writer's lines
+  const char* leftWord;   // "CIDR", "Geo" for the line of assignments only the platform has
+  // The state writers, whose names their failure lines carry.
+  const char* stateFn;
+  const char* assignmentsStateFn;
+  const char* defaultDCStateFn;
+  bool logsMissingDefaultDC;
   M (gtm::ZDR::*make)(const base::Context&, const std::string&);
   base::Result<Resp> (gtm::ZDR::*create)(const base::Context&, const M&, const std::string&);
   base::Result<M> (gtm::ZDR::*get)(const base::Context&, const std::string&, const std::string&);
@@ -69,6 +75,11 @@ constexpr AsRow kAsMap{"asMap",
                        "asMap Delete failed",
                        "asMap Delete failed",
                        "AS",
+                       "AS",
+                       "populateTerraformASmapState",
+                       "populateTerraformAsAssignmentsState",
+                       "populateTerraformAsDefaultDCState",
+                       true,
                        &gtm::ZDR::NewAsMap,
                        &gtm::ZDR::CreateAsMap,
                        &gtm::ZDR::GetAsMap,
@@ -90,6 +101,11 @@ constexpr CidrRow kCidrMap{"cidrMap",
                            "cidrMap Delete failed",
                            "cidrMap Delete failed",
                            "Cidr",
+                           "CIDR",
+                           "populateTerraformCidrMapState",
+                           "populateTerraformCidrAssignmentsState",
+                           "populateTerraformCidrDefaultDCState",
+                           true,
                            &gtm::ZDR::NewCidrMap,
                            &gtm::ZDR::CreateCidrMap,
                            &gtm::ZDR::GetCidrMap,
@@ -111,6 +127,11 @@ constexpr GeoRow kGeoMap{"geoMap",
                          "geoMap Delete error",
                          "geoMap Delete failed",
                          "Geo",
+                         "Geo",
+                         "populateTerraformGeoMapState",
+                         "populateTerraformGeoAssignmentsState",
+                         "populateTerraformGeoDefaultDCState",
+                         false,
                          &gtm::ZDR::NewGeoMap,
                          &gtm::ZDR::CreateGeoMap,
                          &gtm::ZDR::GetGeoMap,
@@ -176,9 +197,9 @@ void populateMapObject(const Row& row, ResourceData* d, typename Row::Map& m,
     assignments.push_back(std::move(a));
   }
   m.Assignments = std::move(assignments);
-  AnyList dcs = blocksOf(d, "default_datacenter");
-  if (dcs.empty()) {
-    log.Debugf("No default datacenter specified: %s", "none configured");
+  auto [dcs, dcerr] = tf::GetInterfaceArrayValue("default_datacenter", d);
+  if (dcerr) {
+    if (row.logsMissingDefaultDC) log.Debugf("No default datacenter specified: %s", dcerr->Text());
     return;
   }
   const AnyMap* dc = dcs.front().AsMap();
@@ -197,14 +218,14 @@ void populateMapObject(const Row& row, ResourceData* d, typename Row::Map& m,
 template <class Row>
 void populateTerraformMapState(const Row& row, const Operation& op, ResourceData* d,
                                const typename Row::Map& m) {
-  auto log =
-      op.Meta().Log(LogTag, base::Sprintf("populateTerraform%sAssignmentsState", row.logPrefix));
-  auto store = [&](std::string_view key, const Any& v) {
+  // Each part is written by its own helper, whose name its failure line carries.
+  auto store = [&](const char* fn, std::string_view key, const Any& v) {
     if (auto err = korvel::StoreUnlessNull(d, key, v)) {
-      log.Errorf("populateTerraform%sMapState failed: %s", row.logPrefix, err->Text());
+      op.Meta().Log(LogTag, fn).Errorf("%s failed: %s", fn, err->Text());
     }
   };
-  store("name", m.Name);
+  store(row.stateFn, "name", m.Name);
+  auto log = op.Meta().Log(LogTag, row.assignmentsStateFn);
   AnyList out;
   // Every map keeps the configured order (the platform may answer in another).
   {
@@ -228,7 +249,7 @@ void populateTerraformMapState(const Row& row, const Operation& op, ResourceData
       }
       out.emplace_back(std::move(merged));
     }
-    if (!index.empty()) log.Debugf("%s Assignment objects left...", row.logPrefix);
+    if (!index.empty()) log.Debugf("%s Assignment objects left...", row.leftWord);
     for (const auto& a : m.Assignments) {
       auto it = index.find(a.DatacenterBase.DatacenterId);
       if (it == index.end() || it->second != &a) continue;
@@ -238,10 +259,11 @@ void populateTerraformMapState(const Row& row, const Operation& op, ResourceData
     }
   }
   restoreNulls(d, "assignment", out, blocksOf(d, "assignment").size());
-  store("assignment", Any(std::move(out)));
+  store(row.assignmentsStateFn, "assignment", Any(std::move(out)));
   const gtm::DatacenterBase dc = m.DefaultDatacenter.value_or(gtm::DatacenterBase{});
-  store("default_datacenter", Any(AnyList{AnyMap{{"datacenter_id", Any(dc.DatacenterId)},
-                                                 {"nickname", Any(dc.Nickname)}}}));
+  store(row.defaultDCStateFn, "default_datacenter",
+        Any(AnyList{
+            AnyMap{{"datacenter_id", Any(dc.DatacenterId)}, {"nickname", Any(dc.Nickname)}}}));
 }
 
 template <const auto& row>
