@@ -54,4 +54,16 @@ std::shared_ptr<Zephlins> Client(std::shared_ptr<session::Session> sess) {
   return std::make_shared<client>(std::move(sess));
 }
 
+base::error CheckCreateOrigin(const CreateOriginRequest& req) {
+  return operation::CheckError(clientStyle, ops::CreateOrigin::row, req.Validate());
+}
+
+base::error CheckCreateLoadBalancerVersion(const CreateLoadBalancerVersionRequest& req) {
+  return operation::CheckError(clientStyle, ops::CreateLoadBalancerVersion::row, req.Validate());
+}
+
+base::error CheckUpdateLoadBalancerVersion(const UpdateLoadBalancerVersionRequest& req) {
+  return operation::CheckError(clientStyle, ops::UpdateLoadBalancerVersion::row, req.Validate());
+}
+
 }  // namespace zephlins

@@ -162,4 +162,11 @@ class Zephlins {
 // A new client over the session; it keeps no other state.
 std::shared_ptr<Zephlins> Client(std::shared_ptr<session::Session> sess);
 
+// The failure of the operation's request check as the operation itself gives it, with nothing
+// sent; null when the request passes. The load balancer refuses such input before its create
+// makes an origin that the version's check would then leave without a version.
+base::error CheckCreateOrigin(const CreateOriginRequest& req);
+base::error CheckCreateLoadBalancerVersion(const CreateLoadBalancerVersionRequest& req);
+base::error CheckUpdateLoadBalancerVersion(const UpdateLoadBalancerVersionRequest& req);
+
 }  // namespace zephlins

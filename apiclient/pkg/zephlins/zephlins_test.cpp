@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -282,6 +283,19 @@ TEST_F(ZephlinsClient, EveryOperationsRequestAndTexts) {
        {"POST " + policies + "/7/versions/2/activations"},
        std::nullopt,
        "activate policy version: " + problemText(400)},
+      // Both numbers of the path are decimal, so no value fails the path or the request built
+      // from it: the operation's own texts for those two failures cannot be reached.
+      {"ActivatePolicyVersion with the most negative numbers",
+       [&](Zephlins& c) {
+         ActivatePolicyVersionRequest req = activate;
+         req.PolicyID = std::numeric_limits<int64_t>::min();
+         req.Version = -1;
+         return errOf(c.ActivatePolicyVersion(ctx, req));
+       },
+       {{202, "[]"}},
+       {"POST " + policies + "/-9223372036854775808/versions/-1/activations"},
+       std::nullopt,
+       ""},
       {"ActivatePolicyVersion check",
        [&](Zephlins& c) {
          ActivatePolicyVersionRequest req;
@@ -510,6 +524,67 @@ TEST_F(ZephlinsClient, WhatTheFailuresWrap) {
   EXPECT_NE(misspelt.err->Text().find("cannot unmarshall PolicyActivationNetwork: \"Prod\""),
             std::string::npos)
       << misspelt.err->Text();
+}
+
+// The checks a resource runs at plan give the operation's own refusal, and the operation sends
+// nothing for such a request.
+TEST_F(ZephlinsClient, ChecksBeforeSendingAreTheOperationsOwn) {
+  const auto ctx = base::Background();
+  LoadBalancerVersion liveness;
+  liveness.LivenessSettings = LivenessSettings{.Interval = -1, .Port = 70000, .Protocol = "TCP"};
+  LoadBalancerVersion latitude;
+  latitude.DataCenters = {DataCenter{.Continent = "EU",
+                                     .Country = "DE",
+                                     .Latitude = 200,
+                                     .Longitude = 0,
+                                     .OriginID = "dc",
+                                     .Percent = 100}};
+  const std::string id63(63, 'a');
+  struct Case {
+    std::string name;
+    base::error check;
+    std::function<base::error()> call;
+    std::string err;
+  };
+  std::vector<Case> cases = {
+      {"an origin id of one byte", CheckCreateOrigin({.OriginID = "a"}),
+       [&] { return errOf(client_->CreateOrigin(ctx, {.OriginID = "a"})); },
+       "create origin: struct validation:\nOriginID: the length must be between 2 and 63"},
+      {"an origin id of 63 bytes, which only the version refuses",
+       CheckCreateLoadBalancerVersion({.OriginID = id63}),
+       [&] { return errOf(client_->CreateLoadBalancerVersion(ctx, {.OriginID = id63})); },
+       "create origin version: struct validation:\nOriginID: the length must be between 2 and 62"},
+      {"liveness settings out of range",
+       CheckCreateLoadBalancerVersion({.OriginID = "alb", .LoadBalancerVersion = liveness}),
+       [&] {
+         return errOf(client_->CreateLoadBalancerVersion(
+             ctx, {.OriginID = "alb", .LoadBalancerVersion = liveness}));
+       },
+       "create origin version: struct validation:\nInterval: must be no less than 10\nPort: must "
+       "be no greater than 65535\nRequestString: cannot be blank\nResponseString: cannot be "
+       "blank"},
+      {"a latitude out of range in an update",
+       CheckUpdateLoadBalancerVersion(
+           {.OriginID = "alb", .Version = 1, .LoadBalancerVersion = latitude}),
+       [&] {
+         return errOf(client_->UpdateLoadBalancerVersion(
+             ctx, {.OriginID = "alb", .Version = 1, .LoadBalancerVersion = latitude}));
+       },
+       "update origin version: struct validation:\nDataCenters[0]: {\n\tLatitude: must be no "
+       "greater than 180\n}"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    api_->Reset();
+    ASSERT_NE(tc.check, nullptr);
+    EXPECT_EQ(tc.check->Text(), tc.err);
+    EXPECT_TRUE(base::Is(tc.check, ErrStructValidation));
+    base::error sentErr = tc.call();
+    EXPECT_EQ(base::Text(sentErr), tc.err);
+    EXPECT_TRUE(api_->Requests().empty());
+  }
+  EXPECT_EQ(CheckCreateOrigin({.OriginID = "ab"}), nullptr);
+  EXPECT_EQ(CheckCreateLoadBalancerVersion({.OriginID = std::string(62, 'a')}), nullptr);
 }
 
 TEST_F(ZephlinsClient, ErrorRecordsFromOddBodies) {

@@ -1,6 +1,6 @@
 // A loopback edge-logic policy API for the product's tests: policies with numbered versions
-// (the rules kept as sent), properties, and activations that stay pending for a number of
-// listings before they turn active.
+// (the rules kept as sent), properties, activations that stay pending for a number of listings
+// before they turn active, and origins that can be created once and never deleted.
 #pragma once
 
 #include <map>
@@ -210,6 +210,13 @@ class FakeZephlins {
     api.Handle("POST", kOrigins, [this](const Call& c, FakeResponse& out) {
       std::lock_guard lock(mu_);
       const std::string id = c.JSON().value("originId", "");
+      // The platform keeps origins for good: an identifier is taken once.
+      if (origins_.contains(id)) {
+        out.JSON(R"({"type":"/zephlins/error-types/conflict","title":"Conflict",)"
+                 R"("detail":"origin already exists"})",
+                 409);
+        return;
+      }
       origins_[id] = {{"originId", id},
                       {"description", c.JSON().value("description", "")},
                       {"korvelzed", false},

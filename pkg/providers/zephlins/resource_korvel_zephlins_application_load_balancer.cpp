@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "apiclient/pkg/operation/operation.h"
 #include "base/fmt/fmt.h"
 #include "base/strcase/strcase.h"
 #include "base/validation/validation.h"
@@ -66,7 +67,9 @@ const Any& field(const AnyMap& m, const char* key) {
   return it == m.end() ? nil : it->second;
 }
 
-std::vector<zc::DataCenter> getDataCenters(ResourceData* d) {
+// Over the resource data at apply, or the planned values (ResourceDiff) at plan.
+template <class Data>
+std::vector<zc::DataCenter> getDataCenters(Data* d) {
   std::vector<zc::DataCenter> out;
   const Any all = d->Get("data_centers");
   if (!all.AsSet()) return out;
@@ -95,7 +98,8 @@ std::vector<zc::DataCenter> getDataCenters(ResourceData* d) {
   return out;
 }
 
-std::optional<zc::LivenessSettings> getLivenessSettings(ResourceData* d) {
+template <class Data>
+std::optional<zc::LivenessSettings> getLivenessSettings(Data* d) {
   const Any blocks = d->Get("liveness_settings");
   if (blocks.ListValue().empty()) return std::nullopt;
   const AnyMap& m = blocks.ListValue().front().MapValue();
@@ -119,7 +123,8 @@ std::optional<zc::LivenessSettings> getLivenessSettings(ResourceData* d) {
   return l;
 }
 
-zc::LoadBalancerVersion getLoadBalancerVersion(ResourceData* d) {
+template <class Data>
+zc::LoadBalancerVersion getLoadBalancerVersion(Data* d) {
   zc::LoadBalancerVersion v;
   v.Description = d->Get("description").StringValue();
   v.BalancingType = d->Get("balancing_type").StringValue();
@@ -147,6 +152,28 @@ base::error validateLivenessHosts(const base::Context& ctx, zc::Zephlins& client
   return nullptr;
 }
 
+// What the client would refuse of a create before sending anything, in its own texts: an origin
+// id that no path can hold, or a check of the origin's or of the version's request. Run before
+// the origin is made, so that no such input leaves an origin without a version.
+base::error createRefusal(const std::string& originID, const zc::LoadBalancerVersion& record) {
+  if (auto err = operation::CheckPathSegment(originID)) return err;
+  if (auto err = zc::CheckCreateOrigin({.OriginID = originID})) return err;
+  return zc::CheckCreateLoadBalancerVersion({.OriginID = originID, .LoadBalancerVersion = record});
+}
+
+// A create answered 409 for an origin that an earlier create made before its version failed:
+// an application load balancer without any version, which nothing can be using yet. Any other
+// origin of that id stays the conflict it is.
+bool leftWithoutVersion(const Operation& op, const std::string& originID,
+                        const base::error& refused) {
+  auto record = base::As<zc::Error>(refused);
+  if (!record || record->StatusCode != 409) return false;
+  auto [origin, err] = op.API().GetOrigin(op.Ctx(), {.OriginID = originID});
+  if (err || origin.Type.value != "APPLICATION_LOAD_BALANCER") return false;
+  auto [versions, verr] = op.API().ListLoadBalancerVersions(op.Ctx(), {.OriginID = originID});
+  return !verr && versions.empty();
+}
+
 Diagnostics resourceALBRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceLoadBalancerConfigurationRead");
   if (!op) return op.Diagnostics();
@@ -154,6 +181,9 @@ Diagnostics resourceALBRead(const base::Context& ctx, ResourceData* d, const std
   const std::string originID = d->Id();
   if (auto err = tf::SetAttrs(d, {{"origin_id", Any(originID)}})) return sdk::diag::FromErr(err);
   auto [version, verr] = tf::GetIntValue("version", d);
+  // A create whose version failed left only the origin: nothing to read until the next apply
+  // makes the version, and a destroy can forget it.
+  if (verr && base::Is(verr, tf::ErrValueMissing)) return {};
   if (verr) return sdk::diag::FromErr(verr);
   auto [v, gerr] = op.API().GetLoadBalancerVersion(
       op.Ctx(), {.OriginID = originID, .Version = version, .ShouldValidate = true});
@@ -188,12 +218,16 @@ Diagnostics resourceALBCreate(const base::Context& ctx, ResourceData* d, const s
   op.Log().Debug("Creating load balancer configuration");
   auto [originID, err] = tf::GetStringValue("origin_id", d);
   if (err) return sdk::diag::FromErr(err);
+  auto record = getLoadBalancerVersion(d);
+  // Values unknown at plan are checked here, now that they are known.
+  if (auto cerr = createRefusal(originID, record)) return sdk::diag::FromErr(cerr);
   if (auto lerr = validateLivenessHosts(op.Ctx(), op.API(), d)) return sdk::diag::FromErr(lerr);
   auto [origin, oerr] = op.API().CreateOrigin(op.Ctx(), {.OriginID = originID});
-  if (oerr) return sdk::diag::FromErr(oerr);
-  d->SetId(origin.OriginID);
+  if (oerr && !leftWithoutVersion(op, originID, oerr)) return sdk::diag::FromErr(oerr);
+  if (oerr) op.Log().Debugf("origin %s exists without a version: completing it", originID);
+  d->SetId(oerr ? originID : origin.OriginID);
   auto [v, verr] = op.API().CreateLoadBalancerVersion(
-      op.Ctx(), {.OriginID = originID, .LoadBalancerVersion = getLoadBalancerVersion(d)});
+      op.Ctx(), {.OriginID = originID, .LoadBalancerVersion = std::move(record)});
   if (verr) return sdk::diag::FromErr(verr);
   if (auto serr = d->Set("version", Any(v.Version))) {
     return sdk::diag::FromErr(korvel::SetFailed(serr));
@@ -213,23 +247,31 @@ Diagnostics resourceALBUpdate(const base::Context& ctx, ResourceData* d, const s
     return sdk::diag::FromErr(korvel::SetFailed(serr));
   }
   if (auto lerr = validateLivenessHosts(op.Ctx(), op.API(), d)) return sdk::diag::FromErr(lerr);
-  if (!d->HasChanges({"description", "balancing_type", "data_centers", "liveness_settings"})) {
+  // No version yet: its create failed after the origin was made, and this apply completes it.
+  const bool missing = version == 0;
+  if (!missing &&
+      !d->HasChanges({"description", "balancing_type", "data_centers", "liveness_settings"})) {
     return resourceALBRead(ctx, d, m);
   }
-  auto [activations, aerr] = op.API().ListLoadBalancerActivations(op.Ctx(), {.OriginID = originID});
-  if (aerr) return sdk::diag::FromErr(aerr);
-  const bool active = std::any_of(activations.begin(), activations.end(), [&](const auto& a) {
-    return a.Version == version && a.Status.value == "active";
-  });
+  bool active = false;
+  if (!missing) {
+    auto [activations, aerr] =
+        op.API().ListLoadBalancerActivations(op.Ctx(), {.OriginID = originID});
+    if (aerr) return sdk::diag::FromErr(aerr);
+    active = std::any_of(activations.begin(), activations.end(), [&](const auto& a) {
+      return a.Version == version && a.Status.value == "active";
+    });
+  }
   auto record = getLoadBalancerVersion(d);
   auto [v, err] =
-      active ? op.API().CreateLoadBalancerVersion(
-                   op.Ctx(), {.OriginID = originID, .LoadBalancerVersion = std::move(record)})
-             : op.API().UpdateLoadBalancerVersion(op.Ctx(),
-                                                  {.OriginID = originID,
-                                                   .ShouldValidate = true,
-                                                   .Version = version,
-                                                   .LoadBalancerVersion = std::move(record)});
+      active || missing
+          ? op.API().CreateLoadBalancerVersion(
+                op.Ctx(), {.OriginID = originID, .LoadBalancerVersion = std::move(record)})
+          : op.API().UpdateLoadBalancerVersion(op.Ctx(),
+                                               {.OriginID = originID,
+                                                .ShouldValidate = true,
+                                                .Version = version,
+                                                .LoadBalancerVersion = std::move(record)});
   if (err) return sdk::diag::FromErr(err);
   if (auto serr = d->Set("version", Any(v.Version))) {
     return sdk::diag::FromErr(korvel::SetFailed(serr));
@@ -272,11 +314,44 @@ base::Result<sdk::schema::ResourceDataList> resourceALBImport(const base::Contex
 }
 
 base::error EnforceVersionChange(const base::Context&, ResourceDiff* d, const std::any&) {
-  if (d->HasChanges({"origin_id", "description", "balancing_type", "data_centers",
-                     "liveness_settings", "version"})) {
+  // A load balancer left without a version plans the apply that makes it, and the read of it.
+  const Any stored = d->GetChange("version").first;
+  const bool missing = !d->Id().empty() && (!stored.AsInt() || *stored.AsInt() == 0);
+  if (missing) {
+    if (auto err = d->SetNewComputed("warnings")) return err;
+  }
+  if (missing || d->HasChanges({"origin_id", "description", "balancing_type", "data_centers",
+                                "liveness_settings", "version"})) {
     return d->SetNewComputed("version");
   }
   return nullptr;
+}
+
+// What the apply's requests would have the client refuse, refused at plan with the client's
+// own texts. A part still unknown is left out here; the create checks it once known.
+base::error ensureRequestsPass(const base::Context&, ResourceDiff* d, const std::any&) {
+  const sdk::values::Value plan = d->GetRawPlan();
+  auto known = [&](const char* key) {
+    const sdk::values::Value* v = plan.FindAttr(key);
+    return !v || v->IsWhollyKnown();
+  };
+  zc::LoadBalancerVersion record = getLoadBalancerVersion(d);
+  if (!known("data_centers")) record.DataCenters.clear();
+  if (!known("liveness_settings")) record.LivenessSettings.reset();
+  if (d->Id().empty() || d->HasChange("origin_id")) {
+    if (!d->NewValueKnown("origin_id")) {
+      return zc::CheckCreateLoadBalancerVersion({.LoadBalancerVersion = std::move(record)});
+    }
+    return createRefusal(d->Get("origin_id").StringValue(), record);
+  }
+  const Any stored = d->GetChange("version").first;
+  const int64_t version = stored.AsInt() ? *stored.AsInt() : 0;
+  if (version == 0) {
+    return zc::CheckCreateLoadBalancerVersion(
+        {.OriginID = d->Id(), .LoadBalancerVersion = std::move(record)});
+  }
+  return zc::CheckUpdateLoadBalancerVersion(
+      {.OriginID = d->Id(), .Version = version, .LoadBalancerVersion = std::move(record)});
 }
 
 // Summed from the smallest up, so the set's order cannot change the total; a total within
@@ -426,7 +501,8 @@ std::shared_ptr<sdk::schema::Resource> resourceZephlinsApplicationLoadBalancer()
   r->Schema["origin_id"] = Schema{.Type = TypeString,
                                   .Required = true,
                                   .ForceNew = true,
-                                  .Description = "The conditional origin’s unique identifier"};
+                                  .Description = "The conditional origin’s unique identifier",
+                                  .ValidateFunc = korvel::PathSegmentValue()};
   r->Schema["description"] = text(false, "The load balancer configuration description");
   r->Schema["balancing_type"] =
       Schema{.Type = TypeString,
@@ -458,7 +534,8 @@ std::shared_ptr<sdk::schema::Resource> resourceZephlinsApplicationLoadBalancer()
   r->ReadContext = resourceALBRead;
   r->UpdateContext = resourceALBUpdate;
   r->DeleteContext = resourceALBDelete;
-  r->CustomizeDiff = sdk::customdiff::All({EnforceVersionChange, ensureTotalPercentageSum});
+  r->CustomizeDiff =
+      sdk::customdiff::All({EnforceVersionChange, ensureTotalPercentageSum, ensureRequestsPass});
   r->Importer = sdk::schema::ResourceImporter{.StateContext = resourceALBImport};
   return r;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/fmt/fmt.h"
+#include "base/log/log.h"
 #include "base/strcase/strcase.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/resource.h"
@@ -47,11 +48,27 @@ sdk::diag::Diagnostics validateALBNetwork(const Any& v, const sdk::values::Path&
   return {};
 }
 
-std::string stateALBActivationNetwork(const Any& v) {
+}  // namespace
+
+base::Result<std::string> stateALBActivationNetwork(const Any& v) {
   const std::string* s = v.AsString();
-  if (!s) return "";
+  // TypeName is the name Go's %T gives.
+  if (!s) return {{}, base::Errorf("value type is not a string: %s", v.TypeName())};
   auto [n, err] = getALBActivationNetwork(*s);
-  return err ? "" : n.value;
+  return {err ? "" : n.value, nullptr};
+}
+
+namespace {
+
+// The framework hands a text attribute's state function only texts; should anything else come,
+// the programming error is logged and the value kept as configured.
+sdk::schema::StateText albActivationNetworkState(const Any& v) {
+  auto [text, err] = stateALBActivationNetwork(v);
+  if (err) {
+    base::log::Host().Error(err->Text());
+    return sdk::schema::StateText::Unchanged();
+  }
+  return text;
 }
 
 bool retryOriginNotDefined(const base::error& err, base::time::Duration delay,
@@ -253,7 +270,7 @@ std::map<std::string, Schema> resourceZephlinsApplicationLoadBalancerActivationS
                          .Description = "The network you want to activate the application load "
                                         "balancer version on (options are Staging and "
                                         "Production)",
-                         .StateFunc = stateALBActivationNetwork,
+                         .StateFunc = albActivationNetworkState,
                          .ValidateDiagFunc = validateALBNetwork}},
       {"version", Schema{.Type = sdk::schema::TypeInt,
                          .Required = true,

@@ -1,11 +1,12 @@
 // The application load balancer, its activation and its data source through the test host:
-// data centres in any order, the percentage check, liveness settings removed, an activation
-// waited to active.
+// data centres in any order, the percentage check, the client's checks at plan, a load balancer
+// whose version failed, liveness settings removed, an activation waited to active.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "pkg/providers/zephlins/application_load_balancer.h"
 #include "pkg/providers/zephlins/suite_test.h"
 
 namespace providers::zephlins::testing {
@@ -101,6 +102,169 @@ TEST_F(ApplicationLoadBalancer, PlanChecksAndImport) {
   r().ExpectNoChange(imported, r().Config(albConfig(dataCenter("dc_a", "100"))), "after import");
 }
 
+// Every value the client would refuse before sending is refused at plan with the client's own
+// text, and nothing reaches the platform: no origin is left without its version.
+TEST_F(ApplicationLoadBalancer, WhatTheClientRefusesIsRefusedAtPlan) {
+  const std::string dc = dataCenter("dc_a", "100");
+  auto withOrigin = [&](const std::string& id) {
+    return R"({"origin_id":)" + nlohmann::json(id).dump() + R"(,"data_centers":[)" + dc + "]}";
+  };
+  auto withLiveness = [&](const std::string& settings) {
+    return albConfig(dc, R"(,"liveness_settings":[{)" + settings + "}]");
+  };
+  const std::string version = "create origin version: struct validation:\n";
+  struct Case {
+    std::string name;
+    std::string config;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"empty origin id", withOrigin(""), R"(invalid path segment "")"},
+      {"origin id .", withOrigin("."), R"(invalid path segment ".")"},
+      {"origin id ..", withOrigin(".."), R"(invalid path segment "..")"},
+      {"origin id of one byte", withOrigin("a"),
+       "create origin: struct validation:\nOriginID: the length must be between 2 and 63"},
+      {"origin id of 64 bytes", withOrigin(std::string(64, 'a')),
+       "create origin: struct validation:\nOriginID: the length must be between 2 and 63"},
+      {"origin id of 63 bytes, which only the version refuses", withOrigin(std::string(63, 'a')),
+       version + "OriginID: the length must be between 2 and 62"},
+      {"port 70000", withLiveness(R"("port":70000,"protocol":"HTTP","path":"/")"),
+       version + "Port: must be no greater than 65535"},
+      {"interval -1", withLiveness(R"("port":80,"protocol":"HTTP","path":"/","interval":-1)"),
+       version + "Interval: must be no less than 10"},
+      {"timeout 61", withLiveness(R"("port":80,"protocol":"HTTP","path":"/","timeout":61)"),
+       version + "Timeout: must be no greater than 60"},
+      {"protocol in lower case", withLiveness(R"("port":80,"protocol":"https","path":"/")"),
+       version + "Protocol: value 'https' is invalid. Must be one of: 'HTTP', 'HTTPS', 'TCP' or "
+                 "'TCPS'"},
+      {"TCP without its strings", withLiveness(R"("port":80,"protocol":"TCP","path":"")"),
+       version + "RequestString: cannot be blank\nResponseString: cannot be blank"},
+      {"a Host header of 300 bytes",
+       withLiveness(R"("port":80,"protocol":"HTTP","path":"/","additional_headers":{"HOST":")" +
+                    std::string(300, 'h') + R"("})"),
+       version + "HOST: the length must be between 1 and 256"},
+      {"latitude 200",
+       albConfig(R"({"latitude":200,"longitude":0,"continent":"EU","country":"DE",)"
+                 R"("origin_id":"dc_a","percent":100})"),
+       version + "DataCenters[0]: {\n\tLatitude: must be no greater than 180\n}"},
+      {"an empty data-centre origin id", albConfig(dataCenter("", "100")),
+       version + "DataCenters[0]: {\n\tOriginID: cannot be blank\n}"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    api().Reset();
+    EXPECT_EQ(r().PlanAndApplyErrors(r().Null(), r().Config(tc.config), tc.name),
+              std::vector<std::string>{tc.err});
+    EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+  }
+
+  // An edit of a stored load balancer is checked as the version's update.
+  Value state = r().Run({{.name = "create", .config = albConfig(dc)}});
+  api().Reset();
+  auto planned =
+      r().Plan(state, r().Config(withLiveness(R"("port":0,"protocol":"HTTP","path":"/")")),
+               "update with port 0");
+  EXPECT_EQ(planned.errors(),
+            std::vector<std::string>{"update origin version: struct validation:\nPort: cannot be "
+                                     "blank"});
+  EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+}
+
+// An origin identifier known only at apply: the record is still checked at plan, the identifier
+// once known.
+TEST_F(ApplicationLoadBalancer, UnknownOriginIdentifierIsCheckedWhenKnown) {
+  auto unknownOrigin = [&](const std::string& extra) {
+    return r()
+        .Config(albConfig(dataCenter("dc_a", "100"), extra))
+        .WithAttr("origin_id", Value::Unknown(sdk::values::Type::String()));
+  };
+  auto planned = r().Plan(r().Null(), unknownOrigin(""), "unknown origin id");
+  EXPECT_EQ(planned.errors(), std::vector<std::string>{});
+  planned = r().Plan(
+      r().Null(),
+      unknownOrigin(R"(,"liveness_settings":[{"port":70000,"protocol":"HTTP","path":"/"}])"),
+      "unknown origin id, bad port");
+  EXPECT_EQ(planned.errors(),
+            std::vector<std::string>{"create origin version: struct validation:\nPort: must be no "
+                                     "greater than 65535"});
+  EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+}
+
+// The version's create fails once (a transient refusal) after the origin was made.
+class HalfMadeLoadBalancer : public ApplicationLoadBalancer {
+ protected:
+  Value halfMade() {
+    api().Fail("POST", kOrigins + "/{id}/versions", 429,
+               R"({"title":"Too Many Requests","detail":"slow down"})", 1);
+    auto failed = r().Change(r().Null(), r().Config(config()), "version refused");
+    EXPECT_EQ(Errors(failed.diags),
+              std::vector<std::string>{"create origin version: API error: \n{\n\t\"title\": \"Too "
+                                       "Many Requests\",\n\t\"detail\": \"slow down\",\n\t"
+                                       "\"statusCode\": 429\n}"});
+    // The origin has its identifier in state, and no version.
+    EXPECT_EQ(Str(failed.state, "id"), "alb_1");
+    EXPECT_EQ(Str(failed.state, "version"), "<null>");
+    EXPECT_EQ(fake().LoadBalancerVersion("alb_1", 1), nullptr);
+    api().Reset();
+    return failed.state;
+  }
+  std::string config() const { return albConfig(dataCenter("dc_a", "100")); }
+};
+
+TEST_F(HalfMadeLoadBalancer, IsDestroyed) {
+  Value state = halfMade();
+  auto refreshed = r().Refresh(state);
+  EXPECT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(refreshed.state, "id"), "alb_1");
+  auto removed = r().Remove(refreshed.state, "destroy");
+  EXPECT_EQ(Errors(removed.diags), std::vector<std::string>{});
+  EXPECT_TRUE(removed.state.IsNull());
+  EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+}
+
+// Terraform replaces the tainted resource: the delete forgets it, and the create takes over the
+// origin that has no version (the same holds after a `state rm`).
+TEST_F(HalfMadeLoadBalancer, IsCompletedByTheReplacement) {
+  Value state = halfMade();
+  EXPECT_EQ(Errors(r().Refresh(state).diags), std::vector<std::string>{});
+  EXPECT_EQ(Errors(r().Remove(state, "destroy the tainted").diags), std::vector<std::string>{});
+  api().Reset();
+  Value done =
+      r().Run({{.name = "create again",
+                .config = config(),
+                .state = {{"id", "alb_1"}, {"version", "1"}},
+                .requests = std::vector<std::string>{
+                    "GET " + kOrigins, "POST " + kOrigins, "GET " + kOrigins + "/alb_1",
+                    "GET " + kOrigins + "/alb_1/versions", "POST " + kOrigins + "/alb_1/versions",
+                    "GET " + kOrigins + "/alb_1/versions/1"}}});
+  EXPECT_EQ(fake().LoadBalancerVersion("alb_1", 1)["dataCenters"].size(), 1u);
+
+  // An origin that has a version belongs to a load balancer: a create of it stays refused.
+  auto again = r().PlanAndApplyErrors(r().Null(), r().Config(config()), "origin in use");
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].rfind("create origin: API error: \n", 0), 0u) << again[0];
+  EXPECT_NE(again[0].find("\"statusCode\": 409"), std::string::npos) << again[0];
+}
+
+// With the taint lifted, the next apply plans the version and the update makes it.
+TEST_F(HalfMadeLoadBalancer, IsCompletedByTheNextApply) {
+  Value state = halfMade();
+  r().Run({{.name = "complete",
+            .config = config(),
+            .state = {{"id", "alb_1"}, {"version", "1"}},
+            .requests =
+                std::vector<std::string>{"GET " + kOrigins, "POST " + kOrigins + "/alb_1/versions",
+                                         "GET " + kOrigins + "/alb_1/versions/1"}}},
+          state);
+}
+
+// An origin without a version is no load balancer to import; an apply adopts it instead.
+TEST_F(HalfMadeLoadBalancer, ImportStillNeedsAVersion) {
+  halfMade();
+  EXPECT_EQ(Errors(r().ImportRaw("alb_1").diagnostics),
+            std::vector<std::string>{"no load balancer version found for origin_id: alb_1"});
+}
+
 TEST_F(ApplicationLoadBalancer, LivenessHostsOfAKorvelzedOrigin) {
   fake().SeedOrigin("dc_z", "zdr.example.com", true);
   auto errs = r().PlanAndApplyErrors(
@@ -113,6 +277,33 @@ TEST_F(ApplicationLoadBalancer, LivenessHostsOfAKorvelzedOrigin) {
                       "'liveness_hosts' field should be omitted for ZDR hostname: "
                       "\"zdr.example.com\". Liveness tests for this host can be configured in "
                       "DNS traffic management"});
+}
+
+// The activation's stored network; anything but a text is the programming error's text, never
+// a silent empty network.
+TEST(ALBActivationNetworkState, TextsAndOtherValues) {
+  struct Case {
+    sdk::schema::Any value;
+    std::string stored;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {sdk::schema::Any(std::string("prod")), "PRODUCTION", ""},
+      {sdk::schema::Any(std::string("production")), "PRODUCTION", ""},
+      {sdk::schema::Any(std::string("PRODUCTION")), "PRODUCTION", ""},
+      {sdk::schema::Any(std::string("staging")), "STAGING", ""},
+      {sdk::schema::Any(std::string("STAGING")), "STAGING", ""},
+      {sdk::schema::Any(std::string("Staging")), "", ""},
+      {sdk::schema::Any(int64_t{5}), "", "value type is not a string: int"},
+      {sdk::schema::Any(true), "", "value type is not a string: bool"},
+      {sdk::schema::Any(), "", "value type is not a string: <nil>"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.value.String());
+    auto [stored, err] = stateALBActivationNetwork(tc.value);
+    EXPECT_EQ(stored, tc.stored);
+    EXPECT_EQ(err ? err->Text() : "", tc.err);
+  }
 }
 
 }  // namespace
