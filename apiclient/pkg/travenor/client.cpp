@@ -171,11 +171,12 @@ class trv final : public TRV {
 }  // namespace
 
 std::shared_ptr<TRV> Client(std::shared_ptr<session::Session> sess) {
-  // The destinations' credentials travel in create and update bodies; trace dumps mask them.
-  static const bool masked =
-      (session::MaskJSONMembers({"accessKey", "secretAccessKey", "authToken", "eventCollectorToken",
-                                 "privateKey", "collectorCode", "password", "clientKey"}),
-       true);
+  // The destinations' credentials travel in create and update bodies, the index name in reads
+  // too; trace dumps mask them.
+  static const bool masked = [] {
+    for (std::string_view member : sensitiveConnectorMembers) session::MaskJSONMembers({member});
+    return true;
+  }();
   (void)masked;
   return std::make_shared<trv>(std::move(sess));
 }

@@ -3,8 +3,10 @@
 // as ConnectorDetails, which carries no credential.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/errors/errors.h"
 #include "base/json/json.h"
@@ -13,6 +15,14 @@ namespace travenor {
 
 using ConnectorType = std::string;
 using AuthenticationType = std::string;
+
+// The members of the connector records whose attributes the provider marks sensitive (the
+// credentials, the certificates and key, the user names and the index name): the trace dumps
+// mask them in every request and answer.
+inline constexpr std::array<std::string_view, 12> sensitiveConnectorMembers = {
+    "accessKey",  "secretAccessKey", "authToken", "eventCollectorToken",
+    "privateKey", "collectorCode",   "password",  "userName",
+    "clientKey",  "clientCert",      "caCert",    "indexName"};
 
 // A destination connector record, held by reference in a stream configuration.
 class AbstractConnector {

@@ -17,6 +17,7 @@
 
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "base/json/json.h"
+#include "base/log/log.h"
 #include "base/validation/validation.h"
 
 namespace travenor {
@@ -350,6 +351,76 @@ TEST_F(Travenor, CreateAndUpdateStampTheCallersConnectors) {
   EXPECT_EQ(connector->ConnectorType, "S3");
   auto body = api_->Requests().at(0).Body;
   EXPECT_EQ(body.find(R"("connectors":[{"connectorType":"S3",)"), body.find("\"connectors\""));
+}
+
+// Every member of a sensitive attribute is masked in the trace dumps, in what is sent and in
+// what comes back (the platform returns the index name).
+TEST(TraceDumps, MaskEverySensitiveConnectorMember) {
+  auto api = FakeAPI::Start();
+  ASSERT_NE(api, nullptr);
+  auto logs = base::log::NewCapture();
+  auto client = Client(session::testing::NewSession(
+      api->server(), {session::WithLog(logs.logger), session::WithHTTPTracing(true)}));
+  auto marker = [](std::string_view member) { return "marker-of-" + std::string(member); };
+
+  auto elastic = std::make_shared<ElasticsearchConnector>();
+  elastic->ConnectorName = "e";
+  elastic->Endpoint = "https://es.example.com";
+  elastic->IndexName = marker("indexName");
+  elastic->UserName = marker("userName");
+  elastic->Password = marker("password");
+  elastic->CACert = marker("caCert");
+  elastic->ClientCert = marker("clientCert");
+  elastic->ClientKey = marker("clientKey");
+  auto https = std::make_shared<CustomHTTPSConnector>();
+  https->AuthenticationType = "BASIC";
+  https->ConnectorName = "h";
+  https->URL = "https://logs.example.com";
+  https->UserName = marker("userName");
+  https->Password = marker("password");
+  auto s3 = std::make_shared<S3Connector>();
+  s3->ConnectorName = s3->Bucket = s3->Path = s3->Region = "x";
+  s3->AccessKey = marker("accessKey");
+  s3->SecretAccessKey = marker("secretAccessKey");
+  auto splunk = std::make_shared<SplunkConnector>();
+  splunk->ConnectorName = "s";
+  splunk->URL = "https://splunk.example.com";
+  splunk->EventCollectorToken = marker("eventCollectorToken");
+  auto gcs = std::make_shared<GCSConnector>();
+  gcs->Bucket = gcs->ConnectorName = gcs->ProjectID = gcs->ServiceAccountName = "g";
+  gcs->PrivateKey = marker("privateKey");
+  auto sumo = std::make_shared<SumoLogicConnector>();
+  sumo->ConnectorName = "u";
+  sumo->Endpoint = "https://sumo.example.com";
+  sumo->CollectorCode = marker("collectorCode");
+  auto datadog = std::make_shared<DatadogConnector>();
+  datadog->ConnectorName = "d";
+  datadog->URL = "https://dd.example.com";
+  datadog->AuthToken = marker("authToken");
+
+  api->Reply("POST", kRoot + "/streams", R"({"streamVersionKey":{"streamId":1}})", 202);
+  for (const auto& c : std::vector<std::shared_ptr<AbstractConnector>>{elastic, https, s3, splunk,
+                                                                       gcs, sumo, datadog}) {
+    auto cfg = configuration();
+    cfg.Connectors = {Connector(c)};
+    ASSERT_EQ(errOf(client->CreateStream(base::Background(), {cfg})), nullptr);
+  }
+  api->Reply("GET", kRoot + "/streams/1",
+             R"({"streamId":1,"connectors":[{"connectorType":"ELASTICSEARCH","indexName":")" +
+                 marker("indexName") + R"("}]})");
+  auto [read, err] = client->GetStream(base::Background(), {.StreamID = 1});
+  ASSERT_EQ(err, nullptr) << base::Text(err);
+  ASSERT_EQ(read.Connectors.size(), 1u);
+  EXPECT_EQ(read.Connectors[0].IndexName, marker("indexName")) << "the value itself is kept";
+
+  std::string dumps;
+  for (const auto& e : logs.capture->Entries()) dumps += e.message + "\n";
+  for (std::string_view member : sensitiveConnectorMembers) {
+    EXPECT_NE(dumps.find("\"" + std::string(member) + "\":"), std::string::npos)
+        << member << " is dumped";
+    EXPECT_EQ(dumps.find(marker(member)), std::string::npos) << member << " shows in a dump";
+  }
+  EXPECT_NE(dumps.find(R"("indexName":"mark****")"), std::string::npos) << "the answer's dump";
 }
 
 // Each record against its rules: the set of failures of a record with nothing set, the

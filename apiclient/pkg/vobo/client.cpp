@@ -1,3 +1,4 @@
+#include "apiclient/pkg/session/dump.h"
 #include "apiclient/pkg/vobo/internal.h"
 
 namespace vobo {
@@ -60,6 +61,12 @@ Option WithUsePrefixes(bool usePrefixes) {
 
 std::shared_ptr<VOBO> Client(std::shared_ptr<session::Session> sess,
                              std::initializer_list<Option> options) {
+  // Rule trees carry the secrets of their behaviours' options both ways.
+  static const bool masked = [] {
+    for (std::string_view member : sensitiveOptionMembers) session::MaskJSONMembers({member});
+    return true;
+  }();
+  (void)masked;
   ClientSettings s;
   for (const auto& option : options) {
     if (option) option(s);

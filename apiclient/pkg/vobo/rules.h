@@ -2,9 +2,11 @@
 // canonical form of a rule tree: configured and stored trees are compared through it.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apiclient/pkg/vobo/types.h"
@@ -12,6 +14,30 @@
 #include "base/json/json.h"
 
 namespace vobo {
+
+// The behaviour options that hold a user's secret key, salt, password or token, by their
+// platform names: the trace dumps mask them wherever a rule tree travels.
+inline constexpr std::array<std::string_view, 19> sensitiveOptionMembers = {
+    "encryptionKey",
+    "hmacKey",
+    "secretKey",
+    "mslkey",
+    "gcsHmacKeySecret",
+    "awsSecretAccessKey",
+    "hlsQueryParamSecretKey",
+    "hlsQueryParamTransitionKey",
+    "key",
+    "transitionKey",
+    "salt",
+    "decryptionPassword1",
+    "decryptionPassword2",
+    "stickinessCookieSalt",
+    "populationCookieSalt",
+    "allowedUserCookieSalt",
+    "waitingRoomCookieSalt",
+    "hashConversionKey",
+    "r5uToken",
+};
 
 // Option name -> any JSON value. Numbers are doubles, so 1 and 1.0 are the same option value.
 using RuleOptionsMap = std::map<std::string, base::json::Value>;

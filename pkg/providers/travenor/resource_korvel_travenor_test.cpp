@@ -3,8 +3,11 @@
 // activation states a delete goes through, import, and secrets kept out of the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/json.h"
@@ -12,6 +15,7 @@
 #include "base/time/time.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/korvel/wait.h"
+#include "pkg/providers/travenor/connectors.h"
 #include "pkg/providers/travenor/fake_travenor_test.h"
 #include "pkg/providers/travenor/provider.h"
 
@@ -366,6 +370,142 @@ TEST_P(Stream, NoSecretInTheTraceLog) {
       EXPECT_EQ(log.find(secret), std::string::npos) << k.block << ": " << secret;
     }
   }
+}
+
+// A destination with every sensitive attribute of its block set to a marker: the block's other
+// required attributes, and per sensitive attribute the member it travels as.
+struct Secrets {
+  std::string block;
+  std::string plain;  // the block's other attributes, JSON members
+  std::vector<std::pair<std::string, std::string>> sensitive;  // attribute, JSON member
+};
+
+const std::vector<Secrets>& everyDestination() {
+  static const std::vector<Secrets> d = {
+      {"azure_connector",
+       R"("connector_name":"az","account_name":"acct","container_name":"logs","path":"edge")",
+       {{"access_key", "accessKey"}}},
+      {"datadog_connector",
+       R"("connector_name":"dd","url":"https://http-intake.example.com/v1/input")",
+       {{"auth_token", "authToken"}}},
+      {"elasticsearch_connector",
+       R"("connector_name":"es","endpoint":"https://es.example.com/_bulk")",
+       {{"user_name", "userName"},
+        {"password", "password"},
+        {"index_name", "indexName"},
+        {"ca_cert", "caCert"},
+        {"client_cert", "clientCert"},
+        {"client_key", "clientKey"}}},
+      {"gcs_connector",
+       R"("connector_name":"gcs","bucket":"logs","project_id":"proj","service_account_name":)"
+       R"("writer")",
+       {{"private_key", "privateKey"}}},
+      {"https_connector",
+       R"("connector_name":"https","authentication_type":"BASIC","url":)"
+       R"("https://logs.example.com/in")",
+       {{"user_name", "userName"},
+        {"password", "password"},
+        {"ca_cert", "caCert"},
+        {"client_cert", "clientCert"},
+        {"client_key", "clientKey"}}},
+      // Blocks without a computed attribute are planned wholly known, so their optional texts are
+      // set: a text left out is planned null and read back as the empty text.
+      {"loggly_connector",
+       R"("connector_name":"loggly","endpoint":"https://logs-01.example.com","tags":"edge",)"
+       R"("content_type":"application/json","custom_header_name":"X-Team",)"
+       R"("custom_header_value":"edge")",
+       {{"auth_token", "authToken"}}},
+      {"new_relic_connector",
+       R"("connector_name":"nr","endpoint":"https://log-api.example.com/log/v1",)"
+       R"("content_type":"application/json","custom_header_name":"X-Team",)"
+       R"("custom_header_value":"edge")",
+       {{"auth_token", "authToken"}}},
+      {"oracle_connector",
+       R"("connector_name":"oci","bucket":"logs","namespace":"ns","path":"edge","region":)"
+       R"("eu-frankfurt-1")",
+       {{"access_key", "accessKey"}, {"secret_access_key", "secretAccessKey"}}},
+      {"s3_connector",
+       R"("connector_name":"s3","bucket":"logs","path":"edge","region":"eu-west-1")",
+       {{"access_key", "accessKey"}, {"secret_access_key", "secretAccessKey"}}},
+      {"splunk_connector",
+       R"("connector_name":"splunk","url":"https://splunk.example.com/services/collector/raw")",
+       {{"event_collector_token", "eventCollectorToken"},
+        {"ca_cert", "caCert"},
+        {"client_cert", "clientCert"},
+        {"client_key", "clientKey"}}},
+      {"sumologic_connector",
+       R"("connector_name":"sumo","endpoint":"https://collectors.example.com/receiver")",
+       {{"collector_code", "collectorCode"}}},
+  };
+  return d;
+}
+
+// A distinct marker per block and attribute; its first characters are all that a mask shows.
+std::string marker(const std::string& block, const std::string& attr) {
+  return "MARK-" + block + "-" + attr;
+}
+
+std::string blockWithMarkers(const Secrets& d) {
+  std::string value = "{" + d.plain;
+  for (const auto& [attr, member] : d.sensitive) {
+    value += base::Sprintf(",%q:%q", attr, marker(d.block, attr));
+  }
+  return value + "}";
+}
+
+TEST_P(Stream, NoSensitiveValueOfAnyDestinationInThePluginsLog) {
+  if (GetParam() != Serving::TestHost) GTEST_SKIP() << "the plugin's own log";
+  start({{"TF_LOG", "TRACE"}, {"KORVEL_HTTP_TRACE_ENABLED", "true"}});
+  const auto& block = provider_->ResourceBlock(kType);
+  ASSERT_EQ(everyDestination().size(), connectorBlockNames.size());
+  for (const auto& d : everyDestination()) {
+    SCOPED_TRACE(d.block);
+    // The table holds exactly the attributes that the schema marks sensitive.
+    std::vector<std::string> schemaSensitive, table;
+    for (const auto& nested : block.block_types) {
+      if (nested.type_name != d.block) continue;
+      for (const auto& a : nested.block.attributes) {
+        if (a.sensitive) schemaSensitive.push_back(a.name);
+      }
+    }
+    for (const auto& s : d.sensitive) table.push_back(s.first);
+    std::sort(schemaSensitive.begin(), schemaSensitive.end());
+    std::sort(table.begin(), table.end());
+    EXPECT_EQ(table, schemaSensitive);
+
+    api_->Reset();
+    fake_.Reset();
+    const std::string value = blockWithMarkers(d);
+    Value state = r().Run({{.name = "create", .config = configFor(d.block, value, true)},
+                           {.name = "a new version",
+                            .config = configFor(d.block, value, true, "renamed"),
+                            .state = {{"stream_version_id", "2"}}}});
+    for (const auto& [attr, member] : d.sensitive) {
+      EXPECT_EQ(blockAttr(state, d.block, attr), '"' + marker(d.block, attr) + '"')
+          << attr << ": the value itself reaches the state";
+    }
+    r().Run({{.name = "destroy", .destroy = true}}, state);
+  }
+
+  ASSERT_NE(provider_->StderrWith("DELETE " + kStream), "");
+  const std::string log = provider_->Stderr();
+  for (const auto& d : everyDestination()) {
+    for (const auto& [attr, member] : d.sensitive) {
+      const std::string m = marker(d.block, attr);
+      EXPECT_EQ(log.find(m), std::string::npos) << d.block << "." << attr << " shows in the log";
+      // Dumped, masked: the request bodies, and for the index name the answers too.
+      EXPECT_NE(log.find(base::Sprintf(R"(\"%s\":\"MARK****\")", member)), std::string::npos)
+          << d.block << "." << attr << " is dumped masked";
+    }
+  }
+  // The platform answers with the index name: the answer's dump masks it too.
+  std::istringstream lines(log);
+  bool answered = false;
+  for (std::string line; std::getline(lines, line);) {
+    answered |= line.find("HTTP/1.1 200") != std::string::npos &&
+                line.find(R"(\"indexName\":\"MARK****\")") != std::string::npos;
+  }
+  EXPECT_TRUE(answered) << "no answer's dump with the index name";
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, Stream, korvel::testing::BothServings(),
