@@ -71,9 +71,7 @@ std::shared_ptr<sdk::schema::Resource> dataKorvelTravenorActivationHistory() {
       .Type = sdk::schema::TypeSet,
       .Computed = true,
       .Description = "One block for each activation status change of a version of the stream",
-      .Elem = sdk::schema::Elem(std::move(activation)),
-      // Every attribute is computed, which the default hash leaves out: it would keep one entry.
-      .Set = sdk::schema::HashAny};
+      .Elem = sdk::schema::Elem(std::move(activation))};
   r->ReadContext = dataKorvelTravenorActivationHistoryRead;
   return r;
 }

@@ -88,10 +88,7 @@ std::shared_ptr<sdk::schema::Resource> dataSourceDatasetFields() {
       Schema{.Type = sdk::schema::TypeSet,
              .Computed = true,
              .Description = "One block for each group of dataset fields of the template",
-             .Elem = sdk::schema::Elem(std::move(group)),
-             // Every attribute is computed, which the default hash leaves out: it would keep one
-             // group.
-             .Set = sdk::schema::HashAny};
+             .Elem = sdk::schema::Elem(std::move(group))};
   r->ReadContext = dataSourceDatasetFieldsRead;
   return r;
 }
