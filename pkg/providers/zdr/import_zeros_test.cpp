@@ -1,0 +1,130 @@
+// An import keeps the false and 0 the platform holds: the first plan after it is empty both for
+// a configuration that writes those values and for one that leaves them out.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apiclient/pkg/session/testing/json.h"
+#include "base/time/time.h"
+#include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
+#include "pkg/providers/zdr/fake_zdr_test.h"
+#include "pkg/providers/zdr/provider.h"
+
+namespace providers::zdr::testing {
+namespace {
+
+using korvel::testing::ResourceHarness;
+using korvel::testing::Serving;
+using korvel::testing::Value;
+
+struct ImportZerosCase {
+  std::string type;
+  std::string id;
+  // Writes every optional switch and number as false or 0.
+  std::string zeros;
+  // Leaves them out.
+  std::string bare;
+  // What the import stores, as JSON members of the state (nested ones by JSON pointer).
+  std::vector<std::pair<std::string, nlohmann::json>> imported;
+  // The attributes the bare configuration leaves out while the state holds the platform's
+  // false or 0.
+  std::vector<std::string> kept;
+};
+
+const std::vector<ImportZerosCase>& importZerosCases() {
+  static const std::vector<ImportZerosCase> cases = {
+      {.type = "korvel_zdr_datacenter",
+       .id = "ex.zdr.net:3131",
+       .zeros = R"({"domain":"ex.zdr.net","nickname":"east","cloud_server_host_header_override":)"
+                R"(false,"cloud_server_targeting":false,"clone_of":0,"latitude":0,"longitude":0})",
+       .bare = R"({"domain":"ex.zdr.net","nickname":"east"})",
+       .imported = {{"/cloud_server_host_header_override", false},
+                    {"/cloud_server_targeting", false},
+                    {"/clone_of", 0},
+                    {"/virtual", false},
+                    {"/ping_interval", 0},
+                    {"/latitude", 0}},
+       .kept = {"cloud_server_host_header_override", "cloud_server_targeting", "clone_of",
+                "latitude", "longitude"}},
+      {.type = "korvel_zdr_resource",
+       .id = "ex.zdr.net:load",
+       .zeros = R"({"domain":"ex.zdr.net","name":"load","type":"XML load object via HTTP",)"
+                R"("aggregation_type":"latest","least_squares_decay":0,"upper_bound":0,)"
+                R"("load_imbalance_percentage":0,"max_u_multiplicative_increment":0,)"
+                R"("decay_rate":0,"resource_instance":[)"
+                R"({"datacenter_id":3131,"use_default_load_object":false,"load_object_port":0,)"
+                R"("load_servers":[]},)"
+                R"({"datacenter_id":3132,"use_default_load_object":false,"load_object_port":0,)"
+                R"("load_servers":[]}]})",
+       .bare = R"({"domain":"ex.zdr.net","name":"load","type":"XML load object via HTTP",)"
+               R"("aggregation_type":"latest","resource_instance":[)"
+               R"({"datacenter_id":3131},{"datacenter_id":3132}]})",
+       .imported = {{"/resource_instance/0/use_default_load_object", false},
+                    {"/resource_instance/1/use_default_load_object", false},
+                    {"/resource_instance/1/load_object_port", 0},
+                    {"/upper_bound", 0}},
+       .kept = {"least_squares_decay", "upper_bound", "load_imbalance_percentage",
+                "max_u_multiplicative_increment", "decay_rate",
+                "resource_instance[0].use_default_load_object",
+                "resource_instance[0].load_object_port",
+                "resource_instance[1].use_default_load_object",
+                "resource_instance[1].load_object_port",
+                // Not a zero but an empty set: a block's field the import leaves without servers
+                // is stored empty, not null, and the plan keeps a stored empty the
+                // configuration leaves out.
+                "resource_instance[0].load_servers", "resource_instance[1].load_servers"}},
+  };
+  return cases;
+}
+
+class ImportZeros : public ::testing::TestWithParam<Serving> {
+ protected:
+  void SetUp() override {
+    korvel::SetTestWaits(base::time::Millisecond * 5);
+    fake_.Reset();
+    fake_.SeedDomain("ex.zdr.net");
+    api_ = FakeAPI::Start();
+    ASSERT_NE(api_, nullptr);
+    fake_.Install(*api_);
+    auto [provider, err] = korvel::testing::ProviderHarness::Start(
+        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
+    ASSERT_EQ(err, nullptr) << base::Text(err);
+    provider_ = std::move(provider);
+    for (const auto& c : importZerosCases()) {
+      if (!provider_->ServesResource(c.type)) GTEST_SKIP() << "not served: " << c.type;
+    }
+  }
+
+  FakeZDR fake_;
+  std::unique_ptr<FakeAPI> api_;
+  std::unique_ptr<korvel::testing::ProviderHarness> provider_;
+};
+
+TEST_P(ImportZeros, TheFirstPlanAfterAnImportIsEmptyForEitherShape) {
+  for (const auto& c : importZerosCases()) {
+    SCOPED_TRACE(c.type);
+    ResourceHarness r(*provider_, c.type);
+    // The platform holds the object with its switches off and its numbers at 0.
+    r.Run({{.name = "made elsewhere", .config = c.zeros}});
+    Value imported = r.Run({{.name = "import", .import_id = c.id}});
+    auto state = nlohmann::json::parse(korvel::testing::JSONOf(imported));
+    for (const auto& [pointer, want] : c.imported) {
+      EXPECT_EQ(state.value(nlohmann::json::json_pointer(pointer), nlohmann::json()), want)
+          << pointer;
+    }
+    r.ExpectNoChange(imported, r.Config(c.zeros), "zeros written");
+    // Left out, the stored false and 0 are kept, as a provider on the legacy type system plans
+    // them (the host only warns): those attributes depart, and nothing else.
+    ResourceHarness bare(*provider_, c.type, c.kept);
+    bare.ExpectNoChange(imported, bare.Config(c.bare), "zeros left out");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Serving, ImportZeros, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+
+}  // namespace
+}  // namespace providers::zdr::testing
