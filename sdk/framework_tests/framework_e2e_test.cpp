@@ -469,6 +469,9 @@ TEST_F(FrameworkE2ETest, ImportedEmptyCollectionsStayNull) {
   ASSERT_EQ(ierr, nullptr);
   ASSERT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
   const auto& ir = imported.imported_resources[0];
+  for (const char* k : {"labels", "servers", "ports"}) {
+    EXPECT_TRUE(Dec(t, ir.state).GetAttr(k).IsNull()) << "imported " << k;
+  }
   auto read = Read(t, Dec(t, ir.state), ir.private_state);
   ASSERT_FALSE(tf::HasError(read.diagnostics)) << Diags(read.diagnostics);
   Value state = Dec(t, read.new_state);

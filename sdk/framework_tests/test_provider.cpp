@@ -350,8 +350,8 @@ diag::Diagnostics ShapesDelete(const base::Context&, ResourceData* d, const std:
   return {};
 }
 
-base::Result<ResourceDataList> ShapesImport(const base::Context&, std::shared_ptr<ResourceData> d,
-                                            const std::any&) {
+base::Result<ResourceDataList> ShapesImport(const base::Context& ctx,
+                                            std::shared_ptr<ResourceData> d, const std::any& meta) {
   // What an import finds on the platform: an object made outside Terraform, empty collections.
   AnyMap held;
   held["name"] = Any(d->Id());
@@ -360,6 +360,10 @@ base::Result<ResourceDataList> ShapesImport(const base::Context&, std::shared_pt
     Shapes()["shape-" + d->Id()] = held;
   }
   d->SetId("shape-" + d->Id());
+  // Read in the importer too, as several products do: its empty collections are no settings.
+  if (auto diags = ShapesRead(ctx, d.get(), meta); diags.HasError()) {
+    return {{}, base::New(diags.ErrorText())};
+  }
   return {ResourceDataList{d}, nullptr};
 }
 

@@ -704,7 +704,8 @@ class Server final : public tf::ProviderServer {
         const ResourceInfo& ri = *detail::ResourceDataAccess::Info(*rd);
         tf::ImportedResource ir;
         ir.type_name = req.type_name;
-        ir.state = Encode(rd->State(), ri.top.type, resp.diagnostics);
+        ir.state = Encode(detail::NullUnsetCollections(ri, *ri.resource, rd->State()), ri.top.type,
+                          resp.diagnostics);
         detail::PrivateData priv;
         priv.schema_version = std::to_string(ri.resource->SchemaVersion);
         if (ri.resource->Timeouts) priv.timeouts = rd->Timeouts();

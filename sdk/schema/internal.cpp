@@ -588,7 +588,47 @@ std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource
   return out;
 }
 
+std::optional<Value> NullUnsetObject(const ResourceInfo& info, const Resource& r, const Value& v) {
+  if (!v.IsKnown() || v.IsNull()) return std::nullopt;
+  const ObjectLayout& layout = info.Layout(r);
+  std::optional<Value> out;
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    const Schema* s = layout.fields[i];
+    if (!s || (s->Type != TypeList && s->Type != TypeSet && s->Type != TypeMap)) continue;
+    const std::string& name = layout.names[i];
+    const Value* field = v.FindAttr(name);
+    if (!field || !field->IsKnown() || field->IsNull()) continue;
+    std::optional<Value> kept;
+    const Resource* er = s->Elem.resource();
+    if (!IsBlock(*s) && !s->Computed && field->Length() == 0) {
+      kept = Value::Null(field->type());
+    } else if (er && s->Type != TypeMap && field->Length() > 0 && HoldsCollections(*er)) {
+      // A member's code does not tell null from empty: every member keeps its place.
+      std::vector<Value> elems(field->Elements().begin(), field->Elements().end());
+      bool changed = false;
+      for (auto& e : elems) {
+        if (auto n = NullUnsetObject(info, *er, e)) {
+          e = std::move(*n);
+          changed = true;
+        }
+      }
+      if (changed) {
+        const Type& elem_type = info.TypeOf(*s).ElementType();
+        kept = s->Type == TypeList ? Value::List(elem_type, std::move(elems))
+                                   : Value::Set(elem_type, std::move(elems));
+      }
+    }
+    if (kept) out = (out ? *out : v).WithAttr(name, std::move(*kept));
+  }
+  return out;
+}
+
 }  // namespace
+
+Value NullUnsetCollections(const ResourceInfo& info, const Resource& r, const Value& v) {
+  auto kept = NullUnsetObject(info, r, v);
+  return kept ? std::move(*kept) : v;
+}
 
 Value KeepNullness(const ResourceInfo& info, const Resource& r, const Value& v,
                    const Value& reference) {

@@ -85,6 +85,10 @@ values::Value Finalize(const ResourceInfo& info, const Resource& r, const values
 // unknown reference leaves its part of `v` as it is.
 values::Value KeepNullness(const ResourceInfo& info, const Resource& r, const values::Value& v,
                            const values::Value& reference);
+// The object `v` with every empty list, set or map that is not computed and not a block made
+// null, at any depth: what an import holds, where nothing says such a collection was set.
+values::Value NullUnsetCollections(const ResourceInfo& info, const Resource& r,
+                                   const values::Value& v);
 // An object of the layout with every attribute null (blocks empty).
 values::Value EmptyObject(const ResourceInfo& info, const Resource& r);
 // Null of a schema's type, or an empty collection for blocks.

@@ -447,7 +447,11 @@ Value ResourceHarness::Import(const std::string& id, const std::string& name) {
   EXPECT_EQ(resp.imported_resources.size(), 1u) << name;
   if (resp.imported_resources.size() != 1) return Null();
   EXPECT_EQ(resp.imported_resources[0].type_name, type_) << name;
-  return Read(Decode(resp.imported_resources[0].state), name);
+  // As Terraform reads an imported object: with the private data the import gave it.
+  auto read =
+      ReadRaw(Decode(resp.imported_resources[0].state), resp.imported_resources[0].private_state);
+  EXPECT_TRUE(Errors(read.diagnostics).empty()) << name << ": " << DiagText(read.diagnostics);
+  return Decode(read.new_state);
 }
 
 tf::ApplyResourceChangeResponse ResourceHarness::Destroy(const Value& state,

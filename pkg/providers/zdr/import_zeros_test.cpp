@@ -55,10 +55,8 @@ const std::vector<ImportZerosCase>& importZerosCases() {
                 R"("aggregation_type":"latest","least_squares_decay":0,"upper_bound":0,)"
                 R"("load_imbalance_percentage":0,"max_u_multiplicative_increment":0,)"
                 R"("decay_rate":0,"resource_instance":[)"
-                R"({"datacenter_id":3131,"use_default_load_object":false,"load_object_port":0,)"
-                R"("load_servers":[]},)"
-                R"({"datacenter_id":3132,"use_default_load_object":false,"load_object_port":0,)"
-                R"("load_servers":[]}]})",
+                R"({"datacenter_id":3131,"use_default_load_object":false,"load_object_port":0},)"
+                R"({"datacenter_id":3132,"use_default_load_object":false,"load_object_port":0}]})",
        .bare = R"({"domain":"ex.zdr.net","name":"load","type":"XML load object via HTTP",)"
                R"("aggregation_type":"latest","resource_instance":[)"
                R"({"datacenter_id":3131},{"datacenter_id":3132}]})",
@@ -71,11 +69,7 @@ const std::vector<ImportZerosCase>& importZerosCases() {
                 "resource_instance[0].use_default_load_object",
                 "resource_instance[0].load_object_port",
                 "resource_instance[1].use_default_load_object",
-                "resource_instance[1].load_object_port",
-                // Not a zero but an empty set: a block's field the import leaves without servers
-                // is stored empty, not null, and the plan keeps a stored empty the
-                // configuration leaves out.
-                "resource_instance[0].load_servers", "resource_instance[1].load_servers"}},
+                "resource_instance[1].load_object_port"}},
   };
   return cases;
 }

@@ -15,7 +15,7 @@
 namespace providers::zephlins::testing {
 namespace {
 
-constexpr char kType[] = "korvel_zephlins_policy_activation";
+constexpr char kPolicyActivationType[] = "korvel_zephlins_policy_activation";
 
 std::string activationConfig(int64_t policy, const std::string& network = "staging",
                              const std::string& properties = R"(["www.example.com"])") {
@@ -27,7 +27,7 @@ const std::string kUnknownProperty = R"(requested propertyName "www.example.com"
 
 class PolicyActivation : public Suite {
  protected:
-  ResourceHarness& r() { return res(kType); }
+  ResourceHarness& r() { return res(kPolicyActivationType); }
 };
 
 TEST_F(PolicyActivation, WaitsUntilActiveThenDetachesOnDestroy) {
@@ -93,10 +93,10 @@ TEST_F(PolicyActivation, ABadNetworkIsRefusedAtValidation) {
 // Stop ends the provider's operations for good: a plugin of its own.
 TEST(PolicyActivationStop, StopEndsAWaitingActivation) {
   korvel::testing::SuiteProvider<FakeZephlins> s;
-  s.Start({.serving = korvel::testing::Serving::TestHost}, {kType});
+  s.Start({.serving = korvel::testing::Serving::TestHost}, {kPolicyActivationType});
   ASSERT_EQ(s.failure, "");
   if (!s.skip.empty()) GTEST_SKIP() << s.skip;
-  ResourceHarness activation(*s.provider, kType, {"network"});
+  ResourceHarness activation(*s.provider, kPolicyActivationType, {"network"});
   int64_t id = s.fake.Seed("p");
   s.fake.SetPendingListings(1'000'000);
   auto pending = std::async(std::launch::async, [&] {

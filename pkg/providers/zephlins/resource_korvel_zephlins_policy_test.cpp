@@ -10,7 +10,7 @@
 namespace providers::zephlins::testing {
 namespace {
 
-constexpr char kType[] = "korvel_zephlins_policy";
+constexpr char kPolicyType[] = "korvel_zephlins_policy";
 
 const std::string kRule =
     R"({"name":"r1","type":"erMatchRule","matches":[{"matchType":"path","matchValue":"/a",)"
@@ -29,7 +29,7 @@ std::string policyConfig(const std::string& rules, const std::string& extra = ""
 
 class Policy : public Suite {
  protected:
-  ResourceHarness& r() { return res(kType); }
+  ResourceHarness& r() { return res(kPolicyType); }
 };
 
 TEST_F(Policy, LifeWithRulesFromJSON) {
