@@ -1,6 +1,7 @@
 // The driver of every family's table (operations_test.h).
 #include "apiclient/pkg/appsec/operations_test.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -57,7 +58,9 @@ void Fake::Answer(int status, std::string body) {
 }
 
 std::string Golden(const std::string& name) {
-  std::ifstream in(std::string(KORVEL_APPSEC_TESTDATA) + "/" + name, std::ios::binary);
+  // Joined as a path: GCC 12 at -O3 reads `std::string(...) + "/"` as a copy past the
+  // temporary's inline buffer (a false -Warray-bounds).
+  std::ifstream in(std::filesystem::path(KORVEL_APPSEC_TESTDATA) / name, std::ios::binary);
   EXPECT_TRUE(in.good()) << "no golden file " << name;
   std::ostringstream s;
   s << in.rdbuf();

@@ -26,6 +26,15 @@ std::string groupChain(int levels, int level = 1) {
   return g + "}";
 }
 
+// The chain as the groups endpoint answers it. Appended to one string: GCC 12 at -O3 reads
+// `"[" + groupChain(n)` as a copy of a negative length (a false -Warray-bounds).
+std::string groupList(int levels) {
+  std::string list = "[";
+  list += groupChain(levels);
+  list += ']';
+  return list;
+}
+
 class GroupsAndRoles : public testing::IAMSuite {
  protected:
   GroupsAndRoles() : IAMSuite("korvel_iam_groups", Kind::DataSource) {}
@@ -51,13 +60,13 @@ TEST_P(GroupsAndRoles, GroupTreeAsNestedBlocksWithFullIdentifiers) {
 }
 
 TEST_P(GroupsAndRoles, GroupTreeDepthLimit) {
-  api_->Reply("GET", kAdmin + "/groups", "[" + groupChain(50) + "]");
+  api_->Reply("GET", kAdmin + "/groups", groupList(50));
   auto whole = read("korvel_iam_groups");
   ASSERT_EQ(whole.errors(), std::vector<std::string>{});
   EXPECT_NE(JSONOf(whole.state.GetAttr("groups")).find(R"("name":"g50")"), std::string::npos);
 
   api_->Reset();
-  api_->Reply("GET", kAdmin + "/groups", "[" + groupChain(51) + "]");
+  api_->Reply("GET", kAdmin + "/groups", groupList(51));
   // The framework stores the declared levels and leaves out what lies below them.
   auto deeper = read("korvel_iam_groups");
   ASSERT_EQ(deeper.errors(), std::vector<std::string>{});
