@@ -112,7 +112,11 @@ std::string rendered(const Member& m, const std::string& id) {
     members["note"] = R"("a\u0026b")";
   }
   std::string out;
-  for (const auto& [k, v] : members) out += (out.empty() ? "" : ",") + base::Sprintf("%q:", k) + v;
+  for (const auto& [k, v] : members) {
+    if (!out.empty()) out += ',';
+    out += base::Sprintf("%q:", k);
+    out += v;
+  }
   return "{" + out + "}";
 }
 
