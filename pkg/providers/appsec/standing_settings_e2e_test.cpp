@@ -551,6 +551,33 @@ TEST_F(StandingSettings, IPGeoModes) {
             std::vector<std::string>{"expected mode to be one of [allow block], got Block"});
 }
 
+// An imported firewall in either mode: the lists the platform holds empty stay null, so a
+// configuration that leaves them out plans nothing.
+TEST_F(StandingSettings, IPGeoImportThenPlanIsEmpty) {
+  ResourceHarness& r = resource(kIPGeo);
+  const std::string id = std::to_string(config_) + ":" + kStandingSettingsPolicy;
+  struct Case {
+    std::string members;
+    std::vector<std::string> unset;
+  } cases[] = {
+      {R"("mode":"block","geo_network_lists":["GEO_1"])",
+       {"ip_network_lists", "exception_ip_network_lists"}},
+      {R"("mode":"allow","exception_ip_network_lists":["ALLOW_1"])",
+       {"geo_network_lists", "ip_network_lists"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.members);
+    const std::string config_json = base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,%s})",
+                                                  config_, kStandingSettingsPolicy, c.members);
+    ASSERT_EQ(Errors(r.Change(r.Null(), r.Config(config_json), "made elsewhere").diags),
+              std::vector<std::string>{});
+    auto imported = r.ImportAndRead(id);
+    ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
+    for (const auto& key : c.unset) EXPECT_EQ(Str(imported.state, key), "<null>") << key;
+    r.ExpectNoChange(imported.state, r.Config(config_json), "after import");
+  }
+}
+
 // Bypass network lists: set, changed, cleared on destroy; an empty set is refused before any
 // request; the data source keeps the answer's order and repetitions.
 TEST_F(StandingSettings, BypassNetworkLists) {
