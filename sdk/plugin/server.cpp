@@ -906,6 +906,7 @@ int Run(ProviderFactory factory, const Mode& mode) {
         .cert_pem = server_cert->cert_pem,
         .key_pem = server_cert->key_pem,
         .client_ca_pem = client_cert_pem,
+        .warm = g_prebuilt_schema,
     });
     if (front_err) return fail("AutoMTLS: " + base::Text(front_err));
     front = std::move(made);

@@ -53,6 +53,7 @@ struct TlsFront::State {
   SSL_CTX* ctx = nullptr;
   std::mutex mu;
   grpc::Server* server = nullptr;  // null once stopped
+  std::string_view warm;
   int listen_fd = -1;
   int stop_pipe[2] = {-1, -1};
   std::thread acceptor;
@@ -69,7 +70,7 @@ struct TlsFront::State {
     if (ssl != nullptr) {
       TlsRelay relay(ssl, fd);
       int pair[2];
-      if (relay.Attach(/*server=*/true) && relay.Handshake() && TlsRelay::OpenPair(pair)) {
+      if (relay.Attach(/*server=*/true) && relay.Handshake(warm) && TlsRelay::OpenPair(pair)) {
         bool handed = false;
         {
           std::lock_guard<std::mutex> lock(mu);
@@ -129,6 +130,7 @@ TlsFront::~TlsFront() {
 
 base::Result<std::unique_ptr<TlsFront>> TlsFront::Make(const TlsFrontOptions& options) {
   auto state = std::make_shared<State>();
+  state->warm = options.warm;
   auto fail = [](const std::string& what) -> base::Result<std::unique_ptr<TlsFront>> {
     return {nullptr, base::New(OpenSslError(what))};
   };

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/errors/errors.h"
 
@@ -18,6 +19,9 @@ struct TlsFrontOptions {
   std::string cert_pem;       // the plugin's certificate
   std::string key_pem;        // and its private key
   std::string client_ca_pem;  // the host's certificate: the only root a client may chain to
+  // Bytes of the binary's own data that the first answer sends (the schema): their pages are
+  // mapped while the client makes its part of each handshake, not on that answer's way out.
+  std::string_view warm;
 };
 
 class TlsFront {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,7 +11,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22  // Linux 5.14; older headers lack it
+#endif
 
 namespace sdk::plugin {
 
@@ -43,6 +49,25 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
     int r = ::poll(&p, 1, static_cast<int>(left));
     if (r > 0) return true;
     if (r < 0 && errno != EINTR) return false;
+  }
+}
+
+// Maps the pages of read-only data ahead of its use: a first answer of megabytes from the
+// binary's own data would otherwise fault them in, a fault per few pages, on its way out.
+void Populate(std::string_view bytes) {
+  long page_size = ::sysconf(_SC_PAGESIZE);
+  if (bytes.empty() || page_size <= 0) return;
+  auto page = static_cast<uintptr_t>(page_size);
+  auto begin = reinterpret_cast<uintptr_t>(bytes.data()) & ~(page - 1);
+  auto end = reinterpret_cast<uintptr_t>(bytes.data()) + bytes.size();
+  if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_READ) == 0) return;
+  // An older kernel: a read per page does the same.
+  const char* first = bytes.data();
+  volatile char sink = 0;
+  for (uintptr_t at = begin; at < end; at += page) {
+    const char* c =
+        at < reinterpret_cast<uintptr_t>(first) ? first : reinterpret_cast<const char*>(at);
+    sink = sink + *static_cast<const volatile char*>(c);
   }
 }
 
@@ -91,7 +116,7 @@ bool TlsRelay::Attach(bool server) {
   return true;
 }
 
-bool TlsRelay::Handshake() {
+bool TlsRelay::Handshake(std::string_view warm) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandshakeTimeoutMs);
   while (true) {
     int r = SSL_do_handshake(ssl_);
@@ -109,7 +134,10 @@ bool TlsRelay::Handshake() {
     if (r == 1) return true;
     // The peer now works on its part of the handshake (a certificate checked, a signature
     // made), a millisecond or more: time enough to fault in the buffers.
-    if (sent) Prefault();
+    if (sent && !down_) {
+      Prefault();
+      Populate(warm);
+    }
     if (!WaitFor(net_, POLLIN, deadline)) return false;
   }
 }

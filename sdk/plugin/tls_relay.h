@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 struct ssl_st;
@@ -27,8 +28,9 @@ class TlsRelay {
   // role or the client's; false when OpenSSL or the socket refuses.
   bool Attach(bool server);
   // The handshake; false when it fails or takes more than 10 s (a peer that never finishes
-  // it holds nothing longer).
-  bool Handshake();
+  // it holds nothing longer). The pages of `warm`, read-only data a first answer will send,
+  // are mapped while the peer works on its part.
+  bool Handshake(std::string_view warm = {});
   // Relays until either side ends; `inner` is non-blocking (an end of OpenPair's pair).
   void Pump(int inner);
 
