@@ -1,13 +1,16 @@
 // The three data sources in process and through the test host against the loopback fake.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/json.h"
 #include "base/fmt/fmt.h"
+#include "base/time/time.h"
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
 #include "pkg/providers/travenor/fake_travenor_test.h"
 #include "pkg/providers/travenor/provider.h"
 
@@ -119,6 +122,49 @@ TEST_P(DataSources, StreamsOfAllOrOneGroup) {
     EXPECT_EQ(summary.rfind("strconv.Atoi: parsing ", 0), 0u) << group << ": " << summary;
     EXPECT_EQ(api_->Count(), 0u) << group;
   }
+}
+
+// The computed sets keep every distinct element the platform lists.
+std::string computedSetsStream(bool active) {
+  return base::Sprintf(
+      R"({"active":%t,"stream_name":"s","stream_type":"RAW_LOGS","template_name":"EDGE_LOGS",)"
+      R"("contract_id":"C-1","group_id":"7","property_ids":["111"],"dataset_fields_ids":[1000],)"
+      R"("config":[{"format":"STRUCTURED","delimiter":"SPACE","frequency":[{"time_in_sec":30}]}],)"
+      R"("s3_connector":[{"connector_name":"s3","access_key":"AK","secret_access_key":"SK",)"
+      R"("bucket":"logs","path":"edge","region":"eu-west-1"}]})",
+      active);
+}
+
+TEST_P(DataSources, EveryActivationOfAStreamKept) {
+  // Activated, deactivated and activated again: three entries.
+  korvel::SetTestWaits(base::time::Millisecond * 2);
+  korvel::testing::ResourceHarness stream(*provider_, "korvel_travenor");
+  stream.Run({{.name = "create active", .config = computedSetsStream(true)},
+              {.name = "deactivate", .config = computedSetsStream(false)},
+              {.name = "activate again", .config = computedSetsStream(true)}});
+  auto got =
+      json(data("korvel_travenor_activation_history").ReadOK(R"({"stream_id":12345})", "history"));
+  std::vector<std::string> entries;
+  for (const auto& a : got.at("activations")) {
+    entries.push_back(a["created_date"].get<std::string>() + " " + a["is_active"].dump());
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"2026-01-01 true", "2026-01-02 false", "2026-01-03 true"}));
+}
+
+TEST_P(DataSources, EveryFieldOfEachGroupKept) {
+  auto got = json(data("korvel_travenor_dataset_fields").ReadOK("{}", "fields"));
+  std::vector<std::string> fields;
+  for (const auto& g : got.at("fields")) {
+    for (const auto& f : g["dataset_fields"]) {
+      fields.push_back(g["dataset_group_name"].get<std::string>() + " " +
+                       f["dataset_field_json_key"].get<std::string>());
+    }
+  }
+  std::sort(fields.begin(), fields.end());
+  EXPECT_EQ(fields, (std::vector<std::string>{"Log information cp", "Log information reqTimeSec",
+                                              "Message exchange bytes"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, DataSources, korvel::testing::BothServings(),

@@ -4,53 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/json.h"
 #include "pkg/korvel/testing/harness.h"
-#include "pkg/korvel/wait.h"
-#include "pkg/providers/zephlins/fake_zephlins_test.h"
-#include "pkg/providers/zephlins/provider.h"
+#include "pkg/providers/zephlins/suite_test.h"
 
 namespace providers::zephlins::testing {
 namespace {
 
-using korvel::testing::DataSourceHarness;
-using korvel::testing::ResourceHarness;
-using korvel::testing::Serving;
-
-class ComputedSets : public ::testing::TestWithParam<Serving> {
+class ComputedSets : public Suite {
  protected:
-  void SetUp() override {
-    korvel::SetTestWaits(base::time::Millisecond * 5);
-    fake_.Reset();
-    api_ = FakeAPI::Start();
-    ASSERT_NE(api_, nullptr);
-    fake_.Install(*api_);
-    auto [provider, err] = korvel::testing::ProviderHarness::Start(
-        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
-    ASSERT_EQ(err, nullptr) << base::Text(err);
-    provider_ = std::move(provider);
-    for (const char* t : {"korvel_zephlins_policy", "korvel_zephlins_application_load_balancer"}) {
-      if (!provider_->ServesDataSource(t)) GTEST_SKIP() << "the provider does not serve " << t;
-    }
+  static nlohmann::json read(const std::string& type, const std::string& config) {
+    return nlohmann::json::parse(korvel::testing::JSONOf(data(type).ReadOK(config, type)));
   }
-  nlohmann::json read(const std::string& type, const std::string& config) {
-    DataSourceHarness ds(*provider_, type);
-    return nlohmann::json::parse(korvel::testing::JSONOf(ds.ReadOK(config, type)));
-  }
-
-  FakeZephlins fake_;
-  std::unique_ptr<FakeAPI> api_;
-  std::unique_ptr<korvel::testing::ProviderHarness> provider_;
 };
 
-TEST_P(ComputedSets, EveryActivationOfAPolicyVersion) {
-  const int64_t policy = fake_.Seed("p", 9);
-  // The network is stored in its short form.
-  ResourceHarness activation(*provider_, "korvel_zephlins_policy_activation", {"network"});
+TEST_F(ComputedSets, EveryActivationOfAPolicyVersion) {
+  const int64_t policy = fake().Seed("p", 9);
+  ResourceHarness& activation = res("korvel_zephlins_policy_activation");
   for (const auto& [network, properties] :
        {std::pair{"staging", R"(["a.example.com","b.example.com"])"},
         std::pair{"production", R"(["a.example.com"])"}}) {
@@ -73,10 +46,8 @@ TEST_P(ComputedSets, EveryActivationOfAPolicyVersion) {
                                              "staging b.example.com"}));
 }
 
-TEST_P(ComputedSets, EveryDataCentreOfALoadBalancerVersion) {
-  // The read stores the platform's empty texts and maps for what the configuration leaves unset.
-  ResourceHarness alb(*provider_, "korvel_zephlins_application_load_balancer",
-                      {"description", "data_centers", "liveness_settings"});
+TEST_F(ComputedSets, EveryDataCentreOfALoadBalancerVersion) {
+  ResourceHarness& alb = res("korvel_zephlins_application_load_balancer");
   auto centre = [](const std::string& origin, const std::string& city, const char* percent) {
     return R"({"latitude":1.5,"longitude":-2,"continent":"EU","country":"DE","origin_id":")" +
            origin + R"(","city":")" + city + R"(","percent":)" + percent + "}";
@@ -101,9 +72,6 @@ TEST_P(ComputedSets, EveryDataCentreOfALoadBalancerVersion) {
   EXPECT_EQ(got["liveness_settings"][0]["path"], "/health");
   EXPECT_EQ(got["liveness_settings"][0]["additional_headers"], nlohmann::json({{"X-Probe", "1"}}));
 }
-
-INSTANTIATE_TEST_SUITE_P(Serving, ComputedSets, korvel::testing::BothServings(),
-                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::zephlins::testing
