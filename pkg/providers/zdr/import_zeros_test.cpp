@@ -2,23 +2,15 @@
 // a configuration that writes those values and for one that leaves them out.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/json.h"
-#include "base/time/time.h"
 #include "pkg/korvel/testing/harness.h"
-#include "pkg/korvel/wait.h"
-#include "pkg/providers/zdr/fake_zdr_test.h"
-#include "pkg/providers/zdr/provider.h"
+#include "pkg/providers/zdr/suite_test.h"
 
 namespace providers::zdr::testing {
 namespace {
-
-using korvel::testing::ResourceHarness;
-using korvel::testing::Serving;
-using korvel::testing::Value;
 
 struct ImportZerosCase {
   std::string type;
@@ -74,33 +66,19 @@ const std::vector<ImportZerosCase>& importZerosCases() {
   return cases;
 }
 
-class ImportZeros : public ::testing::TestWithParam<Serving> {
+class ImportZeros : public Suite {
  protected:
   void SetUp() override {
-    korvel::SetTestWaits(base::time::Millisecond * 5);
-    fake_.Reset();
-    fake_.SeedDomain("ex.zdr.net");
-    api_ = FakeAPI::Start();
-    ASSERT_NE(api_, nullptr);
-    fake_.Install(*api_);
-    auto [provider, err] = korvel::testing::ProviderHarness::Start(
-        {.serving = GetParam(), .api = api_.get(), .subproviders = {Subprovider()}});
-    ASSERT_EQ(err, nullptr) << base::Text(err);
-    provider_ = std::move(provider);
-    for (const auto& c : importZerosCases()) {
-      if (!provider_->ServesResource(c.type)) GTEST_SKIP() << "not served: " << c.type;
-    }
+    Suite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fake().SeedDomain("ex.zdr.net");
   }
-
-  FakeZDR fake_;
-  std::unique_ptr<FakeAPI> api_;
-  std::unique_ptr<korvel::testing::ProviderHarness> provider_;
 };
 
-TEST_P(ImportZeros, TheFirstPlanAfterAnImportIsEmptyForEitherShape) {
+TEST_F(ImportZeros, TheFirstPlanAfterAnImportIsEmptyForEitherShape) {
   for (const auto& c : importZerosCases()) {
     SCOPED_TRACE(c.type);
-    ResourceHarness r(*provider_, c.type);
+    ResourceHarness& r = res(c.type);
     // The platform holds the object with its switches off and its numbers at 0.
     r.Run({{.name = "made elsewhere", .config = c.zeros}});
     Value imported = r.Run({{.name = "import", .import_id = c.id}});
@@ -112,13 +90,10 @@ TEST_P(ImportZeros, TheFirstPlanAfterAnImportIsEmptyForEitherShape) {
     r.ExpectNoChange(imported, r.Config(c.zeros), "zeros written");
     // Left out, the stored false and 0 are kept, as a provider on the legacy type system plans
     // them (the host only warns): those attributes depart, and nothing else.
-    ResourceHarness bare(*provider_, c.type, c.kept);
+    ResourceHarness bare(*shared_->provider, c.type, c.kept);
     bare.ExpectNoChange(imported, bare.Config(c.bare), "zeros left out");
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Serving, ImportZeros, korvel::testing::BothServings(),
-                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::zdr::testing
