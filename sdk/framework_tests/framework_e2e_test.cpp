@@ -342,6 +342,23 @@ TEST_F(FrameworkE2ETest, DataSourceReadsWithTheMeta) {
   EXPECT_EQ(s.GetAttr("result"), Value::String("q@https://example.test"));
 }
 
+// A block member with a computed field is unknown in the data source's plan: it keeps the nulls
+// of its configuration all the same.
+TEST_F(FrameworkE2ETest, DataSourceBlocksWithComputedFieldsKeepTheirNulls) {
+  Value cfg = V("fw_lookup", R"({"query":"q","filter":[{"name":"a"},{"name":"b","values":[]}]})");
+  auto [resp, err] =
+      plugin_->ReadDataSource({.type_name = "fw_lookup", .config = Enc("fw_lookup", cfg)});
+  ASSERT_EQ(err, nullptr);
+  ASSERT_FALSE(tf::HasError(resp.diagnostics)) << Diags(resp.diagnostics);
+  Value s = Dec("fw_lookup", resp.state);
+  ASSERT_EQ(s.GetAttr("filter").Length(), 2u);
+  for (const auto& f : s.GetAttr("filter").Elements()) {
+    EXPECT_EQ(f.GetAttr("matches"), Value::Int64(3));
+    EXPECT_EQ(f.GetAttr("values").IsNull(), f.GetAttr("name").AsString() == "a")
+        << f.GetAttr("name").AsString();
+  }
+}
+
 TEST_F(FrameworkE2ETest, ValidationReportsWithPaths) {
   struct Case {
     const char* name;
