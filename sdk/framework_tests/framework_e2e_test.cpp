@@ -538,13 +538,20 @@ TEST_F(FrameworkE2ETest, NullAndTheZeroValueAreOneValueToAPlan) {
     expect_no_difference(after, config, "after the note's change");
   };
 
+  // An import, then the read that completes it, as Terraform makes them.
+  auto import_and_read = [&](const std::string& id) {
+    auto [imported, ierr] = plugin_->ImportResourceState({.type_name = t, .id = id});
+    EXPECT_EQ(ierr, nullptr);
+    EXPECT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
+    if (imported.imported_resources.size() != 1) return Value::Null(TypeOf(t));
+    const auto& ir = imported.imported_resources[0];
+    return Dec(t, Read(t, Dec(t, ir.state), ir.private_state).new_state);
+  };
+
   {
     SCOPED_TRACE("an import whose platform holds empty collections and answers no defaults");
-    auto [imported, ierr] = plugin_->ImportResourceState({.type_name = t, .id = "z1"});
-    ASSERT_EQ(ierr, nullptr);
-    ASSERT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
-    const auto& ir = imported.imported_resources[0];
-    Value state = Dec(t, Read(t, Dec(t, ir.state), ir.private_state).new_state);
+    Value state = import_and_read("z1");
+    ASSERT_FALSE(state.IsNull());
     for (const char* k : {"labels", "servers", "ports", "region", "weight", "enabled", "note"}) {
       EXPECT_TRUE(state.GetAttr(k).IsNull()) << k;
     }
@@ -572,11 +579,8 @@ TEST_F(FrameworkE2ETest, NullAndTheZeroValueAreOneValueToAPlan) {
   }
   {
     SCOPED_TRACE("an imported object, then a change of another attribute");
-    auto [imported, ierr] = plugin_->ImportResourceState({.type_name = t, .id = "z3"});
-    ASSERT_EQ(ierr, nullptr);
-    ASSERT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
-    const auto& ir = imported.imported_resources[0];
-    Value state = Dec(t, Read(t, Dec(t, ir.state), ir.private_state).new_state);
+    Value state = import_and_read("z3");
+    ASSERT_FALSE(state.IsNull());
     // Adding the blocks is a change; their empty collections then stay as the plan has them.
     Value config = zeros("z3", "null");
     Planned plan = Plan(t, state, config);
