@@ -25,6 +25,12 @@ std::string albConfig(const std::string& centres, const std::string& extra = "")
          extra + "}";
 }
 
+// The platform's refusal of a create of an origin that exists.
+const std::string kConflict =
+    "create origin: API error: \n{\n\t\"type\": \"/zephlins/error-types/conflict\",\n\t"
+    "\"title\": \"Conflict\",\n\t\"detail\": \"origin already exists\",\n\t"
+    "\"statusCode\": 409\n}";
+
 const std::string kLiveness =
     R"(,"liveness_settings":[{"port":443,"protocol":"HTTPS","path":"/health",)"
     R"("additional_headers":{"X-Probe":"1"}}])";
@@ -222,28 +228,29 @@ TEST_F(HalfMadeLoadBalancer, IsDestroyed) {
   EXPECT_EQ(api().Sent(), std::vector<std::string>{});
 }
 
-// Terraform replaces the tainted resource: the delete forgets it, and the create takes over the
-// origin that has no version (the same holds after a `state rm`).
-TEST_F(HalfMadeLoadBalancer, IsCompletedByTheReplacement) {
+// Terraform replaces the tainted resource: the delete forgets it, and the platform refuses the
+// create of an origin that exists. An import takes the origin without a version, and the next
+// apply makes version 1 (the same holds after a `state rm`).
+TEST_F(HalfMadeLoadBalancer, IsRecoveredByAnImport) {
   Value state = halfMade();
   EXPECT_EQ(Errors(r().Refresh(state).diags), std::vector<std::string>{});
   EXPECT_EQ(Errors(r().Remove(state, "destroy the tainted").diags), std::vector<std::string>{});
   api().Reset();
-  Value done =
-      r().Run({{.name = "create again",
-                .config = config(),
-                .state = {{"id", "alb_1"}, {"version", "1"}},
-                .requests = std::vector<std::string>{
-                    "GET " + kOrigins, "POST " + kOrigins, "GET " + kOrigins + "/alb_1",
-                    "GET " + kOrigins + "/alb_1/versions", "POST " + kOrigins + "/alb_1/versions",
-                    "GET " + kOrigins + "/alb_1/versions/1"}}});
+  EXPECT_EQ(r().PlanAndApplyErrors(r().Null(), r().Config(config()), "create again"),
+            std::vector<std::string>{kConflict});
+  EXPECT_EQ(fake().LoadBalancerVersion("alb_1", 1), nullptr);
+  r().Run({{.name = "import",
+            .import_id = "alb_1",
+            .state = {{"id", "alb_1"}, {"origin_id", "alb_1"}, {"version", "<null>"}},
+            .requests = std::vector<std::string>{"GET " + kOrigins + "/alb_1",
+                                                 "GET " + kOrigins + "/alb_1/versions"}},
+           {.name = "complete",
+            .config = config(),
+            .state = {{"id", "alb_1"}, {"version", "1"}, {"warnings", ""}},
+            .requests =
+                std::vector<std::string>{"GET " + kOrigins, "POST " + kOrigins + "/alb_1/versions",
+                                         "GET " + kOrigins + "/alb_1/versions/1"}}});
   EXPECT_EQ(fake().LoadBalancerVersion("alb_1", 1)["dataCenters"].size(), 1u);
-
-  // An origin that has a version belongs to a load balancer: a create of it stays refused.
-  auto again = r().PlanAndApplyErrors(r().Null(), r().Config(config()), "origin in use");
-  ASSERT_EQ(again.size(), 1u);
-  EXPECT_EQ(again[0].rfind("create origin: API error: \n", 0), 0u) << again[0];
-  EXPECT_NE(again[0].find("\"statusCode\": 409"), std::string::npos) << again[0];
 }
 
 // With the taint lifted, the next apply plans the version and the update makes it.
@@ -258,11 +265,75 @@ TEST_F(HalfMadeLoadBalancer, IsCompletedByTheNextApply) {
           state);
 }
 
-// An origin without a version is no load balancer to import; an apply adopts it instead.
-TEST_F(HalfMadeLoadBalancer, ImportStillNeedsAVersion) {
-  halfMade();
-  EXPECT_EQ(Errors(r().ImportRaw("alb_1").diagnostics),
-            std::vector<std::string>{"no load balancer version found for origin_id: alb_1"});
+// Nothing shows that an existing origin is this resource's: a create of one is the platform's
+// conflict whatever the origin holds (another workspace's load balancer without a version, one
+// with a version, a data centre's origin), and nothing is written to it.
+TEST_F(ApplicationLoadBalancer, CreateOfAnExistingOriginIsTheConflict) {
+  struct Case {
+    std::string name;
+    void (*seed)(FakeZephlins&);
+  };
+  const std::vector<Case> cases = {
+      {"a load balancer without a version",
+       [](FakeZephlins& f) { f.SeedLoadBalancer("alb_1", {}); }},
+      {"a load balancer with a version",
+       [](FakeZephlins& f) {
+         f.SeedLoadBalancer("alb_1", {{{"dataCenters", nlohmann::json::array()}}});
+       }},
+      {"a data centre's origin", [](FakeZephlins& f) { f.SeedOrigin("alb_1", "h", false); }},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    fake().Reset();
+    tc.seed(fake());
+    const nlohmann::json before = fake().LoadBalancerVersion("alb_1", 1);
+    api().Reset();
+    EXPECT_EQ(r().PlanAndApplyErrors(r().Null(), r().Config(albConfig(dataCenter("dc_a", "100"))),
+                                     tc.name),
+              std::vector<std::string>{kConflict});
+    EXPECT_EQ(api().Sent(), (std::vector<std::string>{"GET " + kOrigins, "POST " + kOrigins}));
+    EXPECT_EQ(fake().LoadBalancerVersion("alb_1", 1), before);
+  }
+}
+
+// Only an application load balancer's origin imports without a version.
+TEST_F(ApplicationLoadBalancer, ImportOfAnOriginWithoutAVersion) {
+  fake().SeedLoadBalancer("alb_1", {});
+  fake().SeedOrigin("dc_a", "dc.example.com", false);
+  auto imported = r().ImportAndRead("alb_1");
+  EXPECT_EQ(Errors(imported.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(imported.state, "id"), "alb_1");
+  EXPECT_EQ(Str(imported.state, "version"), "<null>");
+  EXPECT_EQ(Errors(r().ImportRaw("dc_a").diagnostics),
+            std::vector<std::string>{"no load balancer version found for origin_id: dc_a"});
+}
+
+// The platform holds liveness settings that the client's check refuses (an interval of 5 s):
+// a plan that changes nothing of the version passes over them; one that changes the version
+// would send them, and is refused at plan in the client's text.
+TEST_F(ApplicationLoadBalancer, ImportedSettingsTheClientRefuses) {
+  fake().SeedLoadBalancer(
+      "alb_1", {{{"balancingType", "WEIGHTED"},
+                 {"dataCenters", nlohmann::json::parse(R"([{"latitude":1.5,"longitude":-2,)"
+                                                       R"("continent":"EU","country":"de",)"
+                                                       R"("originId":"dc_a","percent":100}])")},
+                 {"livenessSettings",
+                  {{"port", 80}, {"protocol", "HTTP"}, {"path", "/"}, {"interval", 5}}}}});
+  const std::string liveness =
+      R"(,"liveness_settings":[{"port":80,"protocol":"HTTP","path":"/","interval":5}])";
+  Value imported = r().Import("alb_1", "import");
+  EXPECT_EQ(Str(imported, "version"), "1");
+  api().Reset();
+  r().ExpectNoChange(imported, r().Config(albConfig(dataCenter("dc_a", "100"), liveness)),
+                     "unchanged");
+  auto planned = r().Plan(
+      imported,
+      r().Config(albConfig(dataCenter("dc_a", "100"), liveness + R"(,"description":"edited")")),
+      "description edited");
+  EXPECT_EQ(planned.errors(),
+            std::vector<std::string>{"update origin version: struct validation:\nInterval: must "
+                                     "be no less than 10"});
+  EXPECT_EQ(api().Sent(), std::vector<std::string>{});
 }
 
 TEST_F(ApplicationLoadBalancer, LivenessHostsOfAKorvelzedOrigin) {
