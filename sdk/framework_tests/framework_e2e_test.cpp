@@ -342,6 +342,23 @@ TEST_F(FrameworkE2ETest, DataSourceReadsWithTheMeta) {
   EXPECT_EQ(s.GetAttr("result"), Value::String("q@https://example.test"));
 }
 
+// A block member with a computed field is unknown in the data source's plan: it keeps the nulls
+// of its configuration all the same.
+TEST_F(FrameworkE2ETest, DataSourceBlocksWithComputedFieldsKeepTheirNulls) {
+  Value cfg = V("fw_lookup", R"({"query":"q","filter":[{"name":"a"},{"name":"b","values":[]}]})");
+  auto [resp, err] =
+      plugin_->ReadDataSource({.type_name = "fw_lookup", .config = Enc("fw_lookup", cfg)});
+  ASSERT_EQ(err, nullptr);
+  ASSERT_FALSE(tf::HasError(resp.diagnostics)) << Diags(resp.diagnostics);
+  Value s = Dec("fw_lookup", resp.state);
+  ASSERT_EQ(s.GetAttr("filter").Length(), 2u);
+  for (const auto& f : s.GetAttr("filter").Elements()) {
+    EXPECT_EQ(f.GetAttr("matches"), Value::Int64(3));
+    EXPECT_EQ(f.GetAttr("values").IsNull(), f.GetAttr("name").AsString() == "a")
+        << f.GetAttr("name").AsString();
+  }
+}
+
 TEST_F(FrameworkE2ETest, ValidationReportsWithPaths) {
   struct Case {
     const char* name;
@@ -406,21 +423,24 @@ TEST_F(FrameworkE2ETest, UnsetCollectionsStayNullThroughApplyAndRead) {
   struct Step {
     const char* name;
     const char* config;
+    bool create = false;
   };
   // The platform answers every collection, empty where none was given; what the configuration
-  // leaves out must stay null, what it sets empty must stay empty.
+  // leaves out must stay null, what it sets empty when it creates the object must stay empty.
   std::vector<Step> steps = {
       {"nothing set", R"({"name":"n1"})"},
       {"blocks whose collections are unset",
        R"({"name":"n1","target":[{"host":"h"}],"pool":[{"host":"p"},{"host":"q"}]})"},
       {"collections set empty",
-       R"({"name":"n1","labels":{},"servers":[],"ports":[],
-           "target":[{"host":"h","headers":{},"servers":[]}],"pool":[{"host":"p","tags":[]}]})"},
+       R"({"name":"n1e","labels":{},"servers":[],"ports":[],
+           "target":[{"host":"h","headers":{},"servers":[]}],"pool":[{"host":"p","tags":[]}]})",
+       true},
   };
   Value state = null;
   std::string priv;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
+    if (step.create) state = null;
     Value config = V(t, step.config);
     Planned plan = Plan(t, state, config);
     ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
@@ -457,7 +477,7 @@ TEST_F(FrameworkE2ETest, UnsetCollectionsStayNullThroughApplyAndRead) {
   }
   // Leaving out what was set empty plans no change, as the Go SDK plans it (a stored empty stays;
   // the host only warns about such a plan), rather than an update from empty to null.
-  Value unset = V(t, R"({"name":"n1","target":[{"host":"h","headers":{},"servers":[]}],
+  Value unset = V(t, R"({"name":"n1e","target":[{"host":"h","headers":{},"servers":[]}],
                          "pool":[{"host":"p","tags":[]}]})");
   Planned kept = Plan(t, state, unset, {"labels:", "ports:", "servers:"});
   EXPECT_EQ(kept.value, state);
@@ -484,6 +504,151 @@ TEST_F(FrameworkE2ETest, ImportedEmptyCollectionsStayNull) {
   // The import marks its private data for the read that completes it, and the read clears it.
   EXPECT_NE(ir.private_state.find("_imported"), std::string::npos) << ir.private_state;
   EXPECT_EQ(read.private_state.find("_imported"), std::string::npos) << read.private_state;
+}
+
+// A module writes `= var.x` with `default = []` as often as it leaves an attribute out, and a
+// Go SDK provider's diff sees a null and the zero value of the attribute's type as one value.
+TEST_F(FrameworkE2ETest, NullAndTheZeroValueAreOneValueToAPlan) {
+  const std::string t = "fw_shapes";
+  // Every collection and every defaulted attribute written as its zero value, at the top and in
+  // the blocks; `note` is the attribute the user then changes.
+  auto zeros = [&](const std::string& name, const std::string& note) {
+    return V(t, R"({"name":")" + name + R"(","labels":{},"servers":[],"ports":[],"region":"",
+                    "weight":0,"enabled":false,"note":)" +
+                    note + R"(,
+                    "target":[{"host":"h","headers":{},"servers":[]}],
+                    "pool":[{"host":"p","tags":[]}]})");
+  };
+  auto expect_no_difference = [&](const Value& state, const Value& config, const char* what) {
+    Planned plan = Plan(t, state, config);
+    ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << what << Diags(plan.resp.diagnostics);
+    EXPECT_EQ(plan.value, state) << what;
+    EXPECT_TRUE(plan.resp.requires_replace.empty()) << what;
+  };
+  auto change_note = [&](const Value& state, const std::string& name) {
+    Value config = zeros(name, R"("changed")");
+    Planned plan = Plan(t, state, config);
+    EXPECT_FALSE(plan.value == state) << "the note's change is planned";
+    auto applied = Apply(t, state, plan, config);
+    EXPECT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+    Value after = Dec(t, applied.new_state);
+    EXPECT_EQ(after, plan.value) << "the apply stored what the plan planned";
+    auto read = Read(t, after, applied.private_state);
+    EXPECT_EQ(Dec(t, read.new_state), after) << "the read after the apply";
+    expect_no_difference(after, config, "after the note's change");
+  };
+
+  // An import, then the read that completes it, as Terraform makes them.
+  auto import_and_read = [&](const std::string& id) {
+    auto [imported, ierr] = plugin_->ImportResourceState({.type_name = t, .id = id});
+    EXPECT_EQ(ierr, nullptr);
+    EXPECT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
+    if (imported.imported_resources.size() != 1) return Value::Null(TypeOf(t));
+    const auto& ir = imported.imported_resources[0];
+    return Dec(t, Read(t, Dec(t, ir.state), ir.private_state).new_state);
+  };
+
+  {
+    SCOPED_TRACE("an import whose platform holds empty collections and answers no defaults");
+    Value state = import_and_read("z1");
+    ASSERT_FALSE(state.IsNull());
+    for (const char* k : {"labels", "servers", "ports", "region", "weight", "enabled", "note"}) {
+      EXPECT_TRUE(state.GetAttr(k).IsNull()) << k;
+    }
+    expect_no_difference(state, V(t, R"({"name":"z1"})"), "left out");
+    expect_no_difference(
+        state, V(t, R"({"name":"z1","labels":{},"servers":[],"ports":[],"region":"","weight":0,
+                        "enabled":false,"note":""})"),
+        "written as zero values");
+  }
+  {
+    SCOPED_TRACE("an object made without them");
+    Value config = V(t, R"({"name":"z2","target":[{"host":"h"}],"pool":[{"host":"p"}],"rule":[],
+                 "marker":[]})");
+    Planned plan = Plan(t, Value::Null(TypeOf(t)), config);
+    auto applied = Apply(t, Value::Null(TypeOf(t)), plan, config);
+    ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+    Value state = Dec(t, applied.new_state);
+    // The defaults were planned at the create, so they hold their zero values; the rest is null.
+    EXPECT_EQ(state.GetAttr("weight"), Value::Int64(0));
+    EXPECT_TRUE(state.GetAttr("note").IsNull());
+    EXPECT_TRUE(state.GetAttr("labels").IsNull());
+    expect_no_difference(state, zeros("z2", "null"), "collections written empty");
+    expect_no_difference(state, zeros("z2", R"("")"), "and the note as the empty text");
+    change_note(state, "z2");
+  }
+  {
+    SCOPED_TRACE("an imported object, then a change of another attribute");
+    Value state = import_and_read("z3");
+    ASSERT_FALSE(state.IsNull());
+    // Adding the blocks is a change; their empty collections then stay as the plan has them.
+    Value config = zeros("z3", "null");
+    Planned plan = Plan(t, state, config);
+    auto applied = Apply(t, state, plan, config);
+    ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+    Value after = Dec(t, applied.new_state);
+    EXPECT_EQ(after, plan.value);
+    change_note(after, "z3");
+  }
+}
+
+// A value another resource of the same apply makes is unknown at plan: it is planned unknown,
+// whatever a suppressor says of the placeholder, when the object is made and when it changes.
+TEST_F(FrameworkE2ETest, ValuesUnknownAtPlanStayUnknown) {
+  const std::string t = "fw_shapes";
+  Value null = Value::Null(TypeOf(t));
+  Value known = V(t, R"({"name":"u1","ports":[80,443],"note":"n"})");
+  Value at_plan = known.WithAttr("ports", Value::Unknown(Type::List(Type::Number())))
+                      .WithAttr("note", Value::Unknown(Type::String()));
+  Planned plan = Plan(t, null, at_plan);
+  ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
+  EXPECT_TRUE(plan.value.GetAttr("ports").IsUnknown());
+  EXPECT_TRUE(plan.value.GetAttr("note").IsUnknown());
+  Planned final_plan = Plan(t, null, known);
+  EXPECT_EQ(Join(CheckFinalPlan(Block(t), plan.value, final_plan.value)), "");
+  auto applied = Apply(t, null, final_plan, known);
+  ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+  Value state = Dec(t, applied.new_state);
+  // The same values unknown again in a change of the object.
+  Planned change = Plan(t, state, at_plan);
+  EXPECT_TRUE(change.value.GetAttr("ports").IsUnknown());
+  EXPECT_TRUE(change.value.GetAttr("note").IsUnknown());
+}
+
+// A new member of a set of blocks with a computed field is planned with that field unknown, so
+// it has no hash code to meet again after the apply: it keeps its nulls all the same.
+TEST_F(FrameworkE2ETest, NewSetMemberWithAComputedFieldKeepsItsNulls) {
+  const std::string t = "fw_shapes";
+  Value config = V(t, R"({"name":"r1","rule":[{"name":"r"},{"name":"s","tags":[]}]})");
+  Planned plan = Plan(t, Value::Null(TypeOf(t)), config);
+  auto applied = Apply(t, Value::Null(TypeOf(t)), plan, config);
+  ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+  Value state = Dec(t, applied.new_state);
+  ASSERT_EQ(state.GetAttr("rule").Length(), 2u);
+  for (const auto& m : state.GetAttr("rule").Elements()) {
+    EXPECT_FALSE(m.GetAttr("uid").IsNull());
+    EXPECT_EQ(m.GetAttr("tags").IsNull(), m.GetAttr("name").AsString() == "r")
+        << m.GetAttr("name").AsString();
+  }
+  auto read = Read(t, state, applied.private_state);
+  EXPECT_EQ(Dec(t, read.new_state), state);
+  Planned again = Plan(t, state, config);
+  EXPECT_EQ(again.value, state);
+}
+
+// An optional set of blocks whose only field is computed: the configured `marker {}` hashes as
+// the stored member with its computed field does, so nothing is planned after the apply.
+TEST_F(FrameworkE2ETest, OptionalSetOfComputedOnlyBlocksPlansNothingAfterItsApply) {
+  const std::string t = "fw_shapes";
+  Value config = V(t, R"({"name":"m1","marker":[{}]})");
+  Planned plan = Plan(t, Value::Null(TypeOf(t)), config);
+  auto applied = Apply(t, Value::Null(TypeOf(t)), plan, config);
+  ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+  Value state = Dec(t, applied.new_state);
+  ASSERT_EQ(state.GetAttr("marker").Length(), 1u);
+  EXPECT_EQ(state.GetAttr("marker").Elements()[0].GetAttr("uid"), Value::String("marker-1"));
+  Planned again = Plan(t, state, config);
+  EXPECT_EQ(again.value, state);
 }
 
 TEST_F(FrameworkE2ETest, ComputedSetKeepsEveryDistinctElementAndUnsetMapStaysNull) {

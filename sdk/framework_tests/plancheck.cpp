@@ -31,6 +31,17 @@ std::string Where(const Path& p) {
   return p.empty() ? "(root)" : p.String();
 }
 
+// The empty text, 0, false, or an empty collection.
+bool IsZeroValue(const Value& v) {
+  if (!v.IsKnown() || v.IsNull()) return false;
+  const Type& t = v.type();
+  if (t.IsList() || t.IsSet() || t.IsMap()) return v.Length() == 0;
+  if (t == Type::String()) return v.AsString().empty();
+  if (t == Type::Bool()) return !v.AsBool();
+  if (t == Type::Number()) return v.AsNumber().IsZero();
+  return false;
+}
+
 }  // namespace
 
 Type ImpliedType(const tf::Block& block) {
@@ -97,6 +108,9 @@ void CheckPlanBlock(const tf::Block& block, const Value& prior, const Value& con
     Path ap = path.Attr(a.name);
     if (n == c) continue;
     if (n == p && !p.IsNull() && !c.IsNull()) continue;
+    // An existing object's null kept where the configuration writes the zero value: one value
+    // to a Go SDK provider's diff, a departure the host tolerates from the legacy type system.
+    if (Present(prior) && n.IsNull() && p.IsNull() && IsZeroValue(c)) continue;
     if (a.computed && !a.optional) continue;
     if (c.IsNull() && a.computed) continue;
     if (c.IsNull()) {
@@ -167,16 +181,25 @@ void CheckPlanBlock(const tf::Block& block, const Value& prior, const Value& con
   }
 }
 
+// `final_plan` judges a later plan, which may still hold unknowns where the first did.
 void Compatible(const Value& planned, const Value& actual, const Path& path,
-                std::vector<std::string>& out) {
-  if (actual.IsUnknown()) {
-    out.push_back(base::Sprintf("%s: unknown after apply", Where(path)));
-    return;
+                std::vector<std::string>& out, bool final_plan = false) {
+  if (final_plan) {
+    if (planned.IsUnknown()) return;
+    if (actual.IsUnknown()) {
+      out.push_back(base::Sprintf("%s: was known, but now unknown", Where(path)));
+      return;
+    }
+  } else {
+    if (actual.IsUnknown()) {
+      out.push_back(base::Sprintf("%s: unknown after apply", Where(path)));
+      return;
+    }
+    if (!actual.IsWhollyKnown()) {
+      out.push_back(base::Sprintf("%s: holds unknown values after apply", Where(path)));
+    }
+    if (planned.IsUnknown()) return;
   }
-  if (!actual.IsWhollyKnown()) {
-    out.push_back(base::Sprintf("%s: holds unknown values after apply", Where(path)));
-  }
-  if (planned.IsUnknown()) return;
   if (planned.IsNull() || actual.IsNull()) {
     if (planned.IsNull() != actual.IsNull()) {
       out.push_back(
@@ -192,7 +215,7 @@ void Compatible(const Value& planned, const Value& actual, const Path& path,
     }
   } else if (t.IsObject()) {
     for (const auto& [name, at] : t.Attributes()) {
-      Compatible(planned.GetAttr(name), actual.GetAttr(name), path.Attr(name), out);
+      Compatible(planned.GetAttr(name), actual.GetAttr(name), path.Attr(name), out, final_plan);
     }
   } else if (t.IsMap()) {
     if (planned.Length() != actual.Length()) {
@@ -204,7 +227,7 @@ void Compatible(const Value& planned, const Value& actual, const Path& path,
       if (!a) {
         out.push_back(base::Sprintf("%s: element %q has vanished", Where(path), k));
       } else {
-        Compatible(e, *a, path.Key(k), out);
+        Compatible(e, *a, path.Key(k), out, final_plan);
       }
     }
   } else if (t.IsSet()) {
@@ -212,7 +235,42 @@ void Compatible(const Value& planned, const Value& actual, const Path& path,
       if (!(planned == actual)) {
         out.push_back(base::Sprintf("%s: planned set element(s) changed", Where(path)));
       }
-    } else if (planned.Length() != actual.Length()) {
+      return;
+    }
+    // As the host correlates them: each planned element must be compatible with some actual
+    // one and each actual with some planned one; equal elements may coalesce once known, so
+    // the set may shrink but never grow.
+    auto fits = [&](const Value& p, const Value& a) {
+      std::vector<std::string> problems;
+      Compatible(p, a, path, problems, final_plan);
+      return problems.empty();
+    };
+    const auto& pe = planned.Elements();
+    const auto& ae = actual.Elements();
+    std::vector<bool> actual_matched(ae.size(), false);
+    bool unmatched = false;
+    for (const auto& p : pe) {
+      bool matched = false;
+      for (size_t j = 0; j < ae.size(); ++j) {
+        if (fits(p, ae[j])) matched = actual_matched[j] = true;
+      }
+      if (!matched) {
+        unmatched = true;
+        out.push_back(base::Sprintf(
+            "%s: planned set element %s does not correlate with any element in actual", Where(path),
+            p.String()));
+      }
+    }
+    if (!unmatched) {
+      for (size_t j = 0; j < ae.size(); ++j) {
+        if (!actual_matched[j]) {
+          out.push_back(
+              base::Sprintf("%s: actual set element %s does not correlate with any element in plan",
+                            Where(path), ae[j].String()));
+        }
+      }
+    }
+    if (planned.Length() < actual.Length()) {
       out.push_back(base::Sprintf("%s: set length changed from %d to %d", Where(path),
                                   planned.Length(), actual.Length()));
     }
@@ -224,7 +282,7 @@ void Compatible(const Value& planned, const Value& actual, const Path& path,
     }
     for (size_t i = 0; i < planned.Length(); ++i) {
       Compatible(planned.Elements()[i], actual.Elements()[i], path.Index(static_cast<int64_t>(i)),
-                 out);
+                 out, final_plan);
     }
   }
 }
@@ -247,6 +305,14 @@ std::vector<std::string> CheckApply(const tf::Block& block, const Value& planned
   (void)block;
   std::vector<std::string> out;
   Compatible(planned, actual, Path(), out);
+  return out;
+}
+
+std::vector<std::string> CheckFinalPlan(const tf::Block& block, const Value& planned,
+                                        const Value& final_plan) {
+  (void)block;
+  std::vector<std::string> out;
+  Compatible(planned, final_plan, Path(), out, true);
   return out;
 }
 

@@ -291,13 +291,28 @@ std::shared_ptr<Resource> Checks() {
 }
 
 std::shared_ptr<Resource> Lookup() {
+  Resource filter{.Schema = {
+                      {"name", {.Type = TypeString, .Required = true}},
+                      {"values", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                      {"matches", {.Type = TypeInt, .Computed = true}},
+                  }};
   return std::make_shared<Resource>(Resource{
       .Schema = {{"query", {.Type = TypeString, .Required = true}},
-                 {"result", {.Type = TypeString, .Computed = true}}},
+                 {"result", {.Type = TypeString, .Computed = true}},
+                 {"filter", {.Type = TypeSet, .Optional = true, .Elem = filter}}},
       .ReadContext =
           [](const base::Context&, ResourceData* d, const std::any& meta) {
             std::string q = d->Get("query").StringValue();
             d->SetId("lookup-" + q);
+            // Each filter comes back with its count and its values, empty where none were given.
+            AnyList filters;
+            for (const auto& f : d->Get("filter").SetValue().List()) {
+              AnyMap m = f.MapValue();
+              m["matches"] = Any(int64_t{3});
+              if (m["values"].IsNil()) m["values"] = Any(AnyList{});
+              filters.push_back(Any(std::move(m)));
+            }
+            if (auto err = d->Set("filter", Any(std::move(filters)))) return diag::FromErr(err);
             return diag::FromErr(d->Set("result", Any(q + "@" + Endpoint(meta))));
           },
   });
@@ -311,7 +326,11 @@ std::map<std::string, AnyMap>& Shapes() {
   return *m;
 }
 
-constexpr const char* kShapeFields[] = {"labels", "servers", "ports", "target", "pool"};
+// Read back on every read, empty where nothing was given ("note" as the empty text).
+constexpr const char* kShapeFields[] = {"labels", "servers", "ports", "target",
+                                        "pool",   "note",    "rule",  "marker"};
+// Kept by the platform but never answered, so an import leaves them null.
+constexpr const char* kShapeUnread[] = {"region", "weight", "enabled"};
 
 diag::Diagnostics ShapesRead(const base::Context&, ResourceData* d, const std::any&) {
   AnyMap held;
@@ -331,10 +350,25 @@ diag::Diagnostics ShapesRead(const base::Context&, ResourceData* d, const std::a
   return {};
 }
 
+// The platform names each rule and marker it keeps.
+AnyList WithUids(const Any& members, const std::string& prefix) {
+  AnyList out;
+  int n = 0;
+  for (const auto& m : members.SetValue().List()) {
+    AnyMap e = m.MapValue();
+    e["uid"] = Any(prefix + std::to_string(++n));
+    out.push_back(Any(std::move(e)));
+  }
+  return out;
+}
+
 diag::Diagnostics ShapesWrite(const base::Context& ctx, ResourceData* d, const std::any& meta) {
   AnyMap held;
   held["name"] = d->Get("name");
   for (const char* k : kShapeFields) held[k] = d->Get(k);
+  for (const char* k : kShapeUnread) held[k] = d->Get(k);
+  held["rule"] = Any(WithUids(held["rule"], "rule-"));
+  held["marker"] = Any(WithUids(held["marker"], "marker-"));
   std::string id = "shape-" + d->Get("name").StringValue();
   {
     std::lock_guard<std::mutex> lock(shapes_mu);
@@ -377,13 +411,31 @@ std::shared_ptr<Resource> ShapesResource() {
                     {"host", {.Type = TypeString, .Required = true}},
                     {"tags", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
                 }};
+  Resource rule{.Schema = {
+                    {"name", {.Type = TypeString, .Required = true}},
+                    {"tags", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                    {"uid", {.Type = TypeString, .Computed = true}},
+                }};
+  Resource marker{.Schema = {{"uid", {.Type = TypeString, .Computed = true}}}};
   return std::make_shared<Resource>(Resource{
       .Schema =
           {
               {"name", {.Type = TypeString, .Required = true, .ForceNew = true}},
+              {"note", {.Type = TypeString, .Optional = true}},
+              {"region", {.Type = TypeString, .Optional = true, .Default = Any("")}},
+              {"weight", {.Type = TypeInt, .Optional = true, .Default = Any(0)}},
+              {"enabled", {.Type = TypeBool, .Optional = true, .Default = Any(false)}},
+              {"rule", {.Type = TypeSet, .Optional = true, .Elem = rule}},
+              {"marker", {.Type = TypeSet, .Optional = true, .Elem = marker}},
               {"labels", {.Type = TypeMap, .Optional = true, .Elem = TypeString}},
               {"servers", {.Type = TypeSet, .Optional = true, .Elem = TypeString}},
-              {"ports", {.Type = TypeList, .Optional = true, .Elem = TypeInt}},
+              // A suppressor that judges only equal texts alike, as a product's fallback does.
+              {"ports",
+               {.Type = TypeList,
+                .Optional = true,
+                .DiffSuppressFunc = [](const std::string&, const std::string& o,
+                                       const std::string& n, ResourceData*) { return o == n; },
+                .Elem = TypeInt}},
               {"target",
                {.Type = TypeList,
                 .Optional = true,

@@ -91,10 +91,16 @@ TEST(HashTest, ComputedOnlyBlocksHashEveryField) {
        2},
   };
   for (const auto& c : cases) {
-    Set set(HashResource(r));
+    Set set(HashResource(r, /*computed_only=*/true));
     for (const auto& m : c.members) set.Add(m);
     EXPECT_EQ(set.Len(), c.want) << c.name;
   }
+  // In a set the configuration writes, a configured member (without the computed fields) must
+  // hash as the stored one, so the computed fields stay out there.
+  std::string optional_set;
+  SerializeResourceForHash(optional_set, zone("UTC", 0), r);
+  EXPECT_EQ(optional_set, "");
+  EXPECT_EQ(HashResource(r)(zone("UTC", 0)), HashResource(r)(Any(AnyMap{})));
   // A block with a settable field still hashes only what configuration can set.
   Resource mixed{.Schema = {{"name", {.Type = TypeString, .Optional = true}},
                             {"uid", {.Type = TypeString, .Computed = true}}}};

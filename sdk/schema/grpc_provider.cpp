@@ -482,7 +482,8 @@ class Server final : public tf::ProviderServer {
       }
       Value next = d->State();
       if (Present(next)) {
-        next = detail::KeepNullness(*info, r, next, state);
+        // What an import read stands as read: the import's state is no one's plan.
+        next = detail::KeepNullness(*info, r, next, state, !priv.imported);
         next = detail::SuppressOnRefresh(*info, state, next, d.get());
         next = CopyTimeouts(*info, next, state);
       }
@@ -644,7 +645,7 @@ class Server final : public tf::ProviderServer {
         next = d->State();
       }
       if (Present(next)) {
-        next = detail::KeepNullness(*info, r, next, planned);
+        next = detail::KeepNullness(*info, r, next, planned, true);
         next = CopyTimeouts(*info, next, planned);
       }
       if (Present(next) && !diags.HasError()) ReportInconsistencies(req.type_name, planned, next);
@@ -752,7 +753,7 @@ class Server final : public tf::ProviderServer {
         d->SetId(std::string(DataSourceEmptyIdFallback));
       }
       Value state = detail::ResourceDataAccess::StateWithEmptyId(*d);
-      state = detail::KeepNullness(*info, r, state, plan.planned);
+      state = detail::KeepNullness(*info, r, state, plan.planned, false);
       state = CopyTimeouts(*info, state, config);
       resp.state = Encode(state, type, resp.diagnostics);
     });

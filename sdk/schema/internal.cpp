@@ -164,7 +164,7 @@ bool IsBlock(const Schema& s) {
 
 SchemaSetFunc SetFuncOf(const Schema& s) {
   if (s.Set) return s.Set;
-  if (const Resource* r = s.Elem.resource()) return HashResource(*r);
+  if (const Resource* r = s.Elem.resource()) return HashResource(*r, s.Computed && !s.Optional);
   if (const Schema* e = s.Elem.schema()) return HashSchema(*e);
   return HashSchema(StringElemSchema());
 }
@@ -518,13 +518,64 @@ bool HoldsCollections(const Resource& r) {
 }
 
 std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource& r, const Value& v,
-                                        const Value& ref);
+                                        const Value& ref, bool primitives);
+
+// Whether `v` can be what `ref` became: every known part of `ref` is in `v`, where a null and
+// an empty collection (or, with `primitives`, a zero value) are one value. Pairs the members of
+// a set that were not wholly known with what they became.
+bool Correlates(const Value& ref, const Value& v, bool primitives) {
+  if (ref.IsUnknown()) return true;
+  if (v.IsUnknown()) return false;
+  const Type& t = ref.type();
+  if (ref.IsNull() || v.IsNull()) {
+    if (ref.IsNull() && v.IsNull()) return true;
+    const Value& other = ref.IsNull() ? v : ref;
+    if (t.IsList() || t.IsSet() || t.IsMap()) return other.Length() == 0;
+    return primitives && IsZeroPrimitive(other);
+  }
+  if (t.IsPrimitive()) return ref == v;
+  if (t.IsObject()) {
+    for (const auto& [name, at] : t.Attributes()) {
+      const Value* a = ref.FindAttr(name);
+      const Value* b = v.FindAttr(name);
+      if (!a || !b || !Correlates(*a, *b, primitives)) return false;
+    }
+    return true;
+  }
+  if (t.IsMap()) {
+    if (ref.Length() != v.Length()) return false;
+    for (const auto& [k, e] : ref.MapEntries()) {
+      const Value* b = v.FindKey(k);
+      if (!b || !Correlates(e, *b, primitives)) return false;
+    }
+    return true;
+  }
+  if (ref.Length() != v.Length()) return false;
+  if (t.IsSet()) {
+    for (const auto& e : ref.Elements()) {
+      bool any = false;
+      for (const auto& f : v.Elements()) any = any || Correlates(e, f, primitives);
+      if (!any) return false;
+    }
+    return true;
+  }
+  for (size_t i = 0; i < ref.Length(); ++i) {
+    if (!Correlates(ref.Elements()[i], v.Elements()[i], primitives)) return false;
+  }
+  return true;
+}
 
 // Each value returns what changed, or nothing: most states change nowhere, and comparing a
 // large document to learn that would cost a pass over it.
 std::optional<Value> KeepNullnessAttr(const ResourceInfo& info, const Schema& s, const Value& v,
-                                      const Value& ref) {
-  if (s.Type != TypeList && s.Type != TypeSet && s.Type != TypeMap) return std::nullopt;
+                                      const Value& ref, bool primitives) {
+  if (s.Type != TypeList && s.Type != TypeSet && s.Type != TypeMap) {
+    // The zero value the resource code read back for what the reference holds as null.
+    if (primitives && !s.Computed && ref.IsKnown() && ref.IsNull() && IsZeroPrimitive(v)) {
+      return ref;
+    }
+    return std::nullopt;
+  }
   if (!ref.IsKnown() || !v.IsKnown()) return std::nullopt;
   if (!IsBlock(s)) {
     // A computed value is the platform's: its empty stands even where nothing was held before
@@ -534,7 +585,7 @@ std::optional<Value> KeepNullnessAttr(const ResourceInfo& info, const Schema& s,
   }
   const Resource* er = s.Elem.resource();
   if (!er || s.Type == TypeMap || v.IsNull() || ref.IsNull() || v.Length() == 0 ||
-      ref.Length() == 0 || !HoldsCollections(*er)) {
+      ref.Length() == 0 || (!primitives && !HoldsCollections(*er))) {
     return std::nullopt;
   }
   const Type& elem_type = info.TypeOf(s).ElementType();
@@ -543,7 +594,7 @@ std::optional<Value> KeepNullnessAttr(const ResourceInfo& info, const Schema& s,
   if (s.Type == TypeList) {
     if (v.Length() != ref.Length()) return std::nullopt;
     for (size_t i = 0; i < elems.size(); ++i) {
-      if (auto e = KeepNullnessObject(info, *er, elems[i], ref.Elements()[i])) {
+      if (auto e = KeepNullnessObject(info, *er, elems[i], ref.Elements()[i], primitives)) {
         elems[i] = std::move(*e);
         changed = true;
       }
@@ -552,15 +603,34 @@ std::optional<Value> KeepNullnessAttr(const ResourceInfo& info, const Schema& s,
     return Value::List(elem_type, std::move(elems));
   }
   // A member's code does not tell null from empty, so a member keeps its code and its place.
+  // A member that was not wholly known (a new one with computed fields) has no code to meet
+  // again: it is paired with the first member it can have become.
   std::map<std::string, Value> by_code;
+  std::vector<Value> unknown_members;
   for (auto& [code, e] : SetMembersByCode(info, s, ref)) {
-    if (code[0] != '~') by_code.emplace(code, e);
+    if (code[0] != '~') {
+      by_code.emplace(code, e);
+    } else {
+      unknown_members.push_back(e);
+    }
   }
   schema::Set probe(SetFuncOf(s));
+  std::vector<bool> paired(unknown_members.size(), false);
   for (auto& e : elems) {
+    const Value* was = nullptr;
     auto it = by_code.find(probe.HashCode(ObjectToAny(info, *er, e)));
-    if (it == by_code.end()) continue;
-    if (auto kept = KeepNullnessObject(info, *er, e, it->second)) {
+    if (it != by_code.end()) {
+      was = &it->second;
+    } else {
+      for (size_t j = 0; j < unknown_members.size() && !was; ++j) {
+        if (!paired[j] && Correlates(unknown_members[j], e, primitives)) {
+          paired[j] = true;
+          was = &unknown_members[j];
+        }
+      }
+    }
+    if (!was) continue;
+    if (auto kept = KeepNullnessObject(info, *er, e, *was, primitives)) {
       e = std::move(*kept);
       changed = true;
     }
@@ -570,7 +640,7 @@ std::optional<Value> KeepNullnessAttr(const ResourceInfo& info, const Schema& s,
 }
 
 std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource& r, const Value& v,
-                                        const Value& ref) {
+                                        const Value& ref, bool primitives) {
   if (!v.IsKnown() || v.IsNull() || !ref.IsKnown() || ref.IsNull()) return std::nullopt;
   const ObjectLayout& layout = info.Layout(r);
   std::optional<Value> out;
@@ -581,7 +651,7 @@ std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource
     const Value* field = v.FindAttr(name);
     const Value* was = ref.FindAttr(name);
     if (!field || !was) continue;
-    if (auto kept = KeepNullnessAttr(info, *s, *field, *was)) {
+    if (auto kept = KeepNullnessAttr(info, *s, *field, *was, primitives)) {
       out = (out ? *out : v).WithAttr(name, std::move(*kept));
     }
   }
@@ -625,14 +695,23 @@ std::optional<Value> NullUnsetObject(const ResourceInfo& info, const Resource& r
 
 }  // namespace
 
+bool IsZeroPrimitive(const Value& v) {
+  if (!v.IsKnown() || v.IsNull()) return false;
+  const Type& t = v.type();
+  if (t == Type::String()) return v.AsString().empty();
+  if (t == Type::Bool()) return !v.AsBool();
+  if (t == Type::Number()) return v.AsNumber().IsZero();
+  return false;
+}
+
 Value NullUnsetCollections(const ResourceInfo& info, const Resource& r, const Value& v) {
   auto kept = NullUnsetObject(info, r, v);
   return kept ? std::move(*kept) : v;
 }
 
 Value KeepNullness(const ResourceInfo& info, const Resource& r, const Value& v,
-                   const Value& reference) {
-  auto kept = KeepNullnessObject(info, r, v, reference);
+                   const Value& reference, bool primitives) {
+  auto kept = KeepNullnessObject(info, r, v, reference, primitives);
   return kept ? std::move(*kept) : v;
 }
 

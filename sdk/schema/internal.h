@@ -81,14 +81,20 @@ values::Value Finalize(const ResourceInfo& info, const Resource& r, const values
 // empty: a list, set or map that is not computed and that the reference holds as null and `v`
 // as empty is null again (the resource code cannot tell the two apart, the host can), and one
 // the reference holds as empty and `v` as null is empty.
-// Nested blocks are paired by position (lists of the same length) or hash code (sets); an
-// unknown reference leaves its part of `v` as it is.
+// With `primitives`, a text, number or bool that is not computed and that the reference holds
+// as null is null again where `v` holds its type's zero value (the plan kept an existing null
+// for it, and the resource code reads null as the zero value).
+// Nested blocks are paired by position (lists of the same length) or hash code (sets; a member
+// that was not wholly known, by the known fields it kept); an unknown reference leaves its part
+// of `v` as it is.
 values::Value KeepNullness(const ResourceInfo& info, const Resource& r, const values::Value& v,
-                           const values::Value& reference);
+                           const values::Value& reference, bool primitives);
 // The object `v` with every empty list, set or map that is not computed and not a block made
 // null, at any depth: what an import holds, where nothing says such a collection was set.
 values::Value NullUnsetCollections(const ResourceInfo& info, const Resource& r,
                                    const values::Value& v);
+// A known text, number or bool that holds its type's zero value: the empty text, 0 or false.
+bool IsZeroPrimitive(const values::Value& v);
 // An object of the layout with every attribute null (blocks empty).
 values::Value EmptyObject(const ResourceInfo& info, const Resource& r);
 // Null of a schema's type, or an empty collection for blocks.

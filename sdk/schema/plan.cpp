@@ -35,6 +35,13 @@ std::string ZeroText(const Schema& s) {
   }
 }
 
+// The diff sees a null and the zero value of an attribute's type as one value, so an existing
+// object's null stays where the plan would set the zero value, as a stored zero stays where the
+// configuration leaves the attribute out. A computed attribute's null is the platform's to fill.
+bool KeepsNull(const Schema& s, const Value& prior, const Value& cand, bool fresh) {
+  return !fresh && !s.Computed && prior.IsKnown() && prior.IsNull() && IsZeroPrimitive(cand);
+}
+
 std::string CountText(const Value& v) {
   if (!v.IsKnown() || v.IsNull()) return "";
   return std::to_string(v.Length());
@@ -190,6 +197,7 @@ class Planner {
       }
     }
     if (cand.type().IsDynamic()) cand = Value::Null(type);
+    if (KeepsNull(s, prior, cand, fresh)) return prior;
 
     // Known texts are compared and handed to suppressors in place, not copied.
     std::string os_buf, ns_buf;
@@ -221,7 +229,8 @@ class Planner {
       diff = os != ns;
     }
     if (!diff) return prior.IsNull() ? cand : prior;
-    if (Suppressed(chain, &s, key, os, ns))
+    // A value unknown at plan is the configuration's, whatever a suppressor would say of it.
+    if (!unknown && Suppressed(chain, &s, key, os, ns))
       return prior.type().IsDynamic() ? Value::Null(type) : prior;
     if (force_new) Replace(path, set_path);
     if (extra && !set_path) {
@@ -251,12 +260,18 @@ class Planner {
     return true;
   }
 
-  // The value for an unknown configured collection, or a prior value a suppressor keeps.
-  Value UnknownCollection(const Schema& s, const std::string& count_key, const Path& path,
-                          const Path* set_path, const Value& prior, const Chain& chain) {
-    if (Suppressed(chain, nullptr, count_key, CountText(prior), "")) return prior;
+  // The value for an unknown configured collection: unknown, whatever a suppressor would say
+  // of it (planning the prior value would be a known value the apply cannot keep).
+  Value UnknownCollection(const Schema& s, const Path& path, const Path* set_path) {
     if (s.ForceNew) Replace(path, set_path);
     return Value::Unknown(TypeOf(s));
+  }
+
+  // An existing object's null collection where the configuration sets it empty: one value to
+  // the diff (blocks are never null, and a computed collection is the platform's).
+  bool KeepsNullCollection(const Schema& s, const Value& prior, const Value& config, bool fresh) {
+    return !fresh && !s.Computed && !IsBlock(s) && prior.IsKnown() && prior.IsNull() &&
+           config.IsKnown() && !config.IsNull() && config.Length() == 0;
   }
 
   Value Unset(const Schema& s, const std::string& count_key, const Path& path, const Path* set_path,
@@ -281,7 +296,8 @@ class Planner {
              const Value& prior, const Value& config, const Chain& chain, bool fresh) {
     std::string count_key = key + ".#";
     Chain c = With(chain, s);
-    if (config.IsUnknown()) return UnknownCollection(s, count_key, path, set_path, prior, c);
+    if (config.IsUnknown()) return UnknownCollection(s, path, set_path);
+    if (KeepsNullCollection(s, prior, config, fresh)) return prior;
     if (!IsSet(s, config)) return Unset(s, count_key, path, set_path, prior, config, chain, fresh);
 
     const Type& elem_type = TypeOf(s).ElementType();
@@ -356,7 +372,8 @@ class Planner {
                 const Value& prior, const Value& config, const Chain& chain, bool fresh) {
     std::string count_key = key + ".#";
     Chain c = With(chain, s);
-    if (config.IsUnknown()) return UnknownCollection(s, count_key, path, set_path, prior, c);
+    if (config.IsUnknown()) return UnknownCollection(s, path, set_path);
+    if (KeepsNullCollection(s, prior, config, fresh)) return prior;
     if (!IsSet(s, config)) return Unset(s, count_key, path, set_path, prior, config, chain, fresh);
 
     const Resource* er = s.Elem.resource();
@@ -457,7 +474,8 @@ class Planner {
             const Value& prior, const Value& config, const Chain& chain, bool fresh) {
     std::string count_key = key + ".%";
     Chain c = With(chain, s);
-    if (config.IsUnknown()) return UnknownCollection(s, count_key, path, set_path, prior, c);
+    if (config.IsUnknown()) return UnknownCollection(s, path, set_path);
+    if (KeepsNullCollection(s, prior, config, fresh)) return prior;
     if (config.IsNull()) return Unset(s, count_key, path, set_path, prior, config, chain, fresh);
     const Schema& es = s.Elem.schema() ? *s.Elem.schema() : StringSchema();
     const Type& elem_type = TypeOf(s).ElementType();

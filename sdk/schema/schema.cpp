@@ -133,10 +133,11 @@ SchemaDefaultFunc MultiEnvDefaultFunc(std::vector<std::string> names, Any dv) {
 
 namespace {
 
-void SerializeCollectionMember(std::string& buf, const Any& v, const schema::Elem& elem) {
+void SerializeCollectionMember(std::string& buf, const Any& v, const Schema& collection) {
+  const schema::Elem& elem = collection.Elem;
   if (const Resource* r = elem.resource()) {
     buf += '<';
-    SerializeResourceForHash(buf, v, *r);
+    SerializeResourceForHash(buf, v, *r, collection.Computed && !collection.Optional);
     buf += ">;";
     return;
   }
@@ -166,7 +167,7 @@ void SerializeValueForHash(std::string& buf, const Any& value, const Schema& sch
       break;
     case TypeList:
       buf += '(';
-      for (const auto& e : value.ListValue()) SerializeCollectionMember(buf, e, schema.Elem);
+      for (const auto& e : value.ListValue()) SerializeCollectionMember(buf, e, schema);
       buf += ')';
       break;
     case TypeMap:
@@ -184,10 +185,9 @@ void SerializeValueForHash(std::string& buf, const Any& value, const Schema& sch
       buf += '{';
       // Members as given, when a block is written as lists before it becomes a set.
       if (const AnyList* l = value.AsList()) {
-        for (const auto& e : *l) SerializeCollectionMember(buf, e, schema.Elem);
+        for (const auto& e : *l) SerializeCollectionMember(buf, e, schema);
       } else {
-        for (const auto& e : value.SetValue().List())
-          SerializeCollectionMember(buf, e, schema.Elem);
+        for (const auto& e : value.SetValue().List()) SerializeCollectionMember(buf, e, schema);
       }
       buf += '}';
       break;
@@ -197,17 +197,17 @@ void SerializeValueForHash(std::string& buf, const Any& value, const Schema& sch
   buf += ';';
 }
 
-void SerializeResourceForHash(std::string& buf, const Any& value, const Resource& resource) {
+void SerializeResourceForHash(std::string& buf, const Any& value, const Resource& resource,
+                              bool computed_only) {
   if (value.IsNil()) return;
   const AnyMap& m = value.MapValue();
   // Computed-only fields are not known when a plan hashes members: leave them out, unless every
-  // field is computed, where nothing else would tell the members apart.
-  bool all_computed = true;
+  // field is computed in a collection no configuration writes, where nothing else would tell
+  // the members apart.
+  bool all_computed = computed_only;
   for (const auto& [k, s] : resource.Schema) {
-    if (s.Required || s.Optional) {
-      all_computed = false;
-      break;
-    }
+    if (!all_computed) break;
+    if (s.Required || s.Optional) all_computed = false;
   }
   for (const auto& [k, s] : resource.Schema) {
     if (!all_computed && !(s.Required || s.Optional)) continue;
@@ -227,20 +227,20 @@ SchemaSetFunc HashSchema(const Schema& schema) {
   };
 }
 
-SchemaSetFunc HashResource(std::shared_ptr<const Resource> resource) {
-  return [resource](const Any& v) -> int64_t {
+SchemaSetFunc HashResource(std::shared_ptr<const Resource> resource, bool computed_only) {
+  return [resource, computed_only](const Any& v) -> int64_t {
     std::string buf;
-    SerializeResourceForHash(buf, v, *resource);
+    SerializeResourceForHash(buf, v, *resource, computed_only);
     return HashCodeString(buf);
   };
 }
 
-SchemaSetFunc HashResource(const Resource& resource) {
+SchemaSetFunc HashResource(const Resource& resource, bool computed_only) {
   // The declaration outlives every set of its values.
   const Resource* r = &resource;
-  return [r](const Any& v) -> int64_t {
+  return [r, computed_only](const Any& v) -> int64_t {
     std::string buf;
-    SerializeResourceForHash(buf, v, *r);
+    SerializeResourceForHash(buf, v, *r, computed_only);
     return HashCodeString(buf);
   };
 }

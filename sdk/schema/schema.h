@@ -277,13 +277,17 @@ SchemaDefaultFunc MultiEnvDefaultFunc(std::vector<std::string> names, Any dv);
 
 // The set function of a schema: CRC-32 of the value's serialization.
 SchemaSetFunc HashSchema(const Schema& schema);
-// The set function of a nested resource: CRC-32 of its user-settable fields' serialization (of
-// every field when none is settable).
-SchemaSetFunc HashResource(std::shared_ptr<const Resource> resource);
-SchemaSetFunc HashResource(const Resource& resource);
+// The set function of a nested resource: CRC-32 of its user-settable fields' serialization.
+// `computed_only` says the collection holding the resource is computed and not optional: a
+// block with no settable field then hashes every field, or all its elements would hash alike.
+// Nowhere else, since a configured member, without the computed fields, must hash as the
+// stored one does.
+SchemaSetFunc HashResource(std::shared_ptr<const Resource> resource, bool computed_only = false);
+SchemaSetFunc HashResource(const Resource& resource, bool computed_only = false);
 // The serializations the two hash functions hash.
 void SerializeValueForHash(std::string& buf, const Any& value, const Schema& schema);
-void SerializeResourceForHash(std::string& buf, const Any& value, const Resource& resource);
+void SerializeResourceForHash(std::string& buf, const Any& value, const Resource& resource,
+                              bool computed_only = false);
 
 // The importer that keeps the given identifier; the read that follows fills the rest.
 base::Result<ResourceDataList> ImportStatePassthroughContext(const base::Context& ctx,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <filesystem>
 
 #include "base/cache/cache.h"
@@ -65,6 +66,66 @@ std::string JSONOf(const Value& v) {
   auto [text, err] = sdk::values::EncodeJSON(v, v.type());
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return text;
+}
+
+namespace {
+
+Value unknownAt(const Value& v, const std::vector<std::string>& steps, size_t at,
+                const std::string& path) {
+  if (at == steps.size()) return Value::Unknown(v.type());
+  if (!v.IsKnown() || v.IsNull()) {
+    ADD_FAILURE() << "WithUnknown: nothing at " << path;
+    return v;
+  }
+  const std::string& step = steps[at];
+  const Type& t = v.type();
+  if (t.IsObject()) {
+    if (!v.FindAttr(step)) {
+      ADD_FAILURE() << "WithUnknown: no attribute " << step << " in " << path;
+      return v;
+    }
+    return v.WithAttr(step, unknownAt(v.GetAttr(step), steps, at + 1, path));
+  }
+  if (t.IsMap()) {
+    std::map<std::string, Value> entries;
+    for (const auto& [k, e] : v.MapEntries()) entries.emplace(k, e);
+    auto it = entries.find(step);
+    if (it == entries.end()) {
+      ADD_FAILURE() << "WithUnknown: no key " << step << " in " << path;
+      return v;
+    }
+    it->second = unknownAt(it->second, steps, at + 1, path);
+    return Value::Map(t.ElementType(), std::move(entries));
+  }
+  std::vector<Value> elems = v.Elements();
+  size_t i = 0;
+  auto [p, ec] = std::from_chars(step.data(), step.data() + step.size(), i);
+  if (ec != std::errc() || p != step.data() + step.size() || i >= elems.size()) {
+    ADD_FAILURE() << "WithUnknown: no element " << step << " in " << path;
+    return v;
+  }
+  elems[i] = unknownAt(elems[i], steps, at + 1, path);
+  if (t.IsSet()) return Value::Set(t.ElementType(), std::move(elems));
+  return Value::List(t.ElementType(), std::move(elems));
+}
+
+}  // namespace
+
+Value WithUnknown(const Value& v, const std::vector<std::string>& paths) {
+  Value out = v;
+  for (const auto& path : paths) {
+    std::vector<std::string> steps;
+    size_t start = 0;
+    while (true) {
+      size_t dot = path.find('.', start);
+      steps.push_back(
+          path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+      if (dot == std::string::npos) break;
+      start = dot + 1;
+    }
+    out = unknownAt(out, steps, 0, path);
+  }
+  return out;
 }
 
 namespace {
@@ -496,6 +557,32 @@ ResourceHarness::Outcome ResourceHarness::Change(const Value& prior, const Value
   if (!out.replace.empty()) return out;
   if (!prior.IsNull() && p.value == prior && !apply_unchanged) return out;
   auto applied = Apply(prior, p, config, name);
+  append(out.diags, applied.diagnostics);
+  out.state = Decode(applied.new_state);
+  return out;
+}
+
+ResourceHarness::Outcome ResourceHarness::ChangeWithUnknowns(const Value& prior,
+                                                             const Value& at_plan,
+                                                             const Value& config,
+                                                             const std::string& name) {
+  Outcome out;
+  out.planned = Null();
+  out.state = prior;
+  Planned first = Plan(prior, at_plan, name + " (values unknown)");
+  out.diags = first.resp.diagnostics;
+  if (!first.errors().empty()) return out;
+  out.planned = first.value;
+  for (const auto& path : first.resp.requires_replace) {
+    if (!path.steps.empty()) out.replace.push_back(path.steps[0].name);
+  }
+  if (!out.replace.empty()) return out;
+  Planned final_plan = Plan(prior, config, name + " (final plan)");
+  append(out.diags, final_plan.resp.diagnostics);
+  if (!final_plan.errors().empty()) return out;
+  auto problems = fw::CheckFinalPlan(block_, first.value, final_plan.value);
+  EXPECT_TRUE(problems.empty()) << name << ": inconsistent final plan:\n" << JoinLines(problems);
+  auto applied = Apply(prior, final_plan, config, name);
   append(out.diags, applied.diagnostics);
   out.state = Decode(applied.new_state);
   return out;

@@ -61,6 +61,11 @@ std::string Str(const Value& obj, std::string_view name);
 std::vector<std::string> Texts(const Value& obj, std::string_view name);
 // A value as JSON text (for whole-state comparisons).
 std::string JSONOf(const Value& v);
+// The value with each named part unknown, as a configuration holds a value that another
+// resource of the same apply makes: a path of attribute names, list or set element indexes (in
+// the value's element order) and map keys, dot-separated ("sans.1", "data_centers.0.percent",
+// "dataset_fields_ids"). A path the value does not have fails the test.
+Value WithUnknown(const Value& v, const std::vector<std::string>& paths);
 
 class ProviderHarness {
  public:
@@ -252,6 +257,14 @@ class ResourceHarness {
   // `apply_unchanged` is set.
   Outcome Change(const Value& prior, const Value& config, const std::string& name,
                  bool apply_unchanged = false);
+  // An apply as Terraform runs one whose configuration takes values made in the same apply:
+  // the plan of `at_plan` (the configuration with those values unknown), judged by the host's
+  // rules; then the final plan of `config` (the values known), which must keep every value the
+  // first plan knew (the host's "Provider produced inconsistent final plan"), and the apply of
+  // the final plan, judged against it. `planned` is the first plan. It stops at the first
+  // error, as Change does.
+  Outcome ChangeWithUnknowns(const Value& prior, const Value& at_plan, const Value& config,
+                             const std::string& name);
   // A destroy: plan to null and apply.
   Outcome Remove(const Value& prior, const std::string& name);
   // A refresh.

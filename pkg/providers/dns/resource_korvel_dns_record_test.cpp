@@ -239,9 +239,15 @@ TEST_P(Record, WritesOfOneTypeAreSerialised) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 3; ++i) {
     threads.emplace_back([i] {
-      auto config = record().Config(recordConfig("c" + std::to_string(i) + ".ex.com", "CNAME",
-                                                 R"("target":["host.ex.com"])"));
-      record().PlanAndApply(record().Null(), config, "create " + std::to_string(i));
+      // Appended rather than chained: GCC 12 at -O3 takes `"..." + std::to_string(i)` in a
+      // unity batch for a read past an array's end.
+      std::string n = std::to_string(i);
+      std::string host = "c";
+      host.append(n).append(".ex.com");
+      std::string step = "create ";
+      step.append(n);
+      auto config = record().Config(recordConfig(host, "CNAME", R"("target":["host.ex.com"])"));
+      record().PlanAndApply(record().Null(), config, step);
     });
   }
   for (auto& t : threads) t.join();

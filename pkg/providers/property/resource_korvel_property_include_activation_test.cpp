@@ -376,7 +376,8 @@ TEST_P(IncludeActivationResource, Import) {
   ASSERT_EQ(resp.imported_resources.size(), 1u);
   Value imported = res().Decode(resp.imported_resources[0].state);
   EXPECT_EQ(Str(imported, "id"), "ctr_1-AB:grp_15:inc_1:STAGING");
-  auto read = res().ReadRaw(imported);
+  // As Terraform reads what it imported: with the import's private data.
+  auto read = res().ReadRaw(imported, resp.imported_resources[0].private_state);
   ASSERT_TRUE(Errors(read.diagnostics).empty()) << DiagText(read.diagnostics);
   Value s = res().Decode(read.new_state);
   EXPECT_EQ(Str(s, "version"), "2");
