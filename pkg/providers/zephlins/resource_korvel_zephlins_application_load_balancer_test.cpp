@@ -336,6 +336,76 @@ TEST_F(ApplicationLoadBalancer, ImportedSettingsTheClientRefuses) {
   EXPECT_EQ(api().Sent(), std::vector<std::string>{});
 }
 
+// How many planned data centres hold a percent still unknown (-1: the set itself is).
+int unknownPercents(const Value& planned) {
+  const Value* set = planned.FindAttr("data_centers");
+  if (!set || !set->IsKnown() || set->IsNull()) return -1;
+  int n = 0;
+  for (const auto& e : set->Elements()) n += e.GetAttr("percent").IsUnknown() ? 1 : 0;
+  return n;
+}
+
+// A data centre's percent that another resource of the same apply makes: the plan passes with
+// it unknown, and the total is checked once it is known, at the final plan, in the same text.
+TEST_F(ApplicationLoadBalancer, PercentKnownOnlyAtApply) {
+  const Value total100 =
+      r().Config(albConfig(dataCenter("dc_a", "40") + "," + dataCenter("dc_b", "60")));
+  const Value total90 =
+      r().Config(albConfig(dataCenter("dc_a", "40") + "," + dataCenter("dc_b", "50")));
+  // Either element unknown: the known one alone (40, 60 or 50) made the plan fail.
+  for (const std::string path : {"data_centers.0.percent", "data_centers.1.percent"}) {
+    SCOPED_TRACE(path);
+    fake().Reset();
+    api().Reset();
+    auto refused =
+        r().ChangeWithUnknowns(r().Null(), WithUnknown(total90, {path}), total90, "a total of 90");
+    EXPECT_FALSE(refused.planned.IsNull()) << "the plan with the percent unknown passes";
+    EXPECT_EQ(Errors(refused.diags),
+              std::vector<std::string>{"the total data center percentage must be 100%: total=90%"});
+    EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+
+    auto made = r().ChangeWithUnknowns(r().Null(), WithUnknown(total100, {path}), total100,
+                                       "a total of 100");
+    EXPECT_EQ(Errors(made.diags), std::vector<std::string>{});
+    EXPECT_EQ(unknownPercents(made.planned), 1);
+    EXPECT_EQ(Str(made.planned, "version"), "<unknown>");
+    EXPECT_EQ(Str(made.state, "version"), "1");
+    r().ExpectNoChange(r().Read(made.state, "read"), total100, "after the apply");
+  }
+}
+
+// An edit of a stored load balancer known only at apply, where the stored value is the zero
+// value the unknown one reads as: the version is planned unknown, as the edit may make another.
+TEST_F(ApplicationLoadBalancer, EditKnownOnlyAtApply) {
+  const std::string liveness = R"(,"liveness_settings":[{"port":80,"protocol":"HTTP","path":"/")";
+  const std::string city =
+      R"({"latitude":1.5,"longitude":-2,"continent":"EU","country":"de","origin_id":"dc_a",)"
+      R"("percent":100,"city":"Berlin"})";
+  struct Case {
+    std::string path;
+    std::string edited;
+  };
+  const std::vector<Case> cases = {
+      {"description",
+       albConfig(dataCenter("dc_a", "100"), liveness + "}]," + R"("description":"edited")")},
+      {"data_centers.0.city", albConfig(city, liveness + "}]")},
+      {"liveness_settings.0.host_header",
+       albConfig(dataCenter("dc_a", "100"), liveness + R"(,"host_header":"h"}])")},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.path);
+    fake().Reset();
+    Value state = r().Run(
+        {{.name = "create", .config = albConfig(dataCenter("dc_a", "100"), liveness + "}]")}});
+    const Value edited = r().Config(tc.edited);
+    auto done = r().ChangeWithUnknowns(state, WithUnknown(edited, {tc.path}), edited, "edit");
+    EXPECT_EQ(Errors(done.diags), std::vector<std::string>{});
+    EXPECT_EQ(Str(done.planned, "version"), "<unknown>");
+    EXPECT_EQ(Str(done.state, "version"), "1");
+    r().ExpectNoChange(r().Read(done.state, "read"), edited, "after the apply");
+  }
+}
+
 TEST_F(ApplicationLoadBalancer, LivenessHostsOfAKorvelzedOrigin) {
   fake().SeedOrigin("dc_z", "zdr.example.com", true);
   auto errs = r().PlanAndApplyErrors(
