@@ -374,6 +374,37 @@ TEST_F(ApplicationLoadBalancer, PercentKnownOnlyAtApply) {
   }
 }
 
+// Other values a check at plan needs, known only at apply: the plan passes with them unknown,
+// and the final plan refuses a wrong one in the client's text before anything is sent.
+TEST_F(ApplicationLoadBalancer, RequestChecksOfValuesKnownOnlyAtApply) {
+  const std::string version = "create origin version: struct validation:\n";
+  struct Case {
+    std::string path;
+    std::string config;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"liveness_settings.0.port",
+       albConfig(dataCenter("dc_a", "100"),
+                 R"(,"liveness_settings":[{"port":70000,"protocol":"HTTP","path":"/"}])"),
+       version + "Port: must be no greater than 65535"},
+      {"data_centers.0.latitude",
+       albConfig(R"({"latitude":200,"longitude":0,"continent":"EU","country":"DE",)"
+                 R"("origin_id":"dc_a","percent":100})"),
+       version + "DataCenters[0]: {\n\tLatitude: must be no greater than 180\n}"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.path);
+    api().Reset();
+    const Value config = r().Config(tc.config);
+    auto refused = r().ChangeWithUnknowns(r().Null(), WithUnknown(config, {tc.path}), config,
+                                          "known at apply");
+    EXPECT_FALSE(refused.planned.IsNull()) << "the plan with the value unknown passes";
+    EXPECT_EQ(Errors(refused.diags), std::vector<std::string>{tc.err});
+    EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+  }
+}
+
 // An edit of a stored load balancer known only at apply, where the stored value is the zero
 // value the unknown one reads as: the version is planned unknown, as the edit may make another.
 TEST_F(ApplicationLoadBalancer, EditKnownOnlyAtApply) {
