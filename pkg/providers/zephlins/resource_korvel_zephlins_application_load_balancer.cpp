@@ -209,8 +209,8 @@ Diagnostics resourceALBCreate(const base::Context& ctx, ResourceData* d, const s
   // Values unknown at plan are checked here, now that they are known.
   if (auto cerr = createRefusal(originID, record)) return sdk::diag::FromErr(cerr);
   if (auto lerr = validateLivenessHosts(op.Ctx(), op.API(), d)) return sdk::diag::FromErr(lerr);
-  // An origin of that id already exists (409) stays the platform's refusal, whatever it holds:
-  // nothing shows it is this resource's. One left without a version is taken over by an import.
+  // A create of an origin that exists (409) stays the platform's refusal, whatever the origin
+  // holds: nothing shows it is this resource's. One left without a version is imported.
   auto [origin, oerr] = op.API().CreateOrigin(op.Ctx(), {.OriginID = originID});
   if (oerr) return sdk::diag::FromErr(oerr);
   d->SetId(origin.OriginID);
