@@ -1,7 +1,9 @@
 // Every computed-only set of blocks in the whole provider keeps each distinct element the
 // platform lists: its element hash must cover every field. The default hash reads the settable
-// fields of a block that has any, every field of one that has none, so a block with both kinds
-// would lose elements that differ only in a computed one.
+// fields of a block that has any, every field of one that has none when the set itself is
+// declared computed and not optional, so a block with both kinds, or such a set nested in a
+// computed block without being declared computed, would lose elements that differ only in a
+// computed field.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +27,8 @@ void Walk(const std::map<std::string, Schema>& schemas, const std::string& path,
     bool computed_only = in_computed || (s.Computed && !s.Optional && !s.Required);
     if (computed_only && s.Type == sdk::schema::TypeSet && !s.Set) {
       sets.push_back(at);
+      // The every-field hash is for sets declared computed and not optional themselves.
+      if (!s.Computed || s.Optional || s.Required) out.push_back(at + " (not declared computed)");
       bool settable = false;
       for (const auto& [field, fs] : elem->Schema) settable |= fs.Optional || fs.Required;
       if (settable) {

@@ -342,6 +342,23 @@ TEST_F(FrameworkE2ETest, DataSourceReadsWithTheMeta) {
   EXPECT_EQ(s.GetAttr("result"), Value::String("q@https://example.test"));
 }
 
+// A block member with a computed field is unknown in the data source's plan: it keeps the nulls
+// of its configuration all the same.
+TEST_F(FrameworkE2ETest, DataSourceBlocksWithComputedFieldsKeepTheirNulls) {
+  Value cfg = V("fw_lookup", R"({"query":"q","filter":[{"name":"a"},{"name":"b","values":[]}]})");
+  auto [resp, err] =
+      plugin_->ReadDataSource({.type_name = "fw_lookup", .config = Enc("fw_lookup", cfg)});
+  ASSERT_EQ(err, nullptr);
+  ASSERT_FALSE(tf::HasError(resp.diagnostics)) << Diags(resp.diagnostics);
+  Value s = Dec("fw_lookup", resp.state);
+  ASSERT_EQ(s.GetAttr("filter").Length(), 2u);
+  for (const auto& f : s.GetAttr("filter").Elements()) {
+    EXPECT_EQ(f.GetAttr("matches"), Value::Int64(3));
+    EXPECT_EQ(f.GetAttr("values").IsNull(), f.GetAttr("name").AsString() == "a")
+        << f.GetAttr("name").AsString();
+  }
+}
+
 TEST_F(FrameworkE2ETest, ValidationReportsWithPaths) {
   struct Case {
     const char* name;
@@ -521,13 +538,20 @@ TEST_F(FrameworkE2ETest, NullAndTheZeroValueAreOneValueToAPlan) {
     expect_no_difference(after, config, "after the note's change");
   };
 
+  // An import, then the read that completes it, as Terraform makes them.
+  auto import_and_read = [&](const std::string& id) {
+    auto [imported, ierr] = plugin_->ImportResourceState({.type_name = t, .id = id});
+    EXPECT_EQ(ierr, nullptr);
+    EXPECT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
+    if (imported.imported_resources.size() != 1) return Value::Null(TypeOf(t));
+    const auto& ir = imported.imported_resources[0];
+    return Dec(t, Read(t, Dec(t, ir.state), ir.private_state).new_state);
+  };
+
   {
     SCOPED_TRACE("an import whose platform holds empty collections and answers no defaults");
-    auto [imported, ierr] = plugin_->ImportResourceState({.type_name = t, .id = "z1"});
-    ASSERT_EQ(ierr, nullptr);
-    ASSERT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
-    const auto& ir = imported.imported_resources[0];
-    Value state = Dec(t, Read(t, Dec(t, ir.state), ir.private_state).new_state);
+    Value state = import_and_read("z1");
+    ASSERT_FALSE(state.IsNull());
     for (const char* k : {"labels", "servers", "ports", "region", "weight", "enabled", "note"}) {
       EXPECT_TRUE(state.GetAttr(k).IsNull()) << k;
     }
@@ -555,11 +579,8 @@ TEST_F(FrameworkE2ETest, NullAndTheZeroValueAreOneValueToAPlan) {
   }
   {
     SCOPED_TRACE("an imported object, then a change of another attribute");
-    auto [imported, ierr] = plugin_->ImportResourceState({.type_name = t, .id = "z3"});
-    ASSERT_EQ(ierr, nullptr);
-    ASSERT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
-    const auto& ir = imported.imported_resources[0];
-    Value state = Dec(t, Read(t, Dec(t, ir.state), ir.private_state).new_state);
+    Value state = import_and_read("z3");
+    ASSERT_FALSE(state.IsNull());
     // Adding the blocks is a change; their empty collections then stay as the plan has them.
     Value config = zeros("z3", "null");
     Planned plan = Plan(t, state, config);

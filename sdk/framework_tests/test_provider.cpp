@@ -291,13 +291,28 @@ std::shared_ptr<Resource> Checks() {
 }
 
 std::shared_ptr<Resource> Lookup() {
+  Resource filter{.Schema = {
+                      {"name", {.Type = TypeString, .Required = true}},
+                      {"values", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                      {"matches", {.Type = TypeInt, .Computed = true}},
+                  }};
   return std::make_shared<Resource>(Resource{
       .Schema = {{"query", {.Type = TypeString, .Required = true}},
-                 {"result", {.Type = TypeString, .Computed = true}}},
+                 {"result", {.Type = TypeString, .Computed = true}},
+                 {"filter", {.Type = TypeSet, .Optional = true, .Elem = filter}}},
       .ReadContext =
           [](const base::Context&, ResourceData* d, const std::any& meta) {
             std::string q = d->Get("query").StringValue();
             d->SetId("lookup-" + q);
+            // Each filter comes back with its count and its values, empty where none were given.
+            AnyList filters;
+            for (const auto& f : d->Get("filter").SetValue().List()) {
+              AnyMap m = f.MapValue();
+              m["matches"] = Any(int64_t{3});
+              if (m["values"].IsNil()) m["values"] = Any(AnyList{});
+              filters.push_back(Any(std::move(m)));
+            }
+            if (auto err = d->Set("filter", Any(std::move(filters)))) return diag::FromErr(err);
             return diag::FromErr(d->Set("result", Any(q + "@" + Endpoint(meta))));
           },
   });

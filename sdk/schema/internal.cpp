@@ -517,15 +517,6 @@ bool HoldsCollections(const Resource& r) {
   return false;
 }
 
-bool IsZeroPrimitive(const Value& v) {
-  if (!v.IsKnown() || v.IsNull()) return false;
-  const Type& t = v.type();
-  if (t == Type::String()) return v.AsString().empty();
-  if (t == Type::Bool()) return !v.AsBool();
-  if (t == Type::Number()) return v.AsNumber().IsZero();
-  return false;
-}
-
 std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource& r, const Value& v,
                                         const Value& ref, bool primitives);
 
@@ -703,6 +694,15 @@ std::optional<Value> NullUnsetObject(const ResourceInfo& info, const Resource& r
 }
 
 }  // namespace
+
+bool IsZeroPrimitive(const Value& v) {
+  if (!v.IsKnown() || v.IsNull()) return false;
+  const Type& t = v.type();
+  if (t == Type::String()) return v.AsString().empty();
+  if (t == Type::Bool()) return !v.AsBool();
+  if (t == Type::Number()) return v.AsNumber().IsZero();
+  return false;
+}
 
 Value NullUnsetCollections(const ResourceInfo& info, const Resource& r, const Value& v) {
   auto kept = NullUnsetObject(info, r, v);

@@ -93,6 +93,8 @@ values::Value KeepNullness(const ResourceInfo& info, const Resource& r, const va
 // null, at any depth: what an import holds, where nothing says such a collection was set.
 values::Value NullUnsetCollections(const ResourceInfo& info, const Resource& r,
                                    const values::Value& v);
+// A known text, number or bool that holds its type's zero value: the empty text, 0 or false.
+bool IsZeroPrimitive(const values::Value& v);
 // An object of the layout with every attribute null (blocks empty).
 values::Value EmptyObject(const ResourceInfo& info, const Resource& r);
 // Null of a schema's type, or an empty collection for blocks.

@@ -35,21 +35,11 @@ std::string ZeroText(const Schema& s) {
   }
 }
 
-// The zero value of a primitive's type: the empty text, 0 or false.
-bool IsZeroValue(const Value& v) {
-  if (!v.IsKnown() || v.IsNull()) return false;
-  const Type& t = v.type();
-  if (t == Type::String()) return v.AsString().empty();
-  if (t == Type::Bool()) return !v.AsBool();
-  if (t == Type::Number()) return v.AsNumber().IsZero();
-  return false;
-}
-
 // The diff sees a null and the zero value of an attribute's type as one value, so an existing
 // object's null stays where the plan would set the zero value, as a stored zero stays where the
 // configuration leaves the attribute out. A computed attribute's null is the platform's to fill.
 bool KeepsNull(const Schema& s, const Value& prior, const Value& cand, bool fresh) {
-  return !fresh && !s.Computed && prior.IsKnown() && prior.IsNull() && IsZeroValue(cand);
+  return !fresh && !s.Computed && prior.IsKnown() && prior.IsNull() && IsZeroPrimitive(cand);
 }
 
 std::string CountText(const Value& v) {

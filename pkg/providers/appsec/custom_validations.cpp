@@ -48,6 +48,12 @@ Diagnostics validateWithSnarvActions(const Any& value, const sdk::values::Path& 
       name);
 }
 
+bool plannedWhollyKnown(const sdk::schema::ResourceDiff& d, std::string_view key) {
+  const sdk::values::Value plan = d.GetRawPlan();
+  const sdk::values::Value* v = plan.FindAttr(key);
+  return !v || v->IsWhollyKnown();
+}
+
 base::error VerifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDiff* d,
                               const std::any& meta) {
   auto op = beginOperation(ctx, meta, "VerifyIDUnchanged");
@@ -55,7 +61,7 @@ base::error VerifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDif
     if (op) op.Log().Error(text);
   };
 
-  if (d->HasChange("config_id")) {
+  if (d->HasChange("config_id") && d->NewValueKnown("config_id")) {
     auto [prior, planned] = d->GetChange("config_id");
     const int64_t* old_id = prior.AsInt();
     const int64_t* new_id = planned.AsInt();
