@@ -48,12 +48,6 @@ Diagnostics validateWithSnarvActions(const Any& value, const sdk::values::Path& 
       name);
 }
 
-bool plannedWhollyKnown(const sdk::schema::ResourceDiff& d, std::string_view key) {
-  const sdk::values::Value plan = d.GetRawPlan();
-  const sdk::values::Value* v = plan.FindAttr(key);
-  return !v || v->IsWhollyKnown();
-}
-
 base::error VerifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDiff* d,
                               const std::any& meta) {
   auto op = beginOperation(ctx, meta, "VerifyIDUnchanged");

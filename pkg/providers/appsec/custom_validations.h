@@ -24,10 +24,6 @@ sdk::diag::Diagnostics ValidateActions(const sdk::schema::Any& value,
 sdk::diag::Diagnostics validateWithSnarvActions(const sdk::schema::Any& value,
                                                 const sdk::values::Path& path);
 
-// Whether the planned value of a top-level attribute holds nothing unknown (an element of a set
-// may be unknown while the set is not).
-bool plannedWhollyKnown(const sdk::schema::ResourceDiff& d, std::string_view key);
-
 // Refuses a change of `config_id` or `security_policy_id` of a resource that already exists; a
 // value still unknown passes, and the plan Terraform makes at apply judges it once known.
 base::error VerifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDiff* d,

@@ -128,7 +128,7 @@ base::error verifyHostNotInBothLists(const base::Context&, sdk::schema::Resource
                                      const std::any&) {
   // A list that takes hosts made in the same apply is judged by the plan Terraform makes at
   // apply, once they are known.
-  if (!plannedWhollyKnown(*d, "protected_hosts") || !plannedWhollyKnown(*d, "evaluated_hosts")) {
+  if (!d->NewValueWhollyKnown("protected_hosts") || !d->NewValueWhollyKnown("evaluated_hosts")) {
     return nullptr;
   }
   auto [lists, err] = readHostLists(d);

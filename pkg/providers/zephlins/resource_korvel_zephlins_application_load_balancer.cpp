@@ -313,19 +313,9 @@ const std::vector<std::string>& versionFields() {
   return fields;
 }
 
-// Whether the planned value is known to its last element; a value known only at apply reads
-// as its zero value here, which says nothing of what it will be.
-bool whollyKnown(ResourceDiff* d, const std::string& key) {
-  const sdk::values::Value* v = d->GetRawPlan().FindAttr(key);
-  return !v || v->IsWhollyKnown();
-}
-
-// Whether the plan may change any of the attributes: a value still unknown may, even where its
-// zero value reads as the stored one.
 bool mayChange(ResourceDiff* d, const std::vector<std::string>& keys) {
-  return std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
-    return d->HasChange(key) || !whollyKnown(d, key);
-  });
+  return std::any_of(keys.begin(), keys.end(),
+                     [&](const std::string& key) { return tf::MayChange(*d, key); });
 }
 
 // The stored version; 0 for a load balancer whose version is still to be made.
@@ -355,8 +345,8 @@ base::error ensureRequestsPass(const base::Context&, ResourceDiff* d, const std:
   const int64_t version = creating ? 0 : storedVersion(d);
   if (!creating && version != 0 && !mayChange(d, versionFields())) return nullptr;
   zc::LoadBalancerVersion record = getLoadBalancerVersion(d);
-  if (!whollyKnown(d, "data_centers")) record.DataCenters.clear();
-  if (!whollyKnown(d, "liveness_settings")) record.LivenessSettings.reset();
+  if (!d->NewValueWhollyKnown("data_centers")) record.DataCenters.clear();
+  if (!d->NewValueWhollyKnown("liveness_settings")) record.LivenessSettings.reset();
   if (creating) {
     if (!d->NewValueKnown("origin_id")) {
       return zc::CheckCreateLoadBalancerVersion({.LoadBalancerVersion = std::move(record)});
@@ -377,7 +367,7 @@ constexpr double kPercentTolerance = 1e-6;
 
 base::error ensureTotalPercentageSum(const base::Context&, ResourceDiff* d, const std::any&) {
   // Any part unknown may change the total: a percent, or a field that makes two elements one.
-  if (!whollyKnown(d, "data_centers")) return nullptr;
+  if (!d->NewValueWhollyKnown("data_centers")) return nullptr;
   const Any all = d->Get("data_centers");
   if (!all.AsSet() || all.SetValue().Len() == 0) return nullptr;
   std::vector<double> percents;

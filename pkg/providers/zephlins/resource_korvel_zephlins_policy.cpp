@@ -321,18 +321,13 @@ bool diffSuppressMatchRules(const std::string&, const std::string& oldValue,
   return diffMatchRules(oldValue, newValue);
 }
 
-// A value known only at apply reads as its zero value here, and may still change.
-bool mayChange(ResourceDiff* d, const char* key) {
-  return d->HasChange(key) || !d->NewValueKnown(key);
-}
-
 base::error EnforcePolicyVersionChange(const base::Context&, ResourceDiff* d, const std::any&) {
   // A new description or format writes the version, and the warnings come from that write.
-  if (mayChange(d, "description") || mayChange(d, "match_rule_format")) {
+  if (tf::MayChange(*d, "description") || tf::MayChange(*d, "match_rule_format")) {
     if (auto err = d->SetNewComputed("warnings")) return err;
   }
   for (const char* key : {"name", "description", "zephlin_id", "match_rule_format", "version"}) {
-    if (mayChange(d, key)) return d->SetNewComputed("version");
+    if (tf::MayChange(*d, key)) return d->SetNewComputed("version");
   }
   return nullptr;
 }
