@@ -137,6 +137,16 @@ TEST_P(GroupResources, RoleGrantsCompareAsAMultiset) {
   EXPECT_EQ(got[0].RawQuery, "actions=false&grantedRoles=true&users=false");
 
   r.ExpectNoChange(state, r.Config(config("ops", "[2,1,3]")), "other order");
+  {
+    // A role granted by another resource of the same apply is unknown at plan; known, the
+    // grants are the same in another order, and nothing changes.
+    const Value same = r.Config(config("ops", "[1,2,3]"));
+    auto out = r.ChangeWithUnknowns(state, korvel::testing::WithUnknown(same, {"granted_roles.0"}),
+                                    same, "one granted role unknown at plan");
+    EXPECT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
+    EXPECT_TRUE(out.planned.GetAttr("granted_roles").IsUnknown());
+    EXPECT_EQ(out.state, state);
+  }
   // Duplicates count, and a role added shows; the update sends everything.
   state = r.Run({{.name = "duplicate", .config = config("ops", "[1,1,3]")}}, state);
   EXPECT_EQ(fake_.RoleOf(4294967296)->granted, (std::vector<int64_t>{1, 1, 3}));
