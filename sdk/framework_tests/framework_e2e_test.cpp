@@ -613,6 +613,17 @@ TEST_F(FrameworkE2ETest, ValuesUnknownAtPlanStayUnknown) {
   Planned change = Plan(t, state, at_plan);
   EXPECT_TRUE(change.value.GetAttr("ports").IsUnknown());
   EXPECT_TRUE(change.value.GetAttr("note").IsUnknown());
+  // One port unknown in a list its suppressor takes in any order: planned as configured, the
+  // known port would be [1] where the final plan, finding the same ports, keeps the stored
+  // order. Only the whole list unknown holds for both.
+  Value reordered = V(t, R"({"name":"u1","ports":[443,80],"note":"n"})");
+  Value one_unknown = reordered.WithAttr(
+      "ports", Value::List(Type::Number(), {Value::Int64(443), Value::Unknown(Type::Number())}));
+  Planned partly = Plan(t, state, one_unknown);
+  EXPECT_TRUE(partly.value.GetAttr("ports").IsUnknown());
+  Planned final_reordered = Plan(t, state, reordered);
+  EXPECT_EQ(final_reordered.value, state) << "the same ports in another order";
+  EXPECT_EQ(Join(CheckFinalPlan(Block(t), partly.value, final_reordered.value)), "");
 }
 
 // A new member of a set of blocks with a computed field is planned with that field unknown, so

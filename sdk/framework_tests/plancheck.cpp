@@ -113,6 +113,9 @@ void CheckPlanBlock(const tf::Block& block, const Value& prior, const Value& con
     if (Present(prior) && n.IsNull() && p.IsNull() && IsZeroValue(c)) continue;
     if (a.computed && !a.optional) continue;
     if (c.IsNull() && a.computed) continue;
+    // Unknown where the configuration holds an unknown: known at the apply, as the
+    // configuration is (tolerated from the legacy type system).
+    if (n.IsUnknown() && !c.IsWhollyKnown()) continue;
     if (c.IsNull()) {
       out.push_back(base::Sprintf("%s: planned value %s for a non-computed attribute", Where(ap),
                                   n.String()));

@@ -1,5 +1,6 @@
 // A provider for the framework's end-to-end tests only (never shipped): each attribute and
 // hook exercises one feature of the framework, over an in-memory backend.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -401,6 +402,21 @@ base::Result<ResourceDataList> ShapesImport(const base::Context& ctx,
   return {ResourceDataList{d}, nullptr};
 }
 
+bool SamePortsInAnyOrder(const std::string&, const std::string& o, const std::string& n,
+                         ResourceData* d) {
+  auto [before, after] = d->GetChange("ports");
+  const AnyList* b = before.AsList();
+  const AnyList* a = after.AsList();
+  if (!b || !a || b->size() != a->size()) return o == n;
+  auto sorted = [](const AnyList& l) {
+    std::vector<int64_t> out;
+    for (const auto& e : l) out.push_back(e.AsInt() ? e.IntValue() : 0);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  return sorted(*b) == sorted(*a) || o == n;
+}
+
 std::shared_ptr<Resource> ShapesResource() {
   Resource target{.Schema = {
                       {"host", {.Type = TypeString, .Required = true}},
@@ -429,12 +445,12 @@ std::shared_ptr<Resource> ShapesResource() {
               {"marker", {.Type = TypeSet, .Optional = true, .Elem = marker}},
               {"labels", {.Type = TypeMap, .Optional = true, .Elem = TypeString}},
               {"servers", {.Type = TypeSet, .Optional = true, .Elem = TypeString}},
-              // A suppressor that judges only equal texts alike, as a product's fallback does.
+              // Ports in any order are the same ports; otherwise equal texts are alike, as a
+              // product's fallback judges them.
               {"ports",
                {.Type = TypeList,
                 .Optional = true,
-                .DiffSuppressFunc = [](const std::string&, const std::string& o,
-                                       const std::string& n, ResourceData*) { return o == n; },
+                .DiffSuppressFunc = SamePortsInAnyOrder,
                 .Elem = TypeInt}},
               {"target",
                {.Type = TypeList,

@@ -298,6 +298,9 @@ class Planner {
     Chain c = With(chain, s);
     if (config.IsUnknown()) return UnknownCollection(s, path, set_path);
     if (KeepsNullCollection(s, prior, config, fresh)) return prior;
+    // A suppressor judges a list as a whole (in any order, say), so with an element still
+    // unknown no planned order holds once it is known: the list is known at the apply.
+    if (d_ && !c.empty() && !config.IsWhollyKnown()) return UnknownCollection(s, path, set_path);
     if (!IsSet(s, config)) return Unset(s, count_key, path, set_path, prior, config, chain, fresh);
 
     const Type& elem_type = TypeOf(s).ElementType();

@@ -67,6 +67,12 @@ bool ResourceDiff::NewValueKnown(std::string_view key) {
   return !detail::ValueAt(*info_, plan_, target).IsUnknown();
 }
 
+bool ResourceDiff::NewValueWhollyKnown(std::string_view key) {
+  auto [target, err] = detail::ParseKey(*info_, key);
+  if (err) return true;
+  return detail::ValueAt(*info_, plan_, target).IsWhollyKnown();
+}
+
 base::error ResourceDiff::CheckComputed(std::string_view key, std::string_view caller, bool nested,
                                         const Schema** out) const {
   const Schema* s = nullptr;

@@ -37,6 +37,9 @@ class ResourceDiff : public Fetcher {
   bool HasChanges(const std::vector<std::string>& keys);
   // False while the planned value at the key is unknown (known only after apply).
   bool NewValueKnown(std::string_view key);
+  // False while anything inside the planned value at the key is unknown: a list or set can be
+  // known while one of its elements, or an element's field, is not.
+  bool NewValueWhollyKnown(std::string_view key);
   // The identifier of the prior state; empty while the resource is being created.
   std::string Id() const { return id_; }
 

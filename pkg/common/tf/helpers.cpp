@@ -120,4 +120,8 @@ sdk::schema::SchemaDiffSuppressFunc ComposeDiffSuppress(
   };
 }
 
+bool MayChange(sdk::schema::ResourceDiff& d, std::string_view key) {
+  return d.HasChange(key) || !d.NewValueWhollyKnown(key);
+}
+
 }  // namespace tf

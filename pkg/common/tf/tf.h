@@ -172,6 +172,10 @@ sdk::schema::SchemaDiffSuppressFunc FieldPrefixSuppress(std::string prefix);
 sdk::schema::SchemaDiffSuppressFunc ComposeDiffSuppress(
     std::vector<sdk::schema::SchemaDiffSuppressFunc> suppressors);
 
+// Whether a plan may change the attribute: it changes, or its planned value is not wholly known
+// yet (an unknown value reads as its zero value, which can look like the stored one).
+bool MayChange(sdk::schema::ResourceDiff& d, std::string_view key);
+
 // The address the rule-format validators point to.
 inline constexpr std::string_view RuleFormatDocumentationURL =
     "https://techdocs.korvel.com/vobo/reference/api-versioning";

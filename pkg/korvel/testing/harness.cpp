@@ -582,6 +582,12 @@ ResourceHarness::Outcome ResourceHarness::ChangeWithUnknowns(const Value& prior,
   if (!final_plan.errors().empty()) return out;
   auto problems = fw::CheckFinalPlan(block_, first.value, final_plan.value);
   EXPECT_TRUE(problems.empty()) << name << ": inconsistent final plan:\n" << JoinLines(problems);
+  // The host refuses a final plan whose action differs from the first's, but for an update
+  // that turns out to change nothing, which it then does not apply.
+  EXPECT_TRUE(final_plan.resp.requires_replace.empty())
+      << name << ": the final plan replaces what the first plan changed in place";
+  if (!final_plan.resp.requires_replace.empty()) return out;
+  if (!prior.IsNull() && final_plan.value == prior) return out;
   auto applied = Apply(prior, final_plan, config, name);
   append(out.diags, applied.diagnostics);
   out.state = Decode(applied.new_state);

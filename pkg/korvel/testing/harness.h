@@ -260,9 +260,10 @@ class ResourceHarness {
   // An apply as Terraform runs one whose configuration takes values made in the same apply:
   // the plan of `at_plan` (the configuration with those values unknown), judged by the host's
   // rules; then the final plan of `config` (the values known), which must keep every value the
-  // first plan knew (the host's "Provider produced inconsistent final plan"), and the apply of
-  // the final plan, judged against it. `planned` is the first plan. It stops at the first
-  // error, as Change does.
+  // first plan knew and replace nothing the first plan changed in place (the host's "Provider
+  // produced inconsistent final plan"), and the apply of the final plan, judged against it,
+  // unless it changes nothing. `planned` is the first plan. It stops at the first error, as
+  // Change does.
   Outcome ChangeWithUnknowns(const Value& prior, const Value& at_plan, const Value& config,
                              const std::string& name);
   // A destroy: plan to null and apply.

@@ -55,7 +55,7 @@ base::error VerifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDif
     if (op) op.Log().Error(text);
   };
 
-  if (d->HasChange("config_id")) {
+  if (d->HasChange("config_id") && d->NewValueKnown("config_id")) {
     auto [prior, planned] = d->GetChange("config_id");
     const int64_t* old_id = prior.AsInt();
     const int64_t* new_id = planned.AsInt();

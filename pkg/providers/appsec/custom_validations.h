@@ -24,7 +24,8 @@ sdk::diag::Diagnostics ValidateActions(const sdk::schema::Any& value,
 sdk::diag::Diagnostics validateWithSnarvActions(const sdk::schema::Any& value,
                                                 const sdk::values::Path& path);
 
-// Refuses a change of `config_id` or `security_policy_id` of a resource that already exists.
+// Refuses a change of `config_id` or `security_policy_id` of a resource that already exists; a
+// value still unknown passes, and the plan Terraform makes at apply judges it once known.
 base::error VerifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDiff* d,
                               const std::any& meta);
 

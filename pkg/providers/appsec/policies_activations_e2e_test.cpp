@@ -25,6 +25,7 @@ using korvel::testing::ResourceHarness;
 using korvel::testing::Str;
 using korvel::testing::Texts;
 using nlohmann::json;
+using sdk::values::Value;
 using testing::FakeAppsec;
 using testing::FakePoliciesActivations;
 
@@ -420,6 +421,16 @@ TEST_F(PoliciesActivations, VersionNotesWrittenReadAndForgotten) {
       "update to empty");
   ASSERT_EQ(Errors(emptied.diags), std::vector<std::string>{});
   EXPECT_EQ(bodyOf("PUT", path), R"({"notes":""})");
+  // A note taken from a resource made in the same apply reads as the empty note at plan: the
+  // table is still planned unknown.
+  const Value second =
+      notes.Config(base::Sprintf(R"({"config_id":%d,"version_notes":"second cut"})", config));
+  auto renoted = notes.ChangeWithUnknowns(emptied.state,
+                                          korvel::testing::WithUnknown(second, {"version_notes"}),
+                                          second, "unknown note");
+  ASSERT_EQ(Errors(renoted.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(renoted.planned, "output_text"), "<unknown>");
+  EXPECT_NE(Str(renoted.state, "output_text").find("second cut"), std::string::npos);
   api().Reset();
   auto refused = notes.Change(
       notes.Null(), notes.Config(base::Sprintf(R"({"config_id":%d,"version_notes":""})", config)),

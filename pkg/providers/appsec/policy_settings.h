@@ -65,8 +65,9 @@ base::Result<PolicyAt> policyOfDataSource(const base::Context& ctx, sdk::schema:
 sdk::schema::Schema oneOfText(std::string_view description, std::vector<std::string> values,
                               bool required);
 
-// The attributes that the platform works out anew when any of the inputs changes, planned as
-// known only after the apply (the read after a write would otherwise contradict the plan).
+// The attributes that the platform works out anew when any of the inputs changes (or is still
+// unknown), planned as known only after the apply (the read after a write would otherwise
+// contradict the plan).
 sdk::schema::CustomizeDiffFunc recomputedWhenChanged(std::vector<std::string> inputs,
                                                      std::vector<std::string> computed);
 

@@ -451,6 +451,66 @@ TEST_F(PolicySettings, ThePolicyOfAnExistingSettingCannotChange) {
                 kPolicySettingsPolicy)});
 }
 
+// An identifying value taken from a resource made in the same apply is unknown at plan: the
+// plan passes, and the plan made at apply judges it once known, with the same refusal.
+TEST_F(PolicySettings, IdentifyingValuesUnknownAtPlanAreJudgedAtApply) {
+  int id = addPolicy({.endpointActions = {{5678, "none"}, {9012, "none"}}});
+  struct Case {
+    std::string resource, created, changed, unknown, error;
+  } cases[] = {
+      {"penalty_box", config(id, R"(,"penalty_box_protection":true,"penalty_box_action":"deny")"),
+       base::Sprintf(
+           R"({"config_id":%d,"security_policy_id":"%s","penalty_box_protection":true,"penalty_box_action":"deny"})",
+           id + 1, kPolicySettingsPolicy),
+       "config_id",
+       base::Sprintf(
+           "config_id value %d specified in configuration differs from resource ID's value %d",
+           id + 1, id)},
+      {"api_request_constraints", config(id, R"(,"api_endpoint_id":5678,"action":"deny")"),
+       config(id, R"(,"api_endpoint_id":9012,"action":"deny")"), "api_endpoint_id",
+       "api_endpoint_id value 9012 specified in configuration differs from resource ID's value "
+       "5678"},
+  };
+  for (const auto& c : cases) {
+    ResourceHarness& r = resource(c.resource);
+    auto created = r.Change(r.Null(), r.Config(c.created), c.resource + " create");
+    ASSERT_EQ(Errors(created.diags), std::vector<std::string>{}) << c.resource;
+    const Value same = r.Config(c.created);
+    auto kept = r.ChangeWithUnknowns(created.state, korvel::testing::WithUnknown(same, {c.unknown}),
+                                     same, c.resource + " the same value");
+    EXPECT_EQ(Errors(kept.diags), std::vector<std::string>{}) << c.resource;
+    EXPECT_EQ(Str(kept.planned, c.unknown), "<unknown>") << c.resource;
+    EXPECT_EQ(Str(kept.state, c.unknown), Str(created.state, c.unknown)) << c.resource;
+
+    api().Reset();
+    const Value other = r.Config(c.changed);
+    auto moved =
+        r.ChangeWithUnknowns(created.state, korvel::testing::WithUnknown(other, {c.unknown}), other,
+                             c.resource + " another value");
+    EXPECT_FALSE(moved.planned.IsNull()) << c.resource << ": the plan with the value unknown";
+    EXPECT_EQ(Errors(moved.diags), std::vector<std::string>{c.error}) << c.resource;
+    EXPECT_EQ(writes(), std::vector<std::string>{}) << c.resource;
+  }
+}
+
+// Settings the platform works out again after a write follow an input unknown at plan as they
+// follow a changed one: the mode after an upgrade whose type was left out before.
+TEST_F(PolicySettings, RecomputedSettingsFollowAnInputUnknownAtPlan) {
+  ResourceHarness& r = resource("rule_upgrade");
+  int id = addPolicy({.mode = "QMV_MANUAL"});
+  auto created = r.Change(r.Null(), r.Config(config(id)), "create");
+  ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
+  ASSERT_EQ(Str(created.state, "mode"), "QMV_MANUAL");
+
+  const Value typed = r.Config(config(id, R"(,"upgrade_mode":"QMV_AUTO")"));
+  auto upgraded = r.ChangeWithUnknowns(
+      created.state, korvel::testing::WithUnknown(typed, {"upgrade_mode"}), typed, "with type");
+  ASSERT_EQ(Errors(upgraded.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(upgraded.planned, "mode"), "<unknown>");
+  EXPECT_EQ(Str(upgraded.state, "mode"), "QMV_AUTO");
+  r.ExpectNoChange(upgraded.state, typed, "after the type");
+}
+
 TEST_F(PolicySettings, ThreatIntelligenceOnAndOff) {
   ResourceHarness& r = resource("threat_intel");
   int id = addPolicy();

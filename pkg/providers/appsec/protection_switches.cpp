@@ -107,10 +107,11 @@ Diagnostics writeSwitch(const ProtectionSwitch& m, const base::Context& ctx, Res
 }
 
 // The table shows the switch, so a planned change of it leaves the table unknown until applied;
-// a plan that kept the old table would be contradicted by the apply.
+// a plan that kept the old table would be contradicted by the apply. A switch still unknown
+// (which reads as off) may change it too.
 base::error tableFollowsSwitch(const base::Context&, sdk::schema::ResourceDiff* d,
                                const std::any&) {
-  if (d->Id().empty() || !d->HasChange("enabled")) return nullptr;
+  if (d->Id().empty() || (!d->HasChange("enabled") && d->NewValueKnown("enabled"))) return nullptr;
   return d->SetNewComputed("output_text");
 }
 

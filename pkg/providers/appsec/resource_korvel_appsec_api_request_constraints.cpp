@@ -162,10 +162,13 @@ Diagnostics resourceAPIRequestConstraintsDelete(const base::Context& ctx, Resour
 
 // The endpoint is part of the identity: an update would write the action of the endpoint the
 // identifier names and keep that endpoint, whatever the configuration says, so a change is
-// refused at plan time as the configuration and policy are.
+// refused at plan time as the configuration and policy are (once known: an endpoint made in the
+// same apply is judged by the plan Terraform makes at apply).
 base::error verifyEndpointUnchanged(const base::Context&, sdk::schema::ResourceDiff* d,
                                     const std::any&) {
-  if (d->Id().empty() || !d->HasChange("api_endpoint_id")) return nullptr;
+  if (d->Id().empty() || !d->HasChange("api_endpoint_id") || !d->NewValueKnown("api_endpoint_id")) {
+    return nullptr;
+  }
   auto [prior, planned] = d->GetChange("api_endpoint_id");
   return base::Errorf("%s value %d specified in configuration differs from resource ID's value %d",
                       "api_endpoint_id", planned.IntValue(), prior.IntValue());

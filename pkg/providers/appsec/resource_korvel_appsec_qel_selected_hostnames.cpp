@@ -126,6 +126,11 @@ Diagnostics resourceQELSelectedHostnamesDelete(const base::Context&, ResourceDat
 
 base::error verifyHostNotInBothLists(const base::Context&, sdk::schema::ResourceDiff* d,
                                      const std::any&) {
+  // A list that takes hosts made in the same apply is judged by the plan Terraform makes at
+  // apply, once they are known.
+  if (!d->NewValueWhollyKnown("protected_hosts") || !d->NewValueWhollyKnown("evaluated_hosts")) {
+    return nullptr;
+  }
   auto [lists, err] = readHostLists(d);
   if (err) return err;
   if (lists.protectedHosts.empty() && lists.evaluatedHosts.empty()) {

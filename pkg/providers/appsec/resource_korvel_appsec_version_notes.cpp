@@ -97,7 +97,9 @@ Diagnostics resourceVersionNotesDelete(const base::Context&, ResourceData*, cons
 base::error verifyIDUnchangedAndNewNotes(const base::Context& ctx, sdk::schema::ResourceDiff* d,
                                          const std::any& m) {
   if (auto err = VerifyIDUnchanged(ctx, d, m)) return err;
-  if (!d->Id().empty() && d->HasChange("version_notes")) return d->SetNewComputed("output_text");
+  if (!d->Id().empty() && (d->HasChange("version_notes") || !d->NewValueKnown("version_notes"))) {
+    return d->SetNewComputed("output_text");
+  }
   return nullptr;
 }
 

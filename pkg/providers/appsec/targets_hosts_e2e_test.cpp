@@ -632,6 +632,63 @@ TEST_F(TargetsHosts, ProtectorHostnamesLife) {
   EXPECT_TRUE(api().Sent().empty()) << JoinLines(api().Sent());
 }
 
+// Lists taken from resources made in the same apply are unknown at plan: the plan passes, and
+// the plan made at apply, with them known, refuses what the plan would have refused.
+TEST_F(TargetsHosts, ProtectorHostnamesUnknownAtPlan) {
+  const int cfg = add();
+  ResourceHarness& qel = resource(kQEL);
+  const std::string both_lists =
+      R"(,"protected_hosts":["a.example.test"],"evaluated_hosts":["e.example.test"])";
+  const Value config = qel.Config(qelConfig(cfg, both_lists));
+  auto created = qel.ChangeWithUnknowns(
+      qel.Null(), korvel::testing::WithUnknown(config, {"protected_hosts", "evaluated_hosts"}),
+      config, "create");
+  ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(created.planned, "protected_hosts"), "<unknown>");
+  EXPECT_EQ(Str(created.planned, "evaluated_hosts"), "<unknown>");
+  EXPECT_EQ(Texts(created.state, "protected_hosts"), std::vector<std::string>{"a.example.test"});
+  EXPECT_EQ(Texts(created.state, "evaluated_hosts"), std::vector<std::string>{"e.example.test"});
+  EXPECT_EQ(objects().Policy(cfg, 1, kTargetsHostsPolicy).evaluatedHosts,
+            std::vector<std::string>{"e.example.test"});
+  qel.ExpectNoChange(created.state, config, "after create");
+
+  const std::string both_empty = "protected_hostnames and evaluated_hostnames cannot both be empty";
+  struct Refusal {
+    std::string name, lists;
+    std::vector<std::string> unknown;
+    std::string error;
+  } refusals[] = {
+      {"both lists empty",
+       R"(,"protected_hosts":[],"evaluated_hosts":[])",
+       {"protected_hosts", "evaluated_hosts"},
+       both_empty},
+      {"one list unknown, the other left out",
+       R"(,"protected_hosts":[])",
+       {"protected_hosts"},
+       both_empty},
+      // Unknown hosts are no empty text that both lists hold.
+      {"one unknown host in each list",
+       R"(,"protected_hosts":["b.example.test"],"evaluated_hosts":["b.example.test"])",
+       {"protected_hosts.0", "evaluated_hosts.0"},
+       "host b.example.test cannot be in both protected_hosts and evaluated_hosts lists"},
+  };
+  for (const auto& r : refusals) {
+    for (const bool update : {false, true}) {
+      api().Reset();
+      const Value wrong = qel.Config(qelConfig(cfg, r.lists));
+      const std::string name = r.name + (update ? " (update)" : " (create)");
+      auto out =
+          qel.ChangeWithUnknowns(update ? created.state : qel.Null(),
+                                 korvel::testing::WithUnknown(wrong, r.unknown), wrong, name);
+      EXPECT_FALSE(out.planned.IsNull()) << name << ": the plan with the values unknown passes";
+      EXPECT_EQ(Errors(out.diags), std::vector<std::string>{r.error}) << name;
+      EXPECT_TRUE(api().Sent().empty()) << name << ": " << JoinLines(api().Sent());
+    }
+  }
+  EXPECT_EQ(objects().Policy(cfg, 1, kTargetsHostsPolicy).evaluatedHosts,
+            std::vector<std::string>{"e.example.test"});
+}
+
 TEST_F(TargetsHosts, ProtectorHostnamesChangeOfAnActiveVersionGoesToAClone) {
   const int cfg = add();
   objects().SetPolicy(cfg, 1, kTargetsHostsPolicy, {{"a.example.test"}, {}});

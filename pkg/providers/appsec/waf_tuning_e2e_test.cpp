@@ -185,6 +185,27 @@ TEST_F(WAFTuning, EachSwitchOnAndOff) {
   }
 }
 
+// A switch taken from a resource made in the same apply reads as off at plan, as a switch that
+// is off does: the table it shows is still planned unknown.
+TEST_F(WAFTuning, ASwitchUnknownAtPlanLeavesTheTableUnknown) {
+  int config = newPolicy();
+  ResourceHarness& r = resource("korvel_appsec_rate_protection");
+  auto config_of = [&](bool on) {
+    return r.Config(base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"enabled":%t})",
+                                  config, kWafTuningPolicy, on));
+  };
+  auto off = r.Change(r.Null(), config_of(false), "off");
+  ASSERT_EQ(Errors(off.diags), std::vector<std::string>{});
+
+  auto on = r.ChangeWithUnknowns(
+      off.state, korvel::testing::WithUnknown(config_of(true), {"enabled"}), config_of(true), "on");
+  ASSERT_EQ(Errors(on.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(on.planned, "output_text"), "<unknown>");
+  EXPECT_EQ(Str(on.state, "enabled"), "true");
+  EXPECT_TRUE(waf().Switch(config, kWafTuningPolicy, "applyRateControls"));
+  r.ExpectNoChange(on.state, config_of(true), "after on");
+}
+
 TEST_F(WAFTuning, SwitchIdentifiers) {
   int config = newPolicy();
   waf().SetSwitch(config, kWafTuningPolicy, "applyRateControls", true);

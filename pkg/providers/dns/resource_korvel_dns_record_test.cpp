@@ -234,26 +234,30 @@ TEST_P(Record, ConflictsAreRetriedAndChecksSendNothing) {
                  .error = "invalid ID for Zone Import: ex.com-a.ex.com-A-abc"}});
 }
 
+// Appended rather than chained: GCC 12 at -O3 takes `"c" + std::to_string(i)` in a unity
+// batch for a copy past an array's end.
+std::string serialisedHost(int i) {
+  std::string host = "c";
+  host.append(std::to_string(i)).append(".ex.com");
+  return host;
+}
+
 TEST_P(Record, WritesOfOneTypeAreSerialised) {
   fake().SetWriteDelay(40);
   std::vector<std::thread> threads;
   for (int i = 0; i < 3; ++i) {
     threads.emplace_back([i] {
-      // Appended rather than chained: GCC 12 at -O3 takes `"..." + std::to_string(i)` in a
-      // unity batch for a read past an array's end.
-      std::string n = std::to_string(i);
-      std::string host = "c";
-      host.append(n).append(".ex.com");
       std::string step = "create ";
-      step.append(n);
-      auto config = record().Config(recordConfig(host, "CNAME", R"("target":["host.ex.com"])"));
+      step.append(std::to_string(i));
+      auto config =
+          record().Config(recordConfig(serialisedHost(i), "CNAME", R"("target":["host.ex.com"])"));
       record().PlanAndApply(record().Null(), config, step);
     });
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(fake().MostWritesInFlight(), 1);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(fake().RecordSet("ex.com", "c" + std::to_string(i) + ".ex.com", "CNAME"));
+    EXPECT_TRUE(fake().RecordSet("ex.com", serialisedHost(i), "CNAME"));
   }
 }
 

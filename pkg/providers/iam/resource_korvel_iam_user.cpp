@@ -142,9 +142,11 @@ base::error checkAuthGrantsJS(ResourceDiff* d) {
 }
 
 // The lock status follows a changed lock: the plan says what the read after the update finds.
+// A lock not known yet reads as false, which may be no change; the status is then unknown too.
 base::error planLockStatus(ResourceDiff* d) {
-  if (d->Id().empty() || !d->HasChange("lock")) return nullptr;
+  if (d->Id().empty()) return nullptr;
   if (!d->NewValueKnown("lock")) return d->SetNewComputed("is_locked");
+  if (!d->HasChange("lock")) return nullptr;
   return d->SetNew("is_locked", d->Get("lock"));
 }
 

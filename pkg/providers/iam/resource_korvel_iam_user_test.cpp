@@ -189,6 +189,24 @@ TEST_P(UserResource, CreatedWithGrantsUpdatedImportedDestroyed) {
   r().Run({{.name = "gone", .import_id = "F-CO-1", .error = "failed to fetch user: get user: "}});
 }
 
+// A lock taken from another resource made in the same apply is unknown at plan, and reads as
+// false there: the lock status is planned unknown even over an unlocked user.
+TEST_P(UserResource, ALockUnknownAtPlan) {
+  Value state = r().Run({{.name = "create", .config = userConfig()}});
+  for (bool lock : {true, false}) {
+    SCOPED_TRACE(lock);
+    const Value config = r().Config(userConfig({{"lock", lock}}));
+    auto out = r().ChangeWithUnknowns(state, korvel::testing::WithUnknown(config, {"lock"}), config,
+                                      "lock unknown at plan");
+    ASSERT_EQ(Errors(out.diags), std::vector<std::string>{});
+    EXPECT_TRUE(out.planned.GetAttr("is_locked").IsUnknown());
+    EXPECT_EQ(Str(out.state, "is_locked"), lock ? "true" : "false");
+    EXPECT_EQ(fake_.UserOf("F-CO-1")->at("isLocked"), lock);
+    r().ExpectNoChange(out.state, config, "after");
+    state = out.state;
+  }
+}
+
 TEST_P(UserResource, AFailedLockLeavesTheCreatedUserTracked) {
   api_->Fail("POST", kUsers + "/{id}/lock", 500,
              R"({"type":"/iam/error","title":"Internal Server Error","detail":"lock failed"})", 1);

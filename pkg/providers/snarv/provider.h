@@ -140,7 +140,8 @@ base::Result<std::string> createdID(const ::snarv::Document& answer, std::string
                                     bool textOnly);
 
 // ---------------------------------------------------------------------------------------------
-// Plan-time checks: a key attribute of an existing resource must not change.
+// Plan-time checks: a key attribute of an existing resource must not change (a value still
+// unknown passes until it is known).
 
 base::error verifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDiff* d,
                               const std::any& meta, std::string_view attribute);

@@ -133,6 +133,25 @@ TEST_F(SettingsDocuments, ConfigIDCannotMove) {
             std::vector<std::string>{base::Sprintf(
                 "config_id value %d specified in configuration differs from resource ID's value %d",
                 configID_ + 1, configID_)});
+
+  // Taken from a resource made in the same apply, the configuration is unknown at plan: the
+  // plan passes, and the plan made at apply judges it once known.
+  for (const int config : {configID_, configID_ + 1}) {
+    const Value known =
+        r.Config(base::Sprintf(R"({"config_id":%d,"bot_analytics_cookie":"{}"})", config));
+    auto out =
+        r.ChangeWithUnknowns(created.state, korvel::testing::WithUnknown(known, {"config_id"}),
+                             known, "unknown at plan");
+    EXPECT_EQ(Str(out.planned, "config_id"), "<unknown>") << config;
+    EXPECT_EQ(Errors(out.diags),
+              config == configID_
+                  ? std::vector<std::string>{}
+                  : std::vector<std::string>{base::Sprintf(
+                        "config_id value %d specified in configuration differs from resource "
+                        "ID's value %d",
+                        config, configID_)})
+        << config;
+  }
 }
 
 TEST_F(SettingsDocuments, DataSourcesRenderTheLatestVersion) {

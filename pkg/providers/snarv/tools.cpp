@@ -172,7 +172,8 @@ base::error verifyIDUnchanged(const base::Context& ctx, sdk::schema::ResourceDif
                               const std::any& meta, std::string_view attribute) {
   auto op = beginOperation(ctx, meta, "verifyIDUnchanged", false);
   if (d->Id().empty()) return nullptr;
-  if (!d->HasChange(attribute)) return nullptr;
+  // A value made in the same apply is judged by the plan Terraform makes at apply, once known.
+  if (!d->HasChange(attribute) || !d->NewValueKnown(attribute)) return nullptr;
   auto [prior, planned] = d->GetChange(attribute);
   std::string text =
       base::Sprintf("%s value %s specified in configuration differs from resource ID's value %s",

@@ -1,5 +1,6 @@
 // "korvel_travenor": one log stream, its destination connector and whether it is active. The
 // platform activates and deactivates asynchronously; the operations poll the stream's status.
+#include <algorithm>
 #include <charconv>
 #include <set>
 #include <string>
@@ -342,8 +343,25 @@ Diagnostics resourceTravenorDelete(const base::Context& ctx, ResourceData* d, co
   return {};
 }
 
+// Whether the configured file names are known: one taken from another resource is checked at
+// the plan made when it is.
+bool fileNamesKnown(const sdk::values::Value& config) {
+  const sdk::values::Value* block = config.FindAttr("config");
+  if (!block) return true;
+  if (!block->IsKnown()) return false;
+  for (const auto& element : block->Elements()) {
+    if (!element.IsKnown()) return false;
+    for (const char* key : {"upload_file_prefix", "upload_file_suffix"}) {
+      const sdk::values::Value* v = element.FindAttr(key);
+      if (v && !v->IsKnown()) return false;
+    }
+  }
+  return true;
+}
+
 // Destinations that take only the default file names refuse others at plan time.
 base::error validateConfig(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
+  if (!fileNamesKnown(d->GetRawConfig())) return nullptr;
   std::string_view chosen;
   for (std::string_view name : connectorsWithDefaultFileNames) {
     const Any v = d->Get(name);
@@ -372,11 +390,24 @@ base::error validateConfig(const base::Context&, sdk::schema::ResourceDiff* d, c
                       prefix, suffix, chosen);
 }
 
+// Whether an attribute other than `active` is configured with a value not known yet: it may
+// change, though it reads as its zero value.
+bool detailsUnknown(const sdk::values::Value& config) {
+  auto unknown = [&config](std::string_view key) {
+    const sdk::values::Value* v = config.FindAttr(key);
+    return v && !v->IsWhollyKnown();
+  };
+  return std::ranges::any_of(detailAttributes, unknown) ||
+         std::ranges::any_of(connectorBlockNames, unknown);
+}
+
 // A new version is numbered and stamped by the platform: planned unknown, so the read after
 // the update agrees with the plan.
 base::error recomputedOnNewVersion(const base::Context&, sdk::schema::ResourceDiff* d,
                                    const std::any&) {
-  if (d->Id().empty() || !detailsChanged(d)) return nullptr;
+  if (d->Id().empty() || (!detailsChanged(d) && !detailsUnknown(d->GetRawConfig()))) {
+    return nullptr;
+  }
   for (const char* key : {"stream_version_id", "modified_by", "modified_date"}) {
     if (auto err = d->SetNewComputed(key)) return err;
   }

@@ -348,6 +348,73 @@ TEST_P(Stream, PrefixesAndFieldOrder) {
   r().ExpectNoChange(state, r().Config(reordered), "JSON lines, fields reordered");
 }
 
+// Values taken from another resource made in the same apply are unknown at plan; each is
+// planned unknown, with what derives from it, and checked once it is known.
+TEST_P(Stream, ValuesUnknownAtPlan) {
+  auto replaced = [](std::string c, const std::string& from, const std::string& to) {
+    c.replace(c.find(from), from.size(), to);
+    return c;
+  };
+  const Kind& k = kinds()[0];
+  const std::string plain = configFor(k.block, k.value, false);
+  const std::string fields = replaced(plain, "[1000,1002]", "[1002,1000,1005]");
+  const std::string emails = R"("email_ids":["a@example.com","b@example.com"],)";
+  const std::string datadog = replaced(
+      configFor(
+          "datadog_connector",
+          R"({"connector_name":"d","url":"https://http-intake.example.com","auth_token":"t"})",
+          false),
+      R"("format":"STRUCTURED")", R"("upload_file_prefix":"abc","format":"STRUCTURED")");
+  struct Case {
+    std::string name;
+    std::string prior;  // the configuration of a stream made first; none when empty
+    std::string config;
+    std::string unknown;
+    std::string error;         // refused once known, as it is when known at plan
+    std::string planned;       // an attribute the plan leaves unknown
+    std::string member, sent;  // what the platform gets of it (JSON)
+  };
+  const std::vector<Case> cases = {
+      {"the dataset fields of a new stream", "", fields, "dataset_fields_ids", "",
+       "dataset_fields_ids", "datasetFieldIds", "[1002,1000,1005]"},
+      {"the dataset fields of a stream", plain, fields, "dataset_fields_ids", "",
+       "stream_version_id", "datasetFieldIds", "[1002,1000,1005]"},
+      {"e-mail addresses where there were none", replaced(plain, emails, ""), plain, "email_ids",
+       "", "stream_version_id", "emailIds", R"("a@example.com,b@example.com")"},
+      {"no dataset fields", "", replaced(plain, "[1000,1002]", "[]"), "dataset_fields_ids",
+       "value not found: dataset_fields_ids"},
+      {"a file prefix its destination refuses", "", datadog, "config.0.upload_file_prefix",
+       "upload_file_prefix (abc) / upload_file_suffix (trv) cannot be used with datadog_connector"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_.Reset();
+    Value prior = r().Null();
+    if (!c.prior.empty()) prior = r().PlanAndApply(prior, r().Config(c.prior), c.name + ": first");
+    api_->Reset();
+    const Value config = r().Config(c.config);
+    auto out = r().ChangeWithUnknowns(prior, korvel::testing::WithUnknown(config, {c.unknown}),
+                                      config, c.name);
+    EXPECT_FALSE(out.planned.IsNull())
+        << "the plan passes: " << korvel::testing::DiagText(out.diags);
+    if (!c.error.empty()) {
+      EXPECT_EQ(Errors(r().Change(prior, config, c.name + ": known").diags),
+                std::vector<std::string>{c.error});
+      EXPECT_EQ(Errors(out.diags), std::vector<std::string>{c.error});
+      EXPECT_TRUE(api_->RequestsTo("POST", kStreams).empty());
+      continue;
+    }
+    ASSERT_EQ(Errors(out.diags), std::vector<std::string>{});
+    EXPECT_TRUE(out.planned.GetAttr(c.planned).IsUnknown()) << c.planned;
+    const std::string method = c.prior.empty() ? "POST" : "PUT";
+    auto sent = api_->RequestsTo(method, c.prior.empty() ? kStreams : kStream);
+    ASSERT_EQ(sent.size(), 1u) << method;
+    auto body = nlohmann::json::parse(sent[0].Body);
+    EXPECT_EQ(body[c.member], nlohmann::json::parse(c.sent));
+    r().ExpectNoChange(out.state, config, c.name + ": after");
+  }
+}
+
 TEST_P(Stream, NoSecretInTheTraceLog) {
   if (GetParam() != Serving::TestHost) GTEST_SKIP() << "the plugin's own log";
   start({{"TF_LOG", "TRACE"}, {"KORVEL_HTTP_TRACE_ENABLED", "true"}});

@@ -140,8 +140,19 @@ base::Result<sdk::schema::ResourceDataList> resourceXQMDVEnrollmentImport(
                           {"allow_duplicate_common_name", "acknowledge_pre_verification_warnings"});
 }
 
-// A change of the SANs: the challenges to come are one per domain, known after the apply.
+// A change of the SANs: the challenges to come are one per domain, known after the apply. A
+// domain not known yet (taken from another resource) leaves the challenges unknown: a planned
+// domain would be a placeholder that no challenge of the platform matches.
 base::error planChallenges(const base::Context&, sdk::schema::ResourceDiff* diff, const std::any&) {
+  const sdk::values::Value config = diff->GetRawConfig();
+  for (const char* domains : {"common_name", "sans"}) {
+    const sdk::values::Value* v = config.FindAttr(domains);
+    if (!v || v->IsWhollyKnown()) continue;
+    for (const char* key : {"http_challenges", "dns_challenges"}) {
+      if (auto err = diff->SetNewComputed(key)) return korvel::SetFailed(err);
+    }
+    return nullptr;
+  }
   if (!diff->HasChange("sans")) return nullptr;
   AnyList entries;
   entries.emplace_back(AnyMap{{"domain", diff->Get("common_name")}});

@@ -10,7 +10,6 @@
 namespace providers::xqm::testing {
 namespace {
 
-
 class DVEnrollment : public Suite {
  protected:
   ResourceHarness& r() { return res("korvel_xqm_dv_enrollment"); }
@@ -224,6 +223,52 @@ TEST_P(DVEnrollment, ChangeErrorAndValidationRetries) {
             .config = R"({"enrollment_id":)" + std::to_string(done) + "}",
             .state = {{"id", std::to_string(done)}, {"status", "<null>"}},
             .requests = std::vector<std::string>{"GET " + kRoot + "/" + std::to_string(done)}}});
+}
+
+// Domains taken from another resource made in the same apply are unknown at plan: so are the
+// challenges then, and the apply shows the platform's, one per domain.
+TEST_P(DVEnrollment, DomainsUnknownAtPlan) {
+  const std::string signature = R"("signature_algorithm":"SHA-256")";
+  const Value one = r().Config(enrollmentConfig(signature));
+  const Value two = r().Config(enrollmentConfig(signature, R"(["a.example.com","b.example.com"])"));
+  struct Case {
+    std::string name;
+    bool existing;  // over an enrolment made from `one`
+    std::string unknown;
+  };
+  for (const auto& c : std::vector<Case>{{"common name", false, "common_name"},
+                                         {"a SAN of a new enrolment", false, "sans.1"},
+                                         {"a SAN added", true, "sans.1"}}) {
+    SCOPED_TRACE(c.name);
+    fake().Reset();
+    Value prior = r().Null();
+    if (c.existing) prior = r().PlanAndApply(prior, one, c.name + ": create");
+    auto out =
+        r().ChangeWithUnknowns(prior, korvel::testing::WithUnknown(two, {c.unknown}), two, c.name);
+    ASSERT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
+    for (const char* key : {"http_challenges", "dns_challenges"}) {
+      EXPECT_TRUE(out.planned.GetAttr(key).IsUnknown()) << key;
+      EXPECT_EQ(domains(attr(out.state, key)),
+                (std::vector<std::string>{"a.example.com", "b.example.com", "www.example.com"}))
+          << key;
+    }
+    r().ExpectNoChange(out.state, two, c.name + ": after");
+  }
+
+  // A common name that turns out empty is refused at apply as it is when known at plan.
+  fake().Reset();
+  std::string text = enrollmentConfig(signature);
+  text.replace(text.find(R"("www.example.com")"), 17, R"("")");
+  const Value blank = r().Config(text);
+  const auto known = korvel::testing::Errors(r().Change(r().Null(), blank, "blank").diags);
+  ASSERT_EQ(known, std::vector<std::string>{"value not found: common_name"});
+  api().Reset();
+  auto out =
+      r().ChangeWithUnknowns(r().Null(), korvel::testing::WithUnknown(blank, {"common_name"}),
+                             blank, "blank, unknown at plan");
+  EXPECT_FALSE(out.planned.IsNull()) << "the plan passes";
+  EXPECT_EQ(korvel::testing::Errors(out.diags), known);
+  EXPECT_TRUE(api().RequestsTo("POST", kRoot).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servings, DVEnrollment, korvel::testing::BothServings(),

@@ -54,6 +54,23 @@ class FakeZephlins {
                     {"type", "CUSTOMER"}, {"description", ""},    {"checksum", "c"}};
   }
 
+  // A load balancer as another tool or workspace left it: its origin with these versions, as
+  // created (none: an origin whose version was never made).
+  void SeedLoadBalancer(const std::string& id, const std::vector<nlohmann::json>& versions) {
+    std::lock_guard lock(mu_);
+    origins_[id] = {{"originId", id},     {"hostname", ""},
+                    {"korvelzed", false}, {"type", "APPLICATION_LOAD_BALANCER"},
+                    {"description", ""},  {"checksum", "c"}};
+    int64_t n = 0;
+    for (nlohmann::json v : versions) {
+      v["version"] = ++n;
+      v["originID"] = id;
+      v["deleted"] = false;
+      v["immutable"] = false;
+      lbVersions_[id][n] = std::move(v);
+    }
+  }
+
   // Activations stay pending for this many listings of the policy's activations.
   void SetPendingListings(int n) {
     std::lock_guard lock(mu_);

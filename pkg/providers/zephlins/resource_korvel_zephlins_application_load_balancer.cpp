@@ -161,19 +161,6 @@ base::error createRefusal(const std::string& originID, const zc::LoadBalancerVer
   return zc::CheckCreateLoadBalancerVersion({.OriginID = originID, .LoadBalancerVersion = record});
 }
 
-// A create answered 409 for an origin that an earlier create made before its version failed:
-// an application load balancer without any version, which nothing can be using yet. Any other
-// origin of that id stays the conflict it is.
-bool leftWithoutVersion(const Operation& op, const std::string& originID,
-                        const base::error& refused) {
-  auto record = base::As<zc::Error>(refused);
-  if (!record || record->StatusCode != 409) return false;
-  auto [origin, err] = op.API().GetOrigin(op.Ctx(), {.OriginID = originID});
-  if (err || origin.Type.value != "APPLICATION_LOAD_BALANCER") return false;
-  auto [versions, verr] = op.API().ListLoadBalancerVersions(op.Ctx(), {.OriginID = originID});
-  return !verr && versions.empty();
-}
-
 Diagnostics resourceALBRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceLoadBalancerConfigurationRead");
   if (!op) return op.Diagnostics();
@@ -222,10 +209,11 @@ Diagnostics resourceALBCreate(const base::Context& ctx, ResourceData* d, const s
   // Values unknown at plan are checked here, now that they are known.
   if (auto cerr = createRefusal(originID, record)) return sdk::diag::FromErr(cerr);
   if (auto lerr = validateLivenessHosts(op.Ctx(), op.API(), d)) return sdk::diag::FromErr(lerr);
+  // A create of an origin that exists (409) stays the platform's refusal, whatever the origin
+  // holds: nothing shows it is this resource's. One left without a version is imported.
   auto [origin, oerr] = op.API().CreateOrigin(op.Ctx(), {.OriginID = originID});
-  if (oerr && !leftWithoutVersion(op, originID, oerr)) return sdk::diag::FromErr(oerr);
-  if (oerr) op.Log().Debugf("origin %s exists without a version: completing it", originID);
-  d->SetId(oerr ? originID : origin.OriginID);
+  if (oerr) return sdk::diag::FromErr(oerr);
+  d->SetId(origin.OriginID);
   auto [v, verr] = op.API().CreateLoadBalancerVersion(
       op.Ctx(), {.OriginID = originID, .LoadBalancerVersion = std::move(record)});
   if (verr) return sdk::diag::FromErr(verr);
@@ -305,7 +293,12 @@ base::Result<sdk::schema::ResourceDataList> resourceALBImport(const base::Contex
       op.API().ListLoadBalancerVersions(op.Ctx(), {.OriginID = origin.OriginID});
   if (verr) return {{}, verr};
   if (versions.empty()) {
-    return {{}, base::Errorf("no load balancer version found for origin_id: %s", originID)};
+    // A load balancer whose version create failed after its origin was made: stored without a
+    // version, which the next apply makes. Any other origin without one is no load balancer.
+    if (origin.Type.value != "APPLICATION_LOAD_BALANCER") {
+      return {{}, base::Errorf("no load balancer version found for origin_id: %s", originID)};
+    }
+    return {{d}, nullptr};
   }
   int64_t latest = 0;
   for (const auto& v : versions) latest = std::max(latest, v.Version);
@@ -313,39 +306,53 @@ base::Result<sdk::schema::ResourceDataList> resourceALBImport(const base::Contex
   return {{d}, nullptr};
 }
 
+// The attributes the version's requests carry.
+const std::vector<std::string>& versionFields() {
+  static const std::vector<std::string> fields = {"description", "balancing_type", "data_centers",
+                                                  "liveness_settings"};
+  return fields;
+}
+
+bool mayChange(ResourceDiff* d, const std::vector<std::string>& keys) {
+  return std::any_of(keys.begin(), keys.end(),
+                     [&](const std::string& key) { return tf::MayChange(*d, key); });
+}
+
+// The stored version; 0 for a load balancer whose version is still to be made.
+int64_t storedVersion(ResourceDiff* d) {
+  const Any stored = d->GetChange("version").first;
+  return stored.AsInt() ? *stored.AsInt() : 0;
+}
+
 base::error EnforceVersionChange(const base::Context&, ResourceDiff* d, const std::any&) {
   // A load balancer left without a version plans the apply that makes it, and the read of it.
-  const Any stored = d->GetChange("version").first;
-  const bool missing = !d->Id().empty() && (!stored.AsInt() || *stored.AsInt() == 0);
+  const bool missing = !d->Id().empty() && storedVersion(d) == 0;
   if (missing) {
     if (auto err = d->SetNewComputed("warnings")) return err;
   }
-  if (missing || d->HasChanges({"origin_id", "description", "balancing_type", "data_centers",
-                                "liveness_settings", "version"})) {
+  if (missing || mayChange(d, {"origin_id", "version"}) || mayChange(d, versionFields())) {
     return d->SetNewComputed("version");
   }
   return nullptr;
 }
 
 // What the apply's requests would have the client refuse, refused at plan with the client's
-// own texts. A part still unknown is left out here; the create checks it once known.
+// own texts. Only a plan that sends a version checks it: one that changes nothing of it must
+// pass over what the platform already holds (an imported version the client would refuse). A
+// part still unknown is left out here; the final plan checks it once known.
 base::error ensureRequestsPass(const base::Context&, ResourceDiff* d, const std::any&) {
-  const sdk::values::Value plan = d->GetRawPlan();
-  auto known = [&](const char* key) {
-    const sdk::values::Value* v = plan.FindAttr(key);
-    return !v || v->IsWhollyKnown();
-  };
+  const bool creating = d->Id().empty() || mayChange(d, {"origin_id"});
+  const int64_t version = creating ? 0 : storedVersion(d);
+  if (!creating && version != 0 && !mayChange(d, versionFields())) return nullptr;
   zc::LoadBalancerVersion record = getLoadBalancerVersion(d);
-  if (!known("data_centers")) record.DataCenters.clear();
-  if (!known("liveness_settings")) record.LivenessSettings.reset();
-  if (d->Id().empty() || d->HasChange("origin_id")) {
+  if (!d->NewValueWhollyKnown("data_centers")) record.DataCenters.clear();
+  if (!d->NewValueWhollyKnown("liveness_settings")) record.LivenessSettings.reset();
+  if (creating) {
     if (!d->NewValueKnown("origin_id")) {
       return zc::CheckCreateLoadBalancerVersion({.LoadBalancerVersion = std::move(record)});
     }
     return createRefusal(d->Get("origin_id").StringValue(), record);
   }
-  const Any stored = d->GetChange("version").first;
-  const int64_t version = stored.AsInt() ? *stored.AsInt() : 0;
   if (version == 0) {
     return zc::CheckCreateLoadBalancerVersion(
         {.OriginID = d->Id(), .LoadBalancerVersion = std::move(record)});
@@ -359,6 +366,8 @@ base::error ensureRequestsPass(const base::Context&, ResourceDiff* d, const std:
 constexpr double kPercentTolerance = 1e-6;
 
 base::error ensureTotalPercentageSum(const base::Context&, ResourceDiff* d, const std::any&) {
+  // Any part unknown may change the total: a percent, or a field that makes two elements one.
+  if (!d->NewValueWhollyKnown("data_centers")) return nullptr;
   const Any all = d->Get("data_centers");
   if (!all.AsSet() || all.SetValue().Len() == 0) return nullptr;
   std::vector<double> percents;

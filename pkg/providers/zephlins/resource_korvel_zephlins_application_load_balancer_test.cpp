@@ -25,6 +25,12 @@ std::string albConfig(const std::string& centres, const std::string& extra = "")
          extra + "}";
 }
 
+// The platform's refusal of a create of an origin that exists.
+const std::string kConflict =
+    "create origin: API error: \n{\n\t\"type\": \"/zephlins/error-types/conflict\",\n\t"
+    "\"title\": \"Conflict\",\n\t\"detail\": \"origin already exists\",\n\t"
+    "\"statusCode\": 409\n}";
+
 const std::string kLiveness =
     R"(,"liveness_settings":[{"port":443,"protocol":"HTTPS","path":"/health",)"
     R"("additional_headers":{"X-Probe":"1"}}])";
@@ -222,28 +228,29 @@ TEST_F(HalfMadeLoadBalancer, IsDestroyed) {
   EXPECT_EQ(api().Sent(), std::vector<std::string>{});
 }
 
-// Terraform replaces the tainted resource: the delete forgets it, and the create takes over the
-// origin that has no version (the same holds after a `state rm`).
-TEST_F(HalfMadeLoadBalancer, IsCompletedByTheReplacement) {
+// Terraform replaces the tainted resource: the delete forgets it, and the platform refuses the
+// create of an origin that exists. An import takes the origin without a version, and the next
+// apply makes version 1 (the same holds after a `state rm`).
+TEST_F(HalfMadeLoadBalancer, IsRecoveredByAnImport) {
   Value state = halfMade();
   EXPECT_EQ(Errors(r().Refresh(state).diags), std::vector<std::string>{});
   EXPECT_EQ(Errors(r().Remove(state, "destroy the tainted").diags), std::vector<std::string>{});
   api().Reset();
-  Value done =
-      r().Run({{.name = "create again",
-                .config = config(),
-                .state = {{"id", "alb_1"}, {"version", "1"}},
-                .requests = std::vector<std::string>{
-                    "GET " + kOrigins, "POST " + kOrigins, "GET " + kOrigins + "/alb_1",
-                    "GET " + kOrigins + "/alb_1/versions", "POST " + kOrigins + "/alb_1/versions",
-                    "GET " + kOrigins + "/alb_1/versions/1"}}});
+  EXPECT_EQ(r().PlanAndApplyErrors(r().Null(), r().Config(config()), "create again"),
+            std::vector<std::string>{kConflict});
+  EXPECT_EQ(fake().LoadBalancerVersion("alb_1", 1), nullptr);
+  r().Run({{.name = "import",
+            .import_id = "alb_1",
+            .state = {{"id", "alb_1"}, {"origin_id", "alb_1"}, {"version", "<null>"}},
+            .requests = std::vector<std::string>{"GET " + kOrigins + "/alb_1",
+                                                 "GET " + kOrigins + "/alb_1/versions"}},
+           {.name = "complete",
+            .config = config(),
+            .state = {{"id", "alb_1"}, {"version", "1"}, {"warnings", ""}},
+            .requests =
+                std::vector<std::string>{"GET " + kOrigins, "POST " + kOrigins + "/alb_1/versions",
+                                         "GET " + kOrigins + "/alb_1/versions/1"}}});
   EXPECT_EQ(fake().LoadBalancerVersion("alb_1", 1)["dataCenters"].size(), 1u);
-
-  // An origin that has a version belongs to a load balancer: a create of it stays refused.
-  auto again = r().PlanAndApplyErrors(r().Null(), r().Config(config()), "origin in use");
-  ASSERT_EQ(again.size(), 1u);
-  EXPECT_EQ(again[0].rfind("create origin: API error: \n", 0), 0u) << again[0];
-  EXPECT_NE(again[0].find("\"statusCode\": 409"), std::string::npos) << again[0];
 }
 
 // With the taint lifted, the next apply plans the version and the update makes it.
@@ -258,11 +265,176 @@ TEST_F(HalfMadeLoadBalancer, IsCompletedByTheNextApply) {
           state);
 }
 
-// An origin without a version is no load balancer to import; an apply adopts it instead.
-TEST_F(HalfMadeLoadBalancer, ImportStillNeedsAVersion) {
-  halfMade();
-  EXPECT_EQ(Errors(r().ImportRaw("alb_1").diagnostics),
-            std::vector<std::string>{"no load balancer version found for origin_id: alb_1"});
+// Nothing shows that an existing origin is this resource's: a create of one is the platform's
+// conflict whatever the origin holds (another workspace's load balancer without a version, one
+// with a version, a data centre's origin), and nothing is written to it.
+TEST_F(ApplicationLoadBalancer, CreateOfAnExistingOriginIsTheConflict) {
+  struct Case {
+    std::string name;
+    void (*seed)(FakeZephlins&);
+  };
+  const std::vector<Case> cases = {
+      {"a load balancer without a version",
+       [](FakeZephlins& f) { f.SeedLoadBalancer("alb_1", {}); }},
+      {"a load balancer with a version",
+       [](FakeZephlins& f) {
+         f.SeedLoadBalancer("alb_1", {{{"dataCenters", nlohmann::json::array()}}});
+       }},
+      {"a data centre's origin", [](FakeZephlins& f) { f.SeedOrigin("alb_1", "h", false); }},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    fake().Reset();
+    tc.seed(fake());
+    const nlohmann::json before = fake().LoadBalancerVersion("alb_1", 1);
+    api().Reset();
+    EXPECT_EQ(r().PlanAndApplyErrors(r().Null(), r().Config(albConfig(dataCenter("dc_a", "100"))),
+                                     tc.name),
+              std::vector<std::string>{kConflict});
+    EXPECT_EQ(api().Sent(), (std::vector<std::string>{"GET " + kOrigins, "POST " + kOrigins}));
+    EXPECT_EQ(fake().LoadBalancerVersion("alb_1", 1), before);
+  }
+}
+
+// Only an application load balancer's origin imports without a version.
+TEST_F(ApplicationLoadBalancer, ImportOfAnOriginWithoutAVersion) {
+  fake().SeedLoadBalancer("alb_1", {});
+  fake().SeedOrigin("dc_a", "dc.example.com", false);
+  auto imported = r().ImportAndRead("alb_1");
+  EXPECT_EQ(Errors(imported.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(imported.state, "id"), "alb_1");
+  EXPECT_EQ(Str(imported.state, "version"), "<null>");
+  EXPECT_EQ(Errors(r().ImportRaw("dc_a").diagnostics),
+            std::vector<std::string>{"no load balancer version found for origin_id: dc_a"});
+}
+
+// The platform holds liveness settings that the client's check refuses (an interval of 5 s):
+// a plan that changes nothing of the version passes over them; one that changes the version
+// would send them, and is refused at plan in the client's text.
+TEST_F(ApplicationLoadBalancer, ImportedSettingsTheClientRefuses) {
+  fake().SeedLoadBalancer(
+      "alb_1", {{{"balancingType", "WEIGHTED"},
+                 {"dataCenters", nlohmann::json::parse(R"([{"latitude":1.5,"longitude":-2,)"
+                                                       R"("continent":"EU","country":"de",)"
+                                                       R"("originId":"dc_a","percent":100}])")},
+                 {"livenessSettings",
+                  {{"port", 80}, {"protocol", "HTTP"}, {"path", "/"}, {"interval", 5}}}}});
+  const std::string liveness =
+      R"(,"liveness_settings":[{"port":80,"protocol":"HTTP","path":"/","interval":5}])";
+  Value imported = r().Import("alb_1", "import");
+  EXPECT_EQ(Str(imported, "version"), "1");
+  api().Reset();
+  r().ExpectNoChange(imported, r().Config(albConfig(dataCenter("dc_a", "100"), liveness)),
+                     "unchanged");
+  auto planned = r().Plan(
+      imported,
+      r().Config(albConfig(dataCenter("dc_a", "100"), liveness + R"(,"description":"edited")")),
+      "description edited");
+  EXPECT_EQ(planned.errors(),
+            std::vector<std::string>{"update origin version: struct validation:\nInterval: must "
+                                     "be no less than 10"});
+  EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+}
+
+// How many planned data centres hold a percent still unknown (-1: the set itself is).
+int unknownPercents(const Value& planned) {
+  const Value* set = planned.FindAttr("data_centers");
+  if (!set || !set->IsKnown() || set->IsNull()) return -1;
+  int n = 0;
+  for (const auto& e : set->Elements()) n += e.GetAttr("percent").IsUnknown() ? 1 : 0;
+  return n;
+}
+
+// A data centre's percent that another resource of the same apply makes: the plan passes with
+// it unknown, and the total is checked once it is known, at the final plan, in the same text.
+TEST_F(ApplicationLoadBalancer, PercentKnownOnlyAtApply) {
+  const Value total100 =
+      r().Config(albConfig(dataCenter("dc_a", "40") + "," + dataCenter("dc_b", "60")));
+  const Value total90 =
+      r().Config(albConfig(dataCenter("dc_a", "40") + "," + dataCenter("dc_b", "50")));
+  // Either element unknown: the known one alone (40, 60 or 50) made the plan fail.
+  for (const std::string path : {"data_centers.0.percent", "data_centers.1.percent"}) {
+    SCOPED_TRACE(path);
+    fake().Reset();
+    api().Reset();
+    auto refused =
+        r().ChangeWithUnknowns(r().Null(), WithUnknown(total90, {path}), total90, "a total of 90");
+    EXPECT_FALSE(refused.planned.IsNull()) << "the plan with the percent unknown passes";
+    EXPECT_EQ(Errors(refused.diags),
+              std::vector<std::string>{"the total data center percentage must be 100%: total=90%"});
+    EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+
+    auto made = r().ChangeWithUnknowns(r().Null(), WithUnknown(total100, {path}), total100,
+                                       "a total of 100");
+    EXPECT_EQ(Errors(made.diags), std::vector<std::string>{});
+    EXPECT_EQ(unknownPercents(made.planned), 1);
+    EXPECT_EQ(Str(made.planned, "version"), "<unknown>");
+    EXPECT_EQ(Str(made.state, "version"), "1");
+    r().ExpectNoChange(r().Read(made.state, "read"), total100, "after the apply");
+  }
+}
+
+// Other values a check at plan needs, known only at apply: the plan passes with them unknown,
+// and the final plan refuses a wrong one in the client's text before anything is sent.
+TEST_F(ApplicationLoadBalancer, RequestChecksOfValuesKnownOnlyAtApply) {
+  const std::string version = "create origin version: struct validation:\n";
+  struct Case {
+    std::string path;
+    std::string config;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"liveness_settings.0.port",
+       albConfig(dataCenter("dc_a", "100"),
+                 R"(,"liveness_settings":[{"port":70000,"protocol":"HTTP","path":"/"}])"),
+       version + "Port: must be no greater than 65535"},
+      {"data_centers.0.latitude",
+       albConfig(R"({"latitude":200,"longitude":0,"continent":"EU","country":"DE",)"
+                 R"("origin_id":"dc_a","percent":100})"),
+       version + "DataCenters[0]: {\n\tLatitude: must be no greater than 180\n}"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.path);
+    api().Reset();
+    const Value config = r().Config(tc.config);
+    auto refused = r().ChangeWithUnknowns(r().Null(), WithUnknown(config, {tc.path}), config,
+                                          "known at apply");
+    EXPECT_FALSE(refused.planned.IsNull()) << "the plan with the value unknown passes";
+    EXPECT_EQ(Errors(refused.diags), std::vector<std::string>{tc.err});
+    EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+  }
+}
+
+// An edit of a stored load balancer known only at apply, where the stored value is the zero
+// value the unknown one reads as: the version is planned unknown, as the edit may make another.
+TEST_F(ApplicationLoadBalancer, EditKnownOnlyAtApply) {
+  const std::string liveness = R"(,"liveness_settings":[{"port":80,"protocol":"HTTP","path":"/")";
+  const std::string city =
+      R"({"latitude":1.5,"longitude":-2,"continent":"EU","country":"de","origin_id":"dc_a",)"
+      R"("percent":100,"city":"Berlin"})";
+  struct Case {
+    std::string path;
+    std::string edited;
+  };
+  const std::vector<Case> cases = {
+      {"description",
+       albConfig(dataCenter("dc_a", "100"), liveness + "}]," + R"("description":"edited")")},
+      {"data_centers.0.city", albConfig(city, liveness + "}]")},
+      {"liveness_settings.0.host_header",
+       albConfig(dataCenter("dc_a", "100"), liveness + R"(,"host_header":"h"}])")},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.path);
+    fake().Reset();
+    Value state = r().Run(
+        {{.name = "create", .config = albConfig(dataCenter("dc_a", "100"), liveness + "}]")}});
+    const Value edited = r().Config(tc.edited);
+    auto done = r().ChangeWithUnknowns(state, WithUnknown(edited, {tc.path}), edited, "edit");
+    EXPECT_EQ(Errors(done.diags), std::vector<std::string>{});
+    EXPECT_EQ(Str(done.planned, "version"), "<unknown>");
+    EXPECT_EQ(Str(done.state, "version"), "1");
+    r().ExpectNoChange(r().Read(done.state, "read"), edited, "after the apply");
+  }
 }
 
 TEST_F(ApplicationLoadBalancer, LivenessHostsOfAKorvelzedOrigin) {

@@ -322,13 +322,22 @@ bool diffSuppressMatchRules(const std::string&, const std::string& oldValue,
 }
 
 base::error EnforcePolicyVersionChange(const base::Context&, ResourceDiff* d, const std::any&) {
-  if (d->HasChanges({"name", "description", "zephlin_id", "match_rule_format", "version"})) {
-    return d->SetNewComputed("version");
+  // A new description or format writes the version, and the warnings come from that write.
+  if (tf::MayChange(*d, "description") || tf::MayChange(*d, "match_rule_format")) {
+    if (auto err = d->SetNewComputed("warnings")) return err;
+  }
+  for (const char* key : {"name", "description", "zephlin_id", "match_rule_format", "version"}) {
+    if (tf::MayChange(*d, key)) return d->SetNewComputed("version");
   }
   return nullptr;
 }
 
 base::error EnforceMatchRulesChange(const base::Context&, ResourceDiff* d, const std::any&) {
+  // Rules known only at apply may be other rules: the version they write is not known yet.
+  if (!d->NewValueKnown("match_rules")) {
+    if (auto err = d->SetNewComputed("warnings")) return err;
+    return d->SetNewComputed("version");
+  }
   auto [oldValue, newValue] = d->GetChange("match_rules");
   const std::string* o = oldValue.AsString();
   const std::string* n = newValue.AsString();

@@ -93,6 +93,15 @@ TEST_F(Policy, ALowerCaseCodeAndADescriptionWithoutRules) {
   EXPECT_EQ(out.replace, std::vector<std::string>{"zephlin_code"});
 }
 
+// A policy made without rules or description has no warnings stored yet; the write of a
+// description later gives them, so the plan leaves them to the apply.
+TEST_F(Policy, ADescriptionAddedLater) {
+  r().Run({{.name = "create", .config = R"({"name":"p2","zephlin_code":"ER","group_id":"1"})"},
+           {.name = "description added",
+            .config = R"({"name":"p2","zephlin_code":"ER","group_id":"1","description":"d"})",
+            .state = {{"description", "d"}, {"version", "1"}, {"warnings", ""}}}});
+}
+
 TEST_F(Policy, AnActivatedVersionGetsASuccessor) {
   int64_t id = fake().Seed("p3");
   Value state = r().Import("p3", "import");
@@ -128,6 +137,32 @@ TEST_F(Policy, RefusedImportsAndConfigurations) {
   EXPECT_EQ(rules, std::vector<std::string>{"unmarshalling match rules JSON: unmarshalling "
                                             "MatchRules: match rule entry should contain 'type' "
                                             "field"});
+}
+
+// A policy's rules or description that another resource of the same apply makes, where the
+// stored value is the empty text the unknown one reads as: the version they write is planned
+// unknown.
+TEST_F(Policy, ValuesKnownOnlyAtApply) {
+  const std::string bare = R"({"name":"p1","zephlin_code":"ER","group_id":"grp_1"})";
+  struct Case {
+    std::string attr;
+    std::string edited;
+  };
+  const std::vector<Case> cases = {
+      {"match_rules", policyConfig(kRule)},
+      {"description", R"({"name":"p1","zephlin_code":"ER","group_id":"grp_1","description":"d"})"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.attr);
+    fake().Reset();
+    Value state = r().Run({{.name = "create", .config = bare, .state = {{"version", "1"}}}});
+    const Value edited = r().Config(tc.edited);
+    auto done = r().ChangeWithUnknowns(state, WithUnknown(edited, {tc.attr}), edited, "edit");
+    EXPECT_EQ(Errors(done.diags), std::vector<std::string>{});
+    EXPECT_EQ(Str(done.planned, "version"), "<unknown>");
+    EXPECT_EQ(Str(done.state, "version"), "1");
+    r().ExpectNoChange(r().Read(done.state, "read"), edited, "after the apply");
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ using korvel::testing::ResourceHarness;
 using korvel::testing::Str;
 using korvel::testing::Texts;
 using korvel::testing::Value;
+using korvel::testing::WithUnknown;
 
 inline const std::map<std::string, std::vector<std::string>> kResources = {
     // The platform's forms are stored: the group without its prefix, the code in capitals,
