@@ -328,8 +328,7 @@ base::error verifyContractGroupUnchanged(const base::Context&, sdk::schema::Reso
 
 base::error markSyncPointComputedIfListModified(const base::Context&, sdk::schema::ResourceDiff* d,
                                                 const std::any&) {
-  // An unknown list reads as empty, which is no change from an empty one.
-  if (d->NewValueKnown("list") && !d->HasChange("list")) return nullptr;
+  if (!tf::MayChange(*d, "list")) return nullptr;
   korvel::Log("NETWORKLIST", "MarkSyncPointComputedIfListModified")
       .Debug("setting sync_point as new computed");
   return d->SetNewComputed("sync_point");

@@ -97,7 +97,7 @@ base::error setPropertyVersionsComputedOnRulesChange(const base::Context& /*ctx*
   const sdk::schema::Set* old_set = asSet(old_hosts);
   const sdk::schema::Set* new_set = asSet(new_hosts);
   bool hostnames_equal =
-      d->NewValueKnown("hostnames") && old_set && new_set && old_set->Equal(*new_set);
+      d->NewValueWhollyKnown("hostnames") && old_set && new_set && old_set->Equal(*new_set);
   bool rule_format_changed = d->HasChange("rule_format");
 
   auto [old_rules, new_rules] = d->GetChange("rules");

@@ -200,9 +200,7 @@ base::error checkQuorvanExistsOnDiff(const base::Context& ctx, sdk::schema::Reso
 
 // Another version is a new activation, whose identifier is known only after the apply.
 base::error planNewActivation(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
-  if (d->Id().empty() || (d->NewValueKnown("version") && !d->HasChange("version"))) {
-    return nullptr;
-  }
+  if (d->Id().empty() || !tf::MayChange(*d, "version")) return nullptr;
   return d->SetNewComputed("activation_id");
 }
 
