@@ -295,7 +295,8 @@ Diagnostics resourceNetworkListDelete(const base::Context& ctx, ResourceData* d,
 base::error verifyContractGroupUnchanged(const base::Context&, sdk::schema::ResourceDiff* d,
                                          const std::any&) {
   auto log = korvel::Log("NETWORKLIST", "VerifyContractGroupUnchanged");
-  if (d->HasChange("contract_id")) {
+  // A value still unknown is checked by the plan Terraform makes once it is known.
+  if (d->NewValueKnown("contract_id") && d->HasChange("contract_id")) {
     auto [before, after] = d->GetChange("contract_id");
     const std::string* prior = before.AsString();
     if (prior && !prior->empty()) {
@@ -308,7 +309,7 @@ base::error verifyContractGroupUnchanged(const base::Context&, sdk::schema::Reso
       return err;
     }
   }
-  if (d->HasChange("group_id")) {
+  if (d->NewValueKnown("group_id") && d->HasChange("group_id")) {
     auto [before, after] = d->GetChange("group_id");
     const int64_t* priorValue = before.AsInt();
     const int64_t prior = priorValue ? *priorValue : 0;
@@ -327,7 +328,7 @@ base::error verifyContractGroupUnchanged(const base::Context&, sdk::schema::Reso
 
 base::error markSyncPointComputedIfListModified(const base::Context&, sdk::schema::ResourceDiff* d,
                                                 const std::any&) {
-  if (!d->HasChange("list")) return nullptr;
+  if (!tf::MayChange(*d, "list")) return nullptr;
   korvel::Log("NETWORKLIST", "MarkSyncPointComputedIfListModified")
       .Debug("setting sync_point as new computed");
   return d->SetNewComputed("sync_point");

@@ -160,6 +160,58 @@ TEST_F(NetworkList, ContractAndGroupGoTogether) {
   }
 }
 
+// A contract or group taken from another resource of the same apply is unknown at plan: the
+// plan passes, and the plan made once it is known refuses a changed one with the same text.
+TEST_F(NetworkList, ContractAndGroupUnknownAtPlanAreCheckedOnceKnown) {
+  const std::string base = R"({"name":"B","type":"IP","description":"d","mode":"REPLACE",)";
+  Value state =
+      r().Run({{.name = "create", .config = base + R"("contract_id":"C-1","group_id":10})"}});
+  struct Case {
+    std::string attr, element, changed, error;
+  } cases[] = {
+      {"contract_id", "10.0.0.1", R"("contract_id":"C-2","group_id":10)",
+       "contract_id value C-2 specified in configuration differs from resource ID's value C-1"},
+      {"group_id", "10.0.0.2", R"("contract_id":"C-1","group_id":11)",
+       "group_id value 11 specified in configuration differs from resource ID's value 10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attr);
+    // Another element, with the same contract and group.
+    Value same =
+        r().Config(base + R"("list":[")" + c.element + R"("],"contract_id":"C-1","group_id":10})");
+    auto out = r().ChangeWithUnknowns(state, korvel::testing::WithUnknown(same, {c.attr}), same,
+                                      "the same " + c.attr);
+    EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{});
+    EXPECT_EQ(Str(out.planned, c.attr), "<unknown>");
+    EXPECT_EQ(Texts(out.state, "list"), std::vector<std::string>{c.element});
+    EXPECT_EQ(Str(out.state, c.attr), Str(state, c.attr));
+    state = out.state;
+
+    Value changed = r().Config(base + R"("list":[")" + c.element + R"("],)" + c.changed + "}");
+    api().Reset();
+    out = r().ChangeWithUnknowns(state, korvel::testing::WithUnknown(changed, {c.attr}), changed,
+                                 "another " + c.attr);
+    EXPECT_EQ(Str(out.planned, c.attr), "<unknown>") << "the first plan passes";
+    EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{c.error});
+    EXPECT_TRUE(api().RequestsTo("PUT", kNetworkListLists + "/NL_1").empty());
+  }
+}
+
+// Elements taken from another resource of the same apply are unknown at plan: the sync point,
+// which the platform moves with every change of the elements, is planned unknown too, also
+// over a list that had none.
+TEST_F(NetworkList, ElementsUnknownAtPlanLeaveTheSyncPointOpen) {
+  const std::string bare = R"({"name":"B","type":"IP","description":"d","mode":"REPLACE")";
+  Value state = r().Run({{.name = "create", .config = bare + "}", .state = {{"sync_point", "1"}}}});
+  Value config = r().Config(bare + R"(,"list":["10.0.0.1","10.0.0.2"]})");
+  auto out = r().ChangeWithUnknowns(state, korvel::testing::WithUnknown(config, {"list"}), config,
+                                    "elements from another resource");
+  EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(out.planned, "sync_point"), "<unknown>");
+  EXPECT_EQ(Str(out.state, "sync_point"), "2");
+  EXPECT_EQ(sorted(Texts(out.state, "list")), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+}
+
 TEST_F(NetworkList, ValidationNamesTheAcceptedValues) {
   auto planned = r().Plan(r().Null(), r().Config(R"({"name":"B","type":"ip","description":"d",
       "mode":"replace"})"),

@@ -66,6 +66,8 @@ base::error rulesCustomDiff(const base::Context& /*ctx*/, ResourceDiff* d, const
 
 base::error hostNamesCustomDiff(const base::Context& /*ctx*/, ResourceDiff* d, const std::any&) {
   auto log = korvel::Log("VOBO", "hostNamesCustomDiff");
+  // Unknown hostnames read as none: the plan made once they are known checks them.
+  if (!d->NewValueKnown("hostnames")) return nullptr;
   auto [old_value, new_value] = d->GetChange("hostnames");
   const sdk::schema::Set* old_set = asSet(old_value);
   if (!old_set) {
@@ -94,7 +96,8 @@ base::error setPropertyVersionsComputedOnRulesChange(const base::Context& /*ctx*
   auto [old_hosts, new_hosts] = d->GetChange("hostnames");
   const sdk::schema::Set* old_set = asSet(old_hosts);
   const sdk::schema::Set* new_set = asSet(new_hosts);
-  bool hostnames_equal = old_set && new_set && old_set->Equal(*new_set);
+  bool hostnames_equal =
+      d->NewValueWhollyKnown("hostnames") && old_set && new_set && old_set->Equal(*new_set);
   bool rule_format_changed = d->HasChange("rule_format");
 
   auto [old_rules, new_rules] = d->GetChange("rules");

@@ -620,6 +620,40 @@ TEST_P(PropertyResource, Lifecycle) {
   EXPECT_THAT(removed[0].RawQuery, HasSubstr("groupId=grp_15"));
 }
 
+// Hostnames that another resource of the same apply makes are unknown at plan: the plan passes
+// and plans the versions unknown, also for a property that had none; the plan made once they are
+// known refuses emptying them with the same text.
+TEST_P(PropertyResource, HostnamesUnknownAtPlanAreCheckedOnceKnown) {
+  Value null = Value::Null(type_);
+  Value bare = res_->PlanAndApply(null, config(configJSON(kPropertyRuleTree, "")), "no hostnames");
+  account_.Activate(1, /*staging=*/true);
+  bare = res_->Read(bare, "after activation");
+  Value www = config(configJSON(kPropertyRuleTree, kWww));
+  auto out = res_->ChangeWithUnknowns(bare, korvel::testing::WithUnknown(www, {"hostnames"}), www,
+                                      "hostnames from another resource");
+  EXPECT_EQ(Errors(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(out.planned, "latest_version"), "<unknown>");
+  EXPECT_EQ(Str(out.state, "latest_version"), "2");
+  EXPECT_EQ(account_.HostnamesOf(2)[0]["cnameFrom"], "www.example.com");
+
+  Value shop = config(configJSON(kPropertyRuleTree, kShop));
+  out = res_->ChangeWithUnknowns(out.state, korvel::testing::WithUnknown(shop, {"hostnames"}), shop,
+                                 "other hostnames");
+  EXPECT_EQ(Errors(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(account_.HostnamesOf(2)[0]["cnameFrom"], "shop.example.com");
+
+  Value none = config(configJSON(kPropertyRuleTree, ""));
+  auto refused = res_->ChangeWithUnknowns(
+      out.state, korvel::testing::WithUnknown(none, {"hostnames"}), none, "no hostnames at all");
+  EXPECT_EQ(Str(refused.planned, "latest_version"), "<unknown>") << "the first plan passes";
+  EXPECT_EQ(Errors(refused.diags),
+            std::vector<std::string>{
+                "hostnames exist on server and cannot be updated to empty for property with id "
+                "'prp_1'. Provide at least one hostname to update existing list of hostnames "
+                "associated to this property"});
+  EXPECT_EQ(account_.HostnamesOf(2)[0]["cnameFrom"], "shop.example.com");
+}
+
 // Trees of every form go out as their records would send them (byte for byte) and are stored
 // as the records make them of the answer, whether the one-pass writer or the records take them;
 // a tree the check refuses and an answer that does not decode fail with the records' errors.

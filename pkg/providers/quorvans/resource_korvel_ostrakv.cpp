@@ -211,8 +211,8 @@ std::shared_ptr<sdk::schema::Resource> resourceOstrakv() {
   r->Schema["group_id"] = Schema{
       .Type = sdk::schema::TypeInt,
       .Required = true,
-      .ForceNew = true,
-      // Set once: later changes never reach a plan.
+      // Set once: later changes never reach a plan, nor replace the namespace while the value is
+      // unknown (which no suppressor hides).
       .DiffSuppressFunc = [](const std::string&, const std::string& old, const std::string&,
                              ResourceData*) { return !old.empty(); },
       .Description = "Namespace PLQ group ID. It will be used in Ostrakv API v2. Not updatable.",

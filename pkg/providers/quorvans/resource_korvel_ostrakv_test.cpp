@@ -47,6 +47,28 @@ TEST_F(Store, NamespaceInitialisedCreatedUpdatedImportedForgotten) {
   EXPECT_TRUE(api().Requests().empty());
 }
 
+// A group identifier taken from another resource of the same apply is unknown at plan: the
+// namespace, whose group is set once, is neither replaced nor given another group.
+TEST_F(Store, AGroupUnknownAtPlanKeepsTheNamespace) {
+  auto& ns = res("korvel_ostrakv");
+  const std::string path = "/ostrakv/v1/networks/staging/namespaces/ns1";
+  Value state = ns.Run({{.name = "create",
+                         .config = R"({"namespace_name":"ns1","network":"staging","group_id":0,)"
+                                   R"("retention_in_seconds":0})"}});
+  Value config = ns.Config(R"({"namespace_name":"ns1","network":"staging","group_id":5,)"
+                           R"("retention_in_seconds":86400})");
+  api().Reset();
+  auto out = ns.ChangeWithUnknowns(state, korvel::testing::WithUnknown(config, {"group_id"}),
+                                   config, "group from another resource");
+  EXPECT_EQ(out.replace, std::vector<std::string>{});
+  EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(out.state, "group_id"), "0");
+  EXPECT_EQ(Str(out.state, "retention_in_seconds"), "86400");
+  EXPECT_EQ(api().RequestsTo("PUT", path).at(0).Body,
+            R"({"namespace":"ns1","retentionInSeconds":86400,"groupId":0})");
+  EXPECT_TRUE(api().RequestsTo("POST", "/ostrakv/v1/networks/staging/namespaces").empty());
+}
+
 TEST_F(Store, InitialDataIsWrittenOnceAndNeverChanged) {
   auto& ns = res("korvel_ostrakv");
   const std::string cfg =

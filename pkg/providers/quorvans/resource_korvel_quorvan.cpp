@@ -257,7 +257,8 @@ base::error bundleHashCustomDiff(const base::Context& ctx, sdk::schema::Resource
   if (err && !base::Is(err, tf::ErrValueMissing)) {
     return base::Errorf("cannot get 'local_bundle_hash' value: %s", err);
   }
-  if (err) return markBundleUnknown(d);
+  // No stored hash, or a path another resource makes: the hash is known only at apply.
+  if (err || !d->NewValueKnown("local_bundle")) return markBundleUnknown(d);
   auto [localBundle, lerr] = tf::GetStringValue("local_bundle", d);
   if (lerr) return base::Errorf("cannot get 'local_bundle' value: %s", lerr);
   auto [bytes, oerr] = openBundleFile(op.Ctx(), *op.Meta().Session(), localBundle);

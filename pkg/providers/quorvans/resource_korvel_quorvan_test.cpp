@@ -189,6 +189,66 @@ TEST_F(Quorvan, ActivationPlannedWithItsQuorvanThenAwaitedAndBothDeactivatedOnDe
   EXPECT_FALSE(fake().Get(5000).has_value());
 }
 
+// A bundle path that another resource of the same apply makes is unknown at plan: the hash,
+// the version and the warnings are planned unknown, and the plan made once the path is known
+// hashes the file, refusing one that is no bundle.
+TEST_F(Quorvan, ABundlePathUnknownAtPlanIsHashedOnceKnown) {
+  auto& r = res("korvel_quorvan");
+  Value state =
+      r.Run({{.name = "create", .config = config(file("a.tgz", bundleFixture("ustar.tgz")))}});
+  Value changed = r.Config(config(file("b.tgz", bundleFixture("ustar_changed.tgz"))));
+  auto out = r.ChangeWithUnknowns(state, korvel::testing::WithUnknown(changed, {"local_bundle"}),
+                                  changed, "another bundle");
+  EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{});
+  for (const char* key : {"local_bundle_hash", "version", "warnings"}) {
+    EXPECT_EQ(Str(out.planned, key), "<unknown>") << key;
+  }
+  EXPECT_EQ(Str(out.state, "version"), "0.2");
+  EXPECT_EQ(Str(out.state, "local_bundle_hash"),
+            bundle::getSHAFromBundle(bundleFixture("ustar_changed.tgz")).value);
+
+  Value broken = r.Config(config(file("c.tgz", "<html>not found</html>")));
+  out = r.ChangeWithUnknowns(out.state, korvel::testing::WithUnknown(broken, {"local_bundle"}),
+                             broken, "not a bundle");
+  EXPECT_EQ(Str(out.planned, "version"), "<unknown>") << "the first plan passes";
+  EXPECT_EQ(korvel::testing::Errors(out.diags),
+            std::vector<std::string>{"error calculating bundle hash: gzip: invalid header"});
+  EXPECT_EQ(fake().Get(5000)->versions.size(), 2u);
+}
+
+// The version to activate is the quorvan's, unknown at plan while the quorvan gets a new one:
+// the activation's identifier is planned unknown, and a version the quorvan lacks is refused
+// at apply.
+TEST_F(Quorvan, AnActivationOfAVersionUnknownAtPlanIsANewActivation) {
+  auto& q = res("korvel_quorvan");
+  auto& act = res("korvel_quorvans_activation");
+  Value quorvan =
+      q.Run({{.name = "create", .config = config(file("a.tgz", bundleFixture("ustar.tgz")))}});
+  Value staging = act.Run({{.name = "activate",
+                            .config = R"({"quorvan_id":5000,"version":"0.1","network":"STAGING"})",
+                            .state = {{"activation_id", "5001"}}}});
+  q.Run({{.name = "new version",
+          .config = config(file("a.tgz", bundleFixture("ustar_changed.tgz"))),
+          .state = {{"version", "0.2"}}}},
+        quorvan);
+
+  Value next = act.Config(R"({"quorvan_id":5000,"version":"0.2","network":"STAGING"})");
+  auto out = act.ChangeWithUnknowns(staging, korvel::testing::WithUnknown(next, {"version"}), next,
+                                    "the quorvan's new version");
+  EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(out.planned, "activation_id"), "<unknown>");
+  EXPECT_EQ(Str(out.state, "version"), "0.2");
+  EXPECT_EQ(Str(out.state, "activation_id"), "5002");
+
+  Value missing = act.Config(R"({"quorvan_id":5000,"version":"0.9","network":"STAGING"})");
+  out = act.ChangeWithUnknowns(out.state, korvel::testing::WithUnknown(missing, {"version"}),
+                               missing, "a version the quorvan lacks");
+  EXPECT_EQ(Str(out.planned, "activation_id"), "<unknown>") << "the first plan passes";
+  EXPECT_EQ(korvel::testing::Errors(out.diags),
+            std::vector<std::string>{
+                "quorvan activation: version '0.9' is not valid for quorvan with id=5000"});
+}
+
 TEST_F(Quorvan, DataSources) {
   const std::string path = file("bundle.tgz", bundleFixture("ustar.tgz"));
   res("korvel_quorvan").Run({{.name = "create", .config = config(path)}});

@@ -198,6 +198,12 @@ base::error checkQuorvanExistsOnDiff(const base::Context& ctx, sdk::schema::Reso
   return base::Errorf("%w: quorvan with id=%d was not found", ErrQuorvanActivation, id);
 }
 
+// Another version is a new activation, whose identifier is known only after the apply.
+base::error planNewActivation(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
+  if (d->Id().empty() || !tf::MayChange(*d, "version")) return nullptr;
+  return d->SetNewComputed("activation_id");
+}
+
 }  // namespace
 
 std::shared_ptr<sdk::schema::Resource> resourceQuorvansActivation() {
@@ -228,7 +234,7 @@ std::shared_ptr<sdk::schema::Resource> resourceQuorvansActivation() {
   r->ReadContext = resourceQuorvansActivationRead;
   r->UpdateContext = resourceQuorvansActivationUpdate;
   r->DeleteContext = resourceQuorvansActivationDelete;
-  r->CustomizeDiff = sdk::customdiff::All({checkQuorvanExistsOnDiff});
+  r->CustomizeDiff = sdk::customdiff::All({checkQuorvanExistsOnDiff, planNewActivation});
   r->Importer = sdk::schema::ResourceImporter{.StateContext = resourceQuorvansActivationImport};
   r->Timeouts =
       sdk::schema::ResourceTimeout{.Delete = kDeactivationTimeout, .Default = kActivationTimeout};

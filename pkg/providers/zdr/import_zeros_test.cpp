@@ -1,5 +1,6 @@
-// An import keeps the false and 0 the platform holds: the first plan after it is empty both for
-// a configuration that writes those values and for one that leaves them out.
+// An import keeps the false and 0 the platform holds, and null what the platform does not
+// report: the first plan after it is empty both for a configuration that writes those values
+// (or the empty text) and for one that leaves them out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 struct ImportZerosCase {
   std::string type;
   std::string id;
-  // Writes every optional switch and number as false or 0.
+  // Writes every optional switch and number as false or 0 (and texts as "").
   std::string zeros;
   // Leaves them out.
   std::string bare;
@@ -24,6 +25,11 @@ struct ImportZerosCase {
   // The attributes the bare configuration leaves out while the state holds the platform's
   // false or 0.
   std::vector<std::string> kept;
+  // The configuration the platform's object is made from, where the zeros cannot make it.
+  std::string made = "";
+  // The attributes the zeros configuration writes as "" while the import, which does not read
+  // them, left them null.
+  std::vector<std::string> keptNull = {};
 };
 
 const std::vector<ImportZerosCase>& importZerosCases() {
@@ -62,6 +68,22 @@ const std::vector<ImportZerosCase>& importZerosCases() {
                 "resource_instance[0].load_object_port",
                 "resource_instance[1].use_default_load_object",
                 "resource_instance[1].load_object_port"}},
+      // The platform reports neither the contract nor the group of a domain: the import leaves
+      // them null, and a plan keeps that null whether the configuration leaves them out or
+      // writes their default "" (as -generate-config-out writes `contract = null`), instead of
+      // an update that fails for want of a contract.
+      {.type = "korvel_zdr_domain",
+       .id = "ex.zdr.net",
+       .zeros = R"({"name":"ex.zdr.net","type":"weighted","contract":"","group":"",)"
+                R"("cname_coalescing_enabled":false,"end_user_mapping_enabled":false,)"
+                R"("load_feedback":false,"load_imbalance_percentage":0})",
+       .bare = R"({"name":"ex.zdr.net","type":"weighted"})",
+       .imported = {{"/contract", nullptr}, {"/group", nullptr}, {"/load_feedback", false}},
+       .kept = {"cname_coalescing_enabled", "end_user_mapping_enabled", "load_feedback",
+                "load_imbalance_percentage"},
+       .made = R"({"name":"ex.zdr.net","type":"weighted","contract":"ctr_1-ABC",)"
+               R"("group":"grp_12345"})",
+       .keptNull = {"contract", "group"}},
   };
   return cases;
 }
@@ -80,14 +102,16 @@ TEST_F(ImportZeros, TheFirstPlanAfterAnImportIsEmptyForEitherShape) {
     SCOPED_TRACE(c.type);
     ResourceHarness& r = res(c.type);
     // The platform holds the object with its switches off and its numbers at 0.
-    r.Run({{.name = "made elsewhere", .config = c.zeros}});
+    r.Run({{.name = "made elsewhere", .config = c.made.empty() ? c.zeros : c.made}});
     Value imported = r.Run({{.name = "import", .import_id = c.id}});
     auto state = nlohmann::json::parse(korvel::testing::JSONOf(imported));
     for (const auto& [pointer, want] : c.imported) {
       EXPECT_EQ(state.value(nlohmann::json::json_pointer(pointer), nlohmann::json()), want)
           << pointer;
     }
-    r.ExpectNoChange(imported, r.Config(c.zeros), "zeros written");
+    // Written as "", a null the import left is kept likewise.
+    ResourceHarness written(*shared_->provider, c.type, c.keptNull);
+    written.ExpectNoChange(imported, written.Config(c.zeros), "zeros written");
     // Left out, the stored false and 0 are kept, as a provider on the legacy type system plans
     // them (the host only warns): those attributes depart, and nothing else.
     ResourceHarness bare(*shared_->provider, c.type, c.kept);
