@@ -597,13 +597,22 @@ TEST_F(FrameworkE2ETest, NullAndTheZeroValueAreOneValueToAPlan) {
 TEST_F(FrameworkE2ETest, ValuesUnknownAtPlanStayUnknown) {
   const std::string t = "fw_shapes";
   Value null = Value::Null(TypeOf(t));
-  Value known = V(t, R"({"name":"u1","ports":[80,443],"note":"n"})");
-  Value at_plan = known.WithAttr("ports", Value::Unknown(Type::List(Type::Number())))
-                      .WithAttr("note", Value::Unknown(Type::String()));
+  Value known = V(t, R"({"name":"u1","ports":[80,443],"note":"n",
+                         "hops":[{"host":"a","weight":1},{"host":"b","weight":null}]})");
+  const Value& hops = known.GetAttr("hops");
+  Value at_plan =
+      known.WithAttr("ports", Value::Unknown(Type::List(Type::Number())))
+          .WithAttr("note", Value::Unknown(Type::String()))
+          .WithAttr("hops",
+                    Value::List(hops.type().ElementType(),
+                                {hops.Elements()[0], Value::Unknown(hops.type().ElementType())}));
   Planned plan = Plan(t, null, at_plan);
   ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
   EXPECT_TRUE(plan.value.GetAttr("ports").IsUnknown());
   EXPECT_TRUE(plan.value.GetAttr("note").IsUnknown());
+  ASSERT_EQ(plan.value.GetAttr("hops").Length(), 2u);
+  EXPECT_EQ(plan.value.GetAttr("hops").Elements()[0], hops.Elements()[0]);
+  EXPECT_TRUE(plan.value.GetAttr("hops").Elements()[1].IsUnknown()) << "an element unknown whole";
   Planned final_plan = Plan(t, null, known);
   EXPECT_EQ(Join(CheckFinalPlan(Block(t), plan.value, final_plan.value)), "");
   auto applied = Apply(t, null, final_plan, known);
@@ -616,7 +625,8 @@ TEST_F(FrameworkE2ETest, ValuesUnknownAtPlanStayUnknown) {
   // One port unknown in a list its suppressor takes in any order: planned as configured, the
   // known port would be [1] where the final plan, finding the same ports, keeps the stored
   // order. Only the whole list unknown holds for both.
-  Value reordered = V(t, R"({"name":"u1","ports":[443,80],"note":"n"})");
+  Value reordered =
+      known.WithAttr("ports", Value::List(Type::Number(), {Value::Int64(443), Value::Int64(80)}));
   Value one_unknown = reordered.WithAttr(
       "ports", Value::List(Type::Number(), {Value::Int64(443), Value::Unknown(Type::Number())}));
   Planned partly = Plan(t, state, one_unknown);

@@ -433,6 +433,8 @@ std::shared_ptr<Resource> ShapesResource() {
                     {"uid", {.Type = TypeString, .Computed = true}},
                 }};
   Resource marker{.Schema = {{"uid", {.Type = TypeString, .Computed = true}}}};
+  Resource hop{.Schema = {{"host", {.Type = TypeString, .Required = true}},
+                          {"weight", {.Type = TypeInt, .Optional = true}}}};
   return std::make_shared<Resource>(Resource{
       .Schema =
           {
@@ -443,6 +445,12 @@ std::shared_ptr<Resource> ShapesResource() {
               {"enabled", {.Type = TypeBool, .Optional = true, .Default = Any(false)}},
               {"rule", {.Type = TypeSet, .Optional = true, .Elem = rule}},
               {"marker", {.Type = TypeSet, .Optional = true, .Elem = marker}},
+              // Written as a value (`hops = [...]`), so an element can be unknown as a whole.
+              {"hops",
+               {.Type = TypeList,
+                .ConfigMode = SchemaConfigModeAttr,
+                .Optional = true,
+                .Elem = hop}},
               {"labels", {.Type = TypeMap, .Optional = true, .Elem = TypeString}},
               {"servers", {.Type = TypeSet, .Optional = true, .Elem = TypeString}},
               // Ports in any order are the same ports; otherwise equal texts are alike, as a

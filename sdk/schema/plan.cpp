@@ -315,6 +315,13 @@ class Planner {
       std::string ek = key + "." + std::to_string(i);
       Path ep = path.Index(static_cast<int64_t>(i));
       if (er) {
+        // An element the configuration gives as a value (attribute mode) may be unknown as a
+        // whole; a block's element never is.
+        if (ce.IsUnknown() && !IsBlock(s)) {
+          if (s.ForceNew) Replace(path, set_path);
+          elems.push_back(Value::Unknown(elem_type));
+          continue;
+        }
         elems.push_back(Object(*er, ek, ep, set_path, pe, ce, c, fresh || i >= old_len));
       } else {
         elems.push_back(Primitive(ElemSchema(s), ek, ep, set_path, pe, ce, c, fresh || i >= old_len,
@@ -417,6 +424,12 @@ class Planner {
       Value pe = it == prior_by_code.end() ? Value::Null(elem_type) : it->second;
       std::string ek = key + "." + code;
       if (er) {
+        if (ce.IsUnknown() && !IsBlock(s)) {
+          if (s.ForceNew) Replace(path, set_path);
+          all_suppressed = false;
+          members.push_back(Value::Unknown(elem_type));
+          continue;
+        }
         Value v = Object(*er, ek, path, member_path, pe, ce, c, pe.IsNull());
         if (pe.IsNull() && AdditionHidden(*er, v, ce)) continue;
         if (!(v == pe)) all_suppressed = false;

@@ -89,6 +89,30 @@ TEST_F(MapsInOneApply, ThreeMapsOnTheMissingDefaultDatacenterAllCreated) {
       << JoinLines(api().Sent());
 }
 
+// The default datacenter written as `default_datacenter = [korvel_zdr_datacenter.d...]` is one
+// element unknown as a whole at plan: planned unknown, and the maps made with it once known.
+TEST_F(MapsInOneApply, ADefaultDatacenterUnknownAtPlan) {
+  int attribute_mode = 0;
+  for (const auto& k : kinds()) {
+    SCOPED_TRACE(k.type);
+    ResourceHarness& r = res(k.type);
+    // Written as a block, it is never unknown as a whole.
+    bool block = false;
+    for (const auto& nb : r.block().block_types) block |= nb.type_name == "default_datacenter";
+    if (block) continue;
+    ++attribute_mode;
+    const Value config = r.Config(k.config);
+    auto out = r.ChangeWithUnknowns(
+        r.Null(), korvel::testing::WithUnknown(config, {"default_datacenter.0"}), config,
+        std::string(k.type) + " with its default datacenter unknown");
+    ASSERT_EQ(Errors(out.diags), std::vector<std::string>{});
+    EXPECT_TRUE(out.planned.GetAttr("default_datacenter").Elements()[0].IsUnknown());
+    EXPECT_EQ(listOf(out.state, "default_datacenter")[0]["datacenter_id"], 5400);
+    r.ExpectNoChange(out.state, config, std::string(k.type) + " after apply");
+  }
+  EXPECT_GT(attribute_mode, 0);
+}
+
 class MapLines : public MapsInOneApply {
  protected:
   static size_t count(const std::string& text, const std::string& in) {
