@@ -267,6 +267,14 @@ class Planner {
     return Value::Unknown(TypeOf(s));
   }
 
+  // An element the configuration gives as a value (attribute mode) may be unknown as a whole,
+  // and is planned so; a block's element never is.
+  bool UnknownElement(const Schema& s, const Value& ce, const Path& path, const Path* set_path) {
+    if (!ce.IsUnknown() || IsBlock(s)) return false;
+    if (s.ForceNew) Replace(path, set_path);
+    return true;
+  }
+
   // An existing object's null collection where the configuration sets it empty: one value to
   // the diff (blocks are never null, and a computed collection is the platform's).
   bool KeepsNullCollection(const Schema& s, const Value& prior, const Value& config, bool fresh) {
@@ -315,10 +323,7 @@ class Planner {
       std::string ek = key + "." + std::to_string(i);
       Path ep = path.Index(static_cast<int64_t>(i));
       if (er) {
-        // An element the configuration gives as a value (attribute mode) may be unknown as a
-        // whole; a block's element never is.
-        if (ce.IsUnknown() && !IsBlock(s)) {
-          if (s.ForceNew) Replace(path, set_path);
+        if (UnknownElement(s, ce, path, set_path)) {
           elems.push_back(Value::Unknown(elem_type));
           continue;
         }
@@ -424,8 +429,7 @@ class Planner {
       Value pe = it == prior_by_code.end() ? Value::Null(elem_type) : it->second;
       std::string ek = key + "." + code;
       if (er) {
-        if (ce.IsUnknown() && !IsBlock(s)) {
-          if (s.ForceNew) Replace(path, set_path);
+        if (UnknownElement(s, ce, path, set_path)) {
           all_suppressed = false;
           members.push_back(Value::Unknown(elem_type));
           continue;

@@ -204,11 +204,10 @@ void SerializeResourceForHash(std::string& buf, const Any& value, const Resource
   // Computed-only fields are not known when a plan hashes members: leave them out, unless every
   // field is computed in a collection no configuration writes, where nothing else would tell
   // the members apart.
-  bool all_computed = computed_only;
-  for (const auto& [k, s] : resource.Schema) {
-    if (!all_computed) break;
-    if (s.Required || s.Optional) all_computed = false;
-  }
+  const bool all_computed =
+      computed_only &&
+      std::none_of(resource.Schema.begin(), resource.Schema.end(),
+                   [](const auto& f) { return f.second.Required || f.second.Optional; });
   for (const auto& [k, s] : resource.Schema) {
     if (!all_computed && !(s.Required || s.Optional)) continue;
     buf += k;

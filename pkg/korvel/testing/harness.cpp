@@ -542,19 +542,26 @@ void append(tf::Diagnostics& to, const tf::Diagnostics& from) {
 
 }  // namespace
 
-ResourceHarness::Outcome ResourceHarness::Change(const Value& prior, const Value& config,
-                                                 const std::string& name, bool apply_unchanged) {
-  Outcome out;
+ResourceHarness::Planned ResourceHarness::planOutcome(Outcome& out, const Value& prior,
+                                                      const Value& config,
+                                                      const std::string& name) {
   out.planned = Null();
   out.state = prior;
   Planned p = Plan(prior, config, name);
   out.diags = p.resp.diagnostics;
-  if (!p.errors().empty()) return out;
+  if (!p.errors().empty()) return p;
   out.planned = p.value;
   for (const auto& path : p.resp.requires_replace) {
     if (!path.steps.empty()) out.replace.push_back(path.steps[0].name);
   }
-  if (!out.replace.empty()) return out;
+  return p;
+}
+
+ResourceHarness::Outcome ResourceHarness::Change(const Value& prior, const Value& config,
+                                                 const std::string& name, bool apply_unchanged) {
+  Outcome out;
+  Planned p = planOutcome(out, prior, config, name);
+  if (!p.errors().empty() || !out.replace.empty()) return out;
   if (!prior.IsNull() && p.value == prior && !apply_unchanged) return out;
   auto applied = Apply(prior, p, config, name);
   append(out.diags, applied.diagnostics);
@@ -567,16 +574,8 @@ ResourceHarness::Outcome ResourceHarness::ChangeWithUnknowns(const Value& prior,
                                                              const Value& config,
                                                              const std::string& name) {
   Outcome out;
-  out.planned = Null();
-  out.state = prior;
-  Planned first = Plan(prior, at_plan, name + " (values unknown)");
-  out.diags = first.resp.diagnostics;
-  if (!first.errors().empty()) return out;
-  out.planned = first.value;
-  for (const auto& path : first.resp.requires_replace) {
-    if (!path.steps.empty()) out.replace.push_back(path.steps[0].name);
-  }
-  if (!out.replace.empty()) return out;
+  Planned first = planOutcome(out, prior, at_plan, name + " (values unknown)");
+  if (!first.errors().empty() || !out.replace.empty()) return out;
   Planned final_plan = Plan(prior, config, name + " (final plan)");
   append(out.diags, final_plan.resp.diagnostics);
   if (!final_plan.errors().empty()) return out;

@@ -295,6 +295,9 @@ class ResourceHarness {
 
  private:
   void dropDepartures(std::vector<std::string>& problems) const;
+  // The plan that starts an outcome: its diagnostics, value and replaced attributes in `out`.
+  Planned planOutcome(Outcome& out, const Value& prior, const Value& config,
+                      const std::string& name);
 
   ProviderHarness& provider_;
   std::string type_;

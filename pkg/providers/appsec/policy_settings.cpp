@@ -65,11 +65,12 @@ sdk::schema::CustomizeDiffFunc recomputedWhenChanged(std::vector<std::string> in
                                                      std::vector<std::string> computed) {
   return [inputs = std::move(inputs), computed = std::move(computed)](
              const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) -> base::error {
-    if (d->Id().empty()) return nullptr;
     // An input still unknown reads as its zero value, which may be what the state holds.
-    const bool unknown = std::any_of(inputs.begin(), inputs.end(),
-                                     [d](const std::string& k) { return !d->NewValueKnown(k); });
-    if (!unknown && !d->HasChanges(inputs)) return nullptr;
+    if (d->Id().empty() || std::none_of(inputs.begin(), inputs.end(), [d](const std::string& k) {
+          return tf::MayChange(*d, k);
+        })) {
+      return nullptr;
+    }
     for (const auto& key : computed) {
       if (auto err = d->SetNewComputed(key)) return err;
     }

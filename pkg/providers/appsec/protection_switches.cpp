@@ -111,7 +111,7 @@ Diagnostics writeSwitch(const ProtectionSwitch& m, const base::Context& ctx, Res
 // (which reads as off) may change it too.
 base::error tableFollowsSwitch(const base::Context&, sdk::schema::ResourceDiff* d,
                                const std::any&) {
-  if (d->Id().empty() || (!d->HasChange("enabled") && d->NewValueKnown("enabled"))) return nullptr;
+  if (d->Id().empty() || !tf::MayChange(*d, "enabled")) return nullptr;
   return d->SetNewComputed("output_text");
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/fmt/fmt.h"
+#include "pkg/common/tf/tf.h"
 #include "pkg/korvel/resource.h"
 #include "pkg/providers/appsec/attributes.h"
 #include "pkg/providers/appsec/config_versions.h"
@@ -97,7 +98,7 @@ Diagnostics resourceVersionNotesDelete(const base::Context&, ResourceData*, cons
 base::error verifyIDUnchangedAndNewNotes(const base::Context& ctx, sdk::schema::ResourceDiff* d,
                                          const std::any& m) {
   if (auto err = VerifyIDUnchanged(ctx, d, m)) return err;
-  if (!d->Id().empty() && (d->HasChange("version_notes") || !d->NewValueKnown("version_notes"))) {
+  if (!d->Id().empty() && tf::MayChange(*d, "version_notes")) {
     return d->SetNewComputed("output_text");
   }
   return nullptr;

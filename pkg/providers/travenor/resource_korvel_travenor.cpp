@@ -390,24 +390,19 @@ base::error validateConfig(const base::Context&, sdk::schema::ResourceDiff* d, c
                       prefix, suffix, chosen);
 }
 
-// Whether an attribute other than `active` is configured with a value not known yet: it may
-// change, though it reads as its zero value.
-bool detailsUnknown(const sdk::values::Value& config) {
-  auto unknown = [&config](std::string_view key) {
-    const sdk::values::Value* v = config.FindAttr(key);
-    return v && !v->IsWhollyKnown();
-  };
-  return std::ranges::any_of(detailAttributes, unknown) ||
-         std::ranges::any_of(connectorBlockNames, unknown);
+// Whether an attribute other than `active` may change: it changes, or it is configured with a
+// value not known yet, which reads as its zero value.
+bool detailsMayChange(sdk::schema::ResourceDiff& d) {
+  auto may = [&d](std::string_view key) { return tf::MayChange(d, key); };
+  return std::ranges::any_of(detailAttributes, may) ||
+         std::ranges::any_of(connectorBlockNames, may);
 }
 
 // A new version is numbered and stamped by the platform: planned unknown, so the read after
 // the update agrees with the plan.
 base::error recomputedOnNewVersion(const base::Context&, sdk::schema::ResourceDiff* d,
                                    const std::any&) {
-  if (d->Id().empty() || (!detailsChanged(d) && !detailsUnknown(d->GetRawConfig()))) {
-    return nullptr;
-  }
+  if (d->Id().empty() || !detailsMayChange(*d)) return nullptr;
   for (const char* key : {"stream_version_id", "modified_by", "modified_date"}) {
     if (auto err = d->SetNewComputed(key)) return err;
   }

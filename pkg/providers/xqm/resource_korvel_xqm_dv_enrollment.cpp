@@ -144,10 +144,7 @@ base::Result<sdk::schema::ResourceDataList> resourceXQMDVEnrollmentImport(
 // domain not known yet (taken from another resource) leaves the challenges unknown: a planned
 // domain would be a placeholder that no challenge of the platform matches.
 base::error planChallenges(const base::Context&, sdk::schema::ResourceDiff* diff, const std::any&) {
-  const sdk::values::Value config = diff->GetRawConfig();
-  for (const char* domains : {"common_name", "sans"}) {
-    const sdk::values::Value* v = config.FindAttr(domains);
-    if (!v || v->IsWhollyKnown()) continue;
+  if (!diff->NewValueWhollyKnown("common_name") || !diff->NewValueWhollyKnown("sans")) {
     for (const char* key : {"http_challenges", "dns_challenges"}) {
       if (auto err = diff->SetNewComputed(key)) return korvel::SetFailed(err);
     }
