@@ -672,6 +672,160 @@ TEST_F(FrameworkE2ETest, OptionalSetOfComputedOnlyBlocksPlansNothingAfterItsAppl
   EXPECT_EQ(again.value, state);
 }
 
+// The value with the part at `steps` (attribute names, element positions) unknown, as a value
+// from a resource made in the same apply is at plan.
+Value UnknownAt(const Value& v, const std::vector<std::string>& steps, size_t from = 0) {
+  if (from == steps.size()) return Value::Unknown(v.type());
+  const std::string& step = steps[from];
+  if (v.type().IsObject()) return v.WithAttr(step, UnknownAt(v.GetAttr(step), steps, from + 1));
+  std::vector<Value> elems = v.Elements();
+  size_t i = std::stoul(step);
+  elems[i] = UnknownAt(elems[i], steps, from + 1);
+  return v.type().IsSet() ? Value::Set(v.type().ElementType(), std::move(elems))
+                          : Value::List(v.type().ElementType(), std::move(elems));
+}
+
+// A member not wholly known at plan has no hash code yet: once known it may be a stored member,
+// whose nulls the final plan keeps for the configured zero values, or a new one, which takes
+// them. The first plan holds for both, at the top and in a nested set.
+TEST_F(FrameworkE2ETest, SetMemberNotWhollyKnownAtPlanHoldsWhateverItTurnsOutToBe) {
+  const std::string t = "fw_pools";
+  Value null = Value::Null(TypeOf(t));
+  Value made_config = V(
+      t,
+      R"({"name":"m1","member":[{"name":"a","percent":50,"check":[{"path":"/x","interval":5}]}]})");
+  Planned made_plan = Plan(t, null, made_config);
+  auto made = Apply(t, null, made_plan, made_config);
+  ASSERT_FALSE(tf::HasError(made.diagnostics)) << Diags(made.diagnostics);
+  Value stored = Dec(t, made.new_state);
+  const Value& stored_member = stored.GetAttr("member").Elements()[0];
+  ASSERT_TRUE(stored_member.GetAttr("hostname").IsNull());
+  ASSERT_TRUE(stored_member.GetAttr("liveness").IsNull());
+  ASSERT_EQ(stored_member.GetAttr("uid"), Value::String("uid-a"));
+
+  struct Case {
+    const char* name;
+    const char* config;
+    std::vector<std::string> unknown;
+    bool stays;  // the member turns out to be the stored one
+  };
+  const std::vector<Case> cases = {
+      {"the stored member",
+       R"({"name":"m1","member":[{"name":"a","hostname":"","liveness":[],"percent":50,
+           "check":[{"path":"/x","interval":5}]}]})",
+       {"member", "0", "percent"},
+       true},
+      {"a new member",
+       R"({"name":"m1","member":[{"name":"a","hostname":"","liveness":[],"percent":60,
+           "check":[{"path":"/x","interval":5}]}]})",
+       {"member", "0", "percent"},
+       false},
+      {"the stored nested member",
+       R"({"name":"m1","member":[{"name":"a","percent":50,
+           "check":[{"path":"/x","note":"","interval":5}]}]})",
+       {"member", "0", "check", "0", "interval"},
+       true},
+      {"a new nested member",
+       R"({"name":"m1","member":[{"name":"a","percent":50,
+           "check":[{"path":"/x","note":"","interval":7}]}]})",
+       {"member", "0", "check", "0", "interval"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value known = V(t, c.config);
+    Planned first = Plan(t, stored, UnknownAt(known, c.unknown));
+    ASSERT_FALSE(tf::HasError(first.resp.diagnostics)) << Diags(first.resp.diagnostics);
+    Planned final_plan = Plan(t, stored, known);
+    EXPECT_EQ(Join(CheckFinalPlan(Block(t), first.value, final_plan.value)), "");
+    EXPECT_EQ(final_plan.value == stored, c.stays);
+    auto applied = Apply(t, stored, final_plan, known);
+    ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+    Value after = Dec(t, applied.new_state);
+    EXPECT_EQ(Dec(t, Read(t, after, applied.private_state).new_state), after);
+    EXPECT_EQ(Plan(t, after, known).value, after) << "the next plan is empty";
+    // Back to the stored object for the next case.
+    if (!(after == stored)) {
+      Planned back = Plan(t, after, made_config);
+      auto restored = Apply(t, after, back, made_config);
+      ASSERT_FALSE(tf::HasError(restored.diagnostics)) << Diags(restored.diagnostics);
+      stored = Dec(t, restored.new_state);
+    }
+  }
+}
+
+// An optional text the platform fills, written as the empty text (a module's `= var.x` with
+// `default = ""`), is no value at all: the platform's stands, at the top and in a block. False
+// and 0 are settings all the same, and a default written as its zero value is planned.
+TEST_F(FrameworkE2ETest, EmptyTextOfAnOptionalComputedAttributeIsNoValue) {
+  const std::string t = "fw_pools";
+  Value null = Value::Null(TypeOf(t));
+  const std::vector<std::string> kFilled = {"label:", "site[0].alias:"};
+  auto config = [&](const std::string& name, const std::string& label, const std::string& alias,
+                    const std::string& more = "") {
+    return V(t, R"({"name":")" + name + R"(","label":)" + label + R"(,"site":[{"alias":)" + alias +
+                    R"(,"port":1}])" + more + "}");
+  };
+  auto apply = [&](const Value& prior, const Value& cfg) {
+    Planned plan = Plan(t, prior, cfg, kFilled);
+    auto applied = Apply(t, prior, plan, cfg);
+    EXPECT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+    return Dec(t, applied.new_state);
+  };
+  auto expect_no_change = [&](const Value& state, const Value& cfg, const char* what) {
+    Planned plan = Plan(t, state, cfg, kFilled);
+    EXPECT_EQ(plan.value, state) << what;
+    EXPECT_TRUE(plan.resp.requires_replace.empty()) << what;
+  };
+  auto alias = [](const Value& state) {
+    return state.GetAttr("site").Elements()[0].GetAttr("alias");
+  };
+
+  Value empty = config("e1", R"("")", R"("")");
+  Planned create = Plan(t, null, empty, kFilled);
+  EXPECT_TRUE(create.value.GetAttr("label").IsUnknown());
+  EXPECT_TRUE(alias(create.value).IsUnknown());
+  Value state = apply(null, empty);
+  EXPECT_EQ(state.GetAttr("label"), Value::String("label-e1"));
+  EXPECT_EQ(alias(state), Value::String("alias-0"));
+  expect_no_change(state, empty, "after the create");
+
+  state = apply(state, config("e1", R"("mine")", R"("own")"));
+  EXPECT_EQ(state.GetAttr("label"), Value::String("mine"));
+  EXPECT_EQ(alias(state), Value::String("own"));
+  expect_no_change(state, empty, "set, then written empty");
+  expect_no_change(state, config("e1", "null", "null"), "set, then left out");
+
+  {
+    SCOPED_TRACE("an import, planned with the texts written empty");
+    auto [imported, ierr] = plugin_->ImportResourceState({.type_name = t, .id = "e2"});
+    ASSERT_EQ(ierr, nullptr);
+    ASSERT_EQ(imported.imported_resources.size(), 1u) << Diags(imported.diagnostics);
+    const auto& ir = imported.imported_resources[0];
+    Value read = Dec(t, Read(t, Dec(t, ir.state), ir.private_state).new_state);
+    EXPECT_EQ(read.GetAttr("label"), Value::String("label-e2"));
+    expect_no_change(read, config("e2", R"("")", R"("")", R"(,"size":5)"), "after the import");
+  }
+
+  // An optional and computed bool and number written false and 0 over true and 60 are changes.
+  Value set = apply(state, config("e1", R"("")", R"("")", R"(,"lock":true,"timeout":60)"));
+  ASSERT_EQ(set.GetAttr("lock"), Value::Bool(true));
+  Value cleared_config = config("e1", R"("")", R"("")", R"(,"lock":false,"timeout":0)");
+  Planned cleared = Plan(t, set, cleared_config, kFilled);
+  EXPECT_EQ(cleared.value.GetAttr("lock"), Value::Bool(false));
+  EXPECT_EQ(cleared.value.GetAttr("timeout"), Value::Int64(0));
+  Value after = apply(set, cleared_config);
+  EXPECT_EQ(after.GetAttr("lock"), Value::Bool(false));
+  expect_no_change(after, cleared_config, "after the bool and number are cleared");
+
+  // A default written as its zero value is that value, on create and over the default.
+  Value zero_size = config("e3", R"("")", R"("")", R"(,"size":0)");
+  EXPECT_EQ(Plan(t, null, zero_size, kFilled).value.GetAttr("size"), Value::Int64(0));
+  Value sized = apply(null, config("e3", R"("")", R"("")"));
+  EXPECT_EQ(sized.GetAttr("size"), Value::Int64(5));
+  EXPECT_EQ(Plan(t, sized, zero_size, kFilled).value.GetAttr("size"), Value::Int64(0));
+}
+
 TEST_F(FrameworkE2ETest, ComputedSetKeepsEveryDistinctElementAndUnsetMapStaysNull) {
   Value cfg = V("fw_listing", "{}");
   auto [resp, err] =

@@ -502,6 +502,123 @@ std::shared_ptr<Resource> Listing() {
   });
 }
 
+// Pools of a load balancer: optional texts the platform fills when none is given, settings it
+// keeps as given, and a set of members whose unset fields a read gives back as zero values.
+std::mutex pools_mu;
+std::map<std::string, AnyMap>& Pools() {
+  static auto* m = new std::map<std::string, AnyMap>();
+  return *m;
+}
+
+constexpr const char* kPoolFields[] = {"label", "lock", "timeout", "size", "site", "member"};
+
+diag::Diagnostics PoolsRead(const base::Context&, ResourceData* d, const std::any&) {
+  AnyMap held;
+  {
+    std::lock_guard<std::mutex> lock(pools_mu);
+    auto it = Pools().find(d->Id());
+    if (it == Pools().end()) {
+      d->SetId("");
+      return {};
+    }
+    held = it->second;
+  }
+  if (auto err = d->Set("name", held["name"])) return diag::FromErr(err);
+  for (const char* k : kPoolFields) {
+    if (auto err = d->Set(k, held[k])) return diag::FromErr(err);
+  }
+  return {};
+}
+
+diag::Diagnostics PoolsWrite(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  AnyMap held;
+  std::string name = d->Get("name").StringValue();
+  held["name"] = Any(name);
+  for (const char* k : kPoolFields) held[k] = d->Get(k);
+  if (held["label"].StringValue().empty()) held["label"] = Any("label-" + name);
+  AnyList sites;
+  for (const auto& e : held["site"].ListValue()) {
+    AnyMap m = e.MapValue();
+    if (m["alias"].StringValue().empty()) m["alias"] = Any("alias-" + std::to_string(sites.size()));
+    sites.push_back(Any(std::move(m)));
+  }
+  held["site"] = Any(std::move(sites));
+  AnyList members;
+  for (const auto& e : held["member"].SetValue().List()) {
+    AnyMap m = e.MapValue();
+    m["uid"] = Any("uid-" + m["name"].StringValue());
+    members.push_back(Any(std::move(m)));
+  }
+  held["member"] = Any(std::move(members));
+  std::string id = "pool-" + name;
+  {
+    std::lock_guard<std::mutex> lock(pools_mu);
+    Pools()[id] = held;
+  }
+  d->SetId(id);
+  return PoolsRead(ctx, d, meta);
+}
+
+diag::Diagnostics PoolsDelete(const base::Context&, ResourceData* d, const std::any&) {
+  std::lock_guard<std::mutex> lock(pools_mu);
+  Pools().erase(d->Id());
+  return {};
+}
+
+base::Result<ResourceDataList> PoolsImport(const base::Context&, std::shared_ptr<ResourceData> d,
+                                           const std::any&) {
+  // What an import finds: an object made outside Terraform, its texts filled by the platform.
+  AnyMap held;
+  held["name"] = Any(d->Id());
+  held["label"] = Any("label-" + d->Id());
+  held["size"] = Any(int64_t{5});
+  held["site"] =
+      Any(AnyList{Any(AnyMap{{"alias", Any(std::string("alias-0"))}, {"port", Any(int64_t{1})}})});
+  {
+    std::lock_guard<std::mutex> lock(pools_mu);
+    Pools()["pool-" + d->Id()] = held;
+  }
+  d->SetId("pool-" + d->Id());
+  return {ResourceDataList{d}, nullptr};
+}
+
+std::shared_ptr<Resource> PoolsResource() {
+  Resource site{.Schema = {
+                    {"alias", {.Type = TypeString, .Optional = true, .Computed = true}},
+                    {"port", {.Type = TypeInt, .Optional = true}},
+                }};
+  Resource check{.Schema = {
+                     {"path", {.Type = TypeString, .Required = true}},
+                     {"note", {.Type = TypeString, .Optional = true}},
+                     {"interval", {.Type = TypeInt, .Optional = true}},
+                 }};
+  Resource member{.Schema = {
+                      {"name", {.Type = TypeString, .Required = true}},
+                      {"hostname", {.Type = TypeString, .Optional = true}},
+                      {"liveness", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                      {"percent", {.Type = TypeInt, .Optional = true}},
+                      {"uid", {.Type = TypeString, .Computed = true}},
+                      {"check", {.Type = TypeSet, .Optional = true, .Elem = check}},
+                  }};
+  return std::make_shared<Resource>(Resource{
+      .Schema =
+          {
+              {"name", {.Type = TypeString, .Required = true, .ForceNew = true}},
+              {"label", {.Type = TypeString, .Optional = true, .Computed = true}},
+              {"lock", {.Type = TypeBool, .Optional = true, .Computed = true}},
+              {"timeout", {.Type = TypeInt, .Optional = true, .Computed = true}},
+              {"size", {.Type = TypeInt, .Optional = true, .Default = Any(5)}},
+              {"site", {.Type = TypeList, .Optional = true, .Elem = site}},
+              {"member", {.Type = TypeSet, .Optional = true, .Elem = member}},
+          },
+      .CreateContext = PoolsWrite,
+      .ReadContext = PoolsRead,
+      .UpdateContext = PoolsWrite,
+      .DeleteContext = PoolsDelete,
+      .Importer = ResourceImporter{.StateContext = PoolsImport},
+  });
+}
+
 std::shared_ptr<Provider> TestProvider() {
   return std::make_shared<Provider>(Provider{
       .Schema = {{"endpoint",
@@ -510,7 +627,8 @@ std::shared_ptr<Provider> TestProvider() {
                    .DefaultFunc = EnvDefaultFunc("FW_ENDPOINT", Any("default-endpoint"))}}},
       .ResourcesMap = {{"fw_item", Item()},
                        {"fw_checks", Checks()},
-                       {"fw_shapes", ShapesResource()}},
+                       {"fw_shapes", ShapesResource()},
+                       {"fw_pools", PoolsResource()}},
       .DataSourcesMap = {{"fw_lookup", Lookup()}, {"fw_listing", Listing()}},
       .ConfigureContextFunc = [](const base::Context&, ResourceData* d) -> ConfigureResult {
         std::string endpoint = d->Get("endpoint").StringValue();

@@ -42,6 +42,14 @@ bool KeepsNull(const Schema& s, const Value& prior, const Value& cand, bool fres
   return !fresh && !s.Computed && prior.IsKnown() && prior.IsNull() && IsZeroPrimitive(cand);
 }
 
+// The Go SDK reads the empty text written for an optional attribute the platform computes as
+// no value at all (a module's `= var.x` with `default = ""`): the platform's value stands.
+// Numbers and bools are not read so: `false` and 0 are settings.
+bool EmptyTextIsUnset(const Schema& s, const Value& config) {
+  return s.Type == TypeString && s.Optional && s.Computed && config.IsKnown() && !config.IsNull() &&
+         config.type() == Type::String() && config.AsString().empty();
+}
+
 std::string CountText(const Value& v) {
   if (!v.IsKnown() || v.IsNull()) return "";
   return std::to_string(v.Length());
@@ -49,6 +57,54 @@ std::string CountText(const Value& v) {
 
 bool Present(const Value& v) {
   return v.IsKnown() && !v.IsNull();
+}
+
+bool IsZeroOrEmpty(const Value& v) {
+  if (!Present(v)) return false;
+  const Type& t = v.type();
+  if (t.IsList() || t.IsSet() || t.IsMap() || t.IsTuple()) return v.Length() == 0;
+  return IsZeroPrimitive(v);
+}
+
+// Whether a planned value can be what the stored one holds once its unknowns are known, with a
+// null and the zero value alike (as a member's hash code has them). Loose where unsure: a
+// looser answer only leaves more of a plan unknown.
+bool CanBecome(const Value& planned, const Value& stored) {
+  if (!planned.IsKnown() || !stored.IsKnown()) return true;
+  if (planned.IsNull() || stored.IsNull()) {
+    return (planned.IsNull() && stored.IsNull()) || IsZeroOrEmpty(planned) || IsZeroOrEmpty(stored);
+  }
+  const Type& t = planned.type();
+  if (t.IsPrimitive()) return planned == stored;
+  if (t.IsObject()) {
+    for (const auto& [name, at] : t.Attributes()) {
+      const Value* a = planned.FindAttr(name);
+      const Value* b = stored.FindAttr(name);
+      if (a && b && !CanBecome(*a, *b)) return false;
+    }
+    return true;
+  }
+  if (planned.Length() != stored.Length()) return t.IsSet() && !planned.IsWhollyKnown();
+  if (t.IsMap()) {
+    for (const auto& [k, e] : planned.MapEntries()) {
+      const Value* b = stored.FindKey(k);
+      if (!b || !CanBecome(e, *b)) return false;
+    }
+    return true;
+  }
+  if (t.IsSet()) {
+    if (!planned.IsWhollyKnown()) return true;
+    for (const auto& e : planned.Elements()) {
+      bool any = false;
+      for (const auto& f : stored.Elements()) any = any || CanBecome(e, f);
+      if (!any) return false;
+    }
+    return true;
+  }
+  for (size_t i = 0; i < planned.Length(); ++i) {
+    if (!CanBecome(planned.Elements()[i], stored.Elements()[i])) return false;
+  }
+  return true;
 }
 
 using Chain = std::vector<const SchemaDiffSuppressFunc*>;
@@ -163,7 +219,7 @@ class Planner {
     bool configured_extra = false;
     if (config.IsUnknown()) {
       cand = Value::Unknown(type);
-    } else if (!config.IsNull()) {
+    } else if (!config.IsNull() && !EmptyTextIsUnset(s, config)) {
       // Unknown when validated: judged now, before anything reads it through a clamp.
       if (std::string problem = NumberProblem(s, key, config); !problem.empty()) {
         result.diags.Append(diag::NewError("Incorrect attribute value type", problem, path));
@@ -383,6 +439,93 @@ class Planner {
     return configuredAny;
   }
 
+  // Whether a member planned as new can turn out to be the stored member: its settable fields
+  // (those a member's hash code reads) can become the stored ones.
+  bool CanBeMember(const Resource& er, const Value& planned, const Value& stored) {
+    const ObjectLayout& layout = info_.Layout(er);
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      const Schema* fs = layout.fields[i];
+      if (!fs || !(fs->Optional || fs->Required)) continue;
+      const Value* a = planned.FindAttr(layout.names[i]);
+      const Value* b = stored.FindAttr(layout.names[i]);
+      if (a && b && !CanBecome(*a, *b)) return false;
+    }
+    return true;
+  }
+
+  // One plan of a member that holds for both of two plans of it: what they plan alike, and
+  // unknown where they differ. A nested block is never unknown itself: its elements are merged
+  // where both plans hold as many.
+  Value Merged(const Resource& r, const Value& a, const Value& b) {
+    if (a == b || !Present(a) || !Present(b)) return a;
+    const ObjectLayout& layout = info_.Layout(r);
+    std::vector<Value> attrs;
+    attrs.reserve(layout.fields.size());
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      const Schema* fs = layout.fields[i];
+      const Value& fa = a.GetAttr(layout.names[i]);
+      const Value& fb = b.GetAttr(layout.names[i]);
+      if (!fs || fa == fb) {
+        attrs.push_back(fa);
+      } else if (!IsBlock(*fs)) {
+        attrs.push_back(Value::Unknown(fa.type()));
+      } else {
+        attrs.push_back(MergedBlocks(*fs, fa, fb));
+      }
+    }
+    return Value::ObjectOfType(layout.type, std::move(attrs));
+  }
+
+  Value MergedBlocks(const Schema& s, const Value& a, const Value& b) {
+    const Resource* er = s.Elem.resource();
+    if (!er || !Present(a) || !Present(b) || a.Length() != b.Length()) return a;
+    const auto& ae = a.Elements();
+    const auto& be = b.Elements();
+    std::vector<Value> out;
+    out.reserve(ae.size());
+    if (s.Type == TypeList) {
+      for (size_t i = 0; i < ae.size(); ++i) out.push_back(Merged(*er, ae[i], be[i]));
+      return Value::List(a.type().ElementType(), std::move(out));
+    }
+    // Members of a set pair up by what they can become, equal ones first.
+    std::vector<bool> used(be.size(), false);
+    for (const auto& e : ae) {
+      size_t pick = be.size();
+      for (size_t j = 0; j < be.size() && pick == be.size(); ++j) {
+        if (!used[j] && be[j] == e) pick = j;
+      }
+      for (size_t j = 0; j < be.size() && pick == be.size(); ++j) {
+        if (!used[j] && CanBecome(e, be[j])) pick = j;
+      }
+      if (pick == be.size()) return a;
+      used[pick] = true;
+      out.push_back(Merged(*er, e, be[pick]));
+    }
+    return Value::Set(a.type().ElementType(), std::move(out));
+  }
+
+  // A member not wholly known at plan has no hash code yet: the final plan, with it known, may
+  // find it among the stored members (their nulls kept for configured zero values, their
+  // computed values kept) or not (the configured values, computed ones unknown). It is planned
+  // as both would plan it, unknown where they differ.
+  Value Hedged(const Resource& er, const std::string& key, const Path& path,
+               const Path* member_path, Value planned, const Value& ce, const Chain& chain,
+               const std::vector<std::pair<std::string, Value>>& had) {
+    size_t replaces = result.requires_replace.size();
+    size_t diags = result.diags.size();
+    for (const auto& h : had) {
+      if (!CanBeMember(er, planned, h.second)) continue;
+      Value as_stored =
+          Object(er, key + "." + h.first, path, member_path, h.second, ce, chain, false);
+      planned = Merged(er, planned, as_stored);
+    }
+    // The plans against stored members are hypotheses: what they would replace or report, the
+    // plan as new already has.
+    result.requires_replace.resize(replaces);
+    result.diags.resize(diags);
+    return planned;
+  }
+
   Value SetAttr(const Schema& s, const std::string& key, const Path& path, const Path* set_path,
                 const Value& prior, const Value& config, const Chain& chain, bool fresh) {
     std::string count_key = key + ".#";
@@ -436,6 +579,7 @@ class Planner {
         }
         Value v = Object(*er, ek, path, member_path, pe, ce, c, pe.IsNull());
         if (pe.IsNull() && AdditionHidden(*er, v, ce)) continue;
+        if (code[0] == '~') v = Hedged(*er, key, path, member_path, std::move(v), ce, c, had);
         if (!(v == pe)) all_suppressed = false;
         members.push_back(std::move(v));
       } else {
@@ -516,7 +660,8 @@ class Planner {
       std::string ns = ni == out.end() ? "" : FlatText(es, ni->second);
       bool unknown = ni != out.end() && ni->second.IsUnknown();
       if (!unknown && os == ns && (oi == old.end()) == (ni == out.end())) continue;
-      if (Suppressed(c, nullptr, key + "." + k, os, ns)) {
+      // An unknown value is the configuration's, whatever a suppressor would say of it.
+      if (!unknown && Suppressed(c, nullptr, key + "." + k, os, ns)) {
         if (oi == old.end()) {
           out.erase(k);
         } else {
