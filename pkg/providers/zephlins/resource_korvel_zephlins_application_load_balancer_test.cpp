@@ -437,6 +437,56 @@ TEST_F(ApplicationLoadBalancer, EditKnownOnlyAtApply) {
   }
 }
 
+// A data centre made without `liveness_hosts` and `hostname` (stored null), written again with
+// them as a module's defaults write them and its percent from a resource made in the same apply:
+// the final plan, which finds the stored data centre or a new one, holds either way.
+TEST_F(ApplicationLoadBalancer, DataCentreWithZeroValuesAndAPercentKnownOnlyAtApply) {
+  const std::string zeros = R"(,"liveness_hosts":[],"hostname":"")";
+  auto centre = [&](const std::string& origin, const std::string& percent) {
+    std::string dc = dataCenter(origin, percent);
+    return dc.substr(0, dc.size() - 1) + zeros + "}";
+  };
+  struct Case {
+    const char* name;
+    std::string config;
+    bool changes;
+  };
+  const std::vector<Case> cases = {
+      {"the stored percent", albConfig(centre("dc_a", "40") + "," + centre("dc_b", "60")), false},
+      {"another percent", albConfig(centre("dc_a", "30") + "," + centre("dc_b", "70")), true},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    fake().Reset();
+    api().Reset();
+    Value state =
+        r().Run({{.name = "create",
+                  .config = albConfig(dataCenter("dc_a", "40") + "," + dataCenter("dc_b", "60"))}});
+    for (const auto& dc : state.GetAttr("data_centers").Elements()) {
+      ASSERT_TRUE(dc.GetAttr("hostname").IsNull());
+      ASSERT_TRUE(dc.GetAttr("liveness_hosts").IsNull());
+    }
+    const Value config = r().Config(tc.config);
+    // The set orders its members by hash code: find dc_a's place.
+    std::string at;
+    const auto& members = config.GetAttr("data_centers").Elements();
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (members[i].GetAttr("origin_id") == Value::String("dc_a")) at = std::to_string(i);
+    }
+    auto done = r().ChangeWithUnknowns(
+        state, WithUnknown(config, {"data_centers." + at + ".percent"}), config, tc.name);
+    EXPECT_EQ(Errors(done.diags), std::vector<std::string>{});
+    int64_t percent = 0;
+    for (const auto& dc : done.state.GetAttr("data_centers").Elements()) {
+      if (dc.GetAttr("origin_id") == Value::String("dc_a")) {
+        percent = dc.GetAttr("percent").AsNumber().ToInt64().value;
+      }
+    }
+    EXPECT_EQ(percent, tc.changes ? 30 : 40);
+    r().ExpectNoChange(r().Read(done.state, "read"), config, "after the apply");
+  }
+}
+
 TEST_F(ApplicationLoadBalancer, LivenessHostsOfAKorvelzedOrigin) {
   fake().SeedOrigin("dc_z", "zdr.example.com", true);
   auto errs = r().PlanAndApplyErrors(
