@@ -12,6 +12,7 @@
 #include "sdk/diag/diag.h"
 #include "sdk/schema/grpc_provider.h"
 #include "sdk/schema/internal.h"
+#include "sdk/schema/nullness.h"
 #include "sdk/schema/resource_diff.h"
 #include "sdk/values/codec.h"
 
@@ -331,7 +332,7 @@ void BM_KeepNullnessNewSetMembers(benchmark::State& state) {
   auto info = detail::InfoOf(*a.r);
   Value kept;
   for (auto _ : state) {
-    kept = detail::KeepNullness(*info, *a.r, v, a.planned, true);
+    kept = detail::KeepNullness(*info, *a.r, v, a.planned, detail::PrimitiveNulls::Restore);
     benchmark::DoNotOptimize(kept);
   }
   if (!KeptNulls(kept, n)) state.SkipWithError("a member lost its nullness");
