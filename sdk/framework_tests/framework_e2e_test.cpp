@@ -657,6 +657,37 @@ TEST_F(FrameworkE2ETest, NewSetMemberWithAComputedFieldKeepsItsNulls) {
   EXPECT_EQ(again.value, state);
 }
 
+// Set members that were not wholly known at plan, paired with what they became (fw_pairing).
+
+// A filter with a computed count is unknown in the data source's plan, and the read writes its
+// unset text back as "": it is paired with its plan all the same, and keeps its unset values
+// null. The text stays as read, since a data source's read restores no primitive's null.
+TEST_F(FrameworkE2ETest, DataSourceMembersWithAnUnsetTextKeepTheirNulls) {
+  const std::string t = "fw_pairing_lookup";
+  Value cfg = V(t, R"({"query":"q","filter":[{"name":"a"},{"name":"b","values":[]},
+                                             {"name":"c","label":"x","values":["v"]}]})");
+  auto [resp, err] = plugin_->ReadDataSource({.type_name = t, .config = Enc(t, cfg)});
+  ASSERT_EQ(err, nullptr);
+  ASSERT_FALSE(tf::HasError(resp.diagnostics)) << Diags(resp.diagnostics);
+  struct Want {
+    bool values_null;
+    const char* label;
+    int64_t matches;
+  };
+  const std::map<std::string, Want> want = {
+      {"a", {true, "", 0}}, {"b", {false, "", 0}}, {"c", {false, "x", 1}}};
+  Value filters = Dec(t, resp.state).GetAttr("filter");
+  ASSERT_EQ(filters.Length(), want.size());
+  for (const auto& f : filters.Elements()) {
+    const std::string name = f.GetAttr("name").AsString();
+    ASSERT_TRUE(want.count(name)) << name;
+    const Want& w = want.at(name);
+    EXPECT_EQ(f.GetAttr("values").IsNull(), w.values_null) << name;
+    EXPECT_EQ(f.GetAttr("label"), Value::String(w.label)) << name;
+    EXPECT_EQ(f.GetAttr("matches"), Value::Int64(w.matches)) << name;
+  }
+}
+
 // An optional set of blocks whose only field is computed: the configured `marker {}` hashes as
 // the stored member with its computed field does, so nothing is planned after the apply.
 TEST_F(FrameworkE2ETest, OptionalSetOfComputedOnlyBlocksPlansNothingAfterItsApply) {

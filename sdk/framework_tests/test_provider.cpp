@@ -502,6 +502,34 @@ std::shared_ptr<Resource> Listing() {
   });
 }
 
+// A data source whose filters carry an optional text beside a computed count: the read writes
+// each filter back whole, its text "" and its values empty where none were given.
+std::shared_ptr<Resource> PairingLookup() {
+  Resource filter{.Schema = {
+                      {"name", {.Type = TypeString, .Required = true}},
+                      {"label", {.Type = TypeString, .Optional = true}},
+                      {"values", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                      {"matches", {.Type = TypeInt, .Computed = true}},
+                  }};
+  return std::make_shared<Resource>(Resource{
+      .Schema = {{"query", {.Type = TypeString, .Required = true}},
+                 {"filter", {.Type = TypeSet, .Optional = true, .Elem = filter}}},
+      .ReadContext =
+          [](const base::Context&, ResourceData* d, const std::any&) {
+            AnyList filters;
+            for (const auto& f : d->Get("filter").SetValue().List()) {
+              AnyMap m = f.MapValue();
+              m["label"] = Any(m["label"].StringValue());
+              m["values"] = Any(m["values"].ListValue());
+              m["matches"] = Any(int64_t(m["values"].ListValue().size()));
+              filters.push_back(Any(std::move(m)));
+            }
+            d->SetId("pairing-" + d->Get("query").StringValue());
+            return diag::FromErr(d->Set("filter", Any(std::move(filters))));
+          },
+  });
+}
+
 std::shared_ptr<Provider> TestProvider() {
   return std::make_shared<Provider>(Provider{
       .Schema = {{"endpoint",
@@ -511,7 +539,9 @@ std::shared_ptr<Provider> TestProvider() {
       .ResourcesMap = {{"fw_item", Item()},
                        {"fw_checks", Checks()},
                        {"fw_shapes", ShapesResource()}},
-      .DataSourcesMap = {{"fw_lookup", Lookup()}, {"fw_listing", Listing()}},
+      .DataSourcesMap = {{"fw_lookup", Lookup()},
+                         {"fw_listing", Listing()},
+                         {"fw_pairing_lookup", PairingLookup()}},
       .ConfigureContextFunc = [](const base::Context&, ResourceData* d) -> ConfigureResult {
         std::string endpoint = d->Get("endpoint").StringValue();
         if (endpoint == "fail") return {{}, diag::Errorf("cannot reach %s", endpoint)};

@@ -27,10 +27,11 @@ bool HoldsCollections(const Resource& r) {
 std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource& r, const Value& v,
                                         const Value& ref, PrimitiveNulls primitives);
 
-// Whether `v` can be what `ref` became: every known part of `ref` is in `v`, where a null and
-// an empty collection (or, with PrimitiveNulls::Restore, a zero value) are one value. Pairs the
-// members of a set that were not wholly known with what they became.
-bool Correlates(const Value& ref, const Value& v, PrimitiveNulls primitives) {
+// Whether `v` can be what `ref` became: every known part of `ref` is in `v`, where a null, an
+// empty collection and a zero value are one value, whether or not a primitive's null is then
+// restored (a data source's read writes "" back for a text left unset). Pairs the members of a
+// set that were not wholly known with what they became.
+bool Correlates(const Value& ref, const Value& v) {
   if (ref.IsUnknown()) return true;
   if (v.IsUnknown()) return false;
   const Type& t = ref.type();
@@ -38,14 +39,14 @@ bool Correlates(const Value& ref, const Value& v, PrimitiveNulls primitives) {
     if (ref.IsNull() && v.IsNull()) return true;
     const Value& other = ref.IsNull() ? v : ref;
     if (t.IsList() || t.IsSet() || t.IsMap()) return other.Length() == 0;
-    return primitives == PrimitiveNulls::Restore && IsZeroPrimitive(other);
+    return IsZeroPrimitive(other);
   }
   if (t.IsPrimitive()) return ref == v;
   if (t.IsObject()) {
     for (const auto& [name, at] : t.Attributes()) {
       const Value* a = ref.FindAttr(name);
       const Value* b = v.FindAttr(name);
-      if (!a || !b || !Correlates(*a, *b, primitives)) return false;
+      if (!a || !b || !Correlates(*a, *b)) return false;
     }
     return true;
   }
@@ -53,7 +54,7 @@ bool Correlates(const Value& ref, const Value& v, PrimitiveNulls primitives) {
     if (ref.Length() != v.Length()) return false;
     for (const auto& [k, e] : ref.MapEntries()) {
       const Value* b = v.FindKey(k);
-      if (!b || !Correlates(e, *b, primitives)) return false;
+      if (!b || !Correlates(e, *b)) return false;
     }
     return true;
   }
@@ -61,13 +62,13 @@ bool Correlates(const Value& ref, const Value& v, PrimitiveNulls primitives) {
   if (t.IsSet()) {
     for (const auto& e : ref.Elements()) {
       bool any = false;
-      for (const auto& f : v.Elements()) any = any || Correlates(e, f, primitives);
+      for (const auto& f : v.Elements()) any = any || Correlates(e, f);
       if (!any) return false;
     }
     return true;
   }
   for (size_t i = 0; i < ref.Length(); ++i) {
-    if (!Correlates(ref.Elements()[i], v.Elements()[i], primitives)) return false;
+    if (!Correlates(ref.Elements()[i], v.Elements()[i])) return false;
   }
   return true;
 }
@@ -131,7 +132,7 @@ std::optional<Value> KeepNullnessAttr(const ResourceInfo& info, const Schema& s,
       was = &it->second;
     } else {
       for (size_t j = 0; j < unknown_members.size() && !was; ++j) {
-        if (!paired[j] && Correlates(unknown_members[j], e, primitives)) {
+        if (!paired[j] && Correlates(unknown_members[j], e)) {
           paired[j] = true;
           was = &unknown_members[j];
         }
