@@ -502,6 +502,70 @@ std::shared_ptr<Resource> Listing() {
   });
 }
 
+// Set members paired with their plan after an apply or a read: each member has a computed uid,
+// and the platform fills a port left unset. Every member comes back with its tags, empty where
+// none were given.
+std::mutex pairing_mu;
+std::map<std::string, AnyList>& Pairings() {
+  static auto* m = new std::map<std::string, AnyList>();
+  return *m;
+}
+
+diag::Diagnostics PairingRead(const base::Context&, ResourceData* d, const std::any&) {
+  AnyList members;
+  {
+    std::lock_guard<std::mutex> lock(pairing_mu);
+    auto it = Pairings().find(d->Id());
+    if (it == Pairings().end()) {
+      d->SetId("");
+      return {};
+    }
+    members = it->second;
+  }
+  return diag::FromErr(d->Set("member", Any(std::move(members))));
+}
+
+diag::Diagnostics PairingWrite(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  AnyList members;
+  for (const auto& m : d->Get("member").SetValue().List()) {
+    AnyMap e = m.MapValue();
+    if (e["port"].IntValue() == 0) e["port"] = Any(int64_t{443});
+    e["tags"] = Any(e["tags"].ListValue());
+    e["uid"] = Any(e["name"].StringValue() + ":" + std::to_string(e["port"].IntValue()));
+    members.push_back(Any(std::move(e)));
+  }
+  std::string id = "pairing-" + d->Get("name").StringValue();
+  {
+    std::lock_guard<std::mutex> lock(pairing_mu);
+    Pairings()[id] = std::move(members);
+  }
+  d->SetId(id);
+  return PairingRead(ctx, d, meta);
+}
+
+diag::Diagnostics PairingDelete(const base::Context&, ResourceData* d, const std::any&) {
+  std::lock_guard<std::mutex> lock(pairing_mu);
+  Pairings().erase(d->Id());
+  return {};
+}
+
+std::shared_ptr<Resource> Pairing() {
+  Resource member{.Schema = {
+                      {"name", {.Type = TypeString, .Required = true}},
+                      {"port", {.Type = TypeInt, .Optional = true, .Computed = true}},
+                      {"tags", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                      {"uid", {.Type = TypeString, .Computed = true}},
+                  }};
+  return std::make_shared<Resource>(Resource{
+      .Schema = {{"name", {.Type = TypeString, .Required = true, .ForceNew = true}},
+                 {"member", {.Type = TypeSet, .Optional = true, .Elem = member}}},
+      .CreateContext = PairingWrite,
+      .ReadContext = PairingRead,
+      .UpdateContext = PairingWrite,
+      .DeleteContext = PairingDelete,
+  });
+}
+
 // A data source whose filters carry an optional text beside a computed count: the read writes
 // each filter back whole, its text "" and its values empty where none were given.
 std::shared_ptr<Resource> PairingLookup() {
@@ -538,7 +602,8 @@ std::shared_ptr<Provider> TestProvider() {
                    .DefaultFunc = EnvDefaultFunc("FW_ENDPOINT", Any("default-endpoint"))}}},
       .ResourcesMap = {{"fw_item", Item()},
                        {"fw_checks", Checks()},
-                       {"fw_shapes", ShapesResource()}},
+                       {"fw_shapes", ShapesResource()},
+                       {"fw_pairing", Pairing()}},
       .DataSourcesMap = {{"fw_lookup", Lookup()},
                          {"fw_listing", Listing()},
                          {"fw_pairing_lookup", PairingLookup()}},

@@ -1,8 +1,13 @@
 #include "sdk/schema/nullness.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sdk::schema::detail {
@@ -24,54 +29,225 @@ bool HoldsCollections(const Resource& r) {
   return false;
 }
 
-std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource& r, const Value& v,
-                                        const Value& ref, PrimitiveNulls primitives);
+// How a planned value matches what it became: every known part equal, or equal only where a
+// null stands against an empty collection or a zero value.
+enum class Match { None, Loose, Exact };
 
-// Whether `v` can be what `ref` became: every known part of `ref` is in `v`, where a null, an
-// empty collection and a zero value are one value, whether or not a primitive's null is then
-// restored (a data source's read writes "" back for a text left unset). Pairs the members of a
-// set that were not wholly known with what they became.
-bool Correlates(const Value& ref, const Value& v) {
-  if (ref.IsUnknown()) return true;
-  if (v.IsUnknown()) return false;
+// Whether `v` can be what `ref` became, and how closely: every known part of `ref` is in `v`,
+// where a null, an empty collection and a zero value are one value whether or not a primitive's
+// null is then restored (a data source's read writes "" back for a text left unset).
+Match Correlate(const Value& ref, const Value& v) {
+  if (ref.IsUnknown()) return Match::Exact;
+  if (v.IsUnknown()) return Match::None;
   const Type& t = ref.type();
   if (ref.IsNull() || v.IsNull()) {
-    if (ref.IsNull() && v.IsNull()) return true;
+    if (ref.IsNull() && v.IsNull()) return Match::Exact;
     const Value& other = ref.IsNull() ? v : ref;
-    if (t.IsList() || t.IsSet() || t.IsMap()) return other.Length() == 0;
-    return IsZeroPrimitive(other);
+    bool zero = t.IsList() || t.IsSet() || t.IsMap() ? other.Length() == 0 : IsZeroPrimitive(other);
+    return zero ? Match::Loose : Match::None;
   }
-  if (t.IsPrimitive()) return ref == v;
+  if (t.IsPrimitive()) return ref == v ? Match::Exact : Match::None;
+  Match m = Match::Exact;
   if (t.IsObject()) {
     for (const auto& [name, at] : t.Attributes()) {
       const Value* a = ref.FindAttr(name);
       const Value* b = v.FindAttr(name);
-      if (!a || !b || !Correlates(*a, *b)) return false;
+      m = std::min(m, a && b ? Correlate(*a, *b) : Match::None);
+      if (m == Match::None) return m;
     }
-    return true;
+    return m;
   }
+  if (ref.Length() != v.Length()) return Match::None;
   if (t.IsMap()) {
-    if (ref.Length() != v.Length()) return false;
     for (const auto& [k, e] : ref.MapEntries()) {
       const Value* b = v.FindKey(k);
-      if (!b || !Correlates(e, *b)) return false;
+      m = std::min(m, b ? Correlate(e, *b) : Match::None);
+      if (m == Match::None) return m;
     }
-    return true;
+    return m;
   }
-  if (ref.Length() != v.Length()) return false;
   if (t.IsSet()) {
+    if (ref == v) return Match::Exact;
     for (const auto& e : ref.Elements()) {
-      bool any = false;
-      for (const auto& f : v.Elements()) any = any || Correlates(e, f);
-      if (!any) return false;
+      Match best = Match::None;
+      for (const auto& f : v.Elements()) {
+        best = std::max(best, Correlate(e, f));
+        if (best == Match::Exact) break;
+      }
+      m = std::min(m, best);
+      if (m == Match::None) return m;
     }
-    return true;
+    return m;
   }
   for (size_t i = 0; i < ref.Length(); ++i) {
-    if (!Correlates(ref.Elements()[i], v.Elements()[i])) return false;
+    m = std::min(m, Correlate(ref.Elements()[i], v.Elements()[i]));
+    if (m == Match::None) return m;
   }
-  return true;
+  return m;
 }
+
+size_t Mix(size_t h, size_t x) {
+  uint64_t z = (uint64_t(h) ^ uint64_t(x)) + 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return size_t(z ^ (z >> 31));
+}
+
+// A hash under which a null and its type's zero value (an empty collection, "", 0, false) are
+// one value, at any depth: values that Correlate at least loosely, wholly known, hash alike.
+// A set hashes its members' hashes as a multiset; that holds for a reference whose members
+// all hash apart, so `distinct` (when given) is cleared where two members hash alike.
+size_t LooseHash(const Value& v, bool* distinct) {
+  const Type& t = v.type();
+  const size_t kind = size_t(t.kind()) + 1;
+  if (v.IsUnknown()) return Mix(kind, 0x75);
+  if (t.IsObject()) {
+    if (v.IsNull()) return Mix(kind, 0x6e);
+    size_t h = kind;
+    for (const auto& e : v.Elements()) h = Mix(h, LooseHash(e, distinct));
+    return h;
+  }
+  if (v.IsNull() || (t.IsPrimitive() && IsZeroPrimitive(v)) ||
+      ((t.IsList() || t.IsSet() || t.IsMap()) && v.Length() == 0)) {
+    return Mix(kind, 0);
+  }
+  if (t.IsMap()) {
+    size_t h = Mix(kind, v.Length());
+    for (const auto& [k, e] : v.MapEntries()) {
+      h = Mix(Mix(h, std::hash<std::string>()(k)), LooseHash(e, distinct));
+    }
+    return h;
+  }
+  if (t.IsSet()) {
+    std::vector<size_t> members;
+    members.reserve(v.Length());
+    for (const auto& e : v.Elements()) members.push_back(LooseHash(e, distinct));
+    std::sort(members.begin(), members.end());
+    if (distinct && std::adjacent_find(members.begin(), members.end()) != members.end()) {
+      *distinct = false;
+    }
+    size_t h = Mix(kind, v.Length());
+    for (size_t m : members) h = Mix(h, m);
+    return h;
+  }
+  if (t.IsList() || t.IsTuple()) {
+    size_t h = Mix(kind, v.Length());
+    for (const auto& e : v.Elements()) h = Mix(h, LooseHash(e, distinct));
+    return h;
+  }
+  return Mix(kind, v.Hash());
+}
+
+// Pairs the members of a new set value that no hash code found with the planned members that
+// were not wholly known, each with one it can have become. The planned members with fewer
+// unknown fields go first (one that knows a port the new member holds before one whose port was
+// unknown), and among those the ones whose known parts are equal exactly before those equal
+// only as null against zero; so a member is not taken by one that matches it only through an
+// unknown while the member it came from waits. Candidates are found by a hash of the fields they
+// know, one index per set of unknown fields; only the candidates that share a key are compared.
+class MemberPairing {
+ public:
+  explicit MemberPairing(std::vector<Value> planned) : planned_(std::move(planned)) {
+    paired_.assign(planned_.size(), false);
+    for (uint32_t c = 0; c < planned_.size(); ++c) {
+      const Value& p = planned_[c];
+      if (!p.IsKnown() || p.IsNull()) continue;  // keeps nothing of its own
+      const size_t n = p.Length();
+      std::vector<bool> masked(n, false);
+      size_t unknowns = 0;
+      std::vector<size_t> loose(n, 0);
+      for (size_t i = 0; i < n; ++i) {
+        const Value& f = p.Elements()[i];
+        bool distinct = true;
+        if (f.IsWhollyKnown()) loose[i] = LooseHash(f, &distinct);
+        masked[i] = !f.IsWhollyKnown() || !distinct;
+        unknowns += !f.IsWhollyKnown();
+      }
+      Group& g = groups_[{unknowns, masked}];
+      g.masked = masked;
+      g.loose[Key(loose, masked)].ids.push_back(c);
+      g.exact[Key(ExactHashes(p), masked)].ids.push_back(c);
+    }
+  }
+
+  // Pairs members[i] for each i of `open` whose `was` is still null.
+  void Pair(const std::vector<Value>& members, const std::vector<size_t>& open,
+            std::vector<const Value*>& was) {
+    std::vector<std::vector<size_t>> loose(members.size());
+    std::vector<std::vector<size_t>> exact(members.size());
+    for (size_t i : open) {
+      const Value& m = members[i];
+      for (const auto& f : m.Elements()) loose[i].push_back(LooseHash(f, nullptr));
+      exact[i] = ExactHashes(m);
+    }
+    // Tiers by unknown fields; within each, exact matches before loose ones.
+    for (auto tier = groups_.begin(); tier != groups_.end();) {
+      auto end = tier;
+      while (end != groups_.end() && end->first.first == tier->first.first) ++end;
+      for (Match need : {Match::Exact, Match::Loose}) {
+        for (auto g = tier; g != end; ++g) {
+          Group& group = g->second;
+          auto& index = need == Match::Exact ? group.exact : group.loose;
+          const auto& hashes = need == Match::Exact ? exact : loose;
+          for (size_t i : open) {
+            if (was[i] || hashes[i].size() != group.masked.size()) continue;
+            auto it = index.find(Key(hashes[i], group.masked));
+            if (it == index.end()) continue;
+            if (auto c = Take(it->second, members[i], need)) was[i] = &planned_[*c];
+          }
+        }
+      }
+      tier = end;
+    }
+  }
+
+ private:
+  struct Bucket {
+    std::vector<uint32_t> ids;  // in the reference's order
+    size_t front = 0;           // ids before it are paired
+  };
+  struct Group {
+    std::vector<bool> masked;  // fields left out of the keys: not wholly known, or unindexable
+    std::unordered_map<size_t, Bucket> loose;
+    std::unordered_map<size_t, Bucket> exact;
+  };
+
+  static std::vector<size_t> ExactHashes(const Value& v) {
+    std::vector<size_t> out;
+    out.reserve(v.Length());
+    for (const auto& f : v.Elements()) out.push_back(f.IsWhollyKnown() ? f.Hash() : 0);
+    return out;
+  }
+
+  static size_t Key(const std::vector<size_t>& hashes, const std::vector<bool>& masked) {
+    size_t h = hashes.size();
+    for (size_t i = 0; i < hashes.size(); ++i) {
+      if (!masked[i]) h = Mix(h, Mix(i, hashes[i]));
+    }
+    return h;
+  }
+
+  std::optional<uint32_t> Take(Bucket& b, const Value& member, Match need) {
+    while (b.front < b.ids.size() && paired_[b.ids[b.front]]) ++b.front;
+    for (size_t k = b.front; k < b.ids.size(); ++k) {
+      const uint32_t c = b.ids[k];
+      if (paired_[c]) continue;
+      Match m = Correlate(planned_[c], member);
+      if (m == Match::None || (need == Match::Exact && m != Match::Exact)) continue;
+      paired_[c] = true;
+      return c;
+    }
+    return std::nullopt;
+  }
+
+  std::vector<Value> planned_;
+  std::vector<bool> paired_;
+  // By (unknown fields, masked fields): the tiers in order.
+  std::map<std::pair<size_t, std::vector<bool>>, Group> groups_;
+};
+
+std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource& r, const Value& v,
+                                        const Value& ref, PrimitiveNulls primitives);
 
 // Each value returns what changed, or nothing: most states change nowhere, and comparing a
 // large document to learn that would cost a pass over it.
@@ -113,34 +289,36 @@ std::optional<Value> KeepNullnessAttr(const ResourceInfo& info, const Schema& s,
   }
   // A member's code does not tell null from empty, so a member keeps its code and its place.
   // A member that was not wholly known (a new one with computed fields) has no code to meet
-  // again: it is paired with the first member it can have become.
+  // again: it is paired with a member it can have become.
   std::map<std::string, Value> by_code;
-  std::vector<Value> unknown_members;
+  std::vector<Value> not_known;
   for (auto& [code, e] : SetMembersByCode(info, s, ref)) {
     if (code[0] != '~') {
-      by_code.emplace(code, e);
+      by_code.emplace(std::move(code), std::move(e));
     } else {
-      unknown_members.push_back(e);
+      not_known.push_back(std::move(e));
     }
   }
   schema::Set probe(SetFuncOf(s));
-  std::vector<bool> paired(unknown_members.size(), false);
-  for (auto& e : elems) {
-    const Value* was = nullptr;
-    auto it = by_code.find(probe.HashCode(ObjectToAny(info, *er, e)));
+  std::vector<const Value*> was(elems.size(), nullptr);
+  std::vector<size_t> open;
+  for (size_t i = 0; i < elems.size(); ++i) {
+    auto it = by_code.find(probe.HashCode(ObjectToAny(info, *er, elems[i])));
     if (it != by_code.end()) {
-      was = &it->second;
+      was[i] = &it->second;
     } else {
-      for (size_t j = 0; j < unknown_members.size() && !was; ++j) {
-        if (!paired[j] && Correlates(unknown_members[j], e)) {
-          paired[j] = true;
-          was = &unknown_members[j];
-        }
-      }
+      open.push_back(i);
     }
-    if (!was) continue;
-    if (auto kept = KeepNullnessObject(info, *er, e, *was, primitives)) {
-      e = std::move(*kept);
+  }
+  std::optional<MemberPairing> pairing;
+  if (!open.empty() && !not_known.empty()) {
+    pairing.emplace(std::move(not_known));
+    pairing->Pair(elems, open, was);
+  }
+  for (size_t i = 0; i < elems.size(); ++i) {
+    if (!was[i]) continue;
+    if (auto kept = KeepNullnessObject(info, *er, elems[i], *was[i], primitives)) {
+      elems[i] = std::move(*kept);
       changed = true;
     }
   }

@@ -19,9 +19,11 @@ enum class PrimitiveNulls { Leave, Restore };
 // empty: a list, set or map that is not computed and that the reference holds as null and `v`
 // as empty is null again, and one the reference holds as empty and `v` as null is empty; with
 // PrimitiveNulls::Restore, the primitives above too.
-// Nested blocks are paired by position (lists of the same length) or hash code (sets; a member
-// that was not wholly known, by the known fields it kept); an unknown reference leaves its part
-// of `v` as it is.
+// Nested blocks are paired by position (lists of the same length) or hash code (sets). A set
+// member that was not wholly known has no code to meet: it is paired with a member it can have
+// become (its known parts equal, a null and the zero value alike), the planned members with
+// fewer unknown fields first and, among those, ones whose known parts are equal exactly. An
+// unknown reference leaves its part of `v` as it is.
 values::Value KeepNullness(const ResourceInfo& info, const Resource& r, const values::Value& v,
                            const values::Value& reference, PrimitiveNulls primitives);
 
