@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "base/crypto/crypto.h"
 #include "sdk/framework_tests/plancheck.h"
@@ -655,6 +656,86 @@ TEST_F(FrameworkE2ETest, NewSetMemberWithAComputedFieldKeepsItsNulls) {
   EXPECT_EQ(Dec(t, read.new_state), state);
   Planned again = Plan(t, state, config);
   EXPECT_EQ(again.value, state);
+}
+
+// Set members that were not wholly known at plan, paired with what they became (fw_pairing).
+
+// A filter with a computed count is unknown in the data source's plan, and the read writes its
+// unset text back as "": it is paired with its plan all the same, and keeps its unset values
+// null. The text stays as read, since a data source's read restores no primitive's null.
+TEST_F(FrameworkE2ETest, DataSourceMembersWithAnUnsetTextKeepTheirNulls) {
+  const std::string t = "fw_pairing_lookup";
+  Value cfg = V(t, R"({"query":"q","filter":[{"name":"a"},{"name":"b","values":[]},
+                                             {"name":"c","label":"x","values":["v"]}]})");
+  auto [resp, err] = plugin_->ReadDataSource({.type_name = t, .config = Enc(t, cfg)});
+  ASSERT_EQ(err, nullptr);
+  ASSERT_FALSE(tf::HasError(resp.diagnostics)) << Diags(resp.diagnostics);
+  struct Want {
+    bool values_null;
+    const char* label;
+    int64_t matches;
+  };
+  const std::map<std::string, Want> want = {
+      {"a", {true, "", 0}}, {"b", {false, "", 0}}, {"c", {false, "x", 1}}};
+  Value filters = Dec(t, resp.state).GetAttr("filter");
+  ASSERT_EQ(filters.Length(), want.size());
+  for (const auto& f : filters.Elements()) {
+    const std::string name = f.GetAttr("name").AsString();
+    ASSERT_TRUE(want.count(name)) << name;
+    const Want& w = want.at(name);
+    EXPECT_EQ(f.GetAttr("values").IsNull(), w.values_null) << name;
+    EXPECT_EQ(f.GetAttr("label"), Value::String(w.label)) << name;
+    EXPECT_EQ(f.GetAttr("matches"), Value::Int64(w.matches)) << name;
+  }
+}
+
+// Two new members that differ only where one is unknown at plan (its port, which the platform
+// fills with 443) each keep their own tags, whichever order their hash codes give them: the
+// planned member that knows its port is paired first, so the other, which matches either new
+// member through its unknown port, cannot take its place.
+TEST_F(FrameworkE2ETest, NewSetMembersThatDifferOnlyWhereOneIsUnknownKeepTheirOwnNulls) {
+  const std::string t = "fw_pairing";
+  const Value null = Value::Null(TypeOf(t));
+  struct Shape {
+    const char* name;
+    const char* with_port;  // the member's fields besides its name
+    const char* without;
+    bool with_port_tags_null;
+    bool filled_tags_null;
+  };
+  const std::vector<Shape> shapes = {
+      {"the member with a port sets its tags empty", R"(,"port":8080,"tags":[])", "", false, true},
+      {"the member without a port sets its tags empty", R"(,"port":8080)", R"(,"tags":[])", true,
+       false},
+  };
+  std::set<bool> orders;
+  for (const auto& shape : shapes) {
+    for (int i = 0; i < 40; ++i) {
+      const std::string name = "p" + std::to_string(i);
+      SCOPED_TRACE(std::string(shape.name) + ", " + name);
+      Value config =
+          V(t, R"({"name":")" + name + R"(","member":[{"name":")" + name + "\"" + shape.with_port +
+                   R"(},{"name":")" + name + "\"" + shape.without + "}]}");
+      Planned plan = Plan(t, null, config);
+      ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
+      auto applied = Apply(t, null, plan, config);
+      ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+      Value state = Dec(t, applied.new_state);
+      const Value& members = state.GetAttr("member");
+      ASSERT_EQ(members.Length(), 2u);
+      for (const auto& m : members.Elements()) {
+        const bool with_port = m.GetAttr("port") == Value::Int64(8080);
+        EXPECT_TRUE(with_port || m.GetAttr("port") == Value::Int64(443)) << m.String();
+        EXPECT_EQ(m.GetAttr("tags").IsNull(),
+                  with_port ? shape.with_port_tags_null : shape.filled_tags_null)
+            << m.String();
+      }
+      orders.insert(members.Elements()[0].GetAttr("port") == Value::Int64(8080));
+      auto read = Read(t, state, applied.private_state);
+      EXPECT_EQ(Dec(t, read.new_state), state) << "the read after the apply";
+    }
+  }
+  EXPECT_EQ(orders.size(), 2u) << "the names give the members both orders";
 }
 
 // An optional set of blocks whose only field is computed: the configured `marker {}` hashes as

@@ -619,6 +619,98 @@ std::shared_ptr<Resource> PoolsResource() {
   });
 }
 
+// Set members paired with their plan after an apply or a read: each member has a computed uid,
+// and the platform fills a port left unset. Every member comes back with its tags, empty where
+// none were given.
+std::mutex pairing_mu;
+std::map<std::string, AnyList>& Pairings() {
+  static auto* m = new std::map<std::string, AnyList>();
+  return *m;
+}
+
+diag::Diagnostics PairingRead(const base::Context&, ResourceData* d, const std::any&) {
+  AnyList members;
+  {
+    std::lock_guard<std::mutex> lock(pairing_mu);
+    auto it = Pairings().find(d->Id());
+    if (it == Pairings().end()) {
+      d->SetId("");
+      return {};
+    }
+    members = it->second;
+  }
+  return diag::FromErr(d->Set("member", Any(std::move(members))));
+}
+
+diag::Diagnostics PairingWrite(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  AnyList members;
+  for (const auto& m : d->Get("member").SetValue().List()) {
+    AnyMap e = m.MapValue();
+    if (e["port"].IntValue() == 0) e["port"] = Any(int64_t{443});
+    e["tags"] = Any(e["tags"].ListValue());
+    e["uid"] = Any(e["name"].StringValue() + ":" + std::to_string(e["port"].IntValue()));
+    members.push_back(Any(std::move(e)));
+  }
+  std::string id = "pairing-" + d->Get("name").StringValue();
+  {
+    std::lock_guard<std::mutex> lock(pairing_mu);
+    Pairings()[id] = std::move(members);
+  }
+  d->SetId(id);
+  return PairingRead(ctx, d, meta);
+}
+
+diag::Diagnostics PairingDelete(const base::Context&, ResourceData* d, const std::any&) {
+  std::lock_guard<std::mutex> lock(pairing_mu);
+  Pairings().erase(d->Id());
+  return {};
+}
+
+std::shared_ptr<Resource> Pairing() {
+  Resource member{.Schema = {
+                      {"name", {.Type = TypeString, .Required = true}},
+                      {"port", {.Type = TypeInt, .Optional = true, .Computed = true}},
+                      {"tags", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                      {"uid", {.Type = TypeString, .Computed = true}},
+                  }};
+  return std::make_shared<Resource>(Resource{
+      .Schema = {{"name", {.Type = TypeString, .Required = true, .ForceNew = true}},
+                 {"member", {.Type = TypeSet, .Optional = true, .Elem = member}}},
+      .CreateContext = PairingWrite,
+      .ReadContext = PairingRead,
+      .UpdateContext = PairingWrite,
+      .DeleteContext = PairingDelete,
+  });
+}
+
+// A data source whose filters carry an optional text beside a computed count: the read writes
+// each filter back whole, its text "" and its values empty where none were given.
+std::shared_ptr<Resource> PairingLookup() {
+  Resource filter{.Schema = {
+                      {"name", {.Type = TypeString, .Required = true}},
+                      {"label", {.Type = TypeString, .Optional = true}},
+                      {"values", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                      {"matches", {.Type = TypeInt, .Computed = true}},
+                  }};
+  return std::make_shared<Resource>(Resource{
+      .Schema = {{"query", {.Type = TypeString, .Required = true}},
+                 {"filter", {.Type = TypeSet, .Optional = true, .Elem = filter}}},
+      .ReadContext =
+          [](const base::Context&, ResourceData* d, const std::any&) {
+            AnyList filters;
+            for (const auto& f : d->Get("filter").SetValue().List()) {
+              AnyMap m = f.MapValue();
+              m["label"] = Any(m["label"].StringValue());
+              m["values"] = Any(m["values"].ListValue());
+              m["matches"] = Any(int64_t(m["values"].ListValue().size()));
+              filters.push_back(Any(std::move(m)));
+            }
+            d->SetId("pairing-" + d->Get("query").StringValue());
+            return diag::FromErr(d->Set("filter", Any(std::move(filters))));
+          },
+  });
+}
+
 std::shared_ptr<Provider> TestProvider() {
   return std::make_shared<Provider>(Provider{
       .Schema = {{"endpoint",
@@ -628,8 +720,11 @@ std::shared_ptr<Provider> TestProvider() {
       .ResourcesMap = {{"fw_item", Item()},
                        {"fw_checks", Checks()},
                        {"fw_shapes", ShapesResource()},
-                       {"fw_pools", PoolsResource()}},
-      .DataSourcesMap = {{"fw_lookup", Lookup()}, {"fw_listing", Listing()}},
+                       {"fw_pools", PoolsResource()},
+                       {"fw_pairing", Pairing()}},
+      .DataSourcesMap = {{"fw_lookup", Lookup()},
+                         {"fw_listing", Listing()},
+                         {"fw_pairing_lookup", PairingLookup()}},
       .ConfigureContextFunc = [](const base::Context&, ResourceData* d) -> ConfigureResult {
         std::string endpoint = d->Get("endpoint").StringValue();
         if (endpoint == "fail") return {{}, diag::Errorf("cannot reach %s", endpoint)};

@@ -13,6 +13,7 @@
 
 #include "base/fmt/fmt.h"
 #include "sdk/schema/internal.h"
+#include "sdk/schema/nullness.h"
 #include "sdk/values/codec.h"
 
 namespace sdk::schema {
@@ -483,7 +484,9 @@ class Server final : public tf::ProviderServer {
       Value next = d->State();
       if (Present(next)) {
         // What an import read stands as read: the import's state is no one's plan.
-        next = detail::KeepNullness(*info, r, next, state, !priv.imported);
+        next = detail::KeepNullness(
+            *info, r, next, state,
+            priv.imported ? detail::PrimitiveNulls::Leave : detail::PrimitiveNulls::Restore);
         next = detail::SuppressOnRefresh(*info, state, next, d.get());
         next = CopyTimeouts(*info, next, state);
       }
@@ -645,7 +648,7 @@ class Server final : public tf::ProviderServer {
         next = d->State();
       }
       if (Present(next)) {
-        next = detail::KeepNullness(*info, r, next, planned, true);
+        next = detail::KeepNullness(*info, r, next, planned, detail::PrimitiveNulls::Restore);
         next = CopyTimeouts(*info, next, planned);
       }
       if (Present(next) && !diags.HasError()) ReportInconsistencies(req.type_name, planned, next);
@@ -753,7 +756,7 @@ class Server final : public tf::ProviderServer {
         d->SetId(std::string(DataSourceEmptyIdFallback));
       }
       Value state = detail::ResourceDataAccess::StateWithEmptyId(*d);
-      state = detail::KeepNullness(*info, r, state, plan.planned, false);
+      state = detail::KeepNullness(*info, r, state, plan.planned, detail::PrimitiveNulls::Leave);
       state = CopyTimeouts(*info, state, config);
       resp.state = Encode(state, type, resp.diagnostics);
     });

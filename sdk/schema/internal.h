@@ -77,22 +77,6 @@ values::Value SortedSet(const ResourceInfo& info, const Schema& s,
 
 // The state form of an object: unknowns become null, absent blocks empty collections.
 values::Value Finalize(const ResourceInfo& info, const Resource& r, const values::Value& obj);
-// The object `v` with the nullness of `reference` wherever the two differ only by null against
-// empty: a list, set or map that is not computed and that the reference holds as null and `v`
-// as empty is null again (the resource code cannot tell the two apart, the host can), and one
-// the reference holds as empty and `v` as null is empty.
-// With `primitives`, a text, number or bool that is not computed and that the reference holds
-// as null is null again where `v` holds its type's zero value (the plan kept an existing null
-// for it, and the resource code reads null as the zero value).
-// Nested blocks are paired by position (lists of the same length) or hash code (sets; a member
-// that was not wholly known, by the known fields it kept); an unknown reference leaves its part
-// of `v` as it is.
-values::Value KeepNullness(const ResourceInfo& info, const Resource& r, const values::Value& v,
-                           const values::Value& reference, bool primitives);
-// The object `v` with every empty list, set or map that is not computed and not a block made
-// null, at any depth: what an import holds, where nothing says such a collection was set.
-values::Value NullUnsetCollections(const ResourceInfo& info, const Resource& r,
-                                   const values::Value& v);
 // A known text, number or bool that holds its type's zero value: the empty text, 0 or false.
 bool IsZeroPrimitive(const values::Value& v);
 // An object of the layout with every attribute null (blocks empty).

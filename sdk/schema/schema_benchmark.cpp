@@ -1,15 +1,18 @@
 // The framework's hot paths on large inputs: planning a resource with a 5,000-element nested
 // list (decode, plan, CustomizeDiff, encode), answering the schema of a provider with 5,000
 // attributes from cold declarations, writing and reading private data that holds an 18.7 MB
-// indented JSON text, and reading that text as a document.
+// indented JSON text, reading that text as a document, and the apply of a set whose new members
+// each have a computed field the platform fills (the null keeping pairs each with its plan).
 #include <algorithm>
 #include <functional>
 
 #include <benchmark/benchmark.h>
 
 #include "base/json/json.h"
+#include "sdk/diag/diag.h"
 #include "sdk/schema/grpc_provider.h"
 #include "sdk/schema/internal.h"
+#include "sdk/schema/nullness.h"
 #include "sdk/schema/resource_diff.h"
 #include "sdk/values/codec.h"
 
@@ -216,6 +219,125 @@ void BM_CheckTreeDocument(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
 }
 BENCHMARK(BM_CheckTreeDocument)->Unit(benchmark::kMillisecond);
+
+// A set of blocks whose members are new: each is planned with its port and uid unknown, which the
+// platform fills, so none has a hash code to meet after the apply, and the port puts the members
+// in another order; half leave their tags out, half set them empty.
+std::shared_ptr<Resource> Members() {
+  Resource member{.Schema = {{"name", {.Type = TypeString, .Required = true}},
+                             {"port", {.Type = TypeInt, .Optional = true, .Computed = true}},
+                             {"tags", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                             {"uid", {.Type = TypeString, .Computed = true}}}};
+  return std::make_shared<Resource>(Resource{
+      .Schema = {{"member", {.Type = TypeSet, .Optional = true, .Elem = member}}},
+      .CreateContext =
+          [](const base::Context&, ResourceData* d, const std::any&) {
+            AnyList out;
+            for (const auto& m : d->Get("member").SetValue().List()) {
+              AnyMap e = m.MapValue();
+              e["port"] = Any(int64_t(1000 + out.size()));
+              e["uid"] = Any(Name("u-", int(out.size())));
+              out.push_back(Any(std::move(e)));
+            }
+            d->SetId("members");
+            return diag::FromErr(d->Set("member", Any(std::move(out))));
+          },
+      .ReadContext = [](const base::Context&, ResourceData*,
+                        const std::any&) { return diag::Diagnostics{}; },
+      .DeleteContext = [](const base::Context&, ResourceData*,
+                          const std::any&) { return diag::Diagnostics{}; },
+  });
+}
+
+struct MembersApply {
+  std::shared_ptr<Resource> r = Members();
+  std::shared_ptr<tf::ProviderServer> server =
+      NewGRPCProviderServer(std::make_shared<Provider>(Provider{.ResourcesMap = {{"members", r}}}));
+  Type type = r->ImpliedType();
+  tf::ApplyResourceChangeRequest req;
+  Value planned;
+
+  explicit MembersApply(int n) {
+    const Type& member_t = type.AttributeType("member")->ElementType();
+    std::vector<Value> members;
+    members.reserve(n);
+    for (int i = 0; i < n; ++i) {
+      members.push_back(Value::ObjectOfType(
+          member_t,
+          {Value::String(Name("m", i)), Value::Null(Type::Number()),
+           i % 2 ? Value::Null(Type::List(Type::String())) : Value::List(Type::String(), {}),
+           Value::Null(Type::String())}));
+    }
+    Value config = Value::Object({{"id", Value::Null(Type::String())},
+                                  {"member", Value::Set(member_t, std::move(members))}});
+    tf::PlanResourceChangeRequest plan;
+    plan.type_name = "members";
+    plan.prior_state =
+        tf::DynamicValue::Msgpack(values::EncodeMsgpack(Value::Null(type), type).value);
+    plan.config = tf::DynamicValue::Msgpack(values::EncodeMsgpack(config, type).value);
+    plan.proposed_new_state = plan.config;
+    auto resp = server->PlanResourceChange(base::Background(), plan);
+    planned = values::DecodeMsgpack(resp.planned_state.msgpack, type).value;
+    req.type_name = "members";
+    req.prior_state = plan.prior_state;
+    req.planned_state = resp.planned_state;
+    req.config = plan.config;
+    req.planned_private = resp.planned_private;
+  }
+
+  tf::ApplyResourceChangeResponse Apply() {
+    return server->ApplyResourceChange(base::Background(), req);
+  }
+};
+
+// Whether each member kept its own nullness: null tags where the plan has them null.
+bool KeptNulls(const Value& state, int n) {
+  int nulls = 0;
+  for (const auto& m : state.GetAttr("member").Elements()) {
+    int i = std::stoi(m.GetAttr("name").AsString().substr(1));
+    if (m.GetAttr("tags").IsNull() != (i % 2 == 1)) return false;
+    nulls += m.GetAttr("tags").IsNull();
+  }
+  return int(state.GetAttr("member").Length()) == n && nulls == n / 2;
+}
+
+// The whole apply through the server: decode, create, null keeping, encode.
+void BM_ApplyNewSetMembers(benchmark::State& state) {
+  const int n = int(state.range(0));
+  MembersApply a(n);
+  for (auto _ : state) {
+    auto resp = a.Apply();
+    if (tf::HasError(resp.diagnostics)) state.SkipWithError("apply failed");
+    benchmark::DoNotOptimize(resp.new_state.msgpack.data());
+  }
+  auto resp = a.Apply();
+  if (!KeptNulls(values::DecodeMsgpack(resp.new_state.msgpack, a.type).value, n)) {
+    state.SkipWithError("a member lost its nullness");
+  }
+}
+BENCHMARK(BM_ApplyNewSetMembers)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// The null keeping alone: the applied state against its plan.
+void BM_KeepNullnessNewSetMembers(benchmark::State& state) {
+  const int n = int(state.range(0));
+  MembersApply a(n);
+  Value applied = values::DecodeMsgpack(a.Apply().new_state.msgpack, a.type).value;
+  // What the resource code stored: every member's tags empty, as it reads them.
+  const Type& member_t = a.type.AttributeType("member")->ElementType();
+  std::vector<Value> stored;
+  for (const auto& m : applied.GetAttr("member").Elements()) {
+    stored.push_back(m.WithAttr("tags", Value::List(Type::String(), {})));
+  }
+  Value v = applied.WithAttr("member", Value::Set(member_t, std::move(stored)));
+  auto info = detail::InfoOf(*a.r);
+  Value kept;
+  for (auto _ : state) {
+    kept = detail::KeepNullness(*info, *a.r, v, a.planned, detail::PrimitiveNulls::Restore);
+    benchmark::DoNotOptimize(kept);
+  }
+  if (!KeptNulls(kept, n)) state.SkipWithError("a member lost its nullness");
+}
+BENCHMARK(BM_KeepNullnessNewSetMembers)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sdk::schema
