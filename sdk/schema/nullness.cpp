@@ -259,6 +259,12 @@ std::optional<Value> KeepNullnessAttr(const ResourceInfo& info, const Schema& s,
         IsZeroPrimitive(v)) {
       return ref;
     }
+    // And the zero value the reference holds where the resource code stored none (a platform
+    // that keeps no empty text): the plan said the zero value, so the state does.
+    if (primitives == PrimitiveNulls::Restore && !s.Computed && v.IsKnown() && v.IsNull() &&
+        IsZeroPrimitive(ref)) {
+      return ref;
+    }
     return std::nullopt;
   }
   if (!ref.IsKnown() || !v.IsKnown()) return std::nullopt;

@@ -10,7 +10,8 @@
 namespace sdk::schema::detail {
 
 // Whether KeepNullness also makes a text, number or bool that is not computed null again where
-// the reference holds it as null and the new value as its type's zero value: right where the
+// the reference holds it as null and the new value as its type's zero value (and the zero value
+// again where the reference holds that and the new value null): right where the
 // reference is a plan that kept an existing null (an apply, a read of what an apply stored),
 // wrong where it is no one's plan (the read that completes an import, a data source's read).
 enum class PrimitiveNulls { Leave, Restore };
@@ -18,7 +19,8 @@ enum class PrimitiveNulls { Leave, Restore };
 // The object `v` with the nullness of `reference` wherever the two differ only by null against
 // empty: a list, set or map that is not computed and that the reference holds as null and `v`
 // as empty is null again, and one the reference holds as empty and `v` as null is empty; with
-// PrimitiveNulls::Restore, the primitives above too.
+// PrimitiveNulls::Restore, the primitives above too, and one the reference holds as its zero
+// value and `v` as null is that zero value.
 // Nested blocks are paired by position (lists of the same length) or hash code (sets). A set
 // member that was not wholly known has no code to meet: it is paired with a member it can have
 // become (its known parts equal, a null and the zero value alike), the planned members with

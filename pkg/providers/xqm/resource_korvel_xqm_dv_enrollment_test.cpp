@@ -271,6 +271,37 @@ TEST_P(DVEnrollment, DomainsUnknownAtPlan) {
   EXPECT_TRUE(api().RequestsTo("POST", kRoot).empty());
 }
 
+// An admin contact made without `title` and `address_line_two` (stored null), written again
+// with them as the empty text and its email from a resource made in the same apply: the final
+// plan, which finds the stored contact or a new one, holds either way.
+TEST_P(DVEnrollment, ContactWithEmptyTextsAndAnEmailKnownOnlyAtApply) {
+  const std::string signature = R"("signature_algorithm":"SHA-256")";
+  auto written = [&](const std::string& email) {
+    std::string text = enrollmentConfig(signature);
+    const std::string admin = R"("admin_contact":[{"first_name":"Ada")";
+    text.replace(text.find(admin), admin.size(),
+                 R"("admin_contact":[{"title":"","address_line_two":"","first_name":"Ada")");
+    const std::string from = R"("email":"ada@example.com")";
+    text.replace(text.find(from), from.size(), R"("email":")" + email + R"(")");
+    return r().Config(text);
+  };
+  for (const char* email : {"ada@example.com", "bob@example.com"}) {
+    SCOPED_TRACE(email);
+    fake().Reset();
+    Value state = r().PlanAndApply(r().Null(), r().Config(enrollmentConfig(signature)), "create");
+    const Value& contact = state.GetAttr("admin_contact").Elements().at(0);
+    ASSERT_TRUE(contact.GetAttr("title").IsNull());
+    ASSERT_TRUE(contact.GetAttr("address_line_two").IsNull());
+    const Value config = written(email);
+    auto out = r().ChangeWithUnknowns(
+        state, korvel::testing::WithUnknown(config, {"admin_contact.0.email"}), config, email);
+    ASSERT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
+    EXPECT_EQ(out.state.GetAttr("admin_contact").Elements().at(0).GetAttr("email"),
+              Value::String(email));
+    r().ExpectNoChange(r().Read(out.state, "read"), config, "after the apply");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servings, DVEnrollment, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 
