@@ -7,6 +7,8 @@
 
 #include "base/crypto/crypto.h"
 #include "sdk/framework_tests/plancheck.h"
+#include "sdk/framework_tests/test_provider.h"
+#include "sdk/schema/test_helpers.h"
 #include "sdk/testing/testhost.h"
 #include "sdk/values/codec.h"
 
@@ -97,6 +99,13 @@ class FrameworkE2ETest : public ::testing::Test {
     return schema_->data_source_schemas.at(type).block;
   }
   Type TypeOf(const std::string& type) { return ImpliedType(Block(type)); }
+  // From the declarations the plugin serves.
+  std::vector<std::string> Defaulted(const std::string& type) {
+    static const auto* declared = new std::shared_ptr<schema::Provider>(TestProvider());
+    auto it = (*declared)->ResourcesMap.find(type);
+    return it == (*declared)->ResourcesMap.end() ? std::vector<std::string>{}
+                                                 : schema::DefaultedAttributes(*it->second);
+  }
 
   Value V(const std::string& type, const std::string& json) {
     if (json == "null") return Value::Null(TypeOf(type));
@@ -133,7 +142,7 @@ class FrameworkE2ETest : public ::testing::Test {
     Planned p{Dec(type, resp.planned_state), resp};
     if (!tf::HasError(resp.diagnostics)) {
       EXPECT_TRUE(resp.legacy_type_system);
-      auto problems = CheckPlan(Block(type), prior, config, p.value);
+      auto problems = CheckPlan(Block(type), prior, config, p.value, Defaulted(type));
       problems.erase(std::remove_if(problems.begin(), problems.end(),
                                     [&](const std::string& s) {
                                       return std::any_of(
