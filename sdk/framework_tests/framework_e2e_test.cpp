@@ -8,6 +8,8 @@
 
 #include "base/crypto/crypto.h"
 #include "sdk/framework_tests/plancheck.h"
+#include "sdk/framework_tests/test_provider.h"
+#include "sdk/schema/test_helpers.h"
 #include "sdk/testing/testhost.h"
 #include "sdk/values/codec.h"
 
@@ -98,6 +100,13 @@ class FrameworkE2ETest : public ::testing::Test {
     return schema_->data_source_schemas.at(type).block;
   }
   Type TypeOf(const std::string& type) { return ImpliedType(Block(type)); }
+  // From the declarations the plugin serves.
+  std::vector<std::string> Defaulted(const std::string& type) {
+    static const auto* declared = new std::shared_ptr<schema::Provider>(TestProvider());
+    auto it = (*declared)->ResourcesMap.find(type);
+    return it == (*declared)->ResourcesMap.end() ? std::vector<std::string>{}
+                                                 : schema::DefaultedAttributes(*it->second);
+  }
 
   Value V(const std::string& type, const std::string& json) {
     if (json == "null") return Value::Null(TypeOf(type));
@@ -134,7 +143,7 @@ class FrameworkE2ETest : public ::testing::Test {
     Planned p{Dec(type, resp.planned_state), resp};
     if (!tf::HasError(resp.diagnostics)) {
       EXPECT_TRUE(resp.legacy_type_system);
-      auto problems = CheckPlan(Block(type), prior, config, p.value);
+      auto problems = CheckPlan(Block(type), prior, config, p.value, Defaulted(type));
       problems.erase(std::remove_if(problems.begin(), problems.end(),
                                     [&](const std::string& s) {
                                       return std::any_of(
@@ -841,20 +850,19 @@ TEST_F(FrameworkE2ETest, SetMemberNotWhollyKnownAtPlanHoldsWhateverItTurnsOutToB
 TEST_F(FrameworkE2ETest, EmptyTextOfAnOptionalComputedAttributeIsNoValue) {
   const std::string t = "fw_pools";
   Value null = Value::Null(TypeOf(t));
-  const std::vector<std::string> kFilled = {"label:", "site[0].alias:"};
   auto config = [&](const std::string& name, const std::string& label, const std::string& alias,
                     const std::string& more = "") {
     return V(t, R"({"name":")" + name + R"(","label":)" + label + R"(,"site":[{"alias":)" + alias +
                     R"(,"port":1}])" + more + "}");
   };
   auto apply = [&](const Value& prior, const Value& cfg) {
-    Planned plan = Plan(t, prior, cfg, kFilled);
+    Planned plan = Plan(t, prior, cfg);
     auto applied = Apply(t, prior, plan, cfg);
     EXPECT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
     return Dec(t, applied.new_state);
   };
   auto expect_no_change = [&](const Value& state, const Value& cfg, const char* what) {
-    Planned plan = Plan(t, state, cfg, kFilled);
+    Planned plan = Plan(t, state, cfg);
     EXPECT_EQ(plan.value, state) << what;
     EXPECT_TRUE(plan.resp.requires_replace.empty()) << what;
   };
@@ -863,7 +871,7 @@ TEST_F(FrameworkE2ETest, EmptyTextOfAnOptionalComputedAttributeIsNoValue) {
   };
 
   Value empty = config("e1", R"("")", R"("")");
-  Planned create = Plan(t, null, empty, kFilled);
+  Planned create = Plan(t, null, empty);
   EXPECT_TRUE(create.value.GetAttr("label").IsUnknown());
   EXPECT_TRUE(alias(create.value).IsUnknown());
   Value state = apply(null, empty);
@@ -892,7 +900,7 @@ TEST_F(FrameworkE2ETest, EmptyTextOfAnOptionalComputedAttributeIsNoValue) {
   Value set = apply(state, config("e1", R"("")", R"("")", R"(,"lock":true,"timeout":60)"));
   ASSERT_EQ(set.GetAttr("lock"), Value::Bool(true));
   Value cleared_config = config("e1", R"("")", R"("")", R"(,"lock":false,"timeout":0)");
-  Planned cleared = Plan(t, set, cleared_config, kFilled);
+  Planned cleared = Plan(t, set, cleared_config);
   EXPECT_EQ(cleared.value.GetAttr("lock"), Value::Bool(false));
   EXPECT_EQ(cleared.value.GetAttr("timeout"), Value::Int64(0));
   Value after = apply(set, cleared_config);
@@ -901,10 +909,10 @@ TEST_F(FrameworkE2ETest, EmptyTextOfAnOptionalComputedAttributeIsNoValue) {
 
   // A default written as its zero value is that value, on create and over the default.
   Value zero_size = config("e3", R"("")", R"("")", R"(,"size":0)");
-  EXPECT_EQ(Plan(t, null, zero_size, kFilled).value.GetAttr("size"), Value::Int64(0));
+  EXPECT_EQ(Plan(t, null, zero_size).value.GetAttr("size"), Value::Int64(0));
   Value sized = apply(null, config("e3", R"("")", R"("")"));
   EXPECT_EQ(sized.GetAttr("size"), Value::Int64(5));
-  EXPECT_EQ(Plan(t, sized, zero_size, kFilled).value.GetAttr("size"), Value::Int64(0));
+  EXPECT_EQ(Plan(t, sized, zero_size).value.GetAttr("size"), Value::Int64(0));
 }
 
 TEST_F(FrameworkE2ETest, ComputedSetKeepsEveryDistinctElementAndUnsetMapStaysNull) {

@@ -21,21 +21,39 @@ values::Type ImpliedType(const tf::Block& block);
 values::Value ProposedNew(const tf::Block& block, const values::Value& prior,
                           const values::Value& config);
 
-// A planned value may differ from the configuration only where the attribute is computed and
-// unset, where it keeps a non-null prior value, or where an existing object keeps its null for
-// a configured zero value (a Go SDK provider's diff sees the two as one); block counts follow
-// the configuration.
+// A planned value may differ from the configuration as the host allows (where the attribute
+// is computed and unset, or keeps a non-null prior value), and where the provider departs by
+// design, as a Go SDK provider's diff does:
+// - an existing object keeps its null where the configuration writes the zero value (the empty
+//   text, 0, false, an empty collection) of an attribute the provider does not compute: one the
+//   schema does not show computed, or shows computed only because it has a default;
+// - the empty text of an optional computed text reads as unset: unknown on a create, the prior
+//   value (null included) on an existing object;
+// - a list (an attribute's, or a list of nested blocks) whose configuration holds an unknown is
+//   planned unknown as a whole only where its prior value has the same length and some
+//   element's known parts disagree with the prior element at its position (a null and the zero
+//   value alike): a suppressor may yet judge it the same list in another order;
+// - a member of a set written as a value that is not wholly known may hold unknown in place of
+//   configured zero values, so that it fits a stored member (its nulls kept) or a new one.
+// Block counts follow the configuration, and no nested block is unknown itself.
+// `defaulted` names the attributes (paths through nested blocks: "weight", "target.port") that
+// the schema shows computed only because they have a default, which the protocol schema cannot
+// tell (sdk::schema::DefaultedAttributes of the declaration).
 // Returns one "path: problem" text per departure.
 std::vector<std::string> CheckPlan(const tf::Block& block, const values::Value& prior,
-                                   const values::Value& config, const values::Value& planned);
+                                   const values::Value& config, const values::Value& planned,
+                                   const std::vector<std::string>& defaulted = {});
 
-// Every known planned value must be what the apply produced; nothing may stay unknown.
+// The apply's new state against its plan, as the host judges it (its AssertObjectCompatible):
+// every known planned value must be what the apply produced, nested blocks by their nesting
+// mode; nothing may stay unknown.
 std::vector<std::string> CheckApply(const tf::Block& block, const values::Value& planned,
                                     const values::Value& actual);
 
 // The final plan Terraform makes at apply time, once the configuration's values are known,
-// against the plan it showed: every value the first plan knew must stay as it was; what it
-// left unknown may be anything, unknown included.
+// against the plan it showed, by the same rules: every value the first plan knew must stay as
+// it was; what it left unknown may be anything (a list or set of blocks planned unknown any
+// number of blocks, a set of blocks planned known no more members), unknown included.
 std::vector<std::string> CheckFinalPlan(const tf::Block& block, const values::Value& planned,
                                         const values::Value& final_plan);
 

@@ -1,5 +1,5 @@
-// A provider for the framework's end-to-end tests only (never shipped): each attribute and
-// hook exercises one feature of the framework, over an in-memory backend.
+#include "sdk/framework_tests/test_provider.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -8,7 +8,6 @@
 #include "base/context/context.h"
 #include "base/fmt/fmt.h"
 #include "sdk/customdiff/customdiff.h"
-#include "sdk/plugin/plugin.h"
 #include "sdk/schema/grpc_provider.h"
 #include "sdk/schema/resource_data.h"
 #include "sdk/schema/resource_diff.h"
@@ -711,7 +710,11 @@ std::shared_ptr<Resource> PairingLookup() {
   });
 }
 
-std::shared_ptr<Provider> TestProvider() {
+}  // namespace
+
+namespace sdk::framework_tests {
+
+std::shared_ptr<schema::Provider> TestProvider() {
   return std::make_shared<Provider>(Provider{
       .Schema = {{"endpoint",
                   {.Type = TypeString,
@@ -733,8 +736,4 @@ std::shared_ptr<Provider> TestProvider() {
   });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  return sdk::plugin::Main(argc, argv, [] { return NewGRPCProviderServer(TestProvider()); });
-}
+}  // namespace sdk::framework_tests

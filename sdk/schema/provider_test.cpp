@@ -5,6 +5,7 @@
 
 #include "sdk/schema/grpc_provider.h"
 #include "sdk/schema/resource_data.h"
+#include "sdk/schema/test_helpers.h"
 #include "sdk/schema/test_support.h"
 
 namespace sdk::schema {
@@ -313,6 +314,33 @@ TEST(DeferredSchemaTest, TheSchemaFunctionRunsOnceOnTheTypesFirstUse) {
   (void)server->GetProviderSchema(base::Background(), {});
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(lazy->Schema.contains("name"));
+}
+
+// What the plan checker is told the schema answer cannot say: shown computed, but only for a
+// default, in blocks too; not a computed attribute with a default, nor an object's field that
+// the answer shows inside an attribute's type.
+TEST(DefaultedAttributesTest, ComputedOnlyThroughADefault) {
+  Resource port{.Schema = {{"number", {.Type = TypeInt, .Optional = true, .Default = 80}},
+                           {"name", {.Type = TypeString, .Optional = true}}}};
+  Resource r{
+      .Schema = {
+          {"weight", {.Type = TypeInt, .Optional = true, .Default = 1}},
+          {"region",
+           {.Type = TypeString,
+            .Required = true,
+            .DefaultFunc =
+                [] {
+                  return base::Result<Any>{Any("eu"), nullptr};
+                }}},
+          {"label", {.Type = TypeString, .Optional = true, .Computed = true, .Default = "x"}},
+          {"note", {.Type = TypeString, .Optional = true}},
+          {"status", {.Type = TypeString, .Computed = true}},
+          {"target", {.Type = TypeList, .Optional = true, .Elem = port}},
+          {"hops",
+           {.Type = TypeList, .ConfigMode = SchemaConfigModeAttr, .Optional = true, .Elem = port}},
+      }};
+  EXPECT_EQ(DefaultedAttributes(r),
+            (std::vector<std::string>{"region", "weight", "target.number"}));
 }
 
 TEST(PartialTest, FailedCreateInPartialModeKeepsOnlyTheId) {

@@ -17,7 +17,28 @@ base::Result<Value> ObjectOf(const detail::ResourceInfo& info, const AnyMap& m,
   return {obj, nullptr};
 }
 
+// Computed in the answer, not in the declaration: computed through a default.
+void AddDefaulted(const Resource& r, const tfprotov5::Block& shown, const std::string& prefix,
+                  std::vector<std::string>& out) {
+  for (const auto& a : shown.attributes) {
+    auto it = r.Schema.find(a.name);
+    if (a.computed && it != r.Schema.end() && !it->second.Computed) out.push_back(prefix + a.name);
+  }
+  for (const auto& nb : shown.block_types) {
+    auto it = r.Schema.find(nb.type_name);
+    if (it == r.Schema.end() || !it->second.Elem.resource()) continue;
+    AddDefaulted(*it->second.Elem.resource(), nb.block, prefix + nb.type_name + ".", out);
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> DefaultedAttributes(const Resource& r) {
+  auto info = detail::InfoOf(r);
+  std::vector<std::string> out;
+  AddDefaulted(*info->resource, detail::CoreBlock(*info), "", out);
+  return out;
+}
 
 base::Result<std::shared_ptr<ResourceData>> TestResourceDataRaw(const Resource& r,
                                                                 const AnyMap& raw) {

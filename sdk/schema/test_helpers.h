@@ -1,8 +1,11 @@
 // Resource data and differences for unit tests of resource functions and plan hooks, built
-// the way the framework builds them during an apply and a plan.
+// the way the framework builds them during an apply and a plan, and what a plan checker needs
+// of a declaration.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/errors/errors.h"
 #include "sdk/schema/any.h"
@@ -28,5 +31,11 @@ base::Result<std::shared_ptr<ResourceData>> TestResourceDataFromState(const Reso
 base::Result<std::shared_ptr<ResourceDiff>> TestResourceDiff(const Resource& r, const AnyMap* prior,
                                                              std::string prior_id,
                                                              const AnyMap& config);
+
+// The attributes that the schema answer shows computed only because they have a default, as
+// paths through nested blocks ("weight", "target.port"): the framework plans them as it plans
+// arguments (an existing object's null kept for their zero value), which the host's schema
+// cannot tell. For checkers of plans (sdk/framework_tests/plancheck).
+std::vector<std::string> DefaultedAttributes(const Resource& r);
 
 }  // namespace sdk::schema

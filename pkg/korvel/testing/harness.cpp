@@ -14,6 +14,7 @@
 #include "pkg/providers/registry/registry.h"
 #include "sdk/framework_tests/plancheck.h"
 #include "sdk/schema/grpc_provider.h"
+#include "sdk/schema/test_helpers.h"
 #include "sdk/schema/test_support.h"
 #include "sdk/values/codec.h"
 
@@ -190,6 +191,7 @@ base::Result<std::unique_ptr<ProviderHarness>> ProviderHarness::Start(Options op
         .cache = std::make_shared<base::cache::Cache>(),
     }));
     h->meta_ = provider->Meta();
+    h->declared_ = provider;
     h->inproc_ = sdk::schema::NewGRPCProviderServer(provider, {.logger = base::log::Discard()});
     h->schema_ = h->inproc_->GetProviderSchema(base::Background(), {});
     return {std::move(h), nullptr};
@@ -226,6 +228,7 @@ base::Result<std::unique_ptr<ProviderHarness>> ProviderHarness::Start(Options op
   } else {
     auto [provider, perr] = NewProvider(registry::AllProviders());
     if (perr) return {nullptr, perr};
+    h->declared_ = provider;
     h->schema_ = sdk::schema::NewGRPCProviderServer(provider, {.logger = base::log::Discard()})
                      ->GetProviderSchema(base::Background(), {});
   }
@@ -280,6 +283,18 @@ const tf::Block& ProviderHarness::DataSourceBlock(const std::string& type) const
   auto it = schema_.data_source_schemas.find(type);
   EXPECT_NE(it, schema_.data_source_schemas.end()) << "no data source " << type;
   return it == schema_.data_source_schemas.end() ? emptyBlock() : it->second.block;
+}
+
+std::vector<std::string> ProviderHarness::DefaultedAttributes(const std::string& type) const {
+  if (!declared_) {
+    auto [provider, err] = NewProvider(registry::AllProviders());
+    EXPECT_EQ(err, nullptr) << base::Text(err);
+    if (err) return {};
+    declared_ = provider;
+  }
+  auto it = declared_->ResourcesMap.find(type);
+  if (it == declared_->ResourcesMap.end()) return {};
+  return sdk::schema::DefaultedAttributes(*it->second);
 }
 
 std::string ProviderHarness::CredentialsBlock() const {
@@ -377,6 +392,7 @@ ResourceHarness::ResourceHarness(ProviderHarness& provider, std::string type,
     : provider_(provider), type_(std::move(type)), departures_(std::move(departures)) {
   block_ = provider_.ResourceBlock(type_);
   value_type_ = fw::ImpliedType(block_);
+  defaulted_ = provider_.DefaultedAttributes(type_);
 }
 
 void ResourceHarness::dropDepartures(std::vector<std::string>& problems) const {
@@ -433,7 +449,7 @@ ResourceHarness::Planned ResourceHarness::Plan(const Value& prior, const Value& 
   if (!Errors(p.resp.diagnostics).empty()) return p;
   p.value = Decode(p.resp.planned_state);
   if (config.IsNull()) return p;
-  auto problems = fw::CheckPlan(block_, prior, config, p.value);
+  auto problems = fw::CheckPlan(block_, prior, config, p.value, defaulted_);
   dropDepartures(problems);
   EXPECT_TRUE(problems.empty()) << name << ": invalid plan:\n" << JoinLines(problems);
   return p;

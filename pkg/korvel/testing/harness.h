@@ -104,6 +104,9 @@ class ProviderHarness {
   // the provider does not serve it).
   const tf::Block& ResourceBlock(const std::string& type) const;
   const tf::Block& DataSourceBlock(const std::string& type) const;
+  // The attributes of a resource that its schema shows computed only because they have a
+  // default, from the products' declarations linked here (the plan checker's `defaulted`).
+  std::vector<std::string> DefaultedAttributes(const std::string& type) const;
   // In process: the meta handed to resource functions (for tests that call them directly).
   const std::any& Meta() const { return meta_; }
   // Through the test host: the plugin and its stderr so far ("" in process); after Shutdown,
@@ -150,6 +153,9 @@ class ProviderHarness {
   std::string home_;
   std::any meta_;
   tf::GetProviderSchemaResponse schema_;
+  // The declarations of what is served: in process the served provider's; through the test host
+  // made on first use, since the binary serves the same products' declarations.
+  mutable std::shared_ptr<sdk::schema::Provider> declared_;
 };
 
 // A provider through the test host that every test of a suite shares (one plugin start per
@@ -302,6 +308,7 @@ class ResourceHarness {
   ProviderHarness& provider_;
   std::string type_;
   std::vector<std::string> departures_;
+  std::vector<std::string> defaulted_;
   tf::Block block_;
   Type value_type_;
 };

@@ -162,7 +162,8 @@ class Defects : public ::testing::Test {
     for (const auto& p : resp.requires_replace) {
       if (!p.steps.empty()) out.replace.push_back(p.steps[0].name);
     }
-    out.plan_problems = sdk::framework_tests::CheckPlan(block(type), prior, config, out.planned);
+    out.plan_problems = sdk::framework_tests::CheckPlan(block(type), prior, config, out.planned,
+                                                        provider().DefaultedAttributes(type));
     if (raw) *raw = std::move(resp);
     return out;
   }

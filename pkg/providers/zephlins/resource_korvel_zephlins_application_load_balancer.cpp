@@ -336,18 +336,28 @@ base::error EnforceVersionChange(const base::Context&, ResourceDiff* d, const st
   return nullptr;
 }
 
+bool creating(ResourceDiff* d) {
+  return d->Id().empty() || mayChange(d, {"origin_id"});
+}
+
+// Whether the apply sends a version: a create, the version of a load balancer left without one,
+// or a change to what the version carries. A plan that sends none must pass over what the
+// platform already holds (an imported version the client would refuse).
+bool sendsVersion(ResourceDiff* d) {
+  return creating(d) || storedVersion(d) == 0 || mayChange(d, versionFields());
+}
+
 // What the apply's requests would have the client refuse, refused at plan with the client's
-// own texts. Only a plan that sends a version checks it: one that changes nothing of it must
-// pass over what the platform already holds (an imported version the client would refuse). A
-// part still unknown is left out here; the final plan checks it once known.
+// own texts, where the plan sends a version. A part still unknown is left out here; the final
+// plan checks it once known.
 base::error ensureRequestsPass(const base::Context&, ResourceDiff* d, const std::any&) {
-  const bool creating = d->Id().empty() || mayChange(d, {"origin_id"});
-  const int64_t version = creating ? 0 : storedVersion(d);
-  if (!creating && version != 0 && !mayChange(d, versionFields())) return nullptr;
+  if (!sendsVersion(d)) return nullptr;
+  const bool create = creating(d);
+  const int64_t version = create ? 0 : storedVersion(d);
   zc::LoadBalancerVersion record = getLoadBalancerVersion(d);
   if (!d->NewValueWhollyKnown("data_centers")) record.DataCenters.clear();
   if (!d->NewValueWhollyKnown("liveness_settings")) record.LivenessSettings.reset();
-  if (creating) {
+  if (create) {
     if (!d->NewValueKnown("origin_id")) {
       return zc::CheckCreateLoadBalancerVersion({.LoadBalancerVersion = std::move(record)});
     }
@@ -366,8 +376,9 @@ base::error ensureRequestsPass(const base::Context&, ResourceDiff* d, const std:
 constexpr double kPercentTolerance = 1e-6;
 
 base::error ensureTotalPercentageSum(const base::Context&, ResourceDiff* d, const std::any&) {
-  // Any part unknown may change the total: a percent, or a field that makes two elements one.
-  if (!d->NewValueWhollyKnown("data_centers")) return nullptr;
+  // Only a version sent is checked (an imported one may total otherwise). Any part unknown may
+  // change the total: a percent, or a field that makes two elements one.
+  if (!sendsVersion(d) || !d->NewValueWhollyKnown("data_centers")) return nullptr;
   const Any all = d->Get("data_centers");
   if (!all.AsSet() || all.SetValue().Len() == 0) return nullptr;
   std::vector<double> percents;

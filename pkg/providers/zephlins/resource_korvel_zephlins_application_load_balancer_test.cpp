@@ -336,6 +336,42 @@ TEST_F(ApplicationLoadBalancer, ImportedSettingsTheClientRefuses) {
   EXPECT_EQ(api().Sent(), std::vector<std::string>{});
 }
 
+// The platform holds data centres whose percentages total 90: a plan that changes nothing of
+// the version passes over them; one that sends the version is refused for its total.
+TEST_F(ApplicationLoadBalancer, ImportedPercentagesThatDoNotTotal100) {
+  fake().SeedLoadBalancer(
+      "alb_1", {{{"balancingType", "WEIGHTED"}, {"dataCenters", nlohmann::json::parse(R"([
+                     {"latitude":1.5,"longitude":-2,"continent":"EU","country":"de",
+                      "originId":"dc_a","percent":60},
+                     {"latitude":1.5,"longitude":-2,"continent":"EU","country":"de",
+                      "originId":"dc_b","percent":30}])")}}});
+  Value imported = r().Import("alb_1", "import");
+  EXPECT_EQ(Str(imported, "version"), "1");
+  api().Reset();
+  r().ExpectNoChange(
+      imported, r().Config(albConfig(dataCenter("dc_a", "60") + "," + dataCenter("dc_b", "30"))),
+      "unchanged");
+  struct Case {
+    std::string name;
+    std::string config;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"description edited",
+       albConfig(dataCenter("dc_a", "60") + "," + dataCenter("dc_b", "30"),
+                 R"(,"description":"edited")"),
+       "the total data center percentage must be 100%: total=90%"},
+      {"a percentage changed", albConfig(dataCenter("dc_a", "65") + "," + dataCenter("dc_b", "30")),
+       "the total data center percentage must be 100%: total=95%"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    EXPECT_EQ(r().Plan(imported, r().Config(tc.config), tc.name).errors(),
+              std::vector<std::string>{tc.err});
+  }
+  EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+}
+
 // How many planned data centres hold a percent still unknown (-1: the set itself is).
 int unknownPercents(const Value& planned) {
   const Value* set = planned.FindAttr("data_centers");
