@@ -799,6 +799,26 @@ TEST_F(OrderedListsE2ETest, PlannedElementByElementUnlessAnOrderCouldMeetTheStor
   }
 }
 
+// A computed rank the platform left out (null) and configured 0 reads alike to the suppressor,
+// not to the diff: a known list the suppressor judges the stored one keeps the null, any other
+// plans the 0, so only the whole list unknown holds.
+TEST_F(OrderedListsE2ETest, AComputedNumbersNullIsNotItsZeroToTheFinalPlan) {
+  Value state = V(kT, R"({"id":"order-r1","name":"r1",
+                          "ranked":[{"key":1,"rank":null},{"key":2,"rank":7}]})");
+  auto cfg = [&](int key) {
+    return V(kT, R"({"name":"r1","ranked":[{"key":)" + std::to_string(key) +
+                     R"(,"rank":0},{"key":2,"rank":7}]})");
+  };
+  Value at_plan = WithUnknowns(cfg(1), {"ranked.0.key"});
+  Planned first = Plan(kT, state, at_plan,
+                       {"ranked: attribute representing nested block must not be unknown itself"});
+  EXPECT_TRUE(first.value.GetAttr("ranked").IsUnknown()) << first.value.String();
+  for (int key : {1, 3}) {
+    Planned final_plan = Plan(kT, state, cfg(key));
+    EXPECT_EQ(Join(CheckFinalPlan(Block(kT), first.value, final_plan.value)), "") << key;
+  }
+}
+
 // A new member of a set of blocks with a computed field is planned with that field unknown, so
 // it has no hash code to meet again after the apply: it keeps its nulls all the same.
 TEST_F(FrameworkE2ETest, NewSetMemberWithAComputedFieldKeepsItsNulls) {

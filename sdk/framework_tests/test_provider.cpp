@@ -510,7 +510,7 @@ std::map<std::string, AnyMap>& Orders() {
   return *m;
 }
 
-constexpr const char* kOrderLists[] = {"route", "ports", "pinned"};
+constexpr const char* kOrderLists[] = {"route", "ports", "pinned", "ranked"};
 
 SchemaDiffSuppressFunc SameInAnyOrder(std::string list) {
   return [list](const std::string&, const std::string& o, const std::string& n, ResourceData* d) {
@@ -575,6 +575,10 @@ std::shared_ptr<Resource> OrdersResource() {
                    {"key", {.Type = TypeInt, .Optional = true}},
                    {"weight", {.Type = TypeInt, .Optional = true}},
                }};
+  Resource ranked{.Schema = {
+                      {"key", {.Type = TypeInt, .Optional = true}},
+                      {"rank", {.Type = TypeInt, .Optional = true, .Computed = true}},
+                  }};
   return std::make_shared<Resource>(Resource{
       .Schema =
           {
@@ -596,6 +600,12 @@ std::shared_ptr<Resource> OrdersResource() {
                 .ForceNew = true,
                 .DiffSuppressFunc = SameInAnyOrder("pinned"),
                 .Elem = pin}},
+              // A rank the platform may leave out, where the suppressor reads 0.
+              {"ranked",
+               {.Type = TypeList,
+                .Optional = true,
+                .DiffSuppressFunc = SameInAnyOrder("ranked"),
+                .Elem = ranked}},
           },
       .CreateContext = OrdersWrite,
       .ReadContext = OrdersRead,

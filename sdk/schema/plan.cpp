@@ -300,8 +300,9 @@ class Planner {
     return cand;
   }
 
-  // Whether the diff would find a planned primitive the stored one: the flat texts the plan
-  // compares (a null and the zero value alike but for numbers, whose null text is "").
+  // Whether the diff finds a planned primitive the stored one, on the flat texts it compares: a
+  // null and the zero value alike, but for a planned 0 over a stored null (a computed number's,
+  // which a suppressor may keep), whose texts differ.
   bool SameText(const Schema& s, const Value& planned, const Value& stored) {
     std::string os = FlatText(s, stored);
     std::string ns = planned.IsNull() ? (stored.IsNull() ? "" : ZeroText(s)) : FlatText(s, planned);
@@ -368,11 +369,11 @@ class Planner {
   }
 
   // A list of the stored length with an element not wholly known, judged by a suppressor that
-  // may find the known list the stored one in another order, where the final plan keeps the
-  // stored order. Each element is planned as no suppressor of the list would judge it: where
+  // may find the known list the stored one in another order (the final plan then keeps the
+  // stored order). Each element is planned once, with none of the list's suppressors: where
   // every known part agrees with the stored element at its place, the final plan plans those
-  // parts so either way; otherwise only the whole list unknown holds, and it replaces the object
-  // where its elements' own planning would.
+  // parts the same whichever way the suppressor judges; otherwise only the whole list unknown
+  // holds, and it replaces the object only where its elements' own planning did.
   Value SameLengthWithUnknowns(const Schema& s, const std::string& key, const Path& path,
                                const Path* set_path, const Value& prior, const Value& config) {
     const Type& elem_type = TypeOf(s).ElementType();
