@@ -646,6 +646,184 @@ TEST_F(FrameworkE2ETest, ValuesUnknownAtPlanStayUnknown) {
   EXPECT_EQ(Join(CheckFinalPlan(Block(t), partly.value, final_reordered.value)), "");
 }
 
+// Lists a suppressor takes in any order (fw_orders) with values unknown at plan. A known list it
+// judges the stored one in another order keeps the stored order, so the first plan shows each
+// element with only its unknowns unknown wherever no value they take can meet that against what
+// it shows, and the list as one unknown only where one can.
+class OrderedListsE2ETest : public FrameworkE2ETest {
+ protected:
+  static constexpr const char* kT = "fw_orders";
+
+  // `v` with the value at each path ("route.0.key") unknown.
+  static Value WithUnknowns(Value v, const std::vector<std::string>& paths) {
+    for (const auto& p : paths) {
+      std::vector<std::string> steps;
+      for (size_t start = 0;;) {
+        size_t dot = p.find('.', start);
+        steps.push_back(p.substr(start, dot == std::string::npos ? dot : dot - start));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+      }
+      v = UnknownAt(v, steps, 0);
+    }
+    return v;
+  }
+
+  static Value UnknownAt(const Value& v, const std::vector<std::string>& steps, size_t at) {
+    if (at == steps.size()) return Value::Unknown(v.type());
+    if (v.type().IsObject()) {
+      return v.WithAttr(steps[at], UnknownAt(v.GetAttr(steps[at]), steps, at + 1));
+    }
+    std::vector<Value> elems = v.Elements();
+    size_t i = std::stoul(steps[at]);
+    elems.at(i) = UnknownAt(elems.at(i), steps, at + 1);
+    return Value::List(v.type().ElementType(), std::move(elems));
+  }
+};
+
+TEST_F(OrderedListsE2ETest, PlannedElementByElementUnlessAnOrderCouldMeetTheStoredOne) {
+  const std::string stored3 =
+      R"("route":[{"key":1,"weight":1,"zone":"a"},{"key":2,"weight":1,"zone":"a"},)"
+      R"({"key":3,"weight":5,"zone":"b"}],"ports":[80,443],)"
+      R"("pinned":[{"key":1,"weight":1},{"key":2,"weight":2}])";
+  const std::string two = R"("route":[{"key":1,"weight":1,"zone":"a"},)"
+                          R"({"key":2,"weight":1,"zone":"a"}],"ports":[80,443],)"
+                          R"("pinned":[{"key":1,"weight":1}])";
+  struct Case {
+    std::string name;
+    std::string stored;  // applied first; none for a create
+    std::string config;  // known, as the final plan sees it
+    std::vector<std::string> unknown;
+    std::vector<std::string> others;  // other values the unknowns may take
+    std::vector<std::string> whole;   // lists planned as one unknown
+    bool replaces = false;
+  };
+  const std::vector<Case> cases = {
+      {"a create",
+       "",
+       two,
+       {"route.0.key", "ports.0", "pinned.0.key"},
+       // The unknown key and port turn out those of the other element.
+       {R"("route":[{"key":2,"weight":1,"zone":"a"},{"key":2,"weight":1,"zone":"a"}],)"
+        R"("ports":[443,443],"pinned":[{"key":5,"weight":1}])"}},
+      {"an element added",
+       two,
+       R"("route":[{"key":1,"weight":1,"zone":"a"},{"key":2,"weight":1,"zone":"a"},)"
+       R"({"key":3,"weight":3}],"ports":[80,443,8080],"pinned":[{"key":1,"weight":1}])",
+       {"route.2.key", "ports.2"},
+       {R"("route":[{"key":1,"weight":1,"zone":"a"},{"key":2,"weight":1,"zone":"a"},)"
+        R"({"key":1,"weight":3}],"ports":[80,443,80],"pinned":[{"key":1,"weight":1}])"}},
+      {"the stored length, every known part as stored",
+       stored3,
+       stored3,
+       {"route.0.key", "route.1.key", "ports.0", "ports.1", "pinned.0.key"},
+       // The first two routes and the ports in another order, which the suppressor judges the
+       // stored lists; then other keys and ports.
+       {R"("route":[{"key":2,"weight":1,"zone":"a"},{"key":1,"weight":1,"zone":"a"},)"
+        R"({"key":3,"weight":5,"zone":"b"}],"ports":[443,80],)"
+        R"("pinned":[{"key":2,"weight":1},{"key":2,"weight":2}])",
+        R"("route":[{"key":4,"weight":1,"zone":"a"},{"key":1,"weight":1,"zone":"a"},)"
+        R"({"key":3,"weight":5,"zone":"b"}],"ports":[8080,80],)"
+        R"("pinned":[{"key":3,"weight":1},{"key":2,"weight":2}])"}},
+      {"the stored length, a known part not as stored",
+       stored3,
+       // The stored lists in another order, each with one value unknown at plan.
+       R"("route":[{"key":2,"weight":1,"zone":"a"},{"key":1,"weight":1,"zone":"a"},)"
+       R"({"key":3,"weight":5,"zone":"b"}],"ports":[443,80],)"
+       R"("pinned":[{"key":2,"weight":2},{"key":1,"weight":1}])",
+       {"route.0.key", "ports.1", "pinned.0.key"},
+       {R"("route":[{"key":4,"weight":1,"zone":"a"},{"key":1,"weight":1,"zone":"a"},)"
+        R"({"key":3,"weight":5,"zone":"b"}],"ports":[443,8080],)"
+        R"("pinned":[{"key":9,"weight":2},{"key":1,"weight":1}])",
+        R"("route":[{"key":1,"weight":1,"zone":"a"},{"key":1,"weight":1,"zone":"a"},)"
+        R"({"key":3,"weight":5,"zone":"b"}],"ports":[443,443],)"
+        R"("pinned":[{"key":1,"weight":2},{"key":1,"weight":1}])"},
+       {"route", "ports", "pinned"}},
+      {"a field that forces a replacement",
+       stored3,
+       stored3,
+       {"route.2.zone"},
+       {R"("route":[{"key":1,"weight":1,"zone":"a"},{"key":2,"weight":1,"zone":"a"},)"
+        R"({"key":3,"weight":5,"zone":"c"}],"ports":[80,443],)"
+        R"("pinned":[{"key":1,"weight":1},{"key":2,"weight":2}])"},
+       {},
+       true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "o" + std::to_string(++n);
+    auto cfg = [&](const std::string& lists) {
+      return V(kT, R"({"name":")" + name + "\"," + lists + "}");
+    };
+    Value state = Value::Null(TypeOf(kT));
+    if (!c.stored.empty()) {
+      Value first = cfg(c.stored);
+      auto made = Apply(kT, state, Plan(kT, state, first), first);
+      ASSERT_FALSE(tf::HasError(made.diagnostics)) << Diags(made.diagnostics);
+      state = Dec(kT, made.new_state);
+    }
+    const Value config = cfg(c.config);
+    const Value at_plan = WithUnknowns(config, c.unknown);
+    Planned first = Plan(kT, state, at_plan);
+    ASSERT_FALSE(tf::HasError(first.resp.diagnostics)) << Diags(first.resp.diagnostics);
+    for (const char* l : {"route", "ports", "pinned"}) {
+      bool whole = std::find(c.whole.begin(), c.whole.end(), l) != c.whole.end();
+      if (whole) {
+        EXPECT_TRUE(first.value.GetAttr(l).IsUnknown()) << l;
+      } else {
+        // Known where configured, unknown where configured unknown: stored elements as stored.
+        EXPECT_EQ(first.value.GetAttr(l), at_plan.GetAttr(l))
+            << l << ": " << first.value.GetAttr(l).String();
+      }
+    }
+    EXPECT_EQ(first.resp.requires_replace.size(), c.replaces ? 1u : 0u);
+    std::vector<Value> finals = {config};
+    for (const auto& o : c.others) finals.push_back(cfg(o));
+    for (const auto& f : finals) {
+      Planned final_plan = Plan(kT, state, f);
+      EXPECT_EQ(Join(CheckFinalPlan(Block(kT), first.value, final_plan.value)), "") << f.String();
+      if (first.resp.requires_replace.empty()) {
+        EXPECT_TRUE(final_plan.resp.requires_replace.empty()) << f.String();
+      }
+    }
+    // Whichever comes, the apply settles: the next plan is empty.
+    for (const auto& f : finals) {
+      Planned final_plan = Plan(kT, state, f);
+      if (!final_plan.resp.requires_replace.empty()) continue;
+      Value after = state;
+      if (!(final_plan.value == state)) {
+        auto applied = Apply(kT, state, final_plan, f);
+        ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+        after = Dec(kT, applied.new_state);
+      }
+      Value again = Plan(kT, after, f).value;
+      EXPECT_EQ(again, after) << again.String();
+    }
+  }
+}
+
+// A computed rank the platform left out (null) and configured 0 reads alike to the suppressor,
+// not to the diff: a known list the suppressor judges the stored one keeps the null, any other
+// plans the 0, so only the whole list unknown holds.
+TEST_F(OrderedListsE2ETest, AComputedNumbersNullIsNotItsZeroToTheFinalPlan) {
+  Value state = V(kT, R"({"id":"order-r1","name":"r1",
+                          "ranked":[{"key":1,"rank":null},{"key":2,"rank":7}]})");
+  auto cfg = [&](int key) {
+    return V(kT, R"({"name":"r1","ranked":[{"key":)" + std::to_string(key) +
+                     R"(,"rank":0},{"key":2,"rank":7}]})");
+  };
+  Value at_plan = WithUnknowns(cfg(1), {"ranked.0.key"});
+  Planned first = Plan(kT, state, at_plan,
+                       {"ranked: attribute representing nested block must not be unknown itself"});
+  EXPECT_TRUE(first.value.GetAttr("ranked").IsUnknown()) << first.value.String();
+  for (int key : {1, 3}) {
+    // Judged the stored list, the list keeps the stored rank's null under the configured 0.
+    Planned final_plan = Plan(kT, state, cfg(key), {"ranked[0].rank: planned value null"});
+    EXPECT_EQ(Join(CheckFinalPlan(Block(kT), first.value, final_plan.value)), "") << key;
+  }
+}
+
 // A new member of a set of blocks with a computed field is planned with that field unknown, so
 // it has no hash code to meet again after the apply: it keeps its nulls all the same.
 TEST_F(FrameworkE2ETest, NewSetMemberWithAComputedFieldKeepsItsNulls) {

@@ -710,6 +710,118 @@ std::shared_ptr<Resource> PairingLookup() {
   });
 }
 
+// Lists a platform keeps in any order, as several products' suppressors judge them: the same
+// elements in another order are the same list; of another length, equal texts are alike.
+std::mutex orders_mu;
+std::map<std::string, AnyMap>& Orders() {
+  static auto* m = new std::map<std::string, AnyMap>();
+  return *m;
+}
+
+constexpr const char* kOrderLists[] = {"route", "ports", "pinned", "ranked"};
+
+SchemaDiffSuppressFunc SameInAnyOrder(std::string list) {
+  return [list](const std::string&, const std::string& o, const std::string& n, ResourceData* d) {
+    auto [before, after] = d->GetChange(list);
+    const AnyList* b = before.AsList();
+    const AnyList* a = after.AsList();
+    if (!b || !a || b->size() != a->size()) return o == n;
+    auto sorted = [](const AnyList& l) {
+      std::vector<std::string> out;
+      for (const auto& e : l) out.push_back(e.String());
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    return sorted(*b) == sorted(*a) || o == n;
+  };
+}
+
+diag::Diagnostics OrdersRead(const base::Context&, ResourceData* d, const std::any&) {
+  AnyMap held;
+  {
+    std::lock_guard<std::mutex> lock(orders_mu);
+    auto it = Orders().find(d->Id());
+    if (it == Orders().end()) {
+      d->SetId("");
+      return {};
+    }
+    held = it->second;
+  }
+  if (auto err = d->Set("name", held["name"])) return diag::FromErr(err);
+  for (const char* k : kOrderLists) {
+    if (auto err = d->Set(k, held[k])) return diag::FromErr(err);
+  }
+  return {};
+}
+
+diag::Diagnostics OrdersWrite(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  AnyMap held;
+  held["name"] = d->Get("name");
+  for (const char* k : kOrderLists) held[k] = d->Get(k);
+  std::string id = "order-" + d->Get("name").StringValue();
+  {
+    std::lock_guard<std::mutex> lock(orders_mu);
+    Orders()[id] = held;
+  }
+  d->SetId(id);
+  return OrdersRead(ctx, d, meta);
+}
+
+diag::Diagnostics OrdersDelete(const base::Context&, ResourceData* d, const std::any&) {
+  std::lock_guard<std::mutex> lock(orders_mu);
+  Orders().erase(d->Id());
+  return {};
+}
+
+std::shared_ptr<Resource> OrdersResource() {
+  Resource route{.Schema = {
+                     {"key", {.Type = TypeInt, .Optional = true}},
+                     {"weight", {.Type = TypeInt, .Optional = true}},
+                     {"zone", {.Type = TypeString, .Optional = true, .ForceNew = true}},
+                 }};
+  Resource pin{.Schema = {
+                   {"key", {.Type = TypeInt, .Optional = true}},
+                   {"weight", {.Type = TypeInt, .Optional = true}},
+               }};
+  Resource ranked{.Schema = {
+                      {"key", {.Type = TypeInt, .Optional = true}},
+                      {"rank", {.Type = TypeInt, .Optional = true, .Computed = true}},
+                  }};
+  return std::make_shared<Resource>(Resource{
+      .Schema =
+          {
+              {"name", {.Type = TypeString, .Required = true, .ForceNew = true}},
+              {"route",
+               {.Type = TypeList,
+                .Optional = true,
+                .DiffSuppressFunc = SameInAnyOrder("route"),
+                .Elem = route}},
+              {"ports",
+               {.Type = TypeList,
+                .Optional = true,
+                .DiffSuppressFunc = SameInAnyOrder("ports"),
+                .Elem = TypeInt}},
+              // Replaced when pins come or go; a pin's fields change in place.
+              {"pinned",
+               {.Type = TypeList,
+                .Optional = true,
+                .ForceNew = true,
+                .DiffSuppressFunc = SameInAnyOrder("pinned"),
+                .Elem = pin}},
+              // A rank the platform may leave out, where the suppressor reads 0.
+              {"ranked",
+               {.Type = TypeList,
+                .Optional = true,
+                .DiffSuppressFunc = SameInAnyOrder("ranked"),
+                .Elem = ranked}},
+          },
+      .CreateContext = OrdersWrite,
+      .ReadContext = OrdersRead,
+      .UpdateContext = OrdersWrite,
+      .DeleteContext = OrdersDelete,
+  });
+}
+
 }  // namespace
 
 namespace sdk::framework_tests {
@@ -724,7 +836,8 @@ std::shared_ptr<schema::Provider> TestProvider() {
                        {"fw_checks", Checks()},
                        {"fw_shapes", ShapesResource()},
                        {"fw_pools", PoolsResource()},
-                       {"fw_pairing", Pairing()}},
+                       {"fw_pairing", Pairing()},
+                       {"fw_orders", OrdersResource()}},
       .DataSourcesMap = {{"fw_lookup", Lookup()},
                          {"fw_listing", Listing()},
                          {"fw_pairing_lookup", PairingLookup()}},

@@ -356,16 +356,130 @@ class Planner {
     return cand;
   }
 
+  // Whether the diff finds a planned primitive the stored one, on the flat texts it compares: a
+  // null and the zero value alike, but for a planned 0 over a stored null (a computed number's,
+  // which a suppressor may keep), whose texts differ.
+  bool SameText(const Schema& s, const Value& planned, const Value& stored) {
+    std::string os = FlatText(s, stored);
+    std::string ns = planned.IsNull() ? (stored.IsNull() ? "" : ZeroText(s)) : FlatText(s, planned);
+    if (s.Type == TypeBool) return (os.empty() ? "false" : os) == (ns.empty() ? "false" : ns);
+    return os == ns;
+  }
+
+  // Whether every known part of a planned element is what the stored element holds at its
+  // place, so that the final plan plans it so whichever way a suppressor judges the list.
+  bool Agrees(const Resource& r, const Value& planned, const Value& stored) {
+    if (planned.IsUnknown()) return true;
+    if (!Present(planned) || !Present(stored)) return planned.IsNull() == stored.IsNull();
+    const ObjectLayout& layout = info_.Layout(r);
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      const Schema* s = layout.fields[i];
+      const std::string& name = layout.names[i];
+      if (s && !AgreesAttr(*s, planned.GetAttr(name), stored.GetAttr(name))) return false;
+    }
+    return true;
+  }
+
+  bool AgreesAttr(const Schema& s, const Value& planned, const Value& stored) {
+    if (planned.IsUnknown()) return true;
+    const size_t pl = Present(planned) ? planned.Length() : 0;
+    const size_t sl = Present(stored) ? stored.Length() : 0;
+    switch (s.Type) {
+      case TypeList: {
+        if (pl != sl) return false;
+        for (size_t i = 0; i < pl; ++i) {
+          const Value& pe = planned.Elements()[i];
+          const Value& se = stored.Elements()[i];
+          bool same = s.Elem.resource() ? Agrees(*s.Elem.resource(), pe, se)
+                                        : AgreesAttr(ElemSchema(s), pe, se);
+          if (!same) return false;
+        }
+        return true;
+      }
+      case TypeSet: {
+        // A member with an unknown may turn out any stored member; a known one must be one.
+        if (pl != sl) return false;
+        for (size_t i = 0; i < pl; ++i) {
+          const Value& pe = planned.Elements()[i];
+          if (pe.IsUnknown()) continue;
+          if (!pe.IsWhollyKnown()) return false;
+          const auto& members = stored.Elements();
+          if (std::find(members.begin(), members.end(), pe) == members.end()) return false;
+        }
+        return true;
+      }
+      case TypeMap: {
+        if (pl != sl) return false;
+        if (pl == 0) return true;
+        const Schema& es = ElemSchema(s);
+        for (const auto& [k, v] : planned.MapEntries()) {
+          const Value* se = stored.FindKey(k);
+          if (!se) return false;
+          if (!v.IsUnknown() && !SameText(es, v, *se)) return false;
+        }
+        return true;
+      }
+      default:
+        return SameText(s, planned, stored);
+    }
+  }
+
+  // A list of the stored length with an element not wholly known, judged by a suppressor that
+  // may find the known list the stored one in another order (the final plan then keeps the
+  // stored order). Each element is planned once, with none of the list's suppressors: where
+  // every known part agrees with the stored element at its place, the final plan plans those
+  // parts the same whichever way the suppressor judges; otherwise only the whole list unknown
+  // holds, and it replaces the object only where its elements' own planning did.
+  Value SameLengthWithUnknowns(const Schema& s, const std::string& key, const Path& path,
+                               const Path* set_path, const Value& prior, const Value& config) {
+    const Type& elem_type = TypeOf(s).ElementType();
+    const Resource* er = s.Elem.resource();
+    const size_t extras = result.configured_extra.size();
+    std::vector<Value> elems;
+    elems.reserve(config.Length());
+    bool agree = true;
+    bool same = true;
+    for (size_t i = 0; i < config.Length(); ++i) {
+      const Value& pe = prior.Elements()[i];
+      const Value& ce = config.Elements()[i];
+      std::string ek = key + "." + std::to_string(i);
+      Path ep = path.Index(static_cast<int64_t>(i));
+      Value v;
+      if (er && UnknownElement(s, ce, path, set_path)) {
+        v = Value::Unknown(elem_type);
+      } else if (er) {
+        v = Object(*er, ek, ep, set_path, pe, ce, {}, false);
+        agree = agree && Agrees(*er, v, pe);
+      } else {
+        v = Primitive(ElemSchema(s), ek, ep, set_path, pe, ce, {}, false, s.ForceNew);
+        agree = agree && AgreesAttr(ElemSchema(s), v, pe);
+      }
+      same = same && v == pe;
+      elems.push_back(std::move(v));
+    }
+    if (agree) return same ? prior : Value::List(elem_type, std::move(elems));
+    // The apply plans the list from its own configuration.
+    const std::string prefix = key + ".";
+    auto it = result.new_extra.lower_bound(prefix);
+    while (it != result.new_extra.end() && it->first.compare(0, prefix.size(), prefix) == 0) {
+      it = result.new_extra.erase(it);
+    }
+    result.configured_extra.resize(extras);
+    return Value::Unknown(TypeOf(s));
+  }
+
   Value List(const Schema& s, const std::string& key, const Path& path, const Path* set_path,
              const Value& prior, const Value& config, const Chain& chain, bool fresh) {
     std::string count_key = key + ".#";
     Chain c = With(chain, s);
     if (config.IsUnknown()) return UnknownCollection(s, path, set_path);
     if (KeepsNullCollection(s, prior, config, fresh)) return prior;
-    // A suppressor judges a list as a whole (in any order, say), so with an element still
-    // unknown no planned order holds once it is known: the list is known at the apply.
-    if (d_ && !c.empty() && !config.IsWhollyKnown()) return UnknownCollection(s, path, set_path);
     if (!IsSet(s, config)) return Unset(s, count_key, path, set_path, prior, config, chain, fresh);
+    // Of another length than the stored list, every suppressor judges element by element.
+    if (d_ && !c.empty() && !config.IsWhollyKnown() && Present(prior) &&
+        prior.Length() == config.Length()) {
+      return SameLengthWithUnknowns(s, key, path, set_path, prior, config);
+    }
 
     const Type& elem_type = TypeOf(s).ElementType();
     const Resource* er = s.Elem.resource();

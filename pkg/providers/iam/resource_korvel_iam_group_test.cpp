@@ -185,6 +185,60 @@ TEST_P(GroupResources, RoleGrantsCompareAsAMultiset) {
   EXPECT_FALSE(fake_.RoleOf(4294967296));
 }
 
+// Roles granted by other resources of the same apply are unknown at plan. The grants' suppressor
+// takes them in any order, and the plan still shows each grant it knows: on a create, when one is
+// added, and at the stored length where every known grant is the stored one at its place; only
+// where one is not are the grants unknown as a whole, since the known grants may then be the
+// stored ones in another order. Each final plan agrees with the first, and after each apply the
+// next plan is empty.
+TEST_P(GroupResources, GrantsUnknownAtPlan) {
+  ResourceHarness r(*provider_, "korvel_iam_role", {"granted_roles"});
+  auto config = [&](const std::string& granted) {
+    return r.Config(R"({"name":"ops","description":"d","granted_roles":)" + granted + "}");
+  };
+  // The platform lists grants by descending identifier: the stored order is that one.
+  struct Case {
+    std::string name;
+    std::vector<std::string> values;  // the first is where the next case starts
+    int unknown;                      // the grant unknown at plan
+    bool whole;                       // the grants planned unknown as a whole
+  };
+  const std::vector<Case> cases = {
+      {"a create", {"[3,2]"}, 1, false},
+      {"a grant added", {"[3,2,1]"}, 2, false},
+      {"the stored length, each known grant the stored one at its place",
+       {"[3,2,1]", "[3,4,1]", "[3,3,1]"},
+       1,
+       false},
+      // Known, the first is the stored grants in another order.
+      {"the stored length, known grants in another order", {"[1,2,3]", "[1,4,3]"}, 1, true},
+  };
+  Value stored = r.Null();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value next = stored;
+    for (const auto& v : c.values) {
+      SCOPED_TRACE(v);
+      const Value known = config(v);
+      const Value at_plan =
+          korvel::testing::WithUnknown(known, {"granted_roles." + std::to_string(c.unknown)});
+      auto out = r.ChangeWithUnknowns(stored, at_plan, known, c.name);
+      ASSERT_TRUE(korvel::testing::Errors(out.diags).empty())
+          << korvel::testing::DiagText(out.diags);
+      const Value planned = out.planned.GetAttr("granted_roles");
+      if (c.whole) {
+        EXPECT_TRUE(planned.IsUnknown()) << JSONOf(planned);
+      } else {
+        EXPECT_EQ(planned, at_plan.GetAttr("granted_roles")) << JSONOf(planned);
+      }
+      Value after = out.state == stored ? stored : r.Read(out.state, c.name + ": read");
+      r.ExpectNoChange(after, known, c.name + ": after the apply");
+      if (&v == &c.values.front()) next = after;
+    }
+    stored = next;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Serving, GroupResources, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 
