@@ -609,6 +609,33 @@ ResourceHarness::Outcome ResourceHarness::ChangeWithUnknowns(const Value& prior,
   return out;
 }
 
+void ResourceHarness::ExpectUnknownElements(const std::string& attr,
+                                            const std::function<Value(const std::string&)>& config,
+                                            const std::vector<UnknownElementCase>& cases) {
+  Value stored = Null();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value next = stored;
+    for (const auto& v : c.values) {
+      SCOPED_TRACE(v);
+      const Value known = config(v);
+      const Value at_plan = WithUnknown(known, {attr + "." + std::to_string(c.unknown)});
+      auto out = ChangeWithUnknowns(stored, at_plan, known, c.name);
+      ASSERT_TRUE(Errors(out.diags).empty()) << DiagText(out.diags);
+      const Value planned = out.planned.GetAttr(attr);
+      if (c.whole) {
+        EXPECT_TRUE(planned.IsUnknown()) << planned.String();
+      } else {
+        EXPECT_EQ(planned, at_plan.GetAttr(attr)) << planned.String();
+      }
+      Value after = out.state == stored ? stored : Read(out.state, c.name + ": read");
+      ExpectNoChange(after, known, c.name + ": after the apply");
+      if (&v == &c.values.front()) next = after;
+    }
+    stored = next;
+  }
+}
+
 ResourceHarness::Outcome ResourceHarness::Remove(const Value& prior, const std::string& name) {
   Outcome out;
   out.planned = Null();

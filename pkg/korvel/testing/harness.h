@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -298,6 +299,21 @@ class ResourceHarness {
   };
   // Runs the steps from the null state (or `from`); the state at the end.
   Value Run(const std::vector<Step>& steps, Value from = Value());
+
+  // A list attribute whose element `unknown` another resource of the same apply makes: each
+  // case's values configure the list in turn over the state the case starts from (its first
+  // value's, for the next case), each through ChangeWithUnknowns, the list planned as configured
+  // (only that element unknown) or, with `whole`, unknown as a whole; after each apply the next
+  // plan is empty.
+  struct UnknownElementCase {
+    std::string name;
+    std::vector<std::string> values;
+    int unknown;
+    bool whole;
+  };
+  void ExpectUnknownElements(const std::string& attr,
+                             const std::function<Value(const std::string&)>& config,
+                             const std::vector<UnknownElementCase>& cases);
 
  private:
   void dropDepartures(std::vector<std::string>& problems) const;

@@ -271,50 +271,22 @@ TEST_P(Record, TargetsUnknownAtPlan) {
   auto config = [](const std::string& targets) {
     return record().Config(recordConfig("u.ex.com", "A", R"("target":)" + targets));
   };
-  struct Case {
-    std::string name;
-    std::vector<std::string> values;  // the first is where the next case starts
-    int unknown;                      // the address unknown at plan
-    bool whole;                       // the target planned unknown as a whole
-  };
-  const std::vector<Case> cases = {
-      {"a create", {R"(["10.0.0.1","10.0.0.2"])"}, 1, false},
-      {"an address added", {R"(["10.0.0.1","10.0.0.2","10.0.0.3"])"}, 2, false},
-      {"the stored length, each known address the stored one at its place",
-       {R"(["10.0.0.1","10.0.0.2","10.0.0.3"])", R"(["10.0.0.1","10.0.0.4","10.0.0.3"])",
-        R"(["10.0.0.1","10.0.0.1","10.0.0.3"])"},
-       1,
-       false},
-      // Known, the first is the stored list in another order.
-      {"the stored length, known addresses in another order",
-       {R"(["10.0.0.3","10.0.0.2","10.0.0.1"])", R"(["10.0.0.3","10.0.0.4","10.0.0.1"])"},
-       1,
-       true},
-  };
-  Value stored = record().Null();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Value next = stored;
-    for (const auto& v : c.values) {
-      SCOPED_TRACE(v);
-      const Value known = config(v);
-      const Value at_plan =
-          korvel::testing::WithUnknown(known, {"target." + std::to_string(c.unknown)});
-      auto out = record().ChangeWithUnknowns(stored, at_plan, known, c.name);
-      ASSERT_TRUE(korvel::testing::Errors(out.diags).empty())
-          << korvel::testing::DiagText(out.diags);
-      const Value planned = out.planned.GetAttr("target");
-      if (c.whole) {
-        EXPECT_TRUE(planned.IsUnknown()) << korvel::testing::JSONOf(planned);
-      } else {
-        EXPECT_EQ(planned, at_plan.GetAttr("target")) << korvel::testing::JSONOf(planned);
-      }
-      Value after = out.state == stored ? stored : record().Read(out.state, c.name + ": read");
-      record().ExpectNoChange(after, known, c.name + ": after the apply");
-      if (&v == &c.values.front()) next = after;
-    }
-    stored = next;
-  }
+  record().ExpectUnknownElements(
+      "target", config,
+      {
+          {"a create", {R"(["10.0.0.1","10.0.0.2"])"}, 1, false},
+          {"an address added", {R"(["10.0.0.1","10.0.0.2","10.0.0.3"])"}, 2, false},
+          {"the stored length, each known address the stored one at its place",
+           {R"(["10.0.0.1","10.0.0.2","10.0.0.3"])", R"(["10.0.0.1","10.0.0.4","10.0.0.3"])",
+            R"(["10.0.0.1","10.0.0.1","10.0.0.3"])"},
+           1,
+           false},
+          // Known, the first is the stored list in another order.
+          {"the stored length, known addresses in another order",
+           {R"(["10.0.0.3","10.0.0.2","10.0.0.1"])", R"(["10.0.0.3","10.0.0.4","10.0.0.1"])"},
+           1,
+           true},
+      });
 }
 
 TEST_P(Record, DataSources) {

@@ -197,46 +197,18 @@ TEST_P(GroupResources, GrantsUnknownAtPlan) {
     return r.Config(R"({"name":"ops","description":"d","granted_roles":)" + granted + "}");
   };
   // The platform lists grants by descending identifier: the stored order is that one.
-  struct Case {
-    std::string name;
-    std::vector<std::string> values;  // the first is where the next case starts
-    int unknown;                      // the grant unknown at plan
-    bool whole;                       // the grants planned unknown as a whole
-  };
-  const std::vector<Case> cases = {
-      {"a create", {"[3,2]"}, 1, false},
-      {"a grant added", {"[3,2,1]"}, 2, false},
-      {"the stored length, each known grant the stored one at its place",
-       {"[3,2,1]", "[3,4,1]", "[3,3,1]"},
-       1,
-       false},
-      // Known, the first is the stored grants in another order.
-      {"the stored length, known grants in another order", {"[1,2,3]", "[1,4,3]"}, 1, true},
-  };
-  Value stored = r.Null();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Value next = stored;
-    for (const auto& v : c.values) {
-      SCOPED_TRACE(v);
-      const Value known = config(v);
-      const Value at_plan =
-          korvel::testing::WithUnknown(known, {"granted_roles." + std::to_string(c.unknown)});
-      auto out = r.ChangeWithUnknowns(stored, at_plan, known, c.name);
-      ASSERT_TRUE(korvel::testing::Errors(out.diags).empty())
-          << korvel::testing::DiagText(out.diags);
-      const Value planned = out.planned.GetAttr("granted_roles");
-      if (c.whole) {
-        EXPECT_TRUE(planned.IsUnknown()) << JSONOf(planned);
-      } else {
-        EXPECT_EQ(planned, at_plan.GetAttr("granted_roles")) << JSONOf(planned);
-      }
-      Value after = out.state == stored ? stored : r.Read(out.state, c.name + ": read");
-      r.ExpectNoChange(after, known, c.name + ": after the apply");
-      if (&v == &c.values.front()) next = after;
-    }
-    stored = next;
-  }
+  r.ExpectUnknownElements(
+      "granted_roles", config,
+      {
+          {"a create", {"[3,2]"}, 1, false},
+          {"a grant added", {"[3,2,1]"}, 2, false},
+          {"the stored length, each known grant the stored one at its place",
+           {"[3,2,1]", "[3,4,1]", "[3,3,1]"},
+           1,
+           false},
+          // Known, the first is the stored grants in another order.
+          {"the stored length, known grants in another order", {"[1,2,3]", "[1,4,3]"}, 1, true},
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, GroupResources, korvel::testing::BothServings(),

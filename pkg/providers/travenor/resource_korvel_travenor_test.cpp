@@ -432,50 +432,21 @@ TEST_P(Stream, DatasetFieldsUnknownAtPlan) {
     c.replace(c.find("[1000,1002]"), 11, fields);
     return r().Config(c);
   };
-  struct Case {
-    std::string name;
-    std::vector<std::string> values;  // the first is where the next case starts
-    int unknown;                      // the field unknown at plan
-    bool whole;                       // the fields planned unknown as a whole
-  };
-  const std::vector<Case> cases = {
-      {"a create", {"[1000,1002]"}, 1, false},
-      {"a field added", {"[1000,1002,1005]"}, 2, false},
-      {"the stored length, each known field the stored one at its place",
-       {"[1000,1002,1005]", "[1000,1010,1005]"},
-       1,
-       false},
-      // Known, the first is the stored fields in another order.
-      {"the stored length, known fields in another order",
-       {"[1005,1002,1000]", "[1005,1010,1000]"},
-       1,
-       true},
-  };
-  Value stored = r().Null();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Value next = stored;
-    for (const auto& v : c.values) {
-      SCOPED_TRACE(v);
-      const Value known = config(v);
-      const Value at_plan =
-          korvel::testing::WithUnknown(known, {"dataset_fields_ids." + std::to_string(c.unknown)});
-      auto out = r().ChangeWithUnknowns(stored, at_plan, known, c.name);
-      ASSERT_EQ(Errors(out.diags), std::vector<std::string>{})
-          << korvel::testing::DiagText(out.diags);
-      const Value planned = out.planned.GetAttr("dataset_fields_ids");
-      if (c.whole) {
-        EXPECT_TRUE(planned.IsUnknown()) << korvel::testing::JSONOf(planned);
-      } else {
-        EXPECT_EQ(planned, at_plan.GetAttr("dataset_fields_ids"))
-            << korvel::testing::JSONOf(planned);
-      }
-      Value after = out.state == stored ? stored : r().Read(out.state, c.name + ": read");
-      r().ExpectNoChange(after, known, c.name + ": after the apply");
-      if (&v == &c.values.front()) next = after;
-    }
-    stored = next;
-  }
+
+  r().ExpectUnknownElements("dataset_fields_ids", config,
+                            {
+                                {"a create", {"[1000,1002]"}, 1, false},
+                                {"a field added", {"[1000,1002,1005]"}, 2, false},
+                                {"the stored length, each known field the stored one at its place",
+                                 {"[1000,1002,1005]", "[1000,1010,1005]"},
+                                 1,
+                                 false},
+                                // Known, the first is the stored fields in another order.
+                                {"the stored length, known fields in another order",
+                                 {"[1005,1002,1000]", "[1005,1010,1000]"},
+                                 1,
+                                 true},
+                            });
 }
 
 TEST_P(Stream, NoSecretInTheTraceLog) {
