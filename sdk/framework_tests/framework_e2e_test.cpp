@@ -946,6 +946,12 @@ Value UnknownAt(const Value& v, const std::vector<std::string>& steps, size_t fr
   if (from == steps.size()) return Value::Unknown(v.type());
   const std::string& step = steps[from];
   if (v.type().IsObject()) return v.WithAttr(step, UnknownAt(v.GetAttr(step), steps, from + 1));
+  if (v.type().IsMap()) {
+    std::map<std::string, Value> entries;
+    for (const auto& [k, e] : v.MapEntries()) entries.emplace(k, e);
+    entries[step] = UnknownAt(entries[step], steps, from + 1);
+    return Value::Map(v.type().ElementType(), std::move(entries));
+  }
   std::vector<Value> elems = v.Elements();
   size_t i = std::stoul(step);
   elems[i] = UnknownAt(elems[i], steps, from + 1);
@@ -1019,6 +1025,25 @@ TEST_F(FrameworkE2ETest, SetMemberNotWhollyKnownAtPlanHoldsWhateverItTurnsOutToB
       ASSERT_FALSE(tf::HasError(restored.diagnostics)) << Diags(restored.diagnostics);
       stored = Dec(t, restored.new_state);
     }
+  }
+}
+
+// A map value unknown at plan is the configuration's, whatever a suppressor would say of the
+// placeholder: it stays unknown, and the final plan agrees with it whichever value it takes.
+TEST_F(FrameworkE2ETest, AnUnknownMapValueIsNoSuppressorsToJudge) {
+  const std::string t = "fw_pools";
+  Value null = Value::Null(TypeOf(t));
+  Value made = V(t, R"({"name":"h1","headers":{"a":"1"}})");
+  auto applied = Apply(t, null, Plan(t, null, made), made);
+  ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+  Value state = Dec(t, applied.new_state);
+  Planned first = Plan(t, state, UnknownAt(made, {"headers", "a"}));
+  const Value* a = first.value.GetAttr("headers").FindKey("a");
+  EXPECT_TRUE(a && a->IsUnknown()) << first.value.GetAttr("headers").String();
+  for (const char* value : {"1", "2"}) {
+    Value known = V(t, std::string(R"({"name":"h1","headers":{"a":")") + value + R"("}})");
+    EXPECT_EQ(Join(CheckFinalPlan(Block(t), first.value, Plan(t, state, known).value)), "")
+        << value;
   }
 }
 

@@ -509,7 +509,8 @@ std::map<std::string, AnyMap>& Pools() {
   return *m;
 }
 
-constexpr const char* kPoolFields[] = {"label", "lock", "timeout", "size", "site", "member"};
+constexpr const char* kPoolFields[] = {"label", "lock",   "timeout", "size",
+                                       "site",  "member", "headers"};
 
 diag::Diagnostics PoolsRead(const base::Context&, ResourceData* d, const std::any&) {
   AnyMap held;
@@ -609,6 +610,15 @@ std::shared_ptr<Resource> PoolsResource() {
               {"size", {.Type = TypeInt, .Optional = true, .Default = Any(5)}},
               {"site", {.Type = TypeList, .Optional = true, .Elem = site}},
               {"member", {.Type = TypeSet, .Optional = true, .Elem = member}},
+              // A header written empty keeps the platform's value; the suppressor reads the
+              // new value as resource code does, where an unknown one reads as "".
+              {"headers",
+               {.Type = TypeMap,
+                .Optional = true,
+                .DiffSuppressFunc =
+                    [](const std::string& k, const std::string&, const std::string&,
+                       ResourceData* d) { return d->GetChange(k).second.StringValue().empty(); },
+                .Elem = TypeString}},
           },
       .CreateContext = PoolsWrite,
       .ReadContext = PoolsRead,
