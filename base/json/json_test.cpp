@@ -142,6 +142,11 @@ struct Rule {
 };
 KORVEL_JSON_RECORD(Rule, (Name, "name"), (Children, "children", omitempty))
 
+struct Chain {
+  std::unique_ptr<Chain> Next;
+};
+KORVEL_JSON_RECORD(Chain, (Next, "next", omitempty))
+
 // A text with its own hooks, as an API enum that rejects unknown values.
 struct ActivationNetwork : NamedText {
   using NamedText::NamedText;
@@ -824,12 +829,13 @@ TEST(JsonDecode, HostileNestingIsAnError) {
   Group ignored;
   EXPECT_EQ(Unmarshal("{\"x\":" + nested(9000, "[", "]") + "}", ignored), nullptr);
 
-  // Typed records recurse: a deep tree is refused before it can exhaust the stack.
-  std::string deep;
-  for (int i = 0; i < 4000; ++i) deep += R"({"name":"n","children":[)";
-  for (int i = 0; i < 4000; ++i) deep += "]}";
-  Rule r;
-  EXPECT_EQ(errText(Unmarshal(deep, r)), "exceeded max depth");
+  // Typed records recurse: a deep chain is refused before it can exhaust the stack. It is as
+  // deep as the syntax allows, since the stack a level takes is the compiler's (records in
+  // lists in records filled the budget in 4,000 levels with GCC 12, not in 5,000 with Clang 14;
+  // this chain in about 7,000 with either).
+  Chain records;
+  EXPECT_EQ(errText(Unmarshal(nested(9990, "{\"next\":", "}").replace(9990 * 8, 0, "{}"), records)),
+            "exceeded max depth");
   std::string shallow;
   for (int i = 0; i < 100; ++i) shallow += R"({"name":"n","children":[)";
   for (int i = 0; i < 100; ++i) shallow += "]}";

@@ -224,7 +224,8 @@ base::Result<Plugin::TlsConnection> Plugin::ConnectTls() const {
 base::Result<std::shared_ptr<grpc::Channel>> Plugin::DialRelayed() {
   auto [conn, err] = ConnectTls();
   if (err) return {nullptr, err};
-  auto [ssl, fd] = conn;
+  SSL* ssl = conn.ssl;
+  int fd = conn.fd;
   auto relay = std::make_unique<plugin::TlsRelay>(ssl, fd);
   int pair[2];
   if (!relay->Attach(/*server=*/false) || !relay->Handshake() ||

@@ -204,8 +204,11 @@ base::Result<PolicyOutput> unmarshallPolicyOutput(const base::json::Value& objec
             base::Errorf("%w: 'video' field on policyOutput entry should be a boolean",
                          ErrUnmarshalPolicyOutputList)};
   }
-  auto [text, merr] = base::json::Marshal(object);
-  if (merr) return {{}, base::Errorf("%w: %s", ErrUnmarshalPolicyOutputList, merr)};
+  auto marshalled = base::json::Marshal(object);
+  if (marshalled.err) {
+    return {{}, base::Errorf("%w: %s", ErrUnmarshalPolicyOutputList, marshalled.err)};
+  }
+  const std::string& text = marshalled.value;
   auto decode = [&](auto doc) -> base::Result<PolicyOutput> {
     if (auto err = base::json::Unmarshal(text, doc)) {
       return {{}, base::Errorf("%w: %s", ErrUnmarshalPolicyOutputList, err)};

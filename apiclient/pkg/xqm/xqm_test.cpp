@@ -37,9 +37,6 @@ template <class T>
 base::error errOf(const base::Result<T>& r) {
   return r.err;
 }
-inline base::error errOf(const base::error& err) {
-  return err;
-}
 
 std::string golden(const std::string& name) {
   std::ifstream in(std::string(KORVEL_XQM_TESTDATA) + "/" + name);

@@ -34,12 +34,14 @@ base::Result<Value> dash(std::span<const Value> args) {
 
 base::Result<Value> substring(std::span<const Value> args) {
   if (auto err = WantArgs(args, 3)) return {{}, err};
-  auto [start, serr] = args[0].ToInt();
-  if (serr) return {{}, serr};
-  auto [end, eerr] = args[1].ToInt();
-  if (eerr) return {{}, eerr};
-  auto [s, terr] = args[2].ToText();
-  if (terr) return {{}, terr};
+  auto startArg = args[0].ToInt();
+  if (startArg.err) return {{}, startArg.err};
+  auto endArg = args[1].ToInt();
+  if (endArg.err) return {{}, endArg.err};
+  auto textArg = args[2].ToText();
+  if (textArg.err) return {{}, textArg.err};
+  const int64_t start = startArg.value, end = endArg.value;
+  const std::string& s = textArg.value;
   const auto size = int64_t(s.size());
   auto outside = [&] {
     return base::Errorf("slice bounds out of range [%d:%d] with length %d", start, end, size);

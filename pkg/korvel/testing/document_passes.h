@@ -30,7 +30,9 @@ inline void ExpectPlansReadEachTextOnce(std::shared_ptr<Subprovider> product,
   auto [provider, err] = ProviderHarness::Start(
       {.serving = Serving::InProcess, .api = api.get(), .subproviders = {std::move(product)}});
   ASSERT_EQ(err, nullptr) << base::Text(err);
-  for (const auto& [type, attribute] : attributes) {
+  for (const DocumentAttribute& each : attributes) {
+    const std::string& type = each.type;
+    const std::string& attribute = each.attribute;
     ResourceHarness r(*provider, type);
     auto state = [&](const std::string& text, bool with_id) {
       nlohmann::json j{{"config_id", 11}, {attribute, text}};

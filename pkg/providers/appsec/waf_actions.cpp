@@ -204,8 +204,9 @@ Diagnostics readActions(const ActionDataSourceMember& m, const base::Context& ct
     key.Group = group;
   }
 
-  auto [list, err] = m.ops.list(op.API(), ctx, key);
-  if (err) return callFailed(op, m.listCall, err);
+  auto listed = m.ops.list(op.API(), ctx, key);
+  if (listed.err) return callFailed(op, m.listCall, listed.err);
+  auto& list = listed.value;
 
   std::string_view templateKey = m.templateKey;
   if (m.byWAFMode) {

@@ -213,8 +213,9 @@ Diagnostics resourceDNSRecordCreate(const base::Context& ctx, ResourceData* d, c
   auto op = beginOperation(ctx, m, "resourceDNSRecordCreate");
   if (!op) return op.Diagnostics();
   op.Log().Info("Record Create.");
-  auto [id, ierr] = readIdentity(d, false);
-  if (ierr) return sdk::diag::FromErr(ierr);
+  auto readID = readIdentity(d, false);
+  if (readID.err) return sdk::diag::FromErr(readID.err);
+  const identity& id = readID.value;
   op.Log().Infof("Record Create. zone: %s, host: %s, recordtype: %s", id.zone, id.host,
                  id.recordType);
   if (auto err = validateRecord(d)) {
@@ -237,8 +238,9 @@ Diagnostics resourceDNSRecordCreate(const base::Context& ctx, ResourceData* d, c
       if (auto err = d->Set("serial", Any(*serial))) return storeFailure(err);
     }
   }
-  auto [body, berr] = bindRecord(op.Ctx(), op.Meta(), d, op.Log());
-  if (berr) return failure("Record bind failure", berr);
+  auto bound = bindRecord(op.Ctx(), op.Meta(), d, op.Log());
+  if (bound.err) return failure("Record bind failure", bound.err);
+  auto& body = bound.value;
   op.Log().WithField("bind-object", body.String()).Debug("Record Create");
   const std::string hash = recordHash(body.Target);
   op.Log().Debugf("SHA sum for recordcreate [%s]", hash);

@@ -83,19 +83,19 @@ class FakeIncludes {
                  }
                  out.JSON(json{{"includes", {{"items", {item(inc)}}}}}.dump());
                }));
-    api.Handle("POST", root + "/versions",
-               withInclude([this](const Call& c, Include& inc, FakeResponse& out) {
-                 Version* src = version(inc, c.JSON().value("createFromVersion", 0));
-                 if (!src) return notFound(out);
-                 Version v = *src;
-                 v.number = static_cast<int>(inc.versions.size()) + 1;
-                 v.staging = v.production = "INACTIVE";
-                 inc.versions.push_back(v);
-                 out.JSON(json{{"versionLink", "/vobo/v1/includes/" + inc.id + "/versions/" +
-                                                   std::to_string(v.number)}}
-                              .dump(),
-                          201);
-               }));
+    api.Handle(
+        "POST", root + "/versions", withInclude([](const Call& c, Include& inc, FakeResponse& out) {
+          Version* src = version(inc, c.JSON().value("createFromVersion", 0));
+          if (!src) return notFound(out);
+          Version v = *src;
+          v.number = static_cast<int>(inc.versions.size()) + 1;
+          v.staging = v.production = "INACTIVE";
+          inc.versions.push_back(v);
+          out.JSON(json{{"versionLink",
+                         "/vobo/v1/includes/" + inc.id + "/versions/" + std::to_string(v.number)}}
+                       .dump(),
+                   201);
+        }));
     api.Handle("*", root + "/versions/{version}",
                withVersion([](const Call&, Include& inc, Version& v, FakeResponse& out) {
                  out.JSON(json{{"includeId", inc.id},

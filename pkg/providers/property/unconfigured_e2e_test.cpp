@@ -39,8 +39,9 @@ TEST(Unconfigured, EveryOperationIsAnErrorAndThePluginServesOn) {
   sdk::testhost::Plugin::Options options;
   options.binary = KORVEL_PROPERTY_TEST_PROVIDER;
   options.env["TF_LOG"] = "DEBUG";
-  auto [plugin, err] = sdk::testhost::Plugin::Start(std::move(options));
-  ASSERT_EQ(err, nullptr) << base::Text(err);
+  auto started = sdk::testhost::Plugin::Start(std::move(options));
+  ASSERT_EQ(started.err, nullptr) << base::Text(started.err);
+  auto& plugin = started.value;
   auto [schema, schema_err] = plugin->GetProviderSchema();
   ASSERT_EQ(schema_err, nullptr) << base::Text(schema_err);
 

@@ -269,8 +269,9 @@ Diagnostics resourceTravenorUpdate(const base::Context& ctx, ResourceData* d, co
   auto op = beginOperation(ctx, m, "Travenor", "resourceTravenorUpdate", streamLogPlacement);
   if (!op) return op.Diagnostics();
   op.Log().Debug("Updating stream");
-  auto [streamID, perr] = parseStreamID(d->Id());
-  if (perr) return sdk::diag::FromErr(perr);
+  auto parsed = parseStreamID(d->Id());
+  if (parsed.err) return sdk::diag::FromErr(parsed.err);
+  const int64_t streamID = parsed.value;
   auto [now, werr] = waitForStreamStatusChange(
       op.Ctx(), op.API(), streamID, {statusDeactivated, statusActivated, statusInactive});
   if (werr) return sdk::diag::FromErr(werr);

@@ -164,7 +164,7 @@ class FakeXQM {
             out.JSON(nlohmann::json{{"warnings", ch.postWarnings}}.dump());
           });
     input(api, change + "/input/info/lets-encrypt-challenges", "GET",
-          [this](Enrollment& e, Change&, const Call&, FakeResponse& out) {
+          [](Enrollment& e, Change&, const Call&, FakeResponse& out) {
             out.JSON(challenges(e).dump());
           });
     input(
@@ -176,15 +176,15 @@ class FakeXQM {
                        .dump());
         });
     input(api, change + "/input/update/pre-verification-warnings-ack", "POST",
-          [this](Enrollment&, Change& ch, const Call&, FakeResponse& out) {
+          [](Enrollment&, Change& ch, const Call&, FakeResponse& out) {
             take(ch, "pre-verification-warnings-acknowledgement", out);
           });
     input(api, change + "/input/update/post-verification-warnings-ack", "POST",
-          [this](Enrollment&, Change& ch, const Call&, FakeResponse& out) {
+          [](Enrollment&, Change& ch, const Call&, FakeResponse& out) {
             take(ch, "post-verification-warnings-acknowledgement", out);
           });
     input(api, change + "/input/update/change-management-ack", "POST",
-          [this](Enrollment&, Change& ch, const Call&, FakeResponse& out) {
+          [](Enrollment&, Change& ch, const Call&, FakeResponse& out) {
             take(ch, "change-management-acknowledgement", out);
           });
     input(api, change + "/input/update/lets-encrypt-challenges-completed", "POST",
@@ -196,7 +196,7 @@ class FakeXQM {
             take(ch, "lets-encrypt-challenges", out);
           });
     input(api, change + "/input/update/third-party-cert-and-trust-chain", "POST",
-          [this](Enrollment& e, Change& ch, const Call& c, FakeResponse& out) {
+          [](Enrollment& e, Change& ch, const Call& c, FakeResponse& out) {
             if (ch.stage().input != "third-party-certificate" &&
                 ch.stage().status != "wait-review-third-party-cert") {
               return out.JSON(R"({"title":"no upload expected"})", 409);

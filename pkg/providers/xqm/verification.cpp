@@ -51,14 +51,15 @@ base::error waitForVerification(const base::Context& ctx, const korvel::Logger& 
                                 const std::vector<std::string>& autoApprove) {
   auto [e, err] = client.GetEnrollment(ctx, {enrollmentID});
   if (err) return err;
-  auto [changeID, cerr] = tools::GetChangeIDFromPendingChanges(e.PendingChanges);
-  if (cerr) {
-    if (base::Is(cerr, tools::ErrNoPendingChanges)) {
+  auto pending = tools::GetChangeIDFromPendingChanges(e.PendingChanges);
+  if (pending.err) {
+    if (base::Is(pending.err, tools::ErrNoPendingChanges)) {
       log.Debug("No pending changes found on the enrollment");
       return nullptr;
     }
-    return cerr;
+    return pending.err;
   }
+  const int64_t changeID = pending.value;
   bool first = true;
   std::function<base::Result<api::Change>()> read = [&]() -> base::Result<api::Change> {
     auto [change, serr] = client.GetChangeStatus(ctx, {enrollmentID, changeID});

@@ -132,10 +132,12 @@ base::Result<zc::LoadBalancerActivation> resourceApplicationLoadBalancerActivati
   if (auto err = korvel::GetValues(d, {{"origin_id", originID}, {"network", networkText}})) {
     return {{}, err};
   }
-  auto [network, nerr] = getALBActivationNetwork(networkText);
-  if (nerr) return {{}, nerr};
-  auto [version, verr] = tf::GetIntValue("version", d);
-  if (verr) return {{}, verr};
+  auto parsedNetwork = getALBActivationNetwork(networkText);
+  if (parsedNetwork.err) return {{}, parsedNetwork.err};
+  const auto& network = parsedNetwork.value;
+  auto configuredVersion = tf::GetIntValue("version", d);
+  if (configuredVersion.err) return {{}, configuredVersion.err};
+  const auto version = configuredVersion.value;
   op.Log().Debugf("checking if application load balancer version %d is active", version);
   auto [list, lerr] = op.API().ListLoadBalancerActivations(op.Ctx(), {.OriginID = originID});
   if (lerr) return {{}, lerr};

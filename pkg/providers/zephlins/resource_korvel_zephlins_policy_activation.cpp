@@ -242,7 +242,9 @@ Diagnostics resourcePolicyActivationDelete(const base::Context& ctx, ResourceDat
   auto [list, lerr] = waitForListPolicyActivations(op.Ctx(), op.API(), policyID, network, "");
   if (lerr) return sdk::diag::FromErr(lerr);
   op.Log().Debugf("Removing all policy (ID=%d) properties", policyID);
-  for (const auto& [name, property] : properties) {
+  for (const auto& entry : properties) {
+    const std::string& name = entry.first;
+    const zc::PolicyProperty& property = entry.second;
     const bool listed = std::any_of(list.begin(), list.end(),
                                     [&](const auto& a) { return a.PropertyInfo.Name == name; });
     if (!listed) continue;
