@@ -512,6 +512,13 @@ bool IsZeroPrimitive(const Value& v) {
   return false;
 }
 
+bool IsZeroValue(const Value& v) {
+  if (!v.IsKnown() || v.IsNull()) return false;
+  const Type& t = v.type();
+  if (t.IsList() || t.IsSet() || t.IsMap()) return v.Length() == 0;
+  return IsZeroPrimitive(v);
+}
+
 Value Finalize(const ResourceInfo& info, const Resource& r, const Value& obj) {
   if (obj.IsUnknown() || obj.IsNull()) return EmptyObject(info, r);
   const ObjectLayout& layout = info.Layout(r);

@@ -79,6 +79,8 @@ values::Value SortedSet(const ResourceInfo& info, const Schema& s,
 values::Value Finalize(const ResourceInfo& info, const Resource& r, const values::Value& obj);
 // A known text, number or bool that holds its type's zero value: the empty text, 0 or false.
 bool IsZeroPrimitive(const values::Value& v);
+// A known zero primitive or an empty list, set or map: what the diff holds one value with null.
+bool IsZeroValue(const values::Value& v);
 // An object of the layout with every attribute null (blocks empty).
 values::Value EmptyObject(const ResourceInfo& info, const Resource& r);
 // Null of a schema's type, or an empty collection for blocks.

@@ -43,8 +43,7 @@ Match Correlate(const Value& ref, const Value& v) {
   if (ref.IsNull() || v.IsNull()) {
     if (ref.IsNull() && v.IsNull()) return Match::Exact;
     const Value& other = ref.IsNull() ? v : ref;
-    bool zero = t.IsList() || t.IsSet() || t.IsMap() ? other.Length() == 0 : IsZeroPrimitive(other);
-    return zero ? Match::Loose : Match::None;
+    return IsZeroValue(other) ? Match::Loose : Match::None;
   }
   if (t.IsPrimitive()) return ref == v ? Match::Exact : Match::None;
   Match m = Match::Exact;
@@ -107,8 +106,7 @@ size_t LooseHash(const Value& v, bool* distinct) {
     for (const auto& e : v.Elements()) h = Mix(h, LooseHash(e, distinct));
     return h;
   }
-  if (v.IsNull() || (t.IsPrimitive() && IsZeroPrimitive(v)) ||
-      ((t.IsList() || t.IsSet() || t.IsMap()) && v.Length() == 0)) {
+  if (v.IsNull() || IsZeroValue(v)) {
     return Mix(kind, 0);
   }
   if (t.IsMap()) {

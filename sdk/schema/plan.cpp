@@ -38,6 +38,18 @@ std::string ZeroText(const Schema& s) {
 // The diff sees a null and the zero value of an attribute's type as one value, so an existing
 // object's null stays where the plan would set the zero value, as a stored zero stays where the
 // configuration leaves the attribute out. A computed attribute's null is the platform's to fill.
+// The flat text the diff gives a planned null: its type's zero text over a stored value.
+std::string NullText(const Schema& s, const Value& prior) {
+  return prior.IsNull() ? "" : ZeroText(s);
+}
+
+// Whether the diff finds two known flat texts of a primitive different (a bool's empty text is
+// false).
+bool FlatTextsDiffer(const Schema& s, const std::string& os, const std::string& ns) {
+  if (s.Type == TypeBool) return (os.empty() ? "false" : os) != (ns.empty() ? "false" : ns);
+  return os != ns;
+}
+
 bool KeepsNull(const Schema& s, const Value& prior, const Value& cand, bool fresh) {
   return !fresh && !s.Computed && prior.IsKnown() && prior.IsNull() && IsZeroPrimitive(cand);
 }
@@ -59,20 +71,13 @@ bool Present(const Value& v) {
   return v.IsKnown() && !v.IsNull();
 }
 
-bool IsZeroOrEmpty(const Value& v) {
-  if (!Present(v)) return false;
-  const Type& t = v.type();
-  if (t.IsList() || t.IsSet() || t.IsMap() || t.IsTuple()) return v.Length() == 0;
-  return IsZeroPrimitive(v);
-}
-
 // Whether a planned value can be what the stored one holds once its unknowns are known, with a
 // null and the zero value alike (as a member's hash code has them). Loose where unsure: a
 // looser answer only leaves more of a plan unknown.
 bool CanBecome(const Value& planned, const Value& stored) {
   if (!planned.IsKnown() || !stored.IsKnown()) return true;
   if (planned.IsNull() || stored.IsNull()) {
-    return (planned.IsNull() && stored.IsNull()) || IsZeroOrEmpty(planned) || IsZeroOrEmpty(stored);
+    return (planned.IsNull() && stored.IsNull()) || IsZeroValue(planned) || IsZeroValue(stored);
   }
   const Type& t = planned.type();
   if (t.IsPrimitive()) return planned == stored;
@@ -268,7 +273,7 @@ class Planner {
     if (unknown) {
       ns_buf = std::string(UnknownVariableValue);
     } else if (cand.IsNull()) {
-      ns_buf = prior.IsNull() ? "" : ZeroText(s);
+      ns_buf = NullText(s, prior);
     } else if (s.Type == TypeString) {
       ns_ptr = &cand.AsString();
     } else {
@@ -276,14 +281,7 @@ class Planner {
     }
     const std::string& os = *os_ptr;
     const std::string& ns = *ns_ptr;
-    bool diff;
-    if (unknown) {
-      diff = true;
-    } else if (s.Type == TypeBool) {
-      diff = (os.empty() ? "false" : os) != (ns.empty() ? "false" : ns);
-    } else {
-      diff = os != ns;
-    }
+    const bool diff = unknown || FlatTextsDiffer(s, os, ns);
     if (!diff) return prior.IsNull() ? cand : prior;
     // A value unknown at plan is the configuration's, whatever a suppressor would say of it.
     if (!unknown && Suppressed(chain, &s, key, os, ns))
@@ -360,10 +358,8 @@ class Planner {
   // null and the zero value alike, but for a planned 0 over a stored null (a computed number's,
   // which a suppressor may keep), whose texts differ.
   bool SameText(const Schema& s, const Value& planned, const Value& stored) {
-    std::string os = FlatText(s, stored);
-    std::string ns = planned.IsNull() ? (stored.IsNull() ? "" : ZeroText(s)) : FlatText(s, planned);
-    if (s.Type == TypeBool) return (os.empty() ? "false" : os) == (ns.empty() ? "false" : ns);
-    return os == ns;
+    std::string ns = planned.IsNull() ? NullText(s, stored) : FlatText(s, planned);
+    return !FlatTextsDiffer(s, FlatText(s, stored), ns);
   }
 
   // Whether every known part of a planned element is what the stored element holds at its
