@@ -646,6 +646,25 @@ TEST_F(FrameworkE2ETest, ValuesUnknownAtPlanStayUnknown) {
   EXPECT_EQ(Join(CheckFinalPlan(Block(t), partly.value, final_reordered.value)), "");
 }
 
+// The value with the part at `steps` (attribute names, element positions) unknown, as a value
+// from a resource made in the same apply is at plan.
+Value UnknownAt(const Value& v, const std::vector<std::string>& steps, size_t from = 0) {
+  if (from == steps.size()) return Value::Unknown(v.type());
+  const std::string& step = steps[from];
+  if (v.type().IsObject()) return v.WithAttr(step, UnknownAt(v.GetAttr(step), steps, from + 1));
+  if (v.type().IsMap()) {
+    std::map<std::string, Value> entries;
+    for (const auto& [k, e] : v.MapEntries()) entries.emplace(k, e);
+    entries[step] = UnknownAt(entries[step], steps, from + 1);
+    return Value::Map(v.type().ElementType(), std::move(entries));
+  }
+  std::vector<Value> elems = v.Elements();
+  size_t i = std::stoul(step);
+  elems.at(i) = UnknownAt(elems.at(i), steps, from + 1);
+  return v.type().IsSet() ? Value::Set(v.type().ElementType(), std::move(elems))
+                          : Value::List(v.type().ElementType(), std::move(elems));
+}
+
 // Lists a suppressor takes in any order (fw_orders) with values unknown at plan. A known list it
 // judges the stored one in another order keeps the stored order, so the first plan shows each
 // element with only its unknowns unknown wherever no value they take can meet that against what
@@ -664,20 +683,9 @@ class OrderedListsE2ETest : public FrameworkE2ETest {
         if (dot == std::string::npos) break;
         start = dot + 1;
       }
-      v = UnknownAt(v, steps, 0);
+      v = UnknownAt(v, steps);
     }
     return v;
-  }
-
-  static Value UnknownAt(const Value& v, const std::vector<std::string>& steps, size_t at) {
-    if (at == steps.size()) return Value::Unknown(v.type());
-    if (v.type().IsObject()) {
-      return v.WithAttr(steps[at], UnknownAt(v.GetAttr(steps[at]), steps, at + 1));
-    }
-    std::vector<Value> elems = v.Elements();
-    size_t i = std::stoul(steps[at]);
-    elems.at(i) = UnknownAt(elems.at(i), steps, at + 1);
-    return Value::List(v.type().ElementType(), std::move(elems));
   }
 };
 
@@ -938,25 +946,6 @@ TEST_F(FrameworkE2ETest, OptionalSetOfComputedOnlyBlocksPlansNothingAfterItsAppl
   EXPECT_EQ(state.GetAttr("marker").Elements()[0].GetAttr("uid"), Value::String("marker-1"));
   Planned again = Plan(t, state, config);
   EXPECT_EQ(again.value, state);
-}
-
-// The value with the part at `steps` (attribute names, element positions) unknown, as a value
-// from a resource made in the same apply is at plan.
-Value UnknownAt(const Value& v, const std::vector<std::string>& steps, size_t from = 0) {
-  if (from == steps.size()) return Value::Unknown(v.type());
-  const std::string& step = steps[from];
-  if (v.type().IsObject()) return v.WithAttr(step, UnknownAt(v.GetAttr(step), steps, from + 1));
-  if (v.type().IsMap()) {
-    std::map<std::string, Value> entries;
-    for (const auto& [k, e] : v.MapEntries()) entries.emplace(k, e);
-    entries[step] = UnknownAt(entries[step], steps, from + 1);
-    return Value::Map(v.type().ElementType(), std::move(entries));
-  }
-  std::vector<Value> elems = v.Elements();
-  size_t i = std::stoul(step);
-  elems[i] = UnknownAt(elems[i], steps, from + 1);
-  return v.type().IsSet() ? Value::Set(v.type().ElementType(), std::move(elems))
-                          : Value::List(v.type().ElementType(), std::move(elems));
 }
 
 // A member not wholly known at plan has no hash code yet: once known it may be a stored member,
