@@ -933,6 +933,82 @@ TEST_F(FrameworkE2ETest, NewSetMembersThatDifferOnlyWhereOneIsUnknownKeepTheirOw
   EXPECT_EQ(orders.size(), 2u) << "the names give the members both orders";
 }
 
+// Two new members where the one that knows fewer fields fits both applied members: the one
+// made from `{f 5, tags []}` fits the plan `{g 8, h 9, f unknown}` too (its tags empty as the
+// other's null), so taking the first fit would leave the other applied member with no plan.
+// Every applied member is paired, each with its own nulls, whichever order the hash codes give.
+TEST_F(FrameworkE2ETest, EveryNewSetMemberIsPairedWhereOnlyOnePairingFitsAll) {
+  const std::string t = "fw_fills";
+  const Value null = Value::Null(TypeOf(t));
+  std::set<bool> orders;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    SCOPED_TRACE(name);
+    Value config = V(t, R"({"name":")" + name + R"(","member":[{"name":")" + name +
+                            R"(","g":8,"h":9},{"name":")" + name + R"(","f":5,"tags":[]}]})");
+    Planned plan = Plan(t, null, config);
+    ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
+    auto applied = Apply(t, null, plan, config);
+    ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+    Value state = Dec(t, applied.new_state);
+    const Value& members = state.GetAttr("member");
+    ASSERT_EQ(members.Length(), 2u);
+    for (const auto& m : members.Elements()) {
+      const bool made_with_f = m.GetAttr("f") == Value::Int64(5);
+      EXPECT_TRUE(made_with_f || m.GetAttr("f") == Value::Int64(7)) << m.String();
+      EXPECT_EQ(m.GetAttr("tags").IsNull(), !made_with_f) << m.String();
+    }
+    orders.insert(members.Elements()[0].GetAttr("f") == Value::Int64(5));
+    auto read = Read(t, state, applied.private_state);
+    EXPECT_EQ(Dec(t, read.new_state), state) << "the read after the apply";
+  }
+  EXPECT_EQ(orders.size(), 2u) << "the names give the members both orders";
+}
+
+// Members of one name in every pattern of unset fields: member p sets the fields of its bits
+// (f 1, g 2, h 4 where set, the platform's 7, 8, 9 where not) and tags empty where p is even, so
+// an applied member fits the plan of every pattern within its own, and only pairing each with
+// its own plan pairs them all.
+TEST_F(FrameworkE2ETest, NewSetMembersInManyPatternsOfUnsetFieldsAreEachPairedWithTheirOwn) {
+  const std::string t = "fw_fills";
+  const Value null = Value::Null(TypeOf(t));
+  const char* fields[] = {"f", "g", "h"};
+  const int set_values[] = {1, 2, 4};
+  const int filled[] = {7, 8, 9};
+  std::string members;
+  for (int p = 0; p < 8; ++p) {
+    members += std::string(p ? "," : "") + R"({"name":"n")";
+    for (int b = 0; b < 3; ++b) {
+      if (p & (1 << b))
+        members += ",\"" + std::string(fields[b]) + "\":" + std::to_string(set_values[b]);
+    }
+    if (p % 2 == 0) members += R"(,"tags":[])";
+    members += "}";
+  }
+  Value config = V(t, R"({"name":"patterns","member":[)" + members + "]}");
+  Planned plan = Plan(t, null, config);
+  ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
+  auto applied = Apply(t, null, plan, config);
+  ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+  Value state = Dec(t, applied.new_state);
+  ASSERT_EQ(state.GetAttr("member").Length(), 8u);
+  std::set<int> seen;
+  for (const auto& m : state.GetAttr("member").Elements()) {
+    int p = 0;
+    for (int b = 0; b < 3; ++b) {
+      const Value& f = m.GetAttr(fields[b]);
+      if (f == Value::Int64(set_values[b])) {
+        p |= 1 << b;
+      } else {
+        EXPECT_EQ(f, Value::Int64(filled[b])) << m.String();
+      }
+    }
+    seen.insert(p);
+    EXPECT_EQ(m.GetAttr("tags").IsNull(), p % 2 == 1) << m.String();
+  }
+  EXPECT_EQ(seen.size(), 8u);
+}
+
 // An optional set of blocks whose only field is computed: the configured `marker {}` hashes as
 // the stored member with its computed field does, so nothing is planned after the apply.
 TEST_F(FrameworkE2ETest, OptionalSetOfComputedOnlyBlocksPlansNothingAfterItsApply) {

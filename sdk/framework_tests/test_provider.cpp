@@ -692,6 +692,48 @@ std::shared_ptr<Resource> Pairing() {
   });
 }
 
+// Set members with several numbers the platform fills where they are left unset (f 7, g 8,
+// h 9), and tags that come back empty where none were given: an applied member can fit more
+// than one plan, and only one way of pairing them all gives each its own.
+diag::Diagnostics FillsWrite(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  AnyList members;
+  for (const auto& m : d->Get("member").SetValue().List()) {
+    AnyMap e = m.MapValue();
+    int64_t fill = 7;
+    for (const char* k : {"f", "g", "h"}) {
+      if (e[k].IntValue() == 0) e[k] = Any(fill);
+      ++fill;
+    }
+    e["tags"] = Any(e["tags"].ListValue());
+    members.push_back(Any(std::move(e)));
+  }
+  std::string id = "fills-" + d->Get("name").StringValue();
+  {
+    std::lock_guard<std::mutex> lock(pairing_mu);
+    Pairings()[id] = std::move(members);
+  }
+  d->SetId(id);
+  return PairingRead(ctx, d, meta);
+}
+
+std::shared_ptr<Resource> Fills() {
+  Resource member{.Schema = {
+                      {"name", {.Type = TypeString, .Required = true}},
+                      {"f", {.Type = TypeInt, .Optional = true, .Computed = true}},
+                      {"g", {.Type = TypeInt, .Optional = true, .Computed = true}},
+                      {"h", {.Type = TypeInt, .Optional = true, .Computed = true}},
+                      {"tags", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                  }};
+  return std::make_shared<Resource>(Resource{
+      .Schema = {{"name", {.Type = TypeString, .Required = true, .ForceNew = true}},
+                 {"member", {.Type = TypeSet, .Optional = true, .Elem = member}}},
+      .CreateContext = FillsWrite,
+      .ReadContext = PairingRead,
+      .UpdateContext = FillsWrite,
+      .DeleteContext = PairingDelete,
+  });
+}
+
 // A data source whose filters carry an optional text beside a computed count: the read writes
 // each filter back whole, its text "" and its values empty where none were given.
 std::shared_ptr<Resource> PairingLookup() {
@@ -847,6 +889,7 @@ std::shared_ptr<schema::Provider> TestProvider() {
                        {"fw_shapes", ShapesResource()},
                        {"fw_pools", PoolsResource()},
                        {"fw_pairing", Pairing()},
+                       {"fw_fills", Fills()},
                        {"fw_orders", OrdersResource()}},
       .DataSourcesMap = {{"fw_lookup", Lookup()},
                          {"fw_listing", Listing()},

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -137,111 +138,217 @@ size_t LooseHash(const Value& v, bool* distinct) {
 }
 
 // Pairs the members of a new set value that no hash code found with the planned members that
-// were not wholly known, each with one it can have become. The planned members with fewer
-// unknown fields go first (one that knows a port the new member holds before one whose port was
-// unknown), and among those the ones whose known parts are equal exactly before those equal
-// only as null against zero; so a member is not taken by one that matches it only through an
-// unknown while the member it came from waits. Candidates are found by a hash of the fields they
-// know, one index per set of unknown fields; only the candidates that share a key are compared.
+// were not wholly known, each with one it can have become, so that every member that can have a
+// plan gets one wherever the plans allow it (a maximum matching: a member that takes the only
+// plan another fits gives it up for one of its own other fits). The preferences only choose
+// among such pairings: planned members with fewer unknown fields first (one that knows a port
+// the new member holds before one whose port was unknown), and among those the ones whose known
+// parts are equal exactly before those equal only as null against zero.
+//
+// Candidates are found through a trie over the fields they know, a level per field, most
+// often known first: a member follows, at each level, the branch of its own value and the
+// branch of the plans that do not know the field. A field every plan knows (a name) thus narrows
+// the search at once, however many patterns of unknown fields the plans hold.
 class MemberPairing {
  public:
   explicit MemberPairing(std::vector<Value> planned) : planned_(std::move(planned)) {
-    paired_.assign(planned_.size(), false);
+    std::vector<uint32_t> usable;
     for (uint32_t c = 0; c < planned_.size(); ++c) {
       const Value& p = planned_[c];
       if (!p.IsKnown() || p.IsNull()) continue;  // keeps nothing of its own
-      const size_t n = p.Length();
-      std::vector<bool> masked(n, false);
-      size_t unknowns = 0;
-      std::vector<size_t> loose(n, 0);
-      for (size_t i = 0; i < n; ++i) {
+      if (usable.empty()) width_ = p.Length();
+      if (p.Length() == width_) usable.push_back(c);
+    }
+    unknowns_.assign(planned_.size(), 0);
+    // Each usable plan's key per field, or none where the field is not wholly known, or where
+    // its members would hash alike once a null and the zero value are one (a set can then pair
+    // its members otherwise than the hashes do).
+    std::vector<std::vector<std::optional<size_t>>> keys(usable.size());
+    std::vector<size_t> known(width_, 0);
+    std::vector<std::unordered_set<size_t>> values(width_);
+    for (size_t k = 0; k < usable.size(); ++k) {
+      const Value& p = planned_[usable[k]];
+      keys[k].resize(width_);
+      for (size_t i = 0; i < width_; ++i) {
         const Value& f = p.Elements()[i];
+        if (!f.IsWhollyKnown()) {
+          ++unknowns_[usable[k]];
+          continue;
+        }
         bool distinct = true;
-        if (f.IsWhollyKnown()) loose[i] = LooseHash(f, &distinct);
-        masked[i] = !f.IsWhollyKnown() || !distinct;
-        unknowns += !f.IsWhollyKnown();
+        const size_t h = LooseHash(f, &distinct);
+        if (!distinct) continue;
+        keys[k][i] = h;
+        ++known[i];
+        values[i].insert(h);
       }
-      Group& g = groups_[{unknowns, masked}];
-      g.masked = masked;
-      g.loose[Key(loose, masked)].ids.push_back(c);
-      g.exact[Key(ExactHashes(p), masked)].ids.push_back(c);
+    }
+    order_.resize(width_);
+    for (size_t i = 0; i < width_; ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+      if (known[a] != known[b]) return known[a] > known[b];
+      return values[a].size() > values[b].size();
+    });
+    nodes_.emplace_back();
+    for (size_t k = 0; k < usable.size(); ++k) {
+      uint32_t node = 0;
+      for (size_t d = 0; d < width_; ++d) {
+        const auto& key = keys[k][order_[d]];
+        uint32_t next = key ? Find(node, *key) : nodes_[node].wild;
+        if (next == kNone) {
+          next = uint32_t(nodes_.size());
+          nodes_.emplace_back();
+          if (key) {
+            edges_.emplace(EdgeKey{node, *key}, next);
+          } else {
+            nodes_[node].wild = next;
+          }
+        }
+        node = next;
+      }
+      nodes_[node].ids.push_back(usable[k]);
     }
   }
 
   // Pairs members[i] for each i of `open` whose `was` is still null.
   void Pair(const std::vector<Value>& members, const std::vector<size_t>& open,
             std::vector<const Value*>& was) {
-    std::vector<std::vector<size_t>> loose(members.size());
-    std::vector<std::vector<size_t>> exact(members.size());
+    struct Fit {
+      uint32_t rank;  // fewer unknown fields first, then exact before loose
+      uint32_t cand;
+      uint32_t member;  // its index in `left`
+    };
+    std::vector<size_t> left;
+    std::vector<Fit> fits;
+    std::vector<size_t> hashes(width_);
+    std::vector<uint32_t> found;
     for (size_t i : open) {
       const Value& m = members[i];
-      for (const auto& f : m.Elements()) loose[i].push_back(LooseHash(f, nullptr));
-      exact[i] = ExactHashes(m);
+      if (was[i] || !m.IsKnown() || m.IsNull() || m.Length() != width_) continue;
+      const auto member = uint32_t(left.size());
+      left.push_back(i);
+      for (size_t f = 0; f < width_; ++f) hashes[f] = LooseHash(m.Elements()[f], nullptr);
+      found.clear();
+      Lookup(hashes, found);
+      for (uint32_t c : found) {
+        const Match match = Correlate(planned_[c], m);
+        if (match == Match::None) continue;
+        fits.push_back({uint32_t(unknowns_[c] * 2 + (match == Match::Exact ? 0 : 1)), c, member});
+      }
     }
-    // Tiers by unknown fields; within each, exact matches before loose ones.
-    for (auto tier = groups_.begin(); tier != groups_.end();) {
-      auto end = tier;
-      while (end != groups_.end() && end->first.first == tier->first.first) ++end;
-      for (Match need : {Match::Exact, Match::Loose}) {
-        for (auto g = tier; g != end; ++g) {
-          Group& group = g->second;
-          auto& index = need == Match::Exact ? group.exact : group.loose;
-          const auto& hashes = need == Match::Exact ? exact : loose;
-          for (size_t i : open) {
-            if (was[i] || hashes[i].size() != group.masked.size()) continue;
-            auto it = index.find(Key(hashes[i], group.masked));
-            if (it == index.end()) continue;
-            if (auto c = Take(it->second, members[i], need)) was[i] = &planned_[*c];
+    if (fits.empty()) return;
+    std::sort(fits.begin(), fits.end(), [](const Fit& a, const Fit& b) {
+      if (a.rank != b.rank) return a.rank < b.rank;
+      if (a.member != b.member) return a.member < b.member;
+      return a.cand < b.cand;
+    });
+    // Each member's fits in order of preference, for the augmenting paths.
+    std::vector<uint32_t> first(left.size() + 1, 0);
+    for (const Fit& f : fits) ++first[f.member + 1];
+    for (size_t k = 0; k < left.size(); ++k) first[k + 1] += first[k];
+    std::vector<uint32_t> adjacent(fits.size());
+    {
+      std::vector<uint32_t> at(first.begin(), first.end() - 1);
+      for (const Fit& f : fits) adjacent[at[f.member]++] = f.cand;
+    }
+    std::vector<uint32_t> owner(planned_.size(), kNone);  // the member holding a plan
+    std::vector<uint32_t> held(left.size(), kNone);       // the plan a member holds
+    // The preferred fits first, as far as they go without a choice made twice.
+    for (const Fit& f : fits) {
+      if (held[f.member] != kNone || owner[f.cand] != kNone) continue;
+      held[f.member] = f.cand;
+      owner[f.cand] = f.member;
+    }
+    // Then an augmenting path for each member left without one. A search that fails leaves the
+    // pairing as it was, so what it visited stays unable to reach a free plan; only a success
+    // makes the visited plans worth visiting again.
+    std::vector<uint32_t> seen(planned_.size(), 0);
+    uint32_t stamp = 1;
+    struct Level {
+      uint32_t member;
+      uint32_t next;  // its next fit to try
+    };
+    std::vector<Level> path;
+    std::vector<uint32_t> via;  // via[d]: the plan path[d].member would take
+    for (uint32_t root = 0; root < left.size(); ++root) {
+      if (held[root] != kNone || first[root] == first[root + 1]) continue;
+      path.assign(1, {root, first[root]});
+      via.clear();
+      bool augmented = false;
+      while (!path.empty() && !augmented) {
+        Level& top = path.back();
+        if (top.next == first[top.member + 1]) {
+          path.pop_back();
+          if (!via.empty()) via.pop_back();
+          continue;
+        }
+        const uint32_t c = adjacent[top.next++];
+        if (seen[c] == stamp) continue;
+        seen[c] = stamp;
+        via.push_back(c);
+        if (owner[c] == kNone) {
+          for (size_t d = 0; d < path.size(); ++d) {
+            held[path[d].member] = via[d];
+            owner[via[d]] = path[d].member;
           }
+          augmented = true;
+        } else {
+          const uint32_t next_member = owner[c];
+          path.push_back({next_member, first[next_member]});
         }
       }
-      tier = end;
+      if (augmented) ++stamp;
+    }
+    for (size_t k = 0; k < left.size(); ++k) {
+      if (held[k] != kNone) was[left[k]] = &planned_[held[k]];
     }
   }
 
  private:
-  struct Bucket {
-    std::vector<uint32_t> ids;  // in the reference's order
-    size_t front = 0;           // ids before it are paired
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  struct Node {
+    uint32_t wild = kNone;      // the plans that do not know this level's field
+    std::vector<uint32_t> ids;  // at the last level: the plans, in the reference's order
   };
-  struct Group {
-    std::vector<bool> masked;  // fields left out of the keys: not wholly known, or unindexable
-    std::unordered_map<size_t, Bucket> loose;
-    std::unordered_map<size_t, Bucket> exact;
+  struct EdgeKey {
+    uint32_t node;
+    size_t key;
+    bool operator==(const EdgeKey&) const = default;
+  };
+  struct EdgeHash {
+    size_t operator()(const EdgeKey& e) const { return Mix(e.node, e.key); }
   };
 
-  static std::vector<size_t> ExactHashes(const Value& v) {
-    std::vector<size_t> out;
-    out.reserve(v.Length());
-    for (const auto& f : v.Elements()) out.push_back(f.IsWhollyKnown() ? f.Hash() : 0);
-    return out;
+  uint32_t Find(uint32_t node, size_t key) const {
+    auto it = edges_.find(EdgeKey{node, key});
+    return it == edges_.end() ? kNone : it->second;
   }
 
-  static size_t Key(const std::vector<size_t>& hashes, const std::vector<bool>& masked) {
-    size_t h = hashes.size();
-    for (size_t i = 0; i < hashes.size(); ++i) {
-      if (!masked[i]) h = Mix(h, Mix(i, hashes[i]));
+  // The plans whose known fields hash as the member's do.
+  void Lookup(const std::vector<size_t>& hashes, std::vector<uint32_t>& out) const {
+    std::vector<std::pair<uint32_t, size_t>> stack = {{0, 0}};
+    while (!stack.empty()) {
+      const auto [node, depth] = stack.back();
+      stack.pop_back();
+      const Node& n = nodes_[node];
+      if (depth == width_) {
+        out.insert(out.end(), n.ids.begin(), n.ids.end());
+        continue;
+      }
+      if (n.wild != kNone) stack.emplace_back(n.wild, depth + 1);
+      if (uint32_t next = Find(node, hashes[order_[depth]]); next != kNone) {
+        stack.emplace_back(next, depth + 1);
+      }
     }
-    return h;
-  }
-
-  std::optional<uint32_t> Take(Bucket& b, const Value& member, Match need) {
-    while (b.front < b.ids.size() && paired_[b.ids[b.front]]) ++b.front;
-    for (size_t k = b.front; k < b.ids.size(); ++k) {
-      const uint32_t c = b.ids[k];
-      if (paired_[c]) continue;
-      Match m = Correlate(planned_[c], member);
-      if (m == Match::None || (need == Match::Exact && m != Match::Exact)) continue;
-      paired_[c] = true;
-      return c;
-    }
-    return std::nullopt;
   }
 
   std::vector<Value> planned_;
-  std::vector<bool> paired_;
-  // By (unknown fields, masked fields): the tiers in order.
-  std::map<std::pair<size_t, std::vector<bool>>, Group> groups_;
+  std::vector<size_t> unknowns_;  // per plan: its fields not wholly known
+  size_t width_ = 0;              // the members' fields
+  std::vector<size_t> order_;     // the fields by level
+  std::vector<Node> nodes_;
+  std::unordered_map<EdgeKey, uint32_t, EdgeHash> edges_;
 };
 
 std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource& r, const Value& v,

@@ -22,10 +22,12 @@ enum class PrimitiveNulls { Leave, Restore };
 // PrimitiveNulls::Restore, the primitives above too, and one the reference holds as its zero
 // value and `v` as null is that zero value.
 // Nested blocks are paired by position (lists of the same length) or hash code (sets). A set
-// member that was not wholly known has no code to meet: it is paired with a member it can have
-// become (its known parts equal, a null and the zero value alike), the planned members with
-// fewer unknown fields first and, among those, ones whose known parts are equal exactly. An
-// unknown reference leaves its part of `v` as it is.
+// member that was not wholly known has no code to meet: the members no code found are paired
+// with such planned members, each with one it can have become (its known parts equal, a null
+// and the zero value alike), so that every member that can have one gets one (a maximum
+// pairing); among those pairings, planned members with fewer unknown fields and, among those,
+// ones whose known parts are equal exactly are preferred. An unknown reference leaves its part
+// of `v` as it is.
 values::Value KeepNullness(const ResourceInfo& info, const Resource& r, const values::Value& v,
                            const values::Value& reference, PrimitiveNulls primitives);
 

@@ -35,9 +35,6 @@ std::string ZeroText(const Schema& s) {
   }
 }
 
-// The diff sees a null and the zero value of an attribute's type as one value, so an existing
-// object's null stays where the plan would set the zero value, as a stored zero stays where the
-// configuration leaves the attribute out. A computed attribute's null is the platform's to fill.
 // The flat text the diff gives a planned null: its type's zero text over a stored value.
 std::string NullText(const Schema& s, const Value& prior) {
   return prior.IsNull() ? "" : ZeroText(s);
@@ -50,6 +47,9 @@ bool FlatTextsDiffer(const Schema& s, const std::string& os, const std::string& 
   return os != ns;
 }
 
+// The diff sees a null and the zero value of an attribute's type as one value, so an existing
+// object's null stays where the plan would set the zero value, as a stored zero stays where the
+// configuration leaves the attribute out. A computed attribute's null is the platform's to fill.
 bool KeepsNull(const Schema& s, const Value& prior, const Value& cand, bool fresh) {
   return !fresh && !s.Computed && prior.IsKnown() && prior.IsNull() && IsZeroPrimitive(cand);
 }

@@ -222,12 +222,23 @@ BENCHMARK(BM_CheckTreeDocument)->Unit(benchmark::kMillisecond);
 
 // A set of blocks whose members are new: each is planned with its port and uid unknown, which the
 // platform fills, so none has a hash code to meet after the apply, and the port puts the members
-// in another order; half leave their tags out, half set them empty.
+// in another order; half leave their tags out, half set them empty. Beside them, numbers the
+// platform fills where they are left unset: with `patterns`, member i sets those of the bits of
+// i, so that the members' plans know their fields in as many patterns as there are members.
+constexpr int kFilled = 13;
+
+std::string Filled(int j) {
+  return "f" + std::to_string(j);
+}
+
 std::shared_ptr<Resource> Members() {
   Resource member{.Schema = {{"name", {.Type = TypeString, .Required = true}},
                              {"port", {.Type = TypeInt, .Optional = true, .Computed = true}},
                              {"tags", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
                              {"uid", {.Type = TypeString, .Computed = true}}}};
+  for (int j = 0; j < kFilled; ++j) {
+    member.Schema[Filled(j)] = {.Type = TypeInt, .Optional = true, .Computed = true};
+  }
   return std::make_shared<Resource>(Resource{
       .Schema = {{"member", {.Type = TypeSet, .Optional = true, .Elem = member}}},
       .CreateContext =
@@ -237,6 +248,9 @@ std::shared_ptr<Resource> Members() {
               AnyMap e = m.MapValue();
               e["port"] = Any(int64_t(1000 + out.size()));
               e["uid"] = Any(Name("u-", int(out.size())));
+              for (int j = 0; j < kFilled; ++j) {
+                if (e[Filled(j)].IntValue() == 0) e[Filled(j)] = Any(int64_t(100 + j));
+              }
               out.push_back(Any(std::move(e)));
             }
             d->SetId("members");
@@ -257,16 +271,20 @@ struct MembersApply {
   tf::ApplyResourceChangeRequest req;
   Value planned;
 
-  explicit MembersApply(int n) {
+  MembersApply(int n, bool patterns) {
     const Type& member_t = type.AttributeType("member")->ElementType();
     std::vector<Value> members;
     members.reserve(n);
     for (int i = 0; i < n; ++i) {
-      members.push_back(Value::ObjectOfType(
-          member_t,
-          {Value::String(Name("m", i)), Value::Null(Type::Number()),
-           i % 2 ? Value::Null(Type::List(Type::String())) : Value::List(Type::String(), {}),
-           Value::Null(Type::String())}));
+      std::map<std::string, Value> m = {{"name", Value::String(Name("m", i))},
+                                        {"port", Value::Null(Type::Number())},
+                                        {"tags", i % 2 ? Value::Null(Type::List(Type::String()))
+                                                       : Value::List(Type::String(), {})},
+                                        {"uid", Value::Null(Type::String())}};
+      for (int j = 0; j < kFilled; ++j) {
+        m[Filled(j)] = patterns && (i >> j) % 2 ? Value::Int64(1) : Value::Null(Type::Number());
+      }
+      members.push_back(Value::Object(std::move(m)));
     }
     Value config = Value::Object({{"id", Value::Null(Type::String())},
                                   {"member", Value::Set(member_t, std::move(members))}});
@@ -301,10 +319,11 @@ bool KeptNulls(const Value& state, int n) {
   return int(state.GetAttr("member").Length()) == n && nulls == n / 2;
 }
 
-// The whole apply through the server: decode, create, null keeping, encode.
+// The whole apply through the server: decode, create, null keeping, encode. The second argument:
+// the members' plans in one pattern of unknown fields (0) or in one pattern a member (1).
 void BM_ApplyNewSetMembers(benchmark::State& state) {
   const int n = int(state.range(0));
-  MembersApply a(n);
+  MembersApply a(n, state.range(1) != 0);
   for (auto _ : state) {
     auto resp = a.Apply();
     if (tf::HasError(resp.diagnostics)) state.SkipWithError("apply failed");
@@ -315,12 +334,15 @@ void BM_ApplyNewSetMembers(benchmark::State& state) {
     state.SkipWithError("a member lost its nullness");
   }
 }
-BENCHMARK(BM_ApplyNewSetMembers)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyNewSetMembers)
+    ->ArgsProduct({{1000, 8000}, {0, 1}})
+    ->ArgNames({"members", "patterns"})
+    ->Unit(benchmark::kMillisecond);
 
 // The null keeping alone: the applied state against its plan.
 void BM_KeepNullnessNewSetMembers(benchmark::State& state) {
   const int n = int(state.range(0));
-  MembersApply a(n);
+  MembersApply a(n, state.range(1) != 0);
   Value applied = values::DecodeMsgpack(a.Apply().new_state.msgpack, a.type).value;
   // What the resource code stored: every member's tags empty, as it reads them.
   const Type& member_t = a.type.AttributeType("member")->ElementType();
@@ -337,7 +359,10 @@ void BM_KeepNullnessNewSetMembers(benchmark::State& state) {
   }
   if (!KeptNulls(kept, n)) state.SkipWithError("a member lost its nullness");
 }
-BENCHMARK(BM_KeepNullnessNewSetMembers)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepNullnessNewSetMembers)
+    ->ArgsProduct({{1000, 8000}, {0, 1}})
+    ->ArgNames({"members", "patterns"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sdk::schema
