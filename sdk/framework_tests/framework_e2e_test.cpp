@@ -181,6 +181,26 @@ class FrameworkE2ETest : public ::testing::Test {
     return resp;
   }
 
+  // An object made from nothing, each step checked, and read back unchanged: its state, or a
+  // null one where a step failed.
+  Value CreateAndRead(const std::string& type, const Value& config) {
+    const Value null = Value::Null(TypeOf(type));
+    Planned plan = Plan(type, null, config);
+    if (tf::HasError(plan.resp.diagnostics)) {
+      ADD_FAILURE() << "plan: " << Diags(plan.resp.diagnostics);
+      return null;
+    }
+    auto applied = Apply(type, null, plan, config);
+    if (tf::HasError(applied.diagnostics)) {
+      ADD_FAILURE() << "apply: " << Diags(applied.diagnostics);
+      return null;
+    }
+    Value state = Dec(type, applied.new_state);
+    EXPECT_EQ(Dec(type, Read(type, state, applied.private_state).new_state), state)
+        << "the read after the apply";
+    return state;
+  }
+
   static testhost::Plugin* plugin_;
   static tf::GetProviderSchemaResponse* schema_;
 };
@@ -911,11 +931,7 @@ TEST_F(FrameworkE2ETest, NewSetMembersThatDifferOnlyWhereOneIsUnknownKeepTheirOw
       Value config =
           V(t, R"({"name":")" + name + R"(","member":[{"name":")" + name + "\"" + shape.with_port +
                    R"(},{"name":")" + name + "\"" + shape.without + "}]}");
-      Planned plan = Plan(t, null, config);
-      ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
-      auto applied = Apply(t, null, plan, config);
-      ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
-      Value state = Dec(t, applied.new_state);
+      Value state = CreateAndRead(t, config);
       const Value& members = state.GetAttr("member");
       ASSERT_EQ(members.Length(), 2u);
       for (const auto& m : members.Elements()) {
@@ -926,8 +942,6 @@ TEST_F(FrameworkE2ETest, NewSetMembersThatDifferOnlyWhereOneIsUnknownKeepTheirOw
             << m.String();
       }
       orders.insert(members.Elements()[0].GetAttr("port") == Value::Int64(8080));
-      auto read = Read(t, state, applied.private_state);
-      EXPECT_EQ(Dec(t, read.new_state), state) << "the read after the apply";
     }
   }
   EXPECT_EQ(orders.size(), 2u) << "the names give the members both orders";
@@ -946,11 +960,7 @@ TEST_F(FrameworkE2ETest, EveryNewSetMemberIsPairedWhereOnlyOnePairingFitsAll) {
     SCOPED_TRACE(name);
     Value config = V(t, R"({"name":")" + name + R"(","member":[{"name":")" + name +
                             R"(","g":8,"h":9},{"name":")" + name + R"(","f":5,"tags":[]}]})");
-    Planned plan = Plan(t, null, config);
-    ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
-    auto applied = Apply(t, null, plan, config);
-    ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
-    Value state = Dec(t, applied.new_state);
+    Value state = CreateAndRead(t, config);
     const Value& members = state.GetAttr("member");
     ASSERT_EQ(members.Length(), 2u);
     for (const auto& m : members.Elements()) {
@@ -959,8 +969,6 @@ TEST_F(FrameworkE2ETest, EveryNewSetMemberIsPairedWhereOnlyOnePairingFitsAll) {
       EXPECT_EQ(m.GetAttr("tags").IsNull(), !made_with_f) << m.String();
     }
     orders.insert(members.Elements()[0].GetAttr("f") == Value::Int64(5));
-    auto read = Read(t, state, applied.private_state);
-    EXPECT_EQ(Dec(t, read.new_state), state) << "the read after the apply";
   }
   EXPECT_EQ(orders.size(), 2u) << "the names give the members both orders";
 }
@@ -986,11 +994,7 @@ TEST_F(FrameworkE2ETest, NewSetMembersInManyPatternsOfUnsetFieldsAreEachPairedWi
     members += "}";
   }
   Value config = V(t, R"({"name":"patterns","member":[)" + members + "]}");
-  Planned plan = Plan(t, null, config);
-  ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
-  auto applied = Apply(t, null, plan, config);
-  ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
-  Value state = Dec(t, applied.new_state);
+  Value state = CreateAndRead(t, config);
   ASSERT_EQ(state.GetAttr("member").Length(), 8u);
   std::set<int> seen;
   for (const auto& m : state.GetAttr("member").Elements()) {
