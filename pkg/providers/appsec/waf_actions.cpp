@@ -268,6 +268,9 @@ std::shared_ptr<sdk::schema::Resource> actionResource(const ActionResourceMember
   addPolicyAttributes(*r);
   Schema id = described(identifying(m.numbered), m.idDescription);
   id.Required = true;
+  // Update and delete act on the rule or group the identifier names: another one is another
+  // action, so the old one is set back to none and the new one written.
+  id.ForceNew = true;
   r->Schema[std::string(m.idAttribute)] = id;
   r->Schema[std::string(m.actionAttribute)] = Schema{
       .Type = sdk::schema::TypeString,

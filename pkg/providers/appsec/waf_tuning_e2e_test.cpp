@@ -390,6 +390,60 @@ TEST_F(WAFTuning, RuleWritesNeedAnAction) {
   }
 }
 
+// The identifier names the rule or group an action is written to: another one replaces the
+// action (the old one set back to none, the new one written) rather than an update that would
+// keep writing the old one while the configuration names another.
+TEST_F(WAFTuning, AnotherRuleOrGroupReplacesTheAction) {
+  struct Case {
+    const char* type;
+    const char* set;
+    const char* attribute;
+    const char* action;
+    std::string from, to;  // as JSON values
+  } cases[] = {
+      {"korvel_appsec_rule", FakeWAFTuning::kRules, "rule_id", "rule_action", std::to_string(kRule),
+       "950002"},
+      {"korvel_appsec_eval_rule", FakeWAFTuning::kEvalRules, "rule_id", "rule_action",
+       std::to_string(kRule), "950002"},
+      {"korvel_appsec_attack_group", FakeWAFTuning::kAttackGroups, "attack_group",
+       "attack_group_action", R"("SQL")", R"("XSS")"},
+      {"korvel_appsec_eval_group", FakeWAFTuning::kEvalGroups, "attack_group",
+       "attack_group_action", R"("SQL")", R"("XSS")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    int config = newPolicy();
+    ResourceHarness& r = resource(c.type);
+    auto json = [&](const std::string& target) {
+      return base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,%q:%s,%q:"deny"})", config,
+                           kWafTuningPolicy, c.attribute, target, c.action);
+    };
+    auto name = [](std::string v) {
+      std::erase(v, '"');
+      return v;
+    };
+    auto created = r.Change(r.Null(), r.Config(json(c.from)), "create");
+    ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
+
+    api().Reset();
+    auto planned = r.Change(created.state, r.Config(json(c.to)), "another target");
+    EXPECT_EQ(Errors(planned.diags), std::vector<std::string>{});
+    EXPECT_EQ(planned.replace, std::vector<std::string>{c.attribute});
+    EXPECT_TRUE(api().RequestsMatching("PUT", "/appsec/v1/{rest...}").empty());
+
+    ASSERT_EQ(Errors(r.Remove(created.state, "destroy the old").diags), std::vector<std::string>{});
+    auto replaced = r.Change(r.Null(), r.Config(json(c.to)), "create the new");
+    ASSERT_EQ(Errors(replaced.diags), std::vector<std::string>{});
+    EXPECT_EQ(Str(replaced.state, "id"),
+              base::Sprintf("%d:%s:%s", config, kWafTuningPolicy, name(c.to)));
+    EXPECT_EQ(waf().Action(config, kWafTuningPolicy, c.set, name(c.from)),
+              nlohmann::json({{"action", "none"}}));
+    EXPECT_EQ(waf().Action(config, kWafTuningPolicy, c.set, name(c.to)),
+              nlohmann::json({{"action", "deny"}}));
+    r.ExpectNoChange(replaced.state, r.Config(json(c.to)), "after the replacement");
+  }
+}
+
 // The evaluation twin writes and reads its own rule set; the active rule of the same number is
 // left alone, and each destroy resets only its own.
 TEST_F(WAFTuning, EvaluationRuleBesideActiveRule) {

@@ -153,9 +153,12 @@ base::Result<std::vector<std::string>> splitID(std::string_view id, size_t count
 std::shared_ptr<sdk::schema::Resource> resourceIAMBlockedUserProperties() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Description = "Manage the properties blocked for a user in a group";
+  // The identifier names the user as it names the group: the update writes the configured
+  // user's properties, while read keeps the identifier's, so another user is another resource.
   r->Schema["identity_id"] =
       Schema{.Type = sdk::schema::TypeString,
              .Required = true,
+             .ForceNew = true,
              .Description =
                  "A unique identifier for a user's profile, which corresponds to a "
                  "user's actual profile or client ID"};

@@ -116,6 +116,27 @@ TEST_P(GroupResources, BlockedPropertiesTakenOverOnlyFromEmptyOrByImport) {
   }
 }
 
+// The identifier names the user: another user is another resource, so the change replaces it
+// (the old user's list stays, as a destroy leaves it) instead of writing the new user's list
+// while the state keeps the old user.
+TEST_P(GroupResources, BlockedPropertiesOfAnotherUserReplace) {
+  auto r = res("korvel_iam_blocked_user_properties");
+  const std::string u1 = R"({"identity_id":"u1","group_id":7,"blocked_properties":[3]})";
+  const std::string u2 = R"({"identity_id":"u2","group_id":7,"blocked_properties":[3]})";
+  Value state = r.Run({{.name = "create", .config = u1, .state = {{"id", "u1:7"}}}});
+  api_->Reset();
+  auto planned = r.Change(state, r.Config(u2), "another user");
+  EXPECT_EQ(korvel::testing::Errors(planned.diags), std::vector<std::string>{});
+  EXPECT_EQ(planned.replace, std::vector<std::string>{"identity_id"});
+  EXPECT_TRUE(api_->Requests().empty()) << "a plan writes nothing";
+
+  ASSERT_EQ(r.Remove(state, "destroy the old").diags.size(), 1u);  // the warning
+  state = r.Run(
+      {{.name = "create the new", .config = u2, .state = {{"id", "u2:7"}, {"identity_id", "u2"}}}});
+  EXPECT_EQ(fake_.Blocked("u2", 7), (std::vector<int64_t>{3}));
+  EXPECT_EQ(fake_.Blocked("u1", 7), (std::vector<int64_t>{3}));
+}
+
 TEST_P(GroupResources, RoleGrantsCompareAsAMultiset) {
   // The read stores the platform's order, which the plan does not predict.
   ResourceHarness r(*provider_, "korvel_iam_role", {"granted_roles"});

@@ -80,6 +80,26 @@ class FakeZDR {
     if (o == k->second.end()) return std::nullopt;
     return o->second;
   }
+  // Every object of the kind the fake holds, as "domain:name".
+  std::vector<std::string> Names(const std::string& kind) const {
+    std::lock_guard lock(mu_);
+    std::vector<std::string> out;
+    for (const auto& [domain, kinds] : objects_) {
+      auto k = kinds.find(kind);
+      if (k == kinds.end()) continue;
+      for (const auto& [name, o] : k->second) out.push_back(domain + ":" + name);
+    }
+    return out;
+  }
+  // Every datacenter, as "domain:id".
+  std::vector<std::string> Datacenters() const {
+    std::lock_guard lock(mu_);
+    std::vector<std::string> out;
+    for (const auto& [domain, dcs] : datacenters_) {
+      for (const auto& [id, dc] : dcs) out.push_back(domain + ":" + std::to_string(id));
+    }
+    return out;
+  }
   std::optional<nlohmann::json> Domain(const std::string& name) const {
     std::lock_guard lock(mu_);
     auto it = domains_.find(name);

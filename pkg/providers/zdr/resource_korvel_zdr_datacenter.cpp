@@ -307,7 +307,8 @@ std::shared_ptr<sdk::schema::Resource> resourceZDRv1Datacenter() {
   lo->Schema["load_object_port"] = Schema{.Type = TypeInt, .Optional = true};
   auto r = std::make_shared<sdk::schema::Resource>();
   auto& s = r->Schema;
-  s["domain"] = Schema{.Type = TypeString, .Required = true};
+  // A datacenter is addressed within its domain: another domain is another datacenter.
+  s["domain"] = Schema{.Type = TypeString, .Required = true, .ForceNew = true};
   s["wait_on_complete"] = Schema{.Type = TypeBool, .Optional = true, .Default = Any(true)};
   for (const char* t : {"nickname", "city", "continent", "country", "state_or_province"}) {
     s[t] = Schema{.Type = TypeString, .Optional = true};

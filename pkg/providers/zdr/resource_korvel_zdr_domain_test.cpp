@@ -7,7 +7,6 @@ namespace providers::zdr::testing {
 namespace {
 
 const std::string kDomain = std::string(kDomains) + "/ex.zdr.net";
-const std::string kStatus = kDomain + "/status/current";
 
 class Domain : public Suite {
  protected:

@@ -423,10 +423,12 @@ std::shared_ptr<sdk::schema::Resource> mapResource() {
              .Optional = !row.numbers,
              .Elem = sdk::schema::Elem(row.numbers ? TypeInt : TypeString)};
   auto r = std::make_shared<sdk::schema::Resource>();
-  r->Schema["domain"] = Schema{.Type = TypeString, .Required = true};
+  // A map is addressed by its domain and name: the platform renames or moves none, so other
+  // ones are another map.
+  r->Schema["domain"] = Schema{.Type = TypeString, .Required = true, .ForceNew = true};
   r->Schema["wait_on_complete"] =
       Schema{.Type = sdk::schema::TypeBool, .Optional = true, .Default = Any(true)};
-  r->Schema["name"] = Schema{.Type = TypeString, .Required = true};
+  r->Schema["name"] = Schema{.Type = TypeString, .Required = true, .ForceNew = true};
   r->Schema["default_datacenter"] = Schema{
       .Type = TypeList,
       .ConfigMode =

@@ -248,9 +248,12 @@ std::shared_ptr<sdk::schema::Resource> resourceZDRv1Property() {
   using sdk::schema::TypeString;
   auto r = std::make_shared<sdk::schema::Resource>();
   auto& s = r->Schema;
-  s["domain"] = Schema{.Type = TypeString, .Required = true};
+  // A property is addressed by its domain and name: the platform renames or moves none, so
+  // other ones are another property.
+  s["domain"] = Schema{.Type = TypeString, .Required = true, .ForceNew = true};
+  s["name"] = Schema{.Type = TypeString, .Required = true, .ForceNew = true};
   s["wait_on_complete"] = Schema{.Type = TypeBool, .Optional = true, .Default = Any(true)};
-  for (const char* required : {"name", "type", "score_aggregation_type", "handout_mode"}) {
+  for (const char* required : {"type", "score_aggregation_type", "handout_mode"}) {
     s[required] = Schema{.Type = TypeString, .Required = true};
   }
   s["handout_limit"] = Schema{.Type = TypeInt, .Required = true};

@@ -8,7 +8,6 @@ namespace providers::zdr::testing {
 namespace {
 
 const std::string kProps = std::string(kDomains) + "/ex.zdr.net/properties";
-const std::string kStatus = std::string(kDomains) + "/ex.zdr.net/status/current";
 
 class Property : public Suite {
  protected:

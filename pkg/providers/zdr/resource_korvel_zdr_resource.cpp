@@ -304,9 +304,10 @@ std::shared_ptr<sdk::schema::Resource> resourceZDRv1Resource() {
   instance->Schema["load_object_port"] = Schema{.Type = TypeInt, .Optional = true};
   auto r = std::make_shared<sdk::schema::Resource>();
   auto& s = r->Schema;
-  s["domain"] = Schema{.Type = TypeString, .Required = true};
+  // A resource is addressed by its domain and name: another name or domain is another
+  // resource.
+  s["domain"] = Schema{.Type = TypeString, .Required = true, .ForceNew = true};
   s["wait_on_complete"] = Schema{.Type = TypeBool, .Optional = true, .Default = Any(true)};
-  // A resource is addressed by its name: another name is another resource.
   s["name"] = Schema{.Type = TypeString, .Required = true, .ForceNew = true};
   s["type"] = Schema{.Type = TypeString, .Required = true};
   s["aggregation_type"] = Schema{.Type = TypeString, .Required = true};

@@ -1,5 +1,5 @@
-// The product's suites share one plugin through the test host and one fake traffic management
-// API; every test starts from an empty fake.
+// The product's suites share one plugin through the test host (or one per serving) and one fake
+// traffic management API; every test starts from an empty fake.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
 #include "pkg/providers/zdr/fake_zdr_test.h"
+#include "pkg/providers/zdr/provider.h"
 
 namespace providers::zdr::testing {
 
 // The domain most suites work on.
 inline const std::string kDom = std::string(kDomains) + "/ex.zdr.net";
+// Its propagation status (one unity batch may hold several suites that read it).
+inline const std::string kStatus = kDom + "/status/current";
 
 using korvel::testing::ResourceHarness;
 using korvel::testing::Str;
@@ -69,6 +73,48 @@ class Suite : public ::testing::Test {
     return out;
   }
 
+  static inline Shared* shared_ = nullptr;
+};
+
+// One provider per serving (in process and through the test host), shared by the suite's
+// tests; every test starts from an empty fake.
+class ServedSuite : public ::testing::TestWithParam<korvel::testing::Serving> {
+ protected:
+  static Shared* start(korvel::testing::Serving serving) {
+    auto* shared = new Shared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) {
+      korvel::SetTestWaits(base::time::Millisecond * 5);
+      options.subproviders = {Subprovider()};
+    }
+    shared->Start(options, kResources);
+    if (!shared->ready()) return shared;
+    for (const auto& t : kResources) {
+      shared->resources[t] =
+          std::make_unique<ResourceHarness>(*shared->provider, t, std::vector<std::string>{});
+    }
+    return shared;
+  }
+  static void TearDownTestSuite() {
+    for (auto& [serving, shared] : instances_) delete shared;
+    instances_.clear();
+    shared_ = nullptr;
+  }
+  void SetUp() override {
+    Shared*& slot = instances_[GetParam()];
+    if (!slot) slot = start(GetParam());
+    shared_ = slot;
+    ASSERT_EQ(shared_->failure, "");
+    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
+    fake().Reset();
+    api().Reset();
+  }
+
+  static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }
+  static FakeZDR& fake() { return shared_->fake; }
+  static FakeAPI& api() { return *shared_->api; }
+
+  static inline std::map<korvel::testing::Serving, Shared*> instances_;
   static inline Shared* shared_ = nullptr;
 };
 
