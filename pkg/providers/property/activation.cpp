@@ -22,8 +22,9 @@ constinit korvel::WaitLength activationPollMinimum{activationWait, korvel::WaitL
 
 namespace {
 
-// An error, so that the host records the failed apply; the activation goes on, and the next
-// apply adopts it.
+// The wait's ends by the deadline and by a cancellation are errors: a create that returns no
+// object without one is a provider fault to the host, and an update without one would report
+// as done a version still on its way. The activation goes on; the next apply adopts it.
 const sdk::diag::Diagnostic& timeoutError() {
   static const sdk::diag::Diagnostic d = sdk::diag::NewError(
       "Timeout waiting for activation status",
@@ -40,8 +41,8 @@ const sdk::diag::Diagnostic& timeoutError() {
   return d;
 }
 
-const sdk::diag::Diagnostic& canceledWarning() {
-  static const sdk::diag::Diagnostic d = sdk::diag::NewWarning(
+const sdk::diag::Diagnostic& canceledError() {
+  static const sdk::diag::Diagnostic d = sdk::diag::NewError(
       "Operation canceled while waiting for activation status",
       base::Sprintf("\n"
                     "The activation creation request has been started successfully, however the "
@@ -71,7 +72,7 @@ bool inEffect(const vobo::ActivationStatus& s) {
 // The wait's end by its context.
 sdk::diag::Diagnostics contextEnded(const base::error& err) {
   if (base::Is(err, base::DeadlineExceeded)) return {diagErrActivationTimeout()};
-  if (base::Is(err, base::Canceled)) return {diagWarnActivationCanceled()};
+  if (base::Is(err, base::Canceled)) return {diagErrActivationCanceled()};
   return sdk::diag::FromErr(base::Errorf("activation context terminated: %w", err));
 }
 
@@ -80,8 +81,8 @@ sdk::diag::Diagnostics contextEnded(const base::error& err) {
 sdk::diag::Diagnostic diagErrActivationTimeout() {
   return timeoutError();
 }
-sdk::diag::Diagnostic diagWarnActivationCanceled() {
-  return canceledWarning();
+sdk::diag::Diagnostic diagErrActivationCanceled() {
+  return canceledError();
 }
 
 base::time::Duration activationPollCycle() {

@@ -30,10 +30,10 @@ inline constexpr std::string_view activationDateLayout = "2006-01-02T15:04:05Z";
 inline constexpr std::string_view resourceTimeoutsDocumentationURL =
     "https://developer.hashicorp.com/terraform/language/resources/syntax#operation-timeouts";
 
-// The end of a wait by its deadline (an error) or by a cancellation (a warning). Copies: the
-// originals are fixed.
+// The errors of a wait that its deadline or a cancellation ended. Copies: the originals are
+// fixed.
 sdk::diag::Diagnostic diagErrActivationTimeout();
-sdk::diag::Diagnostic diagWarnActivationCanceled();
+sdk::diag::Diagnostic diagErrActivationCanceled();
 
 // `property_id`, else the deprecated `property`, with "prp_" added.
 base::Result<std::string> resolvePropertyID(sdk::schema::ResourceData* d);

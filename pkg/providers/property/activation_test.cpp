@@ -242,7 +242,7 @@ TEST_F(Activations, PollCycleNeverShorterThanTheMinimum) {
   EXPECT_EQ(polled.diags[0].Summary, "Timeout waiting for activation status");
 }
 
-TEST_F(Activations, PollDeadlineIsAnErrorAndCancellationAWarning) {
+TEST_F(Activations, PollDeadlineAndCancellationAreErrors) {
   setReads({"PENDING"});
   {
     // Long enough for the process's first request (which loads the HTTP stack) on a busy
@@ -266,7 +266,7 @@ TEST_F(Activations, PollDeadlineIsAnErrorAndCancellationAWarning) {
         pollActivation(ctx, *client_, act("atv_1", 3, "STAGING", "ACTIVATE", "PENDING"), "prp_1");
     canceller.join();
     ASSERT_EQ(polled.diags.size(), 1u);
-    EXPECT_EQ(polled.diags[0], diagWarnActivationCanceled());
+    EXPECT_EQ(polled.diags[0], diagErrActivationCanceled());
   }
 }
 
@@ -280,8 +280,8 @@ TEST_F(Activations, PollReadFailureIsAnErrorWithTheClientText) {
       << polled.diags[0].Summary;
 }
 
-TEST(ActivationWarnings, TextsLineByLine) {
-  // The time-out is an error; its sentences are not broken across lines.
+TEST(ActivationWaitErrors, TextsLineByLine) {
+  // Both are errors; the time-out's sentences are not broken across lines.
   auto timeout = diagErrActivationTimeout();
   EXPECT_EQ(timeout.Severity, sdk::diag::Error);
   EXPECT_EQ(timeout.Summary, "Timeout waiting for activation status");
@@ -293,8 +293,8 @@ TEST(ActivationWarnings, TextsLineByLine) {
             "than 90 minutes.\n"
             "See: " +
                 std::string(resourceTimeoutsDocumentationURL) + "\n");
-  auto canceled = diagWarnActivationCanceled();
-  EXPECT_EQ(canceled.Severity, sdk::diag::Warning);
+  auto canceled = diagErrActivationCanceled();
+  EXPECT_EQ(canceled.Severity, sdk::diag::Error);
   EXPECT_EQ(canceled.Summary, "Operation canceled while waiting for activation status");
   EXPECT_EQ(canceled.Detail,
             "\nThe activation creation request has been started successfully, however the a "

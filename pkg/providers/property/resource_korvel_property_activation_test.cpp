@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -213,12 +214,10 @@ class Activation : public ::testing::TestWithParam<Serving> {
     // The resource's departures from the host's rules: the property identifier planned with
     // its prefix; the optional and computed `rule_errors` and `rule_warnings` blocks planned
     // unknown (the legacy type system's reading); `activation_id` planned as it was although
-    // an update makes a new activation; a create that times out returns no object with its
-    // warning.
+    // an update makes a new activation.
     res_ = std::make_unique<korvel::testing::ResourceHarness>(
         *provider_, kPropertyActivationType,
-        std::vector<std::string>{"property_id", "rule_errors", "rule_warnings", "activation_id",
-                                 "(root)"});
+        std::vector<std::string>{"property_id", "rule_errors", "rule_warnings", "activation_id"});
     data_ =
         std::make_unique<korvel::testing::DataSourceHarness>(*provider_, kPropertyActivationType);
   }
@@ -260,6 +259,30 @@ class Activation : public ::testing::TestWithParam<Serving> {
   PropertyActivationOutcome readData(std::string_view config_json) {
     auto r = data_->Read(config_json);
     return {r.state, r.diags};
+  }
+
+  // Runs the step on a thread of its own and sends Terraform's stop once the step waits for the
+  // activation: a second read of it, so the read that follows the request has been answered.
+  // Nothing else ends that wait, since the activation stays as it is. What the step returned.
+  PropertyActivationOutcome stoppedDuringWait(const std::string& activation_id,
+                                              std::function<PropertyActivationOutcome()> step) {
+    activationPollInterval = base::time::Millisecond * 20;
+    activationPollMinimum = base::time::Millisecond * 20;
+    const std::string path = kPropertyActivationActivations + "/" + activation_id;
+    auto pending = std::async(std::launch::async, std::move(step));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (requests("GET", path).size() < 2 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(requests("GET", path).size(), 2u) << "no wait for " << activation_id;
+    provider_->StopProvider();
+    if (pending.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "the stop did not end the wait";
+    }
+    auto out = pending.get();
+    activationPollInterval = base::time::Millisecond;
+    activationPollMinimum = base::time::Millisecond;
+    return out;
   }
 
   std::vector<RecordedRequest> requests(std::string_view method, std::string_view path) const {
@@ -431,26 +454,85 @@ TEST_P(Activation, CreateTimeOutFailsAndARetryAdoptsThePendingActivation) {
   EXPECT_EQ(Str(again.state, "activation_id"), "atv_1");
 }
 
-TEST_P(Activation, StopCancelsAWaitingCreate) {
-  // A cycle long enough that only the stop request can end it.
-  activationPollInterval = base::time::Minute;
-  activationPollMinimum = base::time::Minute;
-  api_.SetProgression({"PENDING"});
-  auto pending = std::async(std::launch::async, [this] { return apply(null(), kCreate); });
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (requests("GET", kPropertyActivationActivations + "/atv_1").empty() &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// Terraform's stop (one Ctrl-C) while an apply waits for its activation: the apply fails with
+// the cancellation error, and the next apply waits for the same activation instead of asking
+// for another.
+TEST_P(Activation, StopEndsAWaitWithAnErrorAndTheNextApplyAdoptsTheActivation) {
+  struct Case {
+    std::string name;
+    bool update;
+    std::string config, pending_id;
+  } cases[] = {
+      {"create", false, kCreate, "atv_1"},
+      {"update to another version", true,
+       R"({"property_id":"prp_1","version":4,"contact":["a@example.com"]})", "atv_2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    api_.Clear();
+    server_->Reset();
+    if (c.update) {
+      api_.Add({.ActivationID = "atv_1",
+                .ActivationType = "ACTIVATE",
+                .PropertyVersion = 3,
+                .Network = "STAGING",
+                .Status = "ACTIVE"});
+    }
+    Value prior = c.update ? activated() : null();
+    api_.SetProgression({"PENDING"});
+    auto out = stoppedDuringWait(c.pending_id, [&] { return apply(prior, c.config); });
+    ASSERT_EQ(Errors(out.diags),
+              std::vector<std::string>{"Operation canceled while waiting for activation status"});
+    EXPECT_EQ(warningsOf(out.diags), std::vector<std::string>{});
+    EXPECT_EQ(out.diags[0].detail, diagErrActivationCanceled().Detail);
+    if (c.update) {
+      EXPECT_EQ(Str(out.state, "id"), "prp_1:STAGING");
+    } else {
+      EXPECT_TRUE(out.state.IsNull()) << out.state.String();
+    }
+    ASSERT_EQ(posted().size(), 1u);
+
+    // The pending activation reaches ACTIVE at its next read; the next apply (after the refresh
+    // Terraform makes of what the failed one left) waits for it.
+    api_.SetNext(c.pending_id, {"ACTIVE"});
+    Value again_prior = out.state;
+    if (c.update) {
+      auto refreshed = read(out.state);
+      ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
+      again_prior = refreshed.state;
+    }
+    server_->Reset();
+    auto again = apply(again_prior, c.config);
+    ASSERT_EQ(Errors(again.diags), std::vector<std::string>{});
+    EXPECT_TRUE(posted().empty());
+    EXPECT_EQ(Str(again.state, "activation_id"), c.pending_id);
+    EXPECT_EQ(Str(again.state, "status"), "ACTIVE");
+    EXPECT_EQ(Str(again.state, "id"), "prp_1:STAGING");
   }
-  ASSERT_EQ(requests("GET", kPropertyActivationActivations + "/atv_1").size(), 1u);
-  provider_->StopProvider();
-  ASSERT_EQ(pending.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-  auto out = pending.get();
-  EXPECT_EQ(Errors(out.diags), std::vector<std::string>{});
-  ASSERT_EQ(warningsOf(out.diags),
-            std::vector<std::string>{"Operation canceled while waiting for activation status"});
-  EXPECT_EQ(out.diags[0].detail, diagWarnActivationCanceled().Detail);
-  EXPECT_TRUE(out.state.IsNull());
+}
+
+// A stop during the deactivation's wait: an error, so the resource stays in the state while the
+// deactivation runs on; the next destroy waits for that deactivation.
+TEST_P(Activation, StopDuringADeleteKeepsTheResourceAndTheNextDestroyWaits) {
+  api_.Add({.ActivationID = "atv_1",
+            .ActivationType = "ACTIVATE",
+            .PropertyVersion = 3,
+            .Network = "STAGING",
+            .Status = "ACTIVE"});
+  api_.SetProgression({"PENDING"});
+  auto out = stoppedDuringWait("atv_2", [&] { return destroy(activated()); });
+  EXPECT_EQ(Errors(out.diags),
+            std::vector<std::string>{"activation context terminated: context canceled"});
+  EXPECT_FALSE(out.state.IsNull());
+  EXPECT_EQ(Str(out.state, "property_id"), "prp_1");
+  ASSERT_EQ(posted().size(), 1u);
+
+  api_.SetNext("atv_2", {"ACTIVE"});
+  server_->Reset();
+  auto again = destroy(out.state);
+  EXPECT_EQ(Errors(again.diags), std::vector<std::string>{});
+  EXPECT_TRUE(again.state.IsNull()) << again.state.String();
+  EXPECT_TRUE(posted().empty());
 }
 
 TEST_P(Activation, DeleteDeactivatesAndWaits) {
