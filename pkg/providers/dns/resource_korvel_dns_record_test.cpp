@@ -328,6 +328,21 @@ TEST_P(Record, TargetEditedAtItsLengthIsWrittenAsConfigured) {
     EXPECT_EQ(fake().RecordSet("ex.com", c.name, c.type)->rdata, c.sent);
     EXPECT_EQ(korvel::testing::Texts(state, "target"), c.stored);
   }
+  // The new address is another instance's, unknown at plan: the plan cannot tell the list from
+  // the stored one in another order, and the final plan, with it known, is the configuration.
+  fake().Reset();
+  const std::string three = R"("target":["192.0.2.1","192.0.2.2","192.0.2.3"])";
+  Value state =
+      record().Run({{.name = "create", .config = recordConfig("www.ex.com", "A", three)}});
+  const Value known = record().Config(
+      recordConfig("www.ex.com", "A", R"("target":["192.0.2.44","192.0.2.1","192.0.2.2"])"));
+  auto out = record().ChangeWithUnknowns(state, korvel::testing::WithUnknown(known, {"target.0"}),
+                                         known, "replaced by an address made in the same apply");
+  ASSERT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
+  EXPECT_TRUE(out.planned.GetAttr("target").IsUnknown());
+  const std::vector<std::string> sent = {"192.0.2.1", "192.0.2.2", "192.0.2.44"};
+  EXPECT_EQ(fake().RecordSet("ex.com", "www.ex.com", "A")->rdata, sent);
+  record().ExpectNoChange(record().Read(out.state, "read"), known, "after the apply");
 }
 
 // What the platform holds, imported and read, against configurations of the same records in
