@@ -29,7 +29,9 @@ base::error executeRecordFunction(const base::Context& ctx, const korvel::Operat
                                   const std::string& recordType, const korvel::Logger& log,
                                   bool recordLock);
 
-// Whether the target lists differ only in the platform's spelling of record data.
+// Whether the target lists hold the same records one for one, in any order and in the
+// platform's spelling or the user's (MX: the same records in the same order); one answer for
+// every element of the list.
 bool diffQuotedDNSRecord(const std::vector<std::string>& oldList,
                          const std::vector<std::string>& newList, const std::string& o,
                          const std::string& n, const std::string& recordType,

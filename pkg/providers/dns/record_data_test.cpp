@@ -163,6 +163,51 @@ TEST(RecordData, SpellingsThatCountAsEqual) {
       {"CAA", {"0 issue \"ca1\""}, {"0 issue ca1"}, "0 issue \"ca1\"", "0 issue ca1", true},
       {"CNAME", {"host."}, {"host"}, "host.", "host", true},
       {"CNAME", {"host."}, {"other"}, "host.", "other", false},
+      // One record replaced, the others moved: each stored record is somewhere in the new
+      // list, but the lists do not hold the same records, so no element is suppressed (a
+      // suppressed element keeps its stored record, and the new one would be lost).
+      {"A", {"10.0.0.1", "10.0.0.2"}, {"10.0.0.9", "10.0.0.1"}, "10.0.0.2", "10.0.0.1", false},
+      {"A", {"10.0.0.1", "10.0.0.2"}, {"10.0.0.9", "10.0.0.1"}, "10.0.0.1", "10.0.0.9", false},
+      {"A",
+       {"10.0.0.1", "10.0.0.2", "10.0.0.3"},
+       {"10.0.0.44", "10.0.0.1", "10.0.0.2"},
+       "10.0.0.3",
+       "10.0.0.2",
+       false},
+      // Each stored record counts once.
+      {"A", {"10.0.0.1", "10.0.0.1"}, {"10.0.0.1", "10.0.0.2"}, "10.0.0.1", "10.0.0.2", false},
+      {"A", {"10.0.0.1", "10.0.0.2"}, {"10.0.0.2", "10.0.0.2"}, "10.0.0.1", "10.0.0.2", false},
+      // The same records in another order and another spelling, type by type.
+      {"AAAA",
+       {"2001:0db8:0000:0000:0000:0000:0000:0001", "2001:0db8:0000:0000:0000:0000:0000:0002"},
+       {"2001:db8::2", "2001:db8::1"},
+       "2001:0db8:0000:0000:0000:0000:0000:0001",
+       "2001:db8::2",
+       true},
+      {"AAAA",
+       {"2001:0db8:0000:0000:0000:0000:0000:0001", "2001:0db8:0000:0000:0000:0000:0000:0002"},
+       {"2001:db8::9", "2001:db8::1"},
+       "2001:0db8:0000:0000:0000:0000:0000:0001",
+       "2001:db8::9",
+       false},
+      {"TXT",
+       {R"("say \"hi\"")", R"("plain")"},
+       {"plain", R"(say "hi")"},
+       R"("say \"hi\"")",
+       "plain",
+       true},
+      {"TXT", {R"("a")", R"("b")"}, {"n", "a"}, R"("b")", "a", false},
+      {"CAA",
+       {"0 issue \"ca1\"", "0 issuewild \"ca2\""},
+       {"0 issuewild ca2", "0 issue ca1"},
+       "0 issue \"ca1\"",
+       "0 issuewild ca2",
+       true},
+      {"NS", {"ns1.", "ns2."}, {"ns2", "ns1"}, "ns1.", "ns2", true},
+      {"NS", {"ns1.", "ns2."}, {"ns9", "ns1"}, "ns2.", "ns1", false},
+      {"SRV", {"a.", "b."}, {"b", "a."}, "a.", "b", true},
+      // MX compares the whole lists in order, as before.
+      {"MX", {"10 mx1.", "20 mx2."}, {"20 mx2", "10 mx1"}, "10 mx1.", "20 mx2", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.o + " / " + c.n);

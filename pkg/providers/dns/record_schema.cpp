@@ -2,6 +2,7 @@
 // suppressors: the platform writes record data in its own spelling (quoted and escaped texts,
 // final dots, full IPv6 form, numeric certificate types).
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "pkg/common/tf/tf.h"
@@ -84,8 +85,45 @@ bool dnsRecordTypeValueSuppress(const std::string&, const std::string&, const st
   return n == 0 || n == *number;
 }
 
+// The records of the two lists in one spelling, so that a stored record and a configured one
+// are the same record exactly when their keys are equal. The stored side is the platform's
+// (quoted, escaped, full IPv6), the configured side the user's. No key: it matches nothing.
+std::optional<std::string> targetKey(const std::string& recordType, const std::string& text,
+                                     bool stored, const korvel::Logger& log) {
+  const std::string base = stored ? unescapeQuotes(trimEnds(text, "\\\"")) : text;
+  if (recordType == "AAAA") {
+    std::string full = fullAddress(base);
+    if (stored) {
+      log.Debugf("AAAA Suppress. baseval: [%v]", full);
+    } else {
+      log.Debugf("AAAA Suppress. compval: [%v]", full);
+    }
+    if (full.empty()) return std::nullopt;
+    return full;
+  }
+  std::string key;
+  if (recordType == "CAA") {
+    key = withoutQuotes(base);
+  } else if (recordType == "AFSDB" || recordType == "CNAME" || recordType == "NS" ||
+             recordType == "PTR" || recordType == "SRV") {
+    key = trimRight(base, '.');
+  } else {
+    return stored ? base : trimEnds(base, "\"");
+  }
+  if (stored) {
+    log.Debugf("updated baseVal: %v", key);
+  } else {
+    log.Debugf("compval: %v", key);
+  }
+  return key;
+}
+
 }  // namespace
 
+// The framework asks about each element alone and keeps the stored element wherever the answer
+// is yes, so the answer is the whole list's: yes only where the lists hold the same records one
+// for one. Judging an element by whether its stored record is anywhere in the configured list
+// kept moved records and dropped the one that replaced another.
 bool diffQuotedDNSRecord(const std::vector<std::string>& oldList,
                          const std::vector<std::string>& newList, const std::string& o,
                          const std::string& n, const std::string& recordType,
@@ -107,32 +145,18 @@ bool diffQuotedDNSRecord(const std::vector<std::string>& oldList,
     };
     return joined(oldList) == joined(newList);
   }
-  const bool oldEmpty = o.empty();
-  std::string base = oldEmpty ? trimEnds(n, "\"") : unescapeQuotes(trimEnds(o, "\\\""));
-  const auto& list = oldEmpty ? oldList : newList;
-  for (const auto& e : list) {
-    if (recordType == "AAAA") {
-      std::string b = fullAddress(base), c = fullAddress(e);
-      log.Debugf("AAAA Suppress. baseval: [%v]", b);
-      log.Debugf("AAAA Suppress. compval: [%v]", c);
-      if (!b.empty() && b == c) return true;
-    } else if (recordType == "CAA") {
-      std::string b = withoutQuotes(base), c = withoutQuotes(e);
-      log.Debugf("updated baseVal: %v", b);
-      log.Debugf("compval: %v", c);
-      if (b == c) return true;
-    } else if (recordType == "AFSDB" || recordType == "CNAME" || recordType == "NS" ||
-               recordType == "PTR" || recordType == "SRV") {
-      std::string b = trimRight(base, '.'), c = trimRight(e, '.');
-      log.Debugf("updated baseVal: %v", b);
-      log.Debugf("compval: %v", c);
-      if (b == c) return true;
-    } else {
-      std::string c = oldEmpty ? unescapeQuotes(e) : e;
-      if (trimEnds(c, "\"") == base) return true;
+  std::vector<std::string> keys[2];
+  const std::vector<std::string>* lists[] = {&oldList, &newList};
+  for (int side = 0; side < 2; ++side) {
+    keys[side].reserve(lists[side]->size());
+    for (const auto& text : *lists[side]) {
+      auto key = targetKey(recordType, text, side == 0, log);
+      if (!key) return false;
+      keys[side].push_back(std::move(*key));
     }
+    std::sort(keys[side].begin(), keys[side].end());
   }
-  return false;
+  return keys[0] == keys[1];
 }
 
 namespace {

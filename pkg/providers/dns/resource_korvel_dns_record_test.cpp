@@ -261,6 +261,142 @@ TEST_P(Record, WritesOfOneTypeAreSerialised) {
   }
 }
 
+std::vector<std::string> sentRdata(const std::vector<session::testing::RecordedRequest>& writes) {
+  if (writes.size() != 1) {
+    ADD_FAILURE() << writes.size() << " writes";
+    return {};
+  }
+  return nlohmann::json::parse(writes[0].Body).value("rdata", std::vector<std::string>{});
+}
+
+// The framework asks the target's suppressor about each element alone and keeps the stored one
+// where it is told to: a list edited at its length, one record replaced and others moved, must
+// be planned, sent and stored as configured, not as the stored records that moved.
+TEST_P(Record, TargetEditedAtItsLengthIsWrittenAsConfigured) {
+  const std::string six1 = "2001:0db8:0000:0000:0000:0000:0000:0001";
+  const std::string six9 = "2001:0db8:0000:0000:0000:0000:0000:0009";
+  struct Case {
+    const char* type;
+    std::string name;
+    std::vector<std::string> from, to;
+    std::vector<std::string> sent;    // the record data of the update's one write
+    std::vector<std::string> stored;  // `target` afterwards
+  } cases[] = {
+      {"A",
+       "www.ex.com",
+       {"192.0.2.1", "192.0.2.2"},
+       {"192.0.2.9", "192.0.2.1"},
+       {"192.0.2.1", "192.0.2.9"},
+       {"192.0.2.1", "192.0.2.9"}},
+      {"A",
+       "www.ex.com",
+       {"192.0.2.1", "192.0.2.2", "192.0.2.3"},
+       {"192.0.2.44", "192.0.2.1", "192.0.2.2"},
+       {"192.0.2.1", "192.0.2.2", "192.0.2.44"},
+       {"192.0.2.1", "192.0.2.2", "192.0.2.44"}},
+      // The read keeps the configured spelling where the platform holds what it would write.
+      {"AAAA",
+       "six.ex.com",
+       {"2001:db8::1", "2001:db8::2"},
+       {"2001:db8::9", "2001:db8::1"},
+       {six1, six9},
+       {"2001:db8::9", "2001:db8::1"}},
+      {"NS",
+       "sub.ex.com",
+       {"ns1.ex.com", "ns2.ex.com"},
+       {"ns9.ex.com", "ns1.ex.com."},
+       {"ns1.ex.com.", "ns9.ex.com."},
+       {"ns1.ex.com.", "ns9.ex.com."}},
+      {"TXT", "t.ex.com", {"a", "b"}, {"n", "a"}, {R"("a")", R"("n")"}, {"a", "n"}},
+  };
+  auto targets = [](const std::vector<std::string>& list) {
+    return R"("target":)" + nlohmann::json(list).dump();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + nlohmann::json(c.to).dump());
+    fake().Reset();
+    const std::string path = R + c.name + "/types/" + c.type;
+    Value state =
+        record().Run({{.name = "create", .config = recordConfig(c.name, c.type, targets(c.from))}});
+    const std::string edited = recordConfig(c.name, c.type, targets(c.to));
+    auto plan = record().Plan(state, record().Config(edited), "plan");
+    ASSERT_TRUE(plan.errors().empty()) << korvel::testing::JoinLines(plan.errors());
+    EXPECT_EQ(korvel::testing::Texts(plan.value, "target"), c.to);
+    // Run reads and plans again after the apply: that plan is empty.
+    state = record().Run({{.name = "edit", .config = edited}}, state);
+    EXPECT_EQ(sentRdata(api().RequestsTo("PUT", path)), c.sent);
+    EXPECT_EQ(fake().RecordSet("ex.com", c.name, c.type)->rdata, c.sent);
+    EXPECT_EQ(korvel::testing::Texts(state, "target"), c.stored);
+  }
+  // The new address is another instance's, unknown at plan: the plan cannot tell the list from
+  // the stored one in another order, and the final plan, with it known, is the configuration.
+  fake().Reset();
+  const std::string three = R"("target":["192.0.2.1","192.0.2.2","192.0.2.3"])";
+  Value state =
+      record().Run({{.name = "create", .config = recordConfig("www.ex.com", "A", three)}});
+  const Value known = record().Config(
+      recordConfig("www.ex.com", "A", R"("target":["192.0.2.44","192.0.2.1","192.0.2.2"])"));
+  auto out = record().ChangeWithUnknowns(state, korvel::testing::WithUnknown(known, {"target.0"}),
+                                         known, "replaced by an address made in the same apply");
+  ASSERT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
+  EXPECT_TRUE(out.planned.GetAttr("target").IsUnknown());
+  const std::vector<std::string> sent = {"192.0.2.1", "192.0.2.2", "192.0.2.44"};
+  EXPECT_EQ(fake().RecordSet("ex.com", "www.ex.com", "A")->rdata, sent);
+  record().ExpectNoChange(record().Read(out.state, "read"), known, "after the apply");
+}
+
+// What the platform holds, imported and read, against configurations of the same records in
+// another order or in the user's spelling: no plan. MX is compared in order.
+TEST_P(Record, StoredRecordsReorderedOrRespeltPlanNothing) {
+  struct Case {
+    const char* type;
+    std::string name;
+    std::vector<std::string> platform;
+    std::vector<std::vector<std::string>> configured;
+  } cases[] = {
+      {"A",
+       "a.ex.com",
+       {"192.0.2.1", "192.0.2.2", "192.0.2.3"},
+       {{"192.0.2.3", "192.0.2.1", "192.0.2.2"}, {"192.0.2.2", "192.0.2.3", "192.0.2.1"}}},
+      {"CNAME", "www.ex.com", {"host.ex.com."}, {{"host.ex.com"}}},
+      {"NS",
+       "sub.ex.com",
+       {"ns1.ex.com.", "ns2.ex.com."},
+       {{"ns2.ex.com", "ns1.ex.com"}, {"ns2.ex.com.", "ns1.ex.com"}}},
+      {"AAAA",
+       "six.ex.com",
+       {"2001:0db8:0000:0000:0000:0000:0000:0001", "2001:0db8:0000:0000:0000:0000:0000:0002"},
+       {{"2001:db8::2", "2001:db8::1"}, {"2001:db8::1", "2001:db8::2"}}},
+      {"TXT",
+       "t.ex.com",
+       {R"("plain")", R"("say \"hi\"")"},
+       {{R"(say "hi")", "plain"}, {R"(say "hi")", R"("plain")"}}},
+      {"CAA",
+       "ex.com",
+       {R"(0 issue "ca1.example")", R"(0 issuewild "ca2.example")"},
+       {{"0 issuewild ca2.example", "0 issue ca1.example"}}},
+      {"MX",
+       "mx.ex.com",
+       {"10 mx1.ex.com.", "20 mx2.ex.com."},
+       {{"10 mx1.ex.com.", "20 mx2.ex.com."}, {"10 mx1.ex.com", "20 mx2.ex.com"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    fake().Reset();
+    fake().SeedSet("ex.com", c.name, c.type, {300, c.platform});
+    const std::string id = "ex.com#" + c.name + "#" + c.type;
+    for (const auto& list : c.configured) {
+      SCOPED_TRACE(nlohmann::json(list).dump());
+      // Run's import reads what it imported, then reads and plans again.
+      record().Run(
+          {{.name = "import",
+            .config = recordConfig(c.name, c.type, R"("target":)" + nlohmann::json(list).dump()),
+            .import_id = id}});
+    }
+    EXPECT_EQ(fake().RecordSet("ex.com", c.name, c.type)->rdata, c.platform);
+  }
+}
+
 // Addresses of instances made in the same apply are unknown at plan. The target's suppressor
 // takes a list in any order, and the plan still shows each address it knows: on a create, when
 // one is added, and at the stored length where every known address is the stored one at its
