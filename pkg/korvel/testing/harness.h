@@ -195,6 +195,32 @@ struct SuiteProvider {
   bool ready() const { return failure.empty() && skip.empty(); }
 };
 
+// A suite run through both servings (parameterised with `BothServings()`), with one provider a
+// serving that its tests share, made by `Suite::start(serving)` (a `SuiteProvider` and what the
+// suite adds to it); every test starts from an empty fake and no canned failures.
+template <class Suite, class Shared>
+class ServedSuiteOf : public ::testing::TestWithParam<Serving> {
+ protected:
+  static void TearDownTestSuite() {
+    for (auto& [serving, shared] : instances_) delete shared;
+    instances_.clear();
+    shared_ = nullptr;
+  }
+  void SetUp() override {
+    Shared*& slot = instances_[GetParam()];
+    if (!slot) slot = Suite::start(GetParam());
+    shared_ = slot;
+    ASSERT_EQ(shared_->failure, "");
+    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
+    shared_->fake.Reset();
+    shared_->api->Reset();
+    shared_->api->ClearFailures();
+  }
+
+  static inline std::map<Serving, Shared*> instances_;
+  static inline Shared* shared_ = nullptr;
+};
+
 // A resource type on the provider: configuration from JSON, each step of its life over the
 // protocol, and a runner of steps that reads as configuration, expected state and expected
 // requests.

@@ -40,8 +40,10 @@ inline const std::vector<std::string> kRecordDepartures = {
 // One provider per serving, shared by the suite's tests; a second plugin for the skip variable,
 // which the plugin's process reads.
 template <int Variant>
-class SuiteOf : public ::testing::TestWithParam<korvel::testing::Serving> {
- protected:
+class SuiteOf : public korvel::testing::ServedSuiteOf<SuiteOf<Variant>, Shared> {
+  using Base = korvel::testing::ServedSuiteOf<SuiteOf<Variant>, Shared>;
+
+ public:
   static Shared* start(korvel::testing::Serving serving) {
     auto* shared = new Shared;
     korvel::testing::ProviderHarness::Options options{.serving = serving};
@@ -63,21 +65,9 @@ class SuiteOf : public ::testing::TestWithParam<korvel::testing::Serving> {
         *shared->provider, "korvel_dns_record_set");
     return shared;
   }
-  static void TearDownTestSuite() {
-    for (auto& [serving, shared] : instances_) delete shared;
-    instances_.clear();
-    shared_ = nullptr;
-  }
-  void SetUp() override {
-    Shared*& slot = instances_[GetParam()];
-    if (!slot) slot = start(GetParam());
-    shared_ = slot;
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    fake().Reset();
-    api().Reset();
-    api().ClearFailures();
-  }
+
+ protected:
+  using Base::shared_;
 
   static ResourceHarness& zone() { return *shared_->zone; }
   static ResourceHarness& record() { return *shared_->record; }
@@ -85,9 +75,6 @@ class SuiteOf : public ::testing::TestWithParam<korvel::testing::Serving> {
   static korvel::testing::DataSourceHarness& recordSet() { return *shared_->recordSet; }
   static FakeDNS& fake() { return shared_->fake; }
   static FakeAPI& api() { return *shared_->api; }
-
-  static inline std::map<korvel::testing::Serving, Shared*> instances_;
-  static inline Shared* shared_ = nullptr;
 };
 
 using Suite = SuiteOf<0>;

@@ -78,8 +78,8 @@ class Suite : public ::testing::Test {
 
 // One provider per serving (in process and through the test host), shared by the suite's
 // tests; every test starts from an empty fake.
-class ServedSuite : public ::testing::TestWithParam<korvel::testing::Serving> {
- protected:
+class ServedSuite : public korvel::testing::ServedSuiteOf<ServedSuite, Shared> {
+ public:
   static Shared* start(korvel::testing::Serving serving) {
     auto* shared = new Shared;
     korvel::testing::ProviderHarness::Options options{.serving = serving};
@@ -95,27 +95,11 @@ class ServedSuite : public ::testing::TestWithParam<korvel::testing::Serving> {
     }
     return shared;
   }
-  static void TearDownTestSuite() {
-    for (auto& [serving, shared] : instances_) delete shared;
-    instances_.clear();
-    shared_ = nullptr;
-  }
-  void SetUp() override {
-    Shared*& slot = instances_[GetParam()];
-    if (!slot) slot = start(GetParam());
-    shared_ = slot;
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    fake().Reset();
-    api().Reset();
-  }
 
+ protected:
   static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }
   static FakeZDR& fake() { return shared_->fake; }
   static FakeAPI& api() { return *shared_->api; }
-
-  static inline std::map<korvel::testing::Serving, Shared*> instances_;
-  static inline Shared* shared_ = nullptr;
 };
 
 }  // namespace providers::zdr::testing
