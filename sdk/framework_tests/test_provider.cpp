@@ -651,6 +651,17 @@ diag::Diagnostics PairingRead(const base::Context&, ResourceData* d, const std::
   return diag::FromErr(d->Set("member", Any(std::move(members))));
 }
 
+// The members as the platform now holds them, read back.
+diag::Diagnostics PairingStore(const base::Context& ctx, ResourceData* d, const std::any& meta,
+                               const std::string& id, AnyList members) {
+  {
+    std::lock_guard<std::mutex> lock(pairing_mu);
+    Pairings()[id] = std::move(members);
+  }
+  d->SetId(id);
+  return PairingRead(ctx, d, meta);
+}
+
 diag::Diagnostics PairingWrite(const base::Context& ctx, ResourceData* d, const std::any& meta) {
   AnyList members;
   for (const auto& m : d->Get("member").SetValue().List()) {
@@ -660,13 +671,7 @@ diag::Diagnostics PairingWrite(const base::Context& ctx, ResourceData* d, const 
     e["uid"] = Any(e["name"].StringValue() + ":" + std::to_string(e["port"].IntValue()));
     members.push_back(Any(std::move(e)));
   }
-  std::string id = "pairing-" + d->Get("name").StringValue();
-  {
-    std::lock_guard<std::mutex> lock(pairing_mu);
-    Pairings()[id] = std::move(members);
-  }
-  d->SetId(id);
-  return PairingRead(ctx, d, meta);
+  return PairingStore(ctx, d, meta, "pairing-" + d->Get("name").StringValue(), std::move(members));
 }
 
 diag::Diagnostics PairingDelete(const base::Context&, ResourceData* d, const std::any&) {
@@ -707,13 +712,7 @@ diag::Diagnostics FillsWrite(const base::Context& ctx, ResourceData* d, const st
     e["tags"] = Any(e["tags"].ListValue());
     members.push_back(Any(std::move(e)));
   }
-  std::string id = "fills-" + d->Get("name").StringValue();
-  {
-    std::lock_guard<std::mutex> lock(pairing_mu);
-    Pairings()[id] = std::move(members);
-  }
-  d->SetId(id);
-  return PairingRead(ctx, d, meta);
+  return PairingStore(ctx, d, meta, "fills-" + d->Get("name").StringValue(), std::move(members));
 }
 
 std::shared_ptr<Resource> Fills() {
