@@ -45,6 +45,10 @@ struct Fakes {
     appsec.Install(api);
     family.Install(api);
   }
+  void Reset() {
+    appsec.Reset();
+    family.Reset();
+  }
 };
 
 struct PoliciesActivationsShared : korvel::testing::SuiteProvider<Fakes> {
@@ -146,7 +150,7 @@ TEST_F(PoliciesActivations, LifeOfASecurityPolicy) {
   policy.ExpectNoChange(created.state, policy.Config(created_json), "after create");
   const std::string policy_id = Str(created.state, "security_policy_id");
 
-  // A new prefix alone sends nothing, and the read puts the identifier's prefix back.
+  // The platform keeps the prefix: a new one is refused at plan, and nothing is sent.
   api().Reset();
   auto prefixed = policy.Change(
       created.state,
@@ -154,14 +158,18 @@ TEST_F(PoliciesActivations, LifeOfASecurityPolicy) {
           R"({"config_id":%d,"security_policy_name":"Shop","security_policy_prefix":"zzzz","default_settings":false})",
           config)),
       "prefix only");
-  ASSERT_EQ(Errors(prefixed.diags), std::vector<std::string>{});
-  EXPECT_TRUE(api().RequestsMatching("PUT", base + "/{p}").empty());
-  EXPECT_EQ(Str(prefixed.state, "security_policy_prefix"), "shop");
+  EXPECT_EQ(Errors(prefixed.diags),
+            std::vector<std::string>{
+                "security_policy_prefix cannot be changed from \"shop\" to \"zzzz\": a policy "
+                "keeps the prefix it was made with, which is part of its identifier; write a new "
+                "korvel_appsec_security_policy resource for a policy with the new prefix, or "
+                "import the policy that has it"});
+  EXPECT_EQ(api().Sent(), std::vector<std::string>{});
 
   // A new name is one update of the modifiable version.
   api().Reset();
   const std::string renamed_json = policyConfig(config, "Shop 2", R"(,"default_settings":false)");
-  auto renamed = policy.Change(prefixed.state, policy.Config(renamed_json), "rename");
+  auto renamed = policy.Change(created.state, policy.Config(renamed_json), "rename");
   ASSERT_EQ(Errors(renamed.diags), std::vector<std::string>{});
   EXPECT_EQ(bodyOf("PUT", base + "/" + policy_id), R"({"policyName":"Shop 2"})");
   EXPECT_EQ(family().State(config, 1).policies.at(0).name, "Shop 2");
@@ -182,6 +190,94 @@ TEST_F(PoliciesActivations, LifeOfASecurityPolicy) {
   EXPECT_EQ(api().RequestsTo("DELETE", base + "/" + policy_id).size(), 1u);
   EXPECT_TRUE(family().State(config, 1).policies.empty());
 }
+
+// The security policy through both servings, one provider a serving.
+struct PolicyShared : korvel::testing::SuiteProvider<Fakes> {
+  std::unique_ptr<ResourceHarness> policy;
+};
+
+class PolicyPrefix : public korvel::testing::ServedSuiteOf<PolicyPrefix, PolicyShared> {
+ public:
+  static PolicyShared* start(korvel::testing::Serving serving) {
+    auto* shared = new PolicyShared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) options.subproviders = {Subprovider()};
+    shared->Start(options, {kPolicy});
+    if (!shared->ready()) return shared;
+    // As in the suite above: the read stores the switch as true and the identifier's prefix.
+    shared->policy = std::make_unique<ResourceHarness>(
+        *shared->provider, kPolicy,
+        std::vector<std::string>{"default_settings", "security_policy_prefix"});
+    return shared;
+  }
+};
+
+// The prefix is part of the policy's identifier and the platform keeps the one the policy was
+// made with, so a changed prefix could never be applied: it is refused at plan with nothing
+// sent, beside a new name too, over an imported state as well, and once a prefix unknown at plan
+// is known. The same prefix beside a new name renames; a changed configuration keeps its own
+// refusal.
+TEST_P(PolicyPrefix, ChangeIsRefusedAtPlan) {
+  ResourceHarness& policy = *shared_->policy;
+  session::testing::FakeAPI& api = *shared_->api;
+  FakeAppsec::Config c{.name = "storefront"};
+  c.versions[1] = {.number = 1};
+  const int config = shared_->fake.appsec.Add(c);
+  auto json = [&](int config_id, const std::string& name, const std::string& prefix) {
+    return policy.Config(
+        base::Sprintf(R"({"config_id":%d,"security_policy_name":%q,"security_policy_prefix":%q})",
+                      config_id, name, prefix));
+  };
+  auto refusal = [](const std::string& to) {
+    return std::vector<std::string>{
+        "security_policy_prefix cannot be changed from \"shop\" to \"" + to +
+        "\": a policy keeps the prefix it was made with, which is part of its identifier; write "
+        "a new korvel_appsec_security_policy resource for a policy with the new prefix, or "
+        "import the policy that has it"};
+  };
+  auto created = policy.Change(policy.Null(), json(config, "Shop", "shop"), "create");
+  ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
+  auto imported = policy.ImportAndRead(Str(created.state, "id"));
+  ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
+  policy.ExpectNoChange(imported.state, json(config, "Shop", "shop"), "after import");
+
+  for (const Value* prior : {&created.state, &imported.state}) {
+    for (const char* name : {"Shop", "Shop 2"}) {
+      SCOPED_TRACE(name);
+      api.Reset();
+      auto out = policy.Change(*prior, json(config, name, "zzzz"), "new prefix");
+      EXPECT_EQ(Errors(out.diags), refusal("zzzz"));
+      EXPECT_EQ(api.Sent(), std::vector<std::string>{});
+    }
+  }
+  api.Reset();
+  const Value known = json(config, "Shop 2", "zzzz");
+  auto late = policy.ChangeWithUnknowns(
+      created.state, korvel::testing::WithUnknown(known, {"security_policy_prefix"}), known,
+      "a prefix unknown at plan");
+  EXPECT_EQ(Errors(late.diags), refusal("zzzz"));
+  EXPECT_FALSE(late.planned.IsNull()) << "the plan with the prefix unknown passes";
+  EXPECT_EQ(api.Sent(), std::vector<std::string>{});
+  EXPECT_EQ(shared_->fake.family.State(config, 1).policies.at(0).name, "Shop");
+
+  auto moved = policy.Change(created.state, json(config + 1, "Shop", "zzzz"), "new configuration");
+  EXPECT_EQ(Errors(moved.diags),
+            std::vector<std::string>{base::Sprintf(
+                "config_id value %d specified in configuration differs from resource ID's value %d",
+                config + 1, config)});
+
+  const Value renamed = json(config, "Shop 2", "shop");
+  auto same = policy.ChangeWithUnknowns(
+      created.state, korvel::testing::WithUnknown(renamed, {"security_policy_prefix"}), renamed,
+      "the same prefix unknown at plan, with a new name");
+  ASSERT_EQ(Errors(same.diags), std::vector<std::string>{});
+  EXPECT_EQ(shared_->fake.family.State(config, 1).policies.at(0).name, "Shop 2");
+  EXPECT_EQ(Str(same.state, "security_policy_prefix"), "shop");
+  policy.ExpectNoChange(same.state, renamed, "after the rename");
+}
+
+INSTANTIATE_TEST_SUITE_P(Serving, PolicyPrefix, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 TEST_F(PoliciesActivations, PolicyCloneAndPrefixes) {
   ResourceHarness& policy = resource(kPolicy);

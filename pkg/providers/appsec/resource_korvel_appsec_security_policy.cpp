@@ -1,6 +1,6 @@
 // A security policy in the modifiable version of a configuration: made fresh or as a clone of
-// another policy, renamed when its name changes, removed on destroy unless the latest version is
-// live on a network.
+// another policy, renamed when its name changes (its prefix never changes), removed on destroy
+// unless the latest version is live on a network.
 #include <string>
 
 #include "base/fmt/fmt.h"
@@ -10,6 +10,7 @@
 #include "pkg/providers/appsec/custom_validations.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/security_policies.h"
+#include "sdk/customdiff/customdiff.h"
 
 namespace providers::appsec {
 namespace {
@@ -96,7 +97,7 @@ Diagnostics resourceSecurityPolicyUpdate(const base::Context& ctx, ResourceData*
       getModifiableConfigVersion(ctx, id.configID, kSecurityPolicyWord, m);
   if (version_err) return sdk::diag::FromErr(version_err);
 
-  // Only the name can change on the platform; the read puts the prefix back.
+  // Only the name can change on the platform; a new prefix is refused at plan.
   if (!d->HasChange("security_policy_name")) return resourceSecurityPolicyRead(ctx, d, m);
   if (auto diags = renamePolicy(op, d, id, version); !diags.empty()) return diags;
   return resourceSecurityPolicyRead(ctx, d, m);
@@ -135,6 +136,26 @@ Diagnostics resourceSecurityPolicyDelete(const base::Context& ctx, ResourceData*
 bool suppressOnceSet(const std::string&, const std::string& old_value, const std::string&,
                      ResourceData*) {
   return !old_value.empty();
+}
+
+// The prefix is part of the policy's identifier and the platform takes no new one: the update
+// could send nothing and the read would put the old prefix back, so the change would be planned
+// for ever. A prefix still unknown passes, and the plan Terraform makes at apply judges it.
+base::error verifyPrefixUnchanged(const base::Context& ctx, sdk::schema::ResourceDiff* d,
+                                  const std::any& meta) {
+  constexpr const char* kKey = "security_policy_prefix";
+  if (d->Id().empty() || !d->NewValueKnown(kKey) || !d->HasChange(kKey)) return nullptr;
+  auto [prior, planned] = d->GetChange(kKey);
+  const std::string* from = prior.AsString();
+  const std::string* to = planned.AsString();
+  if (!from || from->empty()) return nullptr;
+  std::string text = base::Sprintf(
+      "%s cannot be changed from %q to %q: a policy keeps the prefix it was made with, which is "
+      "part of its identifier; write a new korvel_appsec_security_policy resource for a policy "
+      "with the new prefix, or import the policy that has it",
+      kKey, *from, to ? *to : std::string());
+  if (auto op = beginOperation(ctx, meta, "verifyPrefixUnchanged")) op.Log().Error(text);
+  return base::New(text);
 }
 
 }  // namespace
@@ -179,7 +200,7 @@ std::shared_ptr<sdk::schema::Resource> resourceSecurityPolicy() {
   r->ReadContext = resourceSecurityPolicyRead;
   r->UpdateContext = resourceSecurityPolicyUpdate;
   r->DeleteContext = resourceSecurityPolicyDelete;
-  r->CustomizeDiff = VerifyIDUnchanged;
+  r->CustomizeDiff = sdk::customdiff::Sequence({VerifyIDUnchanged, verifyPrefixUnchanged});
   r->Importer =
       sdk::schema::ResourceImporter{.StateContext = sdk::schema::ImportStatePassthroughContext};
   return r;

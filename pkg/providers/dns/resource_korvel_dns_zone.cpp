@@ -1,15 +1,18 @@
 // The resource korvel_dns_zone: one PRIMARY, SECONDARY or ALIAS zone, created when the platform
 // has none of its name, kept up to date, read back (the SOA and NS record sets of a PRIMARY
-// zone repaired) and imported by name. Zones are never deleted through it.
+// zone repaired) and imported by name. Zones are never deleted through it, nor renamed.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/strcase/strcase.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/resource.h"
 #include "pkg/korvel/wait.h"
 #include "pkg/providers/dns/provider.h"
+#include "sdk/schema/resource_diff.h"
 
 namespace providers::dns {
 namespace {
@@ -42,6 +45,36 @@ base::Result<std::string> zoneText(std::string_view key, ResourceData* d) {
 std::string trimPrefix(std::string s, std::string_view prefix) {
   if (s.rfind(prefix, 0) == 0) s.erase(0, prefix.size());
   return s;
+}
+
+// Two spellings of one zone name: DNS names compare without regard to letter case (ASCII
+// only), and a final dot only makes the name absolute.
+bool sameZoneName(std::string_view a, std::string_view b) {
+  auto bare = [](std::string_view s) {
+    if (!s.empty() && s.back() == '.') s.remove_suffix(1);
+    return s;
+  };
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  a = bare(a);
+  b = bare(b);
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The update reads and writes the zone of the configured name, so another name would change
+// another zone (or none) and leave this one unmanaged; and since zones are never deleted here,
+// no replacement can take its place either. A name still unknown passes: the plan Terraform
+// makes at apply judges it once known.
+base::error refuseZoneRename(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
+  if (d->Id().empty() || !d->NewValueKnown("zone")) return nullptr;
+  auto [prior, planned] = d->GetChange("zone");
+  const std::string* from = prior.AsString();
+  const std::string* to = planned.AsString();
+  if (!from || from->empty() || !to || sameZoneName(*from, *to)) return nullptr;
+  return base::Errorf(
+      "zone cannot be changed from %q to %q: a zone cannot be renamed; write a new "
+      "korvel_dns_zone resource for the other zone, or import it",
+      *from, *to);
 }
 
 std::string zoneID(const std::string& current, const api::ZoneResponse& zone,
@@ -372,7 +405,13 @@ std::shared_ptr<sdk::schema::Resource> resourceDNSv2Zone() {
   auto& s = r->Schema;
   s["contract"] = Schema{
       .Type = TypeString, .Required = true, .DiffSuppressFunc = tf::FieldPrefixSuppress("ctr_")};
-  s["zone"] = Schema{.Type = TypeString, .Required = true};
+  // Another spelling of the stored name is the same zone: nothing to change.
+  s["zone"] = Schema{.Type = TypeString,
+                     .Required = true,
+                     .DiffSuppressFunc = [](const std::string&, const std::string& old_value,
+                                            const std::string& new_value, ResourceData*) {
+                       return !old_value.empty() && sameZoneName(old_value, new_value);
+                     }};
   s["type"] = Schema{.Type = TypeString,
                      .Required = true,
                      .ForceNew = true,
@@ -414,6 +453,7 @@ std::shared_ptr<sdk::schema::Resource> resourceDNSv2Zone() {
   r->ReadContext = resourceDNSv2ZoneRead;
   r->UpdateContext = resourceDNSv2ZoneUpdate;
   r->DeleteContext = resourceDNSv2ZoneDelete;
+  r->CustomizeDiff = refuseZoneRename;
   r->Importer = sdk::schema::ResourceImporter{.State = resourceDNSv2ZoneImport};
   return r;
 }

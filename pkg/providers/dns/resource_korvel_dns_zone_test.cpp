@@ -201,6 +201,74 @@ TEST_P(Zone, ImportOfAZoneAFailedCreateLeft) {
   }
 }
 
+// A zone cannot be renamed: the update would write this configuration to the zone of the new
+// name (or fail on a name no zone has) and leave this zone unmanaged. Another name is refused at
+// plan with nothing sent, also over an imported state and once a name unknown at plan is known;
+// another spelling of the same name (letter case, a final dot) is the same zone and plans
+// nothing, and an update beside it goes to the stored name.
+TEST_P(Zone, AnotherNameIsRefusedAtPlan) {
+  fake().SeedZone("b.example", {{"type", "SECONDARY"},
+                                {"contractId", "C-1"},
+                                {"masters", {"10.0.0.9"}},
+                                {"comment", "theirs"}});
+  auto config = [](const std::string& name, const std::string& comment) {
+    return R"({"contract":"C-1","group":"7","zone":")" + name +
+           R"(","type":"secondary","masters":["10.0.0.1"],"comment":")" + comment + R"("})";
+  };
+  auto refusal = [](const std::string& to) {
+    return std::vector<std::string>{
+        "zone cannot be changed from \"a.example\" to \"" + to +
+        "\": a zone cannot be renamed; write a new korvel_dns_zone resource for the other zone, "
+        "or import it"};
+  };
+  Value state = zone().Run({{.name = "create", .config = config("a.example", "mine")}});
+  const auto theirs = fake().Zone("b.example");
+  const auto ours = fake().Zone("a.example");
+  Value imported = zone().Import("a.example", "import");
+
+  const char* others[] = {"c.example", "b.example", "B.Example.", "x.a.example", "a.example.."};
+  for (const Value* prior : {&state, &imported}) {
+    for (const char* other : others) {
+      SCOPED_TRACE(other);
+      api().Reset();
+      auto out = zone().Change(*prior, zone().Config(config(other, "changed")), "rename");
+      EXPECT_EQ(korvel::testing::Errors(out.diags), refusal(other));
+      EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+    }
+  }
+  const Value known = zone().Config(config("c.example", "changed"));
+  api().Reset();
+  auto late = zone().ChangeWithUnknowns(state, korvel::testing::WithUnknown(known, {"zone"}), known,
+                                        "a name unknown at plan");
+  EXPECT_EQ(korvel::testing::Errors(late.diags), refusal("c.example"));
+  EXPECT_FALSE(late.planned.IsNull()) << "the plan with the name unknown passes";
+  EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+  EXPECT_EQ(fake().Zone("b.example"), theirs);
+  EXPECT_EQ(fake().Zone("a.example"), ours);
+
+  for (const Value* prior : {&state, &imported}) {
+    for (const char* spelling : {"A.Example", "a.example.", "A.EXAMPLE."}) {
+      SCOPED_TRACE(spelling);
+      api().Reset();
+      zone().ExpectNoChange(*prior, zone().Config(config(spelling, "mine")), "respelled");
+      EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+    }
+  }
+  const Value respelled = zone().Config(config("A.Example.", "new"));
+  auto same = zone().ChangeWithUnknowns(state, korvel::testing::WithUnknown(respelled, {"zone"}),
+                                        respelled, "the same name unknown at plan");
+  EXPECT_EQ(korvel::testing::Errors(same.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(same.state, "zone"), "a.example");
+  EXPECT_EQ(Str(same.state, "comment"), "new");
+  api().Reset();
+  zone().Run({{.name = "respelled with another comment",
+               .config = config("A.Example.", "newer"),
+               .state = {{"zone", "a.example"}, {"comment", "newer"}}}},
+             same.state);
+  EXPECT_EQ(api().RequestsTo("PUT", Z + "/a.example").size(), 1u);
+  EXPECT_EQ(fake().Zone("b.example"), theirs);
+}
+
 // Every function of the resource logs with the "KorvelDNS" field naming it.
 using ZoneLog = Suite;
 
