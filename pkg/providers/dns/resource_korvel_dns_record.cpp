@@ -138,6 +138,9 @@ Diagnostics resourceDNSRecordRead(const base::Context& ctx, ResourceData* d, con
   auto [readJSON, rerr] = base::json::Marshal(record.Target);
   if (rerr) return failure("Target marshal failure", rerr);
   op.Log().Debugf("READ record data read JSON %s", readJSON);
+  // The TTL is the record set's, whatever its type: a change made outside Terraform is planned
+  // back.
+  if (auto err = d->Set("ttl", Any(record.TTL))) return storeFailure(err);
 
   api::AttrMap platform = api::ParseRData(id.recordType, record.Target);
   std::vector<std::string> platformList = api::ProcessRdata(record.Target, id.recordType);
