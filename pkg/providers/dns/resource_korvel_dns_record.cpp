@@ -173,7 +173,7 @@ Diagnostics resourceDNSRecordRead(const base::Context& ctx, ResourceData* d, con
       const auto* texts = std::get_if<std::vector<std::string>>(&value);
       if (!texts) return sdk::diag::Errorf("Invalid type conversion");
       std::vector<std::string> unescaped;
-      for (const auto& t : *texts) unescaped.push_back(txtRecordUnescape(t));
+      for (const auto& t : *texts) unescaped.push_back(txtRecordTarget(t));
       if (auto err = d->Set(key, Any(unescaped))) return storeFailure(err);
     }
   } else if (id.recordType == "AAAA") {
