@@ -46,7 +46,8 @@ std::string txtRecordUnescape(std::string_view text);
 // the text is not such a sequence.
 std::optional<std::vector<std::string_view>> txtCharacterStrings(std::string_view text);
 // The record data of a configured TXT target, and the target a read stores for record data:
-// txtRecordData(txtRecordTarget(data)) is the data (its strings one blank apart).
+// txtRecordData(txtRecordTarget(data)) is the data (its strings one blank apart), but for one
+// string that reads as several once enclosed ("a\" \"b"), which no target writes.
 std::string txtRecordData(std::string_view target);
 std::string txtRecordTarget(std::string_view rdata);
 // LOC data with its four sizes in two decimals ("0.00" for a size that is no number).

@@ -212,7 +212,7 @@ TEST_P(RecordTxt, RespellingsPlanNothing) {
 
 // A state and configuration of the earlier build, which took every quote off both ends of a
 // configured text and sent a stored record of several strings as one: the refresh and plan
-// change nothing, but for the text whose final quote was lost, which one update writes.
+// change nothing, but for a text whose own quote at an end was lost, which one update writes.
 TEST_P(RecordTxt, StatesOfTheEarlierBuild) {
   struct Case {
     const char* name;
@@ -243,6 +243,9 @@ TEST_P(RecordTxt, StatesOfTheEarlierBuild) {
        {R"("say \"hi")"},
        {R"(say "hi)"},
        {R"("say \"hi\"")"}},
+      // The same for the quotes it took off a text's start, and for a second enclosing pair.
+      {"a first quote lost", {R"("hi)"}, {R"("hi")"}, {"hi"}, {R"("\"hi")"}},
+      {"two enclosing pairs", {R"(""hi"")"}, {R"("hi")"}, {"hi"}, {R"("\"hi\"")"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
