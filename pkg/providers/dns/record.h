@@ -2,6 +2,7 @@
 // its attributes, the retrying write and the text helpers of record data.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,15 @@ bool diffQuotedDNSRecord(const std::vector<std::string>& oldList,
 std::string txtRecordEscape(std::string_view text);
 // Drops one pair of enclosing double quotes (only when there is one), then undoes the escapes.
 std::string txtRecordUnescape(std::string_view text);
+// The character strings of TXT record data as the platform writes them, each with its quotes
+// and escapes (a backslash takes the next character as it is), blanks between them; none when
+// the text is not such a sequence.
+std::optional<std::vector<std::string_view>> txtCharacterStrings(std::string_view text);
+// The record data of a configured TXT target, and the target a read stores for record data:
+// txtRecordData(txtRecordTarget(data)) is the data (its strings one blank apart), but for one
+// string that reads as several once enclosed ("a\" \"b"), which no target writes.
+std::string txtRecordData(std::string_view target);
+std::string txtRecordTarget(std::string_view rdata);
 // LOC data with its four sizes in two decimals ("0.00" for a size that is no number).
 std::string padCoordinates(std::string_view loc, const korvel::Logger& log);
 

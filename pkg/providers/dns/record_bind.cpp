@@ -160,7 +160,7 @@ base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
       v = quotedUnlessQuoted(v);
     } else if (recordType == "TXT") {
       log.Debugf("Bind TXT Data IN: [%s]", v);
-      v = txtRecordEscape(trimAll(v, "\""));
+      v = txtRecordData(v);
       log.Debugf("Bind TXT Data %s", v);
       log.Debugf("Bind TXT Data OUT: [%s]", v);
     } else if (recordType == "CAA") {
@@ -455,6 +455,60 @@ std::string txtRecordUnescape(std::string_view text) {
     out += quotes[i];
   }
   return out;
+}
+
+std::optional<std::vector<std::string_view>> txtCharacterStrings(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (true) {
+    if (i >= text.size() || text[i] != '"') return std::nullopt;
+    const size_t start = i++;
+    while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+    if (i >= text.size()) return std::nullopt;
+    out.push_back(text.substr(start, ++i - start));
+    if (i == text.size()) return out;
+    if (text[i] != ' ') return std::nullopt;
+    while (i < text.size() && text[i] == ' ') ++i;
+  }
+}
+
+namespace {
+
+// The text as two or more character strings, one blank apart; none when it is not that.
+std::optional<std::string> severalStrings(std::string_view text) {
+  auto strings = txtCharacterStrings(text);
+  if (!strings || strings->size() < 2) return std::nullopt;
+  std::string out;
+  for (const auto& s : *strings) {
+    if (!out.empty()) out += ' ';
+    out += s;
+  }
+  return out;
+}
+
+bool enclosed(std::string_view text) {
+  return text.size() >= 2 && text.front() == '"' && text.back() == '"';
+}
+
+}  // namespace
+
+// A record of several character strings (how long texts such as DKIM keys are kept) goes as
+// those strings; its read-back form lacks only the outer quotes, so both are taken. Any other
+// target is one text, which loses at most one pair of enclosing quotes: a quote at its end is
+// the text's own.
+std::string txtRecordData(std::string_view target) {
+  if (auto several = severalStrings(inQuotes(target))) return *several;
+  if (auto several = severalStrings(target)) return *several;
+  if (enclosed(target)) target = target.substr(1, target.size() - 2);
+  return txtRecordEscape(target);
+}
+
+// The inverse of txtRecordData: the target that is written back as this record data. A text
+// enclosed in quotes of its own keeps them inside one more pair, which the build takes off.
+std::string txtRecordTarget(std::string_view rdata) {
+  if (auto several = severalStrings(rdata)) return several->substr(1, several->size() - 2);
+  std::string text = txtRecordUnescape(rdata);
+  return enclosed(text) ? inQuotes(text) : text;
 }
 
 std::string padCoordinates(std::string_view loc, const korvel::Logger& log) {

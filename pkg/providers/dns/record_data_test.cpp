@@ -44,7 +44,7 @@ base::Result<api::RecordBody> rebuilt(const std::string& type,
   if (type == "TXT") {
     // As the read stores it.
     sdk::schema::AnyList texts;
-    for (const auto& t : rdata) texts.emplace_back(txtRecordUnescape(t));
+    for (const auto& t : rdata) texts.emplace_back(txtRecordTarget(t));
     state["target"] = Any(texts);
   }
   auto [d, err] = sdk::schema::TestResourceDataFromState(*resource, "id", state);
@@ -222,6 +222,120 @@ TEST(RecordTables, LocksAndMnemonics) {
   EXPECT_EQ(certTypeMnemonic("PGP"), 3);
   EXPECT_EQ(certTypeMnemonic("URI"), 253);
   EXPECT_EQ(certTypeMnemonic("pgp"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace providers::dns
+
+namespace providers::dns {
+namespace {
+
+// A configured TXT target, the record data it is written as, and the target a read of that data
+// stores (none: the target itself).
+struct TxtCase {
+  std::string target, data;
+  std::optional<std::string> read = std::nullopt;
+};
+
+const std::vector<TxtCase>& txtCases() {
+  static const std::vector<TxtCase> cases = {
+      {"abc", R"("abc")"},
+      {R"("abc")", R"("abc")", "abc"},
+      {"", R"("")"},
+      {R"("")", R"("")", ""},
+      // Backslashes and quotes are the text's own, at either end too.
+      {R"(abc\)", R"("abc\\")"},
+      {R"(a\"b)", R"("a\\\"b")"},
+      {R"(a "b" \c)", R"("a \"b\" \\c")"},
+      {R"(say "hi")", R"("say \"hi\"")"},
+      {R"("say "hi"")", R"("say \"hi\"")", R"(say "hi")"},
+      {R"("hi)", R"("\"hi")"},
+      {"\"", R"("\"")"},
+      // One pair of enclosing quotes is left out; a second is the text's.
+      {R"(""quoted"")", R"("\"quoted\"")"},
+      // Several character strings, with or without their outer quotes.
+      {R"(part1" "part2)", R"("part1" "part2")"},
+      {R"("part1" "part2")", R"("part1" "part2")", R"(part1" "part2)"},
+      {R"(a\"b" "c\\)", R"("a\"b" "c\\")"},
+      {R"("p=MIIB" "x\"y" "AQAB")", R"("p=MIIB" "x\"y" "AQAB")", R"(p=MIIB" "x\"y" "AQAB)"},
+      {R"(part1"   "part2)", R"("part1" "part2")", R"(part1" "part2)"},
+      // Not a sequence of strings: one text.
+      {R"("part1" "part2)", R"("\"part1\" \"part2")"},
+      {R"("a"b")", R"("a\"b")", R"(a"b)"},
+  };
+  return cases;
+}
+
+TEST(RecordData, TxtTargetsWrittenAndReadBack) {
+  for (const auto& c : txtCases()) {
+    SCOPED_TRACE(c.target);
+    EXPECT_EQ(txtRecordData(c.target), c.data);
+    EXPECT_EQ(txtRecordTarget(c.data), c.read.value_or(c.target));
+    // What a read stores is written back as the same data.
+    EXPECT_EQ(txtRecordData(txtRecordTarget(c.data)), c.data);
+  }
+  struct Strings {
+    std::string text;
+    std::optional<std::vector<std::string_view>> strings;
+  } sequences[] = {
+      {R"("a")", {{R"("a")"}}},
+      {R"("a" "b\"" "\\")", {{R"("a")", R"("b\"")", R"("\\")"}}},
+      {R"("a"  "b")", {{R"("a")", R"("b")"}}},
+      {R"("")", {{R"("")"}}},
+      {"a", std::nullopt},
+      {"", std::nullopt},
+      {R"("a)", std::nullopt},
+      {R"("a\")", std::nullopt},
+      {"\"a\\", std::nullopt},
+      {R"("a""b")", std::nullopt},
+      {R"("a" b)", std::nullopt},
+      {R"("a" )", std::nullopt},
+      {R"( "a")", std::nullopt},
+  };
+  for (const auto& s : sequences) {
+    SCOPED_TRACE(s.text);
+    EXPECT_EQ(txtCharacterStrings(s.text), s.strings);
+  }
+}
+
+// The stored target against the configured one, compared as the record data each is written as.
+TEST(RecordData, TxtTargetsCompareAsTheirData) {
+  auto log = base::log::Discard();
+  struct Case {
+    std::vector<std::string> stored, configured;
+    bool suppressed;
+  } cases[] = {
+      {{R"(abc\)"}, {"abc"}, false},
+      {{"abc"}, {R"(abc\)"}, false},
+      {{R"(a\"b)"}, {R"(a"b)"}, false},
+      {{R"(say "hi)"}, {R"(say "hi")"}, false},
+      {{R"(say "hi")"}, {R"(say "hi")"}, true},
+      {{R"(say "hi")"}, {R"("say "hi"")"}, true},
+      {{"abc"}, {R"("abc")"}, true},
+      {{R"(""quoted"")"}, {"quoted"}, false},
+      {{R"(""quoted"")"}, {R"(""quoted"")"}, true},
+      {{R"(part1" "part2)"}, {R"(part1" "part2)"}, true},
+      {{R"(part1" "part2)"}, {R"("part1" "part2")"}, true},
+      {{R"(part1" "part2)"}, {"part1 part2"}, false},
+      {{R"(part1" "part2)", "other"}, {"other", R"("part1" "part2")"}, true},
+      {{R"(part1" "part2)", "other"}, {R"(part1" "part2)", "changed"}, false},
+      // The platform's own form in the state.
+      {{R"("part1" "part2")"}, {R"(part1" "part2)"}, true},
+      {{R"("abc\\")"}, {R"(abc\)"}, true},
+      {{R"("abc\\")"}, {"abc"}, false},
+      {{R"("abc\\")", "x"}, {"abc", "x"}, false},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const auto* list : {&c.stored, &c.configured}) {
+      trace += trace.empty() ? "[" : "] / [";
+      for (const auto& t : *list) trace += "<" + t + ">";
+    }
+    SCOPED_TRACE(trace + "]");
+    EXPECT_EQ(diffQuotedDNSRecord(c.stored, c.configured, c.stored.front(), c.configured.front(),
+                                  "TXT", log),
+              c.suppressed);
+  }
 }
 
 }  // namespace

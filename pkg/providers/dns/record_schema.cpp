@@ -118,6 +118,32 @@ std::optional<std::string> targetKey(const std::string& recordType, const std::s
   return key;
 }
 
+// TXT records as the record data they are written as: the configured side as the build sends
+// it; the stored side as the read stored it, which the build writes back as the platform's data,
+// or, where every stored element is in the platform's quoted form, as that form.
+bool sameTXTRecords(const std::vector<std::string>& stored,
+                    const std::vector<std::string>& configured) {
+  std::vector<std::string> want, asRead, asHeld;
+  bool held = true;
+  for (const auto& t : configured) want.push_back(txtRecordData(t));
+  for (const auto& t : stored) {
+    asRead.push_back(txtRecordData(t));
+    auto strings = txtCharacterStrings(t);
+    if (!strings) {
+      held = false;
+      continue;
+    }
+    std::string data;
+    for (const auto& one : *strings) {
+      if (!data.empty()) data += ' ';
+      data += one;
+    }
+    asHeld.push_back(std::move(data));
+  }
+  for (auto* list : {&want, &asRead, &asHeld}) std::sort(list->begin(), list->end());
+  return asRead == want || (held && asHeld == want);
+}
+
 }  // namespace
 
 // The framework asks about each element alone and keeps the stored element wherever the answer
@@ -145,6 +171,7 @@ bool diffQuotedDNSRecord(const std::vector<std::string>& oldList,
     };
     return joined(oldList) == joined(newList);
   }
+  if (recordType == "TXT") return sameTXTRecords(oldList, newList);
   std::vector<std::string> keys[2];
   const std::vector<std::string>* lists[] = {&oldList, &newList};
   for (int side = 0; side < 2; ++side) {

@@ -138,6 +138,9 @@ Diagnostics resourceDNSRecordRead(const base::Context& ctx, ResourceData* d, con
   auto [readJSON, rerr] = base::json::Marshal(record.Target);
   if (rerr) return failure("Target marshal failure", rerr);
   op.Log().Debugf("READ record data read JSON %s", readJSON);
+  // The TTL is the record set's, whatever its type: a change made outside Terraform is planned
+  // back.
+  if (auto err = d->Set("ttl", Any(record.TTL))) return storeFailure(err);
 
   api::AttrMap platform = api::ParseRData(id.recordType, record.Target);
   std::vector<std::string> platformList = api::ProcessRdata(record.Target, id.recordType);
@@ -170,7 +173,7 @@ Diagnostics resourceDNSRecordRead(const base::Context& ctx, ResourceData* d, con
       const auto* texts = std::get_if<std::vector<std::string>>(&value);
       if (!texts) return sdk::diag::Errorf("Invalid type conversion");
       std::vector<std::string> unescaped;
-      for (const auto& t : *texts) unescaped.push_back(txtRecordUnescape(t));
+      for (const auto& t : *texts) unescaped.push_back(txtRecordTarget(t));
       if (auto err = d->Set(key, Any(unescaped))) return storeFailure(err);
     }
   } else if (id.recordType == "AAAA") {
