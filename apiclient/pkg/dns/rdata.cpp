@@ -1,6 +1,7 @@
 // The reading side of record data: normalised texts and the record resource's attributes of a
-// record set. Every field is read by position with a bound check: data with fewer fields than a
-// type reads gives the empty text or 0 in the missing places, never an out-of-range read.
+// record set. Every field is read by position (HINFO's by character string) with a bound check:
+// data with fewer fields than a type reads gives the empty text or 0 in the missing places, never
+// an out-of-range read.
 #include <arpa/inet.h>
 
 #include <algorithm>
