@@ -152,7 +152,12 @@ std::optional<std::array<uint8_t, 16>> ParseIP(std::string_view text);
 // Eight groups of four lower-case hexadecimal digits; a 4-byte address is taken in its
 // IPv4-mapped form, and any other length than 4 or 16 gives the empty text.
 std::string FullIPv6(std::span<const uint8_t> ip);
-// The altitude, size and precisions of LOC data with two decimals; "" for fewer than 12 fields.
+// The twelve fields of LOC data: its first twelve, or those of a shorter form that RFC 1876
+// allows with the defaults that form leaves out (minutes and seconds 0, size 1m, precisions
+// 10000m and 10m); none when the text is no location.
+std::optional<std::vector<std::string>> LocationFields(std::string_view loc);
+// LOC data in its twelve fields, altitude, size and precisions with two decimals; a text that is
+// no location is kept as it stands.
 std::string PadCoordinates(std::string_view loc);
 // The number text without its "m"s with two decimals, or "FAIL".
 std::string padvalue(std::string_view value);

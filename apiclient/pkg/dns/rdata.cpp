@@ -1,8 +1,11 @@
 // The reading side of record data: normalised texts and the record resource's attributes of a
-// record set. Every field is read by position with a bound check: data with fewer fields than a
-// type reads gives the empty text or 0 in the missing places, never an out-of-range read.
+// record set. Every field is read by position (HINFO's by character string) with a bound check:
+// data with fewer fields than a type reads gives the empty text or 0 in the missing places, never
+// an out-of-range read.
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -90,7 +93,7 @@ constexpr PositionalType kPositionalTypes[] = {
        {"iterations", 3, I},
        {"salt", 4, T},
        {"next_hashed_owner_name", 5, T},
-       {"type_bitmaps", 6, T}}}},
+       {"type_bitmaps", 6, R}}}},
     {"NSEC3PARAM", {{{"algorithm", 1, I}, {"flags", 2, I}, {"iterations", 3, I}, {"salt", 4, T}}}},
     {"SOA",
      {{{"name_server", 1, T},
@@ -100,8 +103,8 @@ constexpr PositionalType kPositionalTypes[] = {
        {"retry", 5, I},
        {"expiry", 6, I},
        {"nxdomain_ttl", 7, I}}}},
-    {"TLSA", {{{"usage", 1, I}, {"selector", 2, I}, {"match_type", 3, I}, {"certificate", 4, T}}}},
-    {"SSHFP", {{{"algorithm", 1, I}, {"fingerprint_type", 2, I}, {"fingerprint", 3, T}}}},
+    {"TLSA", {{{"usage", 1, I}, {"selector", 2, I}, {"match_type", 3, I}, {"certificate", 4, R}}}},
+    {"SSHFP", {{{"algorithm", 1, I}, {"fingerprint_type", 2, I}, {"fingerprint", 3, R}}}},
     {"NAPTR",
      {{{"order", 1, I},
        {"preference", 2, I},
@@ -109,7 +112,6 @@ constexpr PositionalType kPositionalTypes[] = {
        {"service", 4, T},
        {"regexp", 5, T},
        {"replacement", 6, T}}}},
-    {"HINFO", {{{"hardware", 1, T}, {"software", 2, T}}}},
     {"RP", {{{"mailbox", 1, T}, {"txt", 2, T}}}},
     {"KORVELTLC", {{{"answer_type", 1, T}, {"dns_name", 2, T}}}},
 };
@@ -132,7 +134,95 @@ void readPositional(const PositionalType& row, std::string_view text, AttrMap& o
   }
 }
 
+// The DNSSEC algorithm mnemonics, which CERT data may carry in place of the number.
+struct AlgorithmMnemonic {
+  const char* name;
+  int64_t number;
+};
+constexpr AlgorithmMnemonic kAlgorithmMnemonics[] = {
+    {"RSAMD5", 1},
+    {"DH", 2},
+    {"DSA", 3},
+    {"RSASHA1", 5},
+    {"DSA-NSEC3-SHA1", 6},
+    {"RSASHA1-NSEC3-SHA1", 7},
+    {"RSASHA256", 8},
+    {"RSASHA512", 10},
+    {"ECC-GOST", 12},
+    {"ECDSAP256SHA256", 13},
+    {"ECDSAP384SHA384", 14},
+    {"ED25519", 15},
+    {"ED448", 16},
+    {"INDIRECT", 252},
+    {"PRIVATEDNS", 253},
+    {"PRIVATEOID", 254},
+};
+
+bool equalFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<int64_t> algorithmNumber(std::string_view field) {
+  if (auto n = rdataInteger(field)) return n;
+  for (const auto& m : kAlgorithmMnemonics) {
+    if (equalFold(field, m.name)) return m.number;
+  }
+  return std::nullopt;
+}
+
+// One character string at `pos` as written: a quoted one to its closing quote (escapes kept),
+// else up to the next blank; `pos` ends past it.
+std::string_view characterString(std::string_view s, size_t& pos) {
+  const size_t start = pos;
+  if (pos < s.size() && s[pos] == '"') {
+    for (++pos; pos < s.size() && s[pos] != '"'; ++pos) {
+      if (s[pos] == '\\') ++pos;
+    }
+    pos = std::min(pos + 1, s.size());
+  } else {
+    pos = std::min(s.find(' ', pos), s.size());
+  }
+  return s.substr(start, pos - start);
+}
+
+bool hemisphere(std::string_view field, char a, char b) {
+  return field.size() == 1 && (std::toupper(static_cast<unsigned char>(field[0])) == a ||
+                               std::toupper(static_cast<unsigned char>(field[0])) == b);
+}
+
 }  // namespace
+
+std::optional<std::vector<std::string>> LocationFields(std::string_view loc) {
+  auto fields = splitBlanks(loc);
+  if (fields.size() >= 12) return std::vector<std::string>(fields.begin(), fields.begin() + 12);
+  for (auto f : fields) {
+    if (f.empty()) return std::nullopt;
+  }
+  std::vector<std::string> out;
+  size_t at = 0;
+  // Degrees, then minutes and seconds when written, then the hemisphere.
+  for (auto [a, b] : {std::pair{'N', 'S'}, std::pair{'E', 'W'}}) {
+    size_t h = at + 1;
+    while (h < fields.size() && h <= at + 3 && !hemisphere(fields[h], a, b)) ++h;
+    if (h >= fields.size() || h > at + 3) return std::nullopt;
+    for (size_t i = at; i < at + 3; ++i) out.emplace_back(i < h ? fields[i] : "0");
+    out.emplace_back(fields[h]);
+    at = h + 1;
+  }
+  // The altitude, then size and precisions when written.
+  const size_t sizes = fields.size() - at;
+  if (sizes < 1 || sizes > 4) return std::nullopt;
+  const char* defaults[] = {"", "1m", "10000m", "10m"};
+  for (size_t i = 0; i < 4; ++i) out.emplace_back(i < sizes ? fields[at + i] : defaults[i]);
+  return out;
+}
 
 std::optional<std::array<uint8_t, 16>> ParseIP(std::string_view text) {
   // inet_pton needs a terminated text; an embedded NUL makes it no address.
@@ -187,16 +277,17 @@ std::string padvalue(std::string_view value) {
 }
 
 std::string PadCoordinates(std::string_view loc) {
-  auto fields = splitBlanks(loc);
-  if (fields.size() < 12) return "";
+  auto fields = LocationFields(loc);
+  // Data that is no location stays as the platform wrote it.
+  if (!fields) return std::string(loc);
   std::string out;
   for (size_t i = 0; i < 8; ++i) {
-    out += fields[i];
+    out += (*fields)[i];
     out += ' ';
   }
   for (size_t i = 8; i < 12; ++i) {
     if (i > 8) out += ' ';
-    out += padvalue(fields[i]);
+    out += padvalue((*fields)[i]);
     out += 'm';
   }
   return out;
@@ -246,8 +337,15 @@ AttrMap ParseRData(std::string_view recordType, const std::vector<std::string>& 
       out["type_mnemonic"] = std::string(rdataField(fields, 1));
     }
     out["keytag"] = rdataInteger(rdataField(fields, 2)).value_or(0);
-    out["algorithm"] = rdataInteger(rdataField(fields, 3)).value_or(0);
-    out["certificate"] = std::string(rdataField(fields, 4));
+    out["algorithm"] = algorithmNumber(rdataField(fields, 3)).value_or(0);
+    out["certificate"] = joinFrom(fields, 4);
+  } else if (recordType == "HINFO") {
+    // Two character strings, each of which may hold blanks inside its quotes.
+    std::string_view text = first;
+    size_t pos = 0;
+    out["hardware"] = std::string(characterString(text, pos));
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    out["software"] = std::string(text.substr(pos));
   } else if (recordType == "SVCB" || recordType == "HTTPS") {
     size_t one = first.find(' ');
     if (one != std::string::npos) {

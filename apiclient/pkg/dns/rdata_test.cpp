@@ -63,7 +63,7 @@ TEST(ParseRData, EveryType) {
       {"NSEC3",
        {"1 1 12 aabbccdd 2vptu5timamqttgl4luu9kg21e0aor3s A RRSIG NS"},
        R"(algorithm=1 flags=1 iterations=12 next_hashed_owner_name=)"
-       R"("2vptu5timamqttgl4luu9kg21e0aor3s" salt="aabbccdd" target=[] type_bitmaps="A")"},
+       R"("2vptu5timamqttgl4luu9kg21e0aor3s" salt="aabbccdd" target=[] type_bitmaps="A RRSIG NS")"},
       {"NSEC3PARAM",
        {"1 0 12 aabbccdd"},
        R"(algorithm=1 flags=0 iterations=12 salt="aabbccdd" target=[])"},
@@ -109,7 +109,11 @@ TEST(ParseRData, EveryType) {
 TEST(ParseRData, MalformedDataGivesZeroValues) {
   const RdataCase cases[] = {
       {"AAAA", {"not an address", "1.2.3", ""}, R"(target=["not an address" "1.2.3" ""])"},
-      {"LOC", {"52 22 23.000 N 4 53 32.000 E -2m 0m 10000m"}, R"(target=[""])"},
+      // Eleven fields are the shorter form without the vertical precision.
+      {"LOC",
+       {"52 22 23.000 N 4 53 32.000 E -2m 0m 10000m"},
+       R"(target=["52 22 23.000 N 4 53 32.000 E -2.00m 0.00m 10000.00m 10.00m"])"},
+      {"LOC", {"52 N 4 53"}, R"(target=["52 N 4 53"])"},
       {"LOC",
        {"52 22 23.000 N 4 53 32.000 E abcm 0m 1e99m 10m"},
        R"(target=["52 22 23.000 N 4 53 32.000 E FAILm 0.00m FAILm 10.00m"])"},
@@ -150,6 +154,70 @@ TEST(ParseRData, MalformedDataGivesZeroValues) {
   }
 }
 
+// Data as DNS tools print it: fields with blanks inside, mnemonics, the shorter LOC forms. Each
+// field is read whole, so that writing the attributes back gives the same data.
+TEST(ParseRData, FieldsKeptWhole) {
+  const RdataCase cases[] = {
+      {"SSHFP",
+       {"4 2 4b9ee8ee9a8de4ba8c2c4e7e 0bbd7e13d52b0e42"},
+       R"(algorithm=4 fingerprint="4b9ee8ee9a8de4ba8c2c4e7e 0bbd7e13d52b0e42" )"
+       R"(fingerprint_type=2 target=[])"},
+      {"TLSA",
+       {"3 1 1 0c72ac70b745ac19998811b1 31d662c9ac69dbdbe7cb23e5 b514b566"},
+       R"(certificate="0c72ac70b745ac19998811b1 31d662c9ac69dbdbe7cb23e5 b514b566" )"
+       R"(match_type=1 selector=1 target=[] usage=3)"},
+      {"CERT",
+       {"PKIX 12345 RSASHA256 MIIBIjANBgkq hkiG9w0BAQEF AAOCAQ8A"},
+       R"(algorithm=8 certificate="MIIBIjANBgkq hkiG9w0BAQEF AAOCAQ8A" keytag=12345 target=[] )"
+       R"(type_mnemonic="PKIX")"},
+      {"CERT",
+       {"1 7 ECDSAP256SHA256 abc"},
+       R"(algorithm=13 certificate="abc" keytag=7 target=[] type_value=1)"},
+      {"CERT",
+       {"1 7 ed448 abc"},
+       R"(algorithm=16 certificate="abc" keytag=7 target=[] type_value=1)"},
+      {"CERT",
+       {"1 7 PRIVATEOID abc"},
+       R"(algorithm=254 certificate="abc" keytag=7 target=[] type_value=1)"},
+      {"CERT",
+       {"1 7 NOSUCH abc"},
+       R"(algorithm=0 certificate="abc" keytag=7 target=[] type_value=1)"},
+      {"NSEC3",
+       {"1 1 12 AABBCCDD 2VPTU5TIMAMQTTGL4LUU9KG21E0AOR3S A RRSIG"},
+       R"(algorithm=1 flags=1 iterations=12 next_hashed_owner_name=)"
+       R"("2VPTU5TIMAMQTTGL4LUU9KG21E0AOR3S" salt="AABBCCDD" target=[] type_bitmaps="A RRSIG")"},
+      {"HINFO",
+       {R"("PC Intel" "Linux 6.1")"},
+       R"(hardware="\"PC Intel\"" software="\"Linux 6.1\"" target=[])"},
+      {"HINFO",
+       {R"("say \"x y\"" LINUX)"},
+       R"(hardware="\"say \\\"x y\\\"\"" software="LINUX" target=[])"},
+      {"HINFO", {R"(INTEL "Linux 6.1")"}, R"(hardware="INTEL" software="\"Linux 6.1\"" target=[])"},
+      {"HINFO", {R"("unclosed x)"}, R"(hardware="\"unclosed x" software="" target=[])"},
+      {"LOC",
+       {"42 21 54 N 71 6 18 W -24m 30m"},
+       R"(target=["42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m"])"},
+      {"LOC",
+       {"52 22 23 N 4 53 32 E -2m 1m 10000m 10m"},
+       R"(target=["52 22 23 N 4 53 32 E -2.00m 1.00m 10000.00m 10.00m"])"},
+      {"LOC", {"42 N 71 W 0"}, R"(target=["42 0 0 N 71 0 0 W 0.00m 1.00m 10000.00m 10.00m"])"},
+      {"LOC",
+       {"42 21 s 71 6 e 10m 2m 3m"},
+       R"(target=["42 21 0 s 71 6 0 e 10.00m 2.00m 3.00m 10.00m"])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.rdata.front());
+    EXPECT_EQ(show(ParseRData(c.type, c.rdata)), c.want);
+  }
+  // No location: a hemisphere missing or out of place, no altitude, too many sizes, empty fields.
+  for (const char* text : {"42 21 54 71 6 18 W 0m", "42 21 54 17 N 71 W 0m", "42 N 71 W",
+                           "42 N 71 W 1 2 3 4 5", "42  N 71 W 1", "", "N 71 W 1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(LocationFields(text).has_value());
+    EXPECT_EQ(PadCoordinates(text), text);
+  }
+}
+
 TEST(RecordData, AddressesAndCoordinates) {
   auto ip = ParseIP("192.0.2.1");
   ASSERT_TRUE(ip.has_value());
@@ -168,7 +236,8 @@ TEST(RecordData, AddressesAndCoordinates) {
   EXPECT_EQ(padvalue("1.005"), "1.00") << "single precision";
   EXPECT_EQ(PadCoordinates("1 2 3 N 4 5 6 E 7 8 9 10 11 12"),
             "1 2 3 N 4 5 6 E 7.00m 8.00m 9.00m 10.00m");
-  EXPECT_EQ(PadCoordinates("1 2 3 N 4 5 6 E 7 8 9"), "");
+  EXPECT_EQ(PadCoordinates("1 2 3 N 4 5 6 E 7 8 9"), "1 2 3 N 4 5 6 E 7.00m 8.00m 9.00m 10.00m");
+  EXPECT_EQ(PadCoordinates("no location"), "no location");
   EXPECT_EQ(PadCoordinates("1  3 N 4 5 6 E 7 8 9 10"), "1  3 N 4 5 6 E 7.00m 8.00m 9.00m 10.00m");
   EXPECT_EQ(ProcessRdata({"a", "b"}, "TXT"), (std::vector<std::string>{"a", "b"}));
 }

@@ -53,6 +53,9 @@ std::string txtRecordTarget(std::string_view rdata);
 // LOC data with its four sizes in two decimals ("0.00" for a size that is no number).
 std::string padCoordinates(std::string_view loc, const korvel::Logger& log);
 
+// The attributes the type's record data is built from, `target` first.
+std::vector<std::string> recordDataAttributes(std::string_view recordType);
+
 // The record hash: SHA-1 of the texts joined with one blank.
 std::string recordHash(const std::vector<std::string>& texts);
 

@@ -178,9 +178,17 @@ base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
   return {std::move(out), nullptr};
 }
 
+// One character string: a value with blanks inside is quoted (escapes added), else it would be
+// cut into more strings than HINFO has.
 std::string hinfoValue(const std::string& v) {
   if (v.size() >= 2 && v[0] == '\\' && v[1] == '"') return inQuotes(trimAll(v, "\\\""));
-  return v;
+  if (v.find(' ') == std::string::npos || (!v.empty() && v.front() == '"')) return v;
+  std::string escaped;
+  for (char c : v) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return inQuotes(escaped);
 }
 
 base::Result<std::vector<std::string>> textsOf(const AnyList& targets) {
@@ -376,7 +384,8 @@ base::Result<api::RecordBody> newRecordCreate(const base::Context& ctx,
   } else if (t == "SVCB" || t == "HTTPS") {
     int64_t priority = a.num("svc_priority");
     std::string target = a.text("target_name"), params = a.text("svc_params");
-    one = base::Sprintf("%d %s %s", priority, target, params);
+    one = base::Sprintf("%d %s", priority, target);
+    if (!params.empty()) one += " " + params;
   } else if (t == "RRSIG") {
     std::string expiration = a.text("expiration"), inception = a.text("inception");
     int64_t originalTTL = a.num("original_ttl"), alg = a.num("algorithm"), labels = a.num("labels"),
@@ -512,16 +521,50 @@ std::string txtRecordTarget(std::string_view rdata) {
 }
 
 std::string padCoordinates(std::string_view loc, const korvel::Logger& log) {
-  auto fields = splitOnBlanks(loc);
-  if (fields.size() < 12) {
+  // A shorter form is the same location with its defaults; what is no location goes as written,
+  // for the platform to judge, never as an empty text that would wipe the record.
+  auto fields = api::LocationFields(loc);
+  if (!fields) {
     log.Debug("coordinates string is too short");
-    return "";
+    return std::string(loc);
   }
   std::string out;
-  for (size_t i = 0; i < 8; ++i) out += fields[i] + " ";
+  for (size_t i = 0; i < 8; ++i) out += (*fields)[i] + " ";
   for (size_t i = 8; i < 12; ++i) {
     if (i > 8) out += ' ';
-    out += padSize(fields[i], log) + "m";
+    out += padSize((*fields)[i], log) + "m";
+  }
+  return out;
+}
+
+std::vector<std::string> recordDataAttributes(std::string_view recordType) {
+  static const std::map<std::string_view, std::vector<std::string>> byType = {
+      {"SRV", {"priority", "weight", "port"}},
+      {"AFSDB", {"subtype"}},
+      {"MX", {"priority", "priority_increment"}},
+      {"DS", {"digest_type", "keytag", "algorithm", "digest"}},
+      {"DNSKEY", {"flags", "protocol", "algorithm", "key"}},
+      {"RP", {"mailbox", "txt"}},
+      {"SOA",
+       {"name_server", "email_address", "serial", "refresh", "retry", "expiry", "nxdomain_ttl"}},
+      {"CERT", {"type_mnemonic", "type_value", "keytag", "algorithm", "certificate"}},
+      {"TLSA", {"usage", "selector", "match_type", "certificate"}},
+      {"SVCB", {"svc_priority", "target_name", "svc_params"}},
+      {"HTTPS", {"svc_priority", "target_name", "svc_params"}},
+      {"RRSIG",
+       {"expiration", "inception", "original_ttl", "algorithm", "labels", "keytag", "signature",
+        "signer", "type_covered"}},
+      {"SSHFP", {"algorithm", "fingerprint_type", "fingerprint"}},
+      {"NAPTR", {"flagsnaptr", "order", "preference", "regexp", "replacement", "service"}},
+      {"NSEC3",
+       {"flags", "algorithm", "iterations", "next_hashed_owner_name", "salt", "type_bitmaps"}},
+      {"NSEC3PARAM", {"flags", "algorithm", "iterations", "salt"}},
+      {"HINFO", {"hardware", "software"}},
+      {"KORVELTLC", {"dns_name", "answer_type"}},
+  };
+  std::vector<std::string> out = {"target"};
+  if (auto it = byType.find(recordType); it != byType.end()) {
+    out.insert(out.end(), it->second.begin(), it->second.end());
   }
   return out;
 }

@@ -86,8 +86,19 @@ TEST(RecordData, EveryTypeParsedAndWrittenBack) {
       {"CERT", {"1 2 3 abc"}, {}},
       {"TLSA", {"3 1 1 abcdef"}, {}},
       {"SVCB", {"1 svc.ex.com. alpn=h2 port=8443"}, {}},
-      // Without parameters the builder leaves its trailing blank.
-      {"HTTPS", {"0 alias.ex.com."}, {"0 alias.ex.com. "}},
+      {"HTTPS", {"0 alias.ex.com."}, {}},
+      {"SVCB", {"0 alias.ex.com."}, {}},
+      // Fields with blanks inside, as DNS tools print them, and the shorter forms.
+      {"SSHFP", {"4 2 4b9ee8ee9a8de4ba8c2c4e7e 0bbd7e13d52b0e42"}, {}},
+      {"TLSA", {"3 1 1 0c72ac70b745ac19998811b1 31d662c9ac69dbdbe7cb23e5 b514b566"}, {}},
+      {"CERT", {"1 12345 8 MIIBIjANBgkq hkiG9w0BAQEF"}, {}},
+      {"CERT", {"PKIX 12345 RSASHA256 MIIBIjANBgkq"}, {"PKIX 12345 8 MIIBIjANBgkq"}},
+      {"NSEC3", {"1 1 12 AABBCCDD 2VPTU5TIMAMQTTGL4LUU9KG21E0AOR3S A RRSIG"}, {}},
+      {"HINFO", {R"("PC Intel" "Linux 6.1")"}, {}},
+      {"HINFO", {R"(INTEL "Linux 6.1")"}, {}},
+      {"LOC",
+       {"42 21 54 N 71 6 18 W -24m 30m"},
+       {"42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.rdata.front());
@@ -123,11 +134,42 @@ TEST(RecordData, MalformedTargetsAreRefused) {
     auto [body, berr] = bindRecord(base::Background(), meta, d.get(), base::log::Discard());
     EXPECT_EQ(base::Text(berr), c.error);
   }
-  // LOC data too short to pad is written empty; a size that is no number as 0.00.
+  // LOC data in a shorter form is written in full, data that is no location as it stands; a
+  // size that is no number as 0.00.
   auto log = base::log::Discard();
-  EXPECT_EQ(padCoordinates("52 22 23.000 N 4 53 32.000 E -2m 0m 10000m", log), "");
+  EXPECT_EQ(padCoordinates("52 22 23.000 N 4 53 32.000 E -2m 0m 10000m", log),
+            "52 22 23.000 N 4 53 32.000 E -2.00m 0.00m 10000.00m 10.00m");
+  EXPECT_EQ(padCoordinates("42 21 54 N 71 6 18 W -24m 30m", log),
+            "42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m");
+  EXPECT_EQ(padCoordinates("52 22 23.000 N", log), "52 22 23.000 N");
   EXPECT_EQ(padCoordinates("52 22 23.000 N 4 53 32.000 E -2m abcm 10000m 10m", log),
             "52 22 23.000 N 4 53 32.000 E -2.00m 0.00m 10000.00m 10.00m");
+}
+
+// An HINFO value is one character string: one with blanks inside goes in quotes, whatever the
+// user wrote it as.
+TEST(RecordData, HinfoValuesWithBlanksAreOneString) {
+  static const auto resource = resourceDNSv2Record();
+  struct Case {
+    std::string hardware, software, sent;
+  } cases[] = {
+      {"PC Intel", "Linux 6.6", R"("PC Intel" "Linux 6.6")"},
+      {R"("PC Intel")", "Linux 6.6", R"("PC Intel" "Linux 6.6")"},
+      {R"(\"PC Intel\")", R"(say "x" y)", R"("PC Intel" "say \"x\" y")"},
+      {"INTEL", "LINUX", "INTEL LINUX"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hardware + " / " + c.software);
+    AnyMap state{{"zone", Any("ex.com")},       {"name", Any("n.ex.com")},
+                 {"recordtype", Any("HINFO")},  {"ttl", Any(int64_t{300})},
+                 {"hardware", Any(c.hardware)}, {"software", Any(c.software)}};
+    auto [d, err] = sdk::schema::TestResourceDataFromState(*resource, "id", state);
+    ASSERT_EQ(err, nullptr);
+    noMeta meta;
+    auto [body, berr] = bindRecord(base::Background(), meta, d.get(), base::log::Discard());
+    ASSERT_EQ(berr, nullptr) << base::Text(berr);
+    EXPECT_EQ(body.Target, std::vector<std::string>{c.sent});
+  }
 }
 
 TEST(RecordData, TxtEscapes) {
@@ -206,6 +248,25 @@ TEST(RecordData, SpellingsThatCountAsEqual) {
       {"NS", {"ns1.", "ns2."}, {"ns2", "ns1"}, "ns1.", "ns2", true},
       {"NS", {"ns1.", "ns2."}, {"ns9", "ns1"}, "ns2.", "ns1", false},
       {"SRV", {"a.", "b."}, {"b", "a."}, "a.", "b", true},
+      // LOC: the platform's two decimals and a shorter form's defaults are the same location.
+      {"LOC",
+       {"42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m"},
+       {"42 21 54 N 71 6 18 W -24m 30m"},
+       "42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m",
+       "42 21 54 N 71 6 18 W -24m 30m",
+       true},
+      {"LOC",
+       {"52 22 23 N 4 53 32 E -2.00m 1.00m 10000.00m 10.00m"},
+       {"52 22 23 N 4 53 32 E -2m 1m 10000m 10m"},
+       "52 22 23 N 4 53 32 E -2.00m 1.00m 10000.00m 10.00m",
+       "52 22 23 N 4 53 32 E -2m 1m 10000m 10m",
+       true},
+      {"LOC",
+       {"42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m"},
+       {"42 21 54 N 71 6 18 W -25m 30m"},
+       "42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m",
+       "42 21 54 N 71 6 18 W -25m 30m",
+       false},
       // MX compares the whole lists in order, as before.
       {"MX", {"10 mx1.", "20 mx2."}, {"20 mx2", "10 mx1"}, "10 mx1.", "20 mx2", false},
   };

@@ -101,6 +101,9 @@ std::optional<std::string> targetKey(const std::string& recordType, const std::s
     if (full.empty()) return std::nullopt;
     return full;
   }
+  // LOC data in a shorter form or without the decimals the platform writes is the same
+  // location.
+  if (recordType == "LOC") return api::PadCoordinates(stored ? base : trimEnds(base, "\""));
   std::string key;
   if (recordType == "CAA") {
     key = withoutQuotes(base);

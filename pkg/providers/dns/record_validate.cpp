@@ -119,9 +119,10 @@ base::error checkServiceRecord(ResourceData* d, const std::string& t) {
   return nullptr;
 }
 
-// A DNSKEY algorithm the check accepts: the numbers 1 to 8 and 10 (8 passes).
+// A DNSKEY algorithm the check accepts: the numbers 1 to 8 and 10, and the elliptic-curve ones
+// zones are signed with today (13 to 16: ECDSA P-256 and P-384, Ed25519, Ed448).
 bool dnskeyAlgorithm(int64_t a) {
-  return (a >= 1 && a <= 8) || a == 10;
+  return (a >= 1 && a <= 8) || a == 10 || (a >= 13 && a <= 16);
 }
 
 base::error typeCheck(ResourceData* d, const std::string& t) {

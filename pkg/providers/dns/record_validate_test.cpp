@@ -146,5 +146,23 @@ TEST(ValidateRecord, PerType) {
   }
 }
 
+// The algorithms a DNSKEY may carry: the older RSA and DSA ones and the elliptic-curve ones zones
+// are signed with today (ECDSA P-256 and P-384, Ed25519, Ed448); unassigned and retired numbers
+// are refused.
+TEST(ValidateRecord, DnskeyAlgorithms) {
+  auto dnskey = [](int64_t alg) {
+    return checked(
+        "DNSKEY",
+        {{"flags", num(257)}, {"protocol", num(3)}, {"algorithm", num(alg)}, {"key", Any("k")}});
+  };
+  for (int64_t alg : {1, 5, 7, 8, 10, 13, 14, 15, 16}) {
+    EXPECT_EQ(dnskey(alg), "") << alg;
+  }
+  for (int64_t alg : {9, 11, 12, 17, 253}) {
+    EXPECT_EQ(dnskey(alg), "configuration argument algorithm must not be " + std::to_string(alg) +
+                               " for DNSKEY");
+  }
+}
+
 }  // namespace
 }  // namespace providers::dns

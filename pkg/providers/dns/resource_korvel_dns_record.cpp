@@ -312,7 +312,7 @@ Diagnostics resourceDNSRecordUpdate(const base::Context& ctx, ResourceData* d, c
   }
   auto [body, berr] = bindRecord(op.Ctx(), op.Meta(), d, op.Log());
   if (berr) return failure("Recordset update bind failure", berr);
-  const std::string hash = recordHash(body.Target);
+  std::string hash = recordHash(body.Target);
   op.Log().Debugf("UPDATE SHA sum for recordupdate [%s]", hash);
   op.Log().Debugf("UPDATE Searching for records [%s]", id.zone);
   auto [found, gerr] = op.API().GetRecord(op.Ctx(), id.zone, id.host, id.recordType);
@@ -325,6 +325,14 @@ Diagnostics resourceDNSRecordUpdate(const base::Context& ctx, ResourceData* d, c
       .WithField("length", static_cast<int64_t>(platform.size()))
       .Debug("UPDATE Searching for records");
   if (platform.empty()) return resourceDNSRecordRead(ctx, d, m);
+  // Record data the plan leaves as it was goes back as the platform holds it: rebuilt from the
+  // attributes it would be respelt, or cut where one set of attributes cannot hold it (SRV
+  // records of different numbers). The SOA's serial must move forward, and MX is merged.
+  if (id.recordType != "SOA" && id.recordType != "MX" &&
+      !d->HasChanges(recordDataAttributes(id.recordType))) {
+    body.Target = found.Target;
+    hash = recordHash(body.Target);
+  }
   op.Log().Debugf("UPDATE SHA sum from recordread [%s]", recordHash(platform));
   op.Log().Debug("UPDATE Updating record");
   if (auto err = executeRecordFunction(op.Ctx(), op.Meta(), "UPDATE", d, "Update", body, id.zone,
