@@ -102,9 +102,10 @@ const LoadedCurl& loadCurl() {
 constexpr std::chrono::milliseconds kContextPoll(20);
 // Idle connections kept per process (one handle each).
 constexpr size_t kMaxIdle = 96;
-// A write goes on a kept-alive connection only if that connection was used this recently:
-// well inside the keep-alive time servers keep (5 s and more), so the server has not begun to
-// close it and the write is not lost unanswered for want of a handshake.
+// A write goes on a kept-alive connection only if that connection was used this recently,
+// well inside the keep-alive time servers keep (5 s and more): a server closing an idle
+// connection just as the write goes out would lose the write unanswered, and it is never sent
+// twice. An older connection costs the write a new connection's handshakes instead.
 constexpr std::chrono::milliseconds kKeptWriteWindow(1000);
 
 // Reason phrases for answers whose status line has none (HTTP/2).
@@ -206,12 +207,13 @@ bool idempotent(std::string_view method) {
   return method.empty() || method == "GET" || method == "HEAD" || method == "OPTIONS";
 }
 
-// Which kept connections a request may take: scheme, host and port.
-std::string originOf(const URL& url) {
+// Which kept connections a request may take: scheme, host and port, and the trust settings
+// (libcurl reuses a connection only for the same ones).
+std::string originOf(const URL& url, const TransportOptions& options) {
   std::string origin = url.Scheme + "://" + url.Host;
   std::transform(origin.begin(), origin.end(), origin.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return origin;
+  return origin + " " + options.ca_file;
 }
 
 size_t onBody(char* data, size_t size, size_t n, void* user) {
@@ -436,7 +438,7 @@ base::Result<std::shared_ptr<Response>> HTTPClient::roundTrip(const Request& req
     return {nullptr, urlError(req, base::New("out of memory"))};
   }
 
-  const std::string origin = originOf(req.URL);
+  const std::string origin = originOf(req.URL, options);
   Conn* conn = acquire();
   if (conn != nullptr && (fresh || (!idempotent(method) && !keepForWrite(conn, origin)))) {
     // A new connection by closing the handle's, never by CURLOPT_FRESH_CONNECT, which would
