@@ -102,6 +102,11 @@ const LoadedCurl& loadCurl() {
 constexpr std::chrono::milliseconds kContextPoll(20);
 // Idle connections kept per process (one handle each).
 constexpr size_t kMaxIdle = 96;
+// A write goes on a kept-alive connection only if that connection was used this recently,
+// well inside the keep-alive time servers keep (5 s and more): a server closing an idle
+// connection just as the write goes out would lose the write unanswered, and it is never sent
+// twice. An older connection costs the write a new connection's handshakes instead.
+constexpr std::chrono::milliseconds kKeptWriteWindow(1000);
 
 // Reason phrases for answers whose status line has none (HTTP/2).
 std::string reasonPhrase(int code) {
@@ -186,7 +191,8 @@ struct Exchange {
 
 // libcurl re-sends a request, unchanged, when a reused connection dies before any answer:
 // the same signature and nonce would reach the platform twice. The second send is refused
-// here, and the caller decides.
+// here, and the caller decides. A kept connection that libcurl finds closed before sending is
+// dropped before this is called, so a request that never went out counts no send.
 int onPrereq(void* user, char*, char*, int, int) {
   auto* ex = static_cast<Exchange*>(user);
   if (++ex->sends > 1) {
@@ -199,6 +205,15 @@ int onPrereq(void* user, char*, char*, int, int) {
 // Requests that change nothing on the platform; only these are ever sent a second time.
 bool idempotent(std::string_view method) {
   return method.empty() || method == "GET" || method == "HEAD" || method == "OPTIONS";
+}
+
+// Which kept connections a request may take: scheme, host and port, and the trust settings
+// (libcurl reuses a connection only for the same ones).
+std::string originOf(const URL& url, const TransportOptions& options) {
+  std::string origin = url.Scheme + "://" + url.Host;
+  std::transform(origin.begin(), origin.end(), origin.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return origin + " " + options.ca_file;
 }
 
 size_t onBody(char* data, size_t size, size_t n, void* user) {
@@ -246,9 +261,14 @@ size_t onHeader(char* data, size_t size, size_t n, void* user) {
 
 }  // namespace
 
+// One handle and the connections its multi handle keeps. Only the exchange that holds it
+// uses those connections, and it never opens a second one to an origin it holds one to, so
+// the connection an exchange to `origin` would take was last used at `used`.
 struct HTTPClient::Conn {
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
+  std::string origin;  // of the last exchange
+  std::chrono::steady_clock::time_point used;
 };
 
 struct HTTPClient::Shared {
@@ -271,7 +291,12 @@ void unlockShare(CURL*, curl_lock_data data, void* user) {
 
 }  // namespace
 
-HTTPClient::HTTPClient() : shared_(std::make_unique<Shared>()) {}
+HTTPClient::HTTPClient()
+    : kept_write_window_ms_(kKeptWriteWindow.count()), shared_(std::make_unique<Shared>()) {}
+
+std::chrono::milliseconds HTTPClient::SetTestKeptWriteWindow(std::chrono::milliseconds window) {
+  return std::chrono::milliseconds(kept_write_window_ms_.exchange(window.count()));
+}
 
 HTTPClient::~HTTPClient() {
   CloseIdleConnections();
@@ -336,6 +361,23 @@ void HTTPClient::destroy(Conn* conn) {
   delete conn;
 }
 
+// A write must not meet a connection that the server may be closing: past the window the
+// handle's connections are closed and the write opens its own.
+bool HTTPClient::keepForWrite(Conn* conn, const std::string& origin) {
+  if (conn->origin != origin) return false;
+  auto idle = std::chrono::steady_clock::now() - conn->used;
+  return idle <= std::chrono::milliseconds(kept_write_window_ms_.load());
+}
+
+bool HTTPClient::dropConnections(Conn* conn) {
+  if (conn->origin.empty()) return true;  // a new handle, or one already emptied
+  const CurlAPI& api = loadCurl().api;
+  api.multi_cleanup(conn->multi);
+  conn->multi = api.multi_init();
+  conn->origin.clear();
+  return conn->multi != nullptr;
+}
+
 void HTTPClient::CloseIdleConnections() {
   std::vector<Conn*> idle;
   {
@@ -396,7 +438,16 @@ base::Result<std::shared_ptr<Response>> HTTPClient::roundTrip(const Request& req
     return {nullptr, urlError(req, base::New("out of memory"))};
   }
 
+  const std::string origin = originOf(req.URL, options);
   Conn* conn = acquire();
+  if (conn != nullptr && (fresh || (!idempotent(method) && !keepForWrite(conn, origin)))) {
+    // A new connection by closing the handle's, never by CURLOPT_FRESH_CONNECT, which would
+    // keep an older connection to the origin beside it for a later write to meet.
+    if (!dropConnections(conn)) {
+      destroy(conn);
+      conn = nullptr;
+    }
+  }
   if (conn == nullptr) {
     c.slist_free_all(headers);
     return {nullptr, urlError(req, base::New("cannot create an HTTP handle"))};
@@ -424,9 +475,6 @@ base::Result<std::shared_ptr<Response>> HTTPClient::roundTrip(const Request& req
   c.easy_setopt(e, CURLOPT_HEADERDATA, &ex);
   c.easy_setopt(e, CURLOPT_PREREQFUNCTION, onPrereq);
   c.easy_setopt(e, CURLOPT_PREREQDATA, &ex);
-  // A request that changes something never goes on a kept-alive connection, which may have
-  // died unnoticed: it reaches the wire at most once, and a failure is the one it met.
-  if (fresh || !idempotent(method)) c.easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
   if (method == "GET" && !send_body) {
     c.easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (method == "HEAD") {
@@ -488,6 +536,8 @@ base::Result<std::shared_ptr<Response>> HTTPClient::roundTrip(const Request& req
       err = base::New(text);
     }
   }
+  conn->origin = origin;
+  conn->used = std::chrono::steady_clock::now();
   release(conn);
   if (err) return {nullptr, urlError(req, err)};
   ex.resp->URL = req.URL;

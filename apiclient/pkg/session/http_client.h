@@ -3,6 +3,8 @@
 // redirects itself so that the session can sign each hop before it is sent.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -62,9 +64,11 @@ class HTTPClient {
   // "Authorization" and "Cookie" headers are dropped; 301, 302 and 303 turn a request other
   // than GET or HEAD into a GET without body, 307 and 308 repeat it as it was. Errors read
   // `Get "<url>": <cause>` and wrap the cause (the context's error when it ended).
-  // Requests other than GET, HEAD and OPTIONS always open a new connection and reach the wire
-  // at most once. A GET whose kept-alive connection closed before any answer goes once more on a
-  // new connection, after `resign`.
+  // Requests other than GET, HEAD and OPTIONS reach the wire at most once: they take a
+  // kept-alive connection only if it was used within the last second, else a new one, and one
+  // whose kept connection closed before any answer fails with ErrNotSentAgain. A GET whose
+  // kept-alive connection closed before any answer goes once more on a new connection, after
+  // `resign`.
   base::Result<std::shared_ptr<Response>> Do(Request& request, const DoOptions& options = {});
   // Exactly one exchange; redirects are returned as they are, nothing is sent twice (a dead
   // kept-alive connection gives ErrNotSentAgain).
@@ -72,6 +76,9 @@ class HTTPClient {
                                                     const TransportOptions& options = {});
   // Closes the connections that no request is using.
   void CloseIdleConnections();
+  // Tests only: how recently a kept-alive connection must have been used for a write to take
+  // it; returns the window it replaces.
+  std::chrono::milliseconds SetTestKeptWriteWindow(std::chrono::milliseconds window);
 
  private:
   struct Conn;
@@ -79,11 +86,14 @@ class HTTPClient {
   Conn* acquire();
   void release(Conn* conn);
   void destroy(Conn* conn);
+  bool keepForWrite(Conn* conn, const std::string& origin);
+  bool dropConnections(Conn* conn);
   base::Result<std::shared_ptr<Response>> roundTrip(const Request& request,
                                                     const TransportOptions& options, bool fresh);
 
   struct Shared;
 
+  std::atomic<std::chrono::milliseconds::rep> kept_write_window_ms_;
   std::mutex mu_;
   std::vector<Conn*> idle_;
   std::unique_ptr<Shared> shared_;  // DNS and TLS session caches of all connections

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <set>
 
 #include "apiclient/pkg/session/dump.h"
@@ -115,6 +117,55 @@ TEST(HTTPClient, ConnectionsAreReusedAndCanBeClosed) {
   EXPECT_EQ(first.size(), 1u) << "one connection for sequential requests";
   EXPECT_EQ(second.size(), 1u);
   EXPECT_NE(*first.begin(), *second.begin()) << "closing idle connections opens a new one";
+}
+
+// Sets the client's window for writes on kept connections for one test.
+class KeptWriteWindow {
+ public:
+  explicit KeptWriteWindow(std::chrono::milliseconds window)
+      : previous_(DefaultClient().SetTestKeptWriteWindow(window)) {}
+  ~KeptWriteWindow() { DefaultClient().SetTestKeptWriteWindow(previous_); }
+
+ private:
+  std::chrono::milliseconds previous_;
+};
+
+// Writes take the connection that the exchange before them left, as reads do, while it was
+// used within the window; past it a write opens its own, and the reads after it take that one.
+TEST(HTTPClient, WritesTakeConnectionsUsedWithinTheWindow) {
+  auto server =
+      FakeServer::Start([](const RecordedRequest&, FakeResponse& out) { out.Status = 200; });
+  ASSERT_NE(server, nullptr);
+  const std::vector<std::string> methods = {"GET",  "POST", "PUT",    "GET",
+                                            "POST", "POST", "DELETE", "PATCH"};
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds window;
+    size_t connections;  // opened by the sequence
+  } cases[] = {{"within the window", std::chrono::hours(1), 1},
+               {"the default window", std::chrono::milliseconds(-1), 1},
+               {"past the window", std::chrono::milliseconds(0), 7}};
+  for (const auto& tc : cases) {
+    std::optional<KeptWriteWindow> window;
+    if (tc.window.count() >= 0) window.emplace(tc.window);
+    DefaultClient().CloseIdleConnections();
+    server->Reset();
+    size_t before = server->Connections();
+    for (const auto& method : methods) {
+      Request req = clientRequest(method, server->BaseURL() + "/w", method == "GET" ? "" : "{}");
+      auto [resp, err] = DefaultClient().Do(req);
+      ASSERT_EQ(err, nullptr) << tc.name << ": " << method << ": " << base::Text(err);
+    }
+    auto got = server->Requests();
+    ASSERT_EQ(got.size(), methods.size()) << tc.name;
+    EXPECT_EQ(server->Connections() - before, tc.connections) << tc.name;
+    for (size_t i = 1; i < got.size(); ++i) {
+      bool write = got[i].Method != "GET";
+      bool same = got[i].RemotePort == got[i - 1].RemotePort;
+      EXPECT_EQ(same, !write || tc.window.count() != 0)
+          << tc.name << ": request " << i << " (" << got[i].Method << ")";
+    }
+  }
 }
 
 TEST(Dump, AuthorizationAndCredentialHeadersAreMasked) {

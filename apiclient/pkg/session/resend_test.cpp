@@ -1,6 +1,7 @@
 // What reaches the wire when a kept-alive connection dies before any answer: a server on
 // loopback answers the first request of each connection and, as configured, drops later ones
-// (or every one) after reading them whole, without a byte of answer.
+// (or every one) after reading them whole, without a byte of answer, or closes each connection
+// once it has answered.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -32,7 +33,13 @@ class DroppingServer {
     int connection = 0;  // 1, 2, ... in order of acceptance
   };
 
-  explicit DroppingServer(bool drop_first) : drop_first_(drop_first) {
+  enum Mode {
+    kAnswerFirst,       // answers each connection's first request, drops the later ones
+    kDropAll,           // answers nothing
+    kCloseAfterAnswer,  // answers each connection's first request and closes it
+  };
+
+  explicit DroppingServer(Mode mode) : mode_(mode) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -66,6 +73,8 @@ class DroppingServer {
     for (const auto& s : seen_) n += s.method == method;
     return n;
   }
+  // Connections the server closed after answering.
+  int Closed() const { return closed_; }
 
  private:
   struct Client {
@@ -134,7 +143,7 @@ class DroppingServer {
       std::lock_guard<std::mutex> lock(mu_);
       seen_.push_back(seen);
     }
-    if (drop_first_ || c.answered > 0) {
+    if (mode_ == kDropAll || c.answered > 0) {
       close(c.fd);
       c.fd = -1;
       return false;
@@ -143,10 +152,17 @@ class DroppingServer {
     std::string answer =
         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
     (void)send(c.fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    if (mode_ == kCloseAfterAnswer) {
+      close(c.fd);
+      c.fd = -1;
+      ++closed_;
+      return false;
+    }
     return true;
   }
 
-  bool drop_first_;
+  Mode mode_;
+  std::atomic<int> closed_{0};
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
@@ -182,36 +198,96 @@ std::string resendNonceOf(std::string_view auth) {
 }
 
 // Each writing request follows a read that leaves a kept-alive connection behind, which the
-// server then drops: the write must reach it exactly once, and succeed on a connection of its
-// own.
+// server then drops: the write must reach it exactly once. Past the window for kept
+// connections it succeeds on a connection of its own; within it, it goes on the kept one, is
+// lost there unanswered and fails, never sent again.
 TEST(Resend, WritesReachTheServerOnceWhenKeptConnectionsDie) {
-  DroppingServer server(false);
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds window;
+    bool kept;  // the write went on the read's connection, and failed
+  } cases[] = {{"past the window", std::chrono::milliseconds(0), false},
+               {"within the window", std::chrono::hours(1), true}};
+  for (const auto& tc : cases) {
+    auto previous = DefaultClient().SetTestKeptWriteWindow(tc.window);
+    DroppingServer server(DroppingServer::kAnswerFirst);
+    ASSERT_TRUE(server.Ok());
+    auto sess = sessionFor(server);
+    ASSERT_NE(sess, nullptr);
+    struct Method {
+      const char* name;
+      const char* op;
+    } methods[] = {{"POST", "Post"}, {"PUT", "Put"}, {"PATCH", "Patch"}, {"DELETE", "Delete"}};
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+      for (const auto& m : methods) {
+        Request read = resendRequest("GET", "/cprg/v1/cpcodes");
+        auto got_read = sess->Exec(read);
+        ASSERT_EQ(got_read.err, nullptr) << tc.name << ": " << base::Text(got_read.err);
+        std::string path = "/cprg/v1/cpcodes/" + std::to_string(round);
+        Request write =
+            resendRequest(m.name, path, std::string(m.name) == "DELETE" ? "" : "{\"name\":\"x\"}");
+        auto [resp, err] = sess->Exec(write);
+        if (tc.kept) {
+          EXPECT_EQ(resp, nullptr) << tc.name << ": " << m.name;
+          EXPECT_TRUE(base::Is(err, ErrNotSentAgain)) << tc.name << ": " << base::Text(err);
+          EXPECT_EQ(base::Text(err), std::string(m.op) + " \"" + server.BaseURL() + path +
+                                         "\": " + base::Text(ErrNotSentAgain))
+              << tc.name;
+        } else {
+          ASSERT_EQ(err, nullptr) << tc.name << ": " << m.name << ": " << base::Text(err);
+          EXPECT_EQ(resp->StatusCode, 200) << tc.name << ": " << m.name;
+        }
+        auto seen = server.Requests();
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen.back().connection == seen[seen.size() - 2].connection, tc.kept)
+            << tc.name << ": " << m.name << " on the read's connection";
+      }
+    }
+    for (const auto& m : methods) {
+      EXPECT_EQ(server.Count(m.name), static_cast<size_t>(kRounds))
+          << tc.name << ": " << m.name << ": requests received per request sent must be 1";
+    }
+    DefaultClient().SetTestKeptWriteWindow(previous);
+  }
+}
+
+// A server that closes each connection once it has answered, as one does at its keep-alive
+// time-out: a write that finds the kept connection closed before sending goes on a new one
+// (nothing reached the server), once.
+TEST(Resend, AWriteWhoseKeptConnectionClosedBeforeSendingGoesOnANewOne) {
+  DroppingServer server(DroppingServer::kCloseAfterAnswer);
   ASSERT_TRUE(server.Ok());
   auto sess = sessionFor(server);
   ASSERT_NE(sess, nullptr);
-  const char* methods[] = {"POST", "PUT", "PATCH", "DELETE"};
-  constexpr int kRounds = 5;
-  for (int round = 0; round < kRounds; ++round) {
-    for (const char* method : methods) {
-      Request read = resendRequest("GET", "/cprg/v1/cpcodes");
-      auto got_read = sess->Exec(read);
-      ASSERT_EQ(got_read.err, nullptr) << base::Text(got_read.err);
-      Request write = resendRequest(method, "/cprg/v1/cpcodes/" + std::to_string(round),
-                                    std::string(method) == "DELETE" ? "" : "{\"name\":\"x\"}");
-      auto [resp, err] = sess->Exec(write);
-      ASSERT_EQ(err, nullptr) << method << ": " << base::Text(err);
-      EXPECT_EQ(resp->StatusCode, 200) << method;
-    }
-  }
+  auto previous = DefaultClient().SetTestKeptWriteWindow(std::chrono::hours(1));
+  DefaultClient().CloseIdleConnections();
+  const char* methods[] = {"GET", "POST", "PUT", "PATCH", "DELETE", "POST"};
+  int answered = 0;
   for (const char* method : methods) {
-    EXPECT_EQ(server.Count(method), static_cast<size_t>(kRounds))
-        << method << ": requests received per request sent must be 1";
+    // The server's close has reached the client's side before the next request starts.
+    for (int i = 0; i < 5000 && server.Closed() < answered; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(server.Closed(), answered);
+    Request req = resendRequest(method, "/c", std::string(method) == "GET" ? "" : "{}");
+    auto [resp, err] = sess->Exec(req);
+    ASSERT_EQ(err, nullptr) << method << ": " << base::Text(err);
+    EXPECT_EQ(resp->StatusCode, 200) << method;
+    ++answered;
   }
+  auto seen = server.Requests();
+  ASSERT_EQ(seen.size(), std::size(methods)) << "each request reached the server once";
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].method, methods[i]);
+    EXPECT_EQ(seen[i].connection, static_cast<int>(i) + 1) << seen[i].method;
+  }
+  DefaultClient().SetTestKeptWriteWindow(previous);
 }
 
 // A server that never answers: the failure comes back as libcurl met it, once on the wire.
 TEST(Resend, AFailedWriteIsReportedUnchangedAndNotRetried) {
-  DroppingServer server(true);
+  DroppingServer server(DroppingServer::kDropAll);
   ASSERT_TRUE(server.Ok());
   auto sess = sessionFor(server);
   ASSERT_NE(sess, nullptr);
@@ -234,7 +310,7 @@ TEST(Resend, AFailedWriteIsReportedUnchangedAndNotRetried) {
 // A read on a dead kept-alive connection goes once more on a new connection with a new
 // signature (a platform refusing replayed nonces accepts it); a single exchange refuses.
 TEST(Resend, AReadOnADeadConnectionIsSignedAnewOrRefused) {
-  DroppingServer server(false);
+  DroppingServer server(DroppingServer::kAnswerFirst);
   ASSERT_TRUE(server.Ok());
   auto sess = sessionFor(server);
   ASSERT_NE(sess, nullptr);

@@ -90,6 +90,8 @@ class FakeAPI {
 
   std::vector<RecordedRequest> Requests() const { return server_->Requests(); }
   size_t Count() const { return server_->Count(); }
+  // The connections accepted since the server started.
+  size_t Connections() const { return server_->Connections(); }
   // Requests to the method and the exact path (without the query).
   std::vector<RecordedRequest> RequestsTo(const std::string& method, const std::string& path) const;
   // Requests that the method and pattern match.

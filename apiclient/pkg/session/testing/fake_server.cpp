@@ -128,6 +128,19 @@ void shutDownAccepted(int port) {
   });
 }
 
+// The library hands each accepted connection to its task queue as one task.
+class CountingPool : public httplib::ThreadPool {
+ public:
+  CountingPool(size_t n, std::atomic<size_t>& accepted) : ThreadPool(n), accepted_(accepted) {}
+  void enqueue(std::function<void()> fn) override {
+    ++accepted_;
+    ThreadPool::enqueue(std::move(fn));
+  }
+
+ private:
+  std::atomic<size_t>& accepted_;
+};
+
 }  // namespace
 
 void FakeResponse::JSON(std::string body, int status) {
@@ -143,6 +156,7 @@ struct FakeServer::Impl {
   mutable std::mutex mu;
   Handler handler;
   std::vector<RecordedRequest> requests;
+  std::atomic<size_t> connections{0};
 };
 
 FakeServer::FakeServer(bool tls) : tls_(tls), impl_(std::make_unique<Impl>()) {}
@@ -163,7 +177,7 @@ std::unique_ptr<FakeServer> FakeServer::Start(Handler handler, bool tls, int wor
   }
   httplib::Server& srv = *impl.server;
   size_t pool = static_cast<size_t>(std::max(workers, 1));
-  srv.new_task_queue = [pool] { return new httplib::ThreadPool(pool); };
+  srv.new_task_queue = [pool, &impl] { return new CountingPool(pool, impl.connections); };
   srv.set_keep_alive_max_count(100000);
   srv.set_tcp_nodelay(true);
   auto route = [&impl](const httplib::Request& req, httplib::Response& res) {
@@ -249,6 +263,10 @@ std::vector<RecordedRequest> FakeServer::Requests() const {
 size_t FakeServer::Count() const {
   std::lock_guard<std::mutex> lock(impl_->mu);
   return impl_->requests.size();
+}
+
+size_t FakeServer::Connections() const {
+  return impl_->connections.load();
 }
 
 void FakeServer::Reset() {

@@ -54,6 +54,8 @@ class FakeServer {
 
   std::vector<RecordedRequest> Requests() const;
   size_t Count() const;
+  // The connections accepted since the server started (Reset leaves the count).
+  size_t Connections() const;
   void Reset();
 
   void SetHandler(Handler handler);
