@@ -194,6 +194,10 @@ class MemberPairing {
       return values[a].size() > values[b].size();
     });
     roots_.assign(width_ + 1, kNone);
+    // Past the first levels a plan's branch is mostly its own.
+    nodes_.reserve(usable.size() * (width_ / 2 + 1));
+    exact_.reserve(nodes_.capacity());
+    loose_.reserve(nodes_.capacity());
     leaf_of_.assign(planned_.size(), kNone);
     owner_.assign(planned_.size(), kNone);
     seen_.assign(planned_.size(), 0);
@@ -204,22 +208,26 @@ class MemberPairing {
       uint32_t node = root;
       for (size_t d = 0; d < width_; ++d) {
         const auto& key = keys[k][order_[d]];
-        uint32_t next = key ? Find(exact_, node, key->exact) : nodes_[node].wild;
-        if (next == kNone) {
-          next = NewNode(node);
-          if (key) {
-            exact_.emplace(EdgeKey{node, key->exact}, next);
-            // Every value of the node equal to this one as null against zero, in one chain.
-            auto [it, fresh] = loose_.emplace(EdgeKey{node, key->loose}, next);
-            if (!fresh) {
-              nodes_[next].sibling = it->second;
-              it->second = next;
-            }
-          } else {
-            nodes_[node].wild = next;
+        if (!key) {
+          if (nodes_[node].wild == kNone) {
+            const uint32_t wild = NewNode(node);
+            nodes_[node].wild = wild;
+          }
+          node = nodes_[node].wild;
+          continue;
+        }
+        auto [edge, fresh] = exact_.try_emplace(EdgeKey{node, key->exact}, kNone);
+        if (fresh) {
+          const uint32_t next = NewNode(node);
+          edge->second = next;
+          // Every value of the node equal to this one as null against zero, in one chain.
+          auto [chain, first] = loose_.try_emplace(EdgeKey{node, key->loose}, next);
+          if (!first) {
+            nodes_[next].sibling = chain->second;
+            chain->second = next;
           }
         }
-        node = next;
+        node = edge->second;
       }
       Node& leaf = nodes_[node];
       if (leaf.leaf == kNone) {
