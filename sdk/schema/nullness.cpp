@@ -167,12 +167,11 @@ class MemberPairing {
     // Each usable plan's keys per field, or none where the field is not wholly known, or where
     // its members would hash alike once a null and the zero value are one (a set can then pair
     // its members otherwise than the hashes do).
-    std::vector<std::vector<std::optional<Key>>> keys(usable.size());
+    std::vector<std::optional<Key>> keys(usable.size() * width_);
     std::vector<size_t> known(width_, 0);
     std::vector<std::unordered_set<size_t>> values(width_);
     for (size_t k = 0; k < usable.size(); ++k) {
       const Value& p = planned_[usable[k]];
-      keys[k].resize(width_);
       for (size_t i = 0; i < width_; ++i) {
         const Value& f = p.Elements()[i];
         if (!f.IsWhollyKnown()) {
@@ -182,7 +181,7 @@ class MemberPairing {
         bool distinct = true;
         const size_t h = LooseHash(f, &distinct);
         if (!distinct) continue;
-        keys[k][i] = Key{h, f.Hash()};
+        keys[k * width_ + i] = Key{h, f.Hash()};
         ++known[i];
         values[i].insert(h);
       }
@@ -207,7 +206,7 @@ class MemberPairing {
       if (root == kNone) root = NewNode(kNone);
       uint32_t node = root;
       for (size_t d = 0; d < width_; ++d) {
-        const auto& key = keys[k][order_[d]];
+        const auto& key = keys[k * width_ + order_[d]];
         if (!key) {
           if (nodes_[node].wild == kNone) {
             const uint32_t wild = NewNode(node);
@@ -234,7 +233,7 @@ class MemberPairing {
         leaf.leaf = uint32_t(leaves_.size());
         leaves_.emplace_back();
       }
-      leaves_[leaf.leaf].ids.push_back(c);
+      ++leaves_[leaf.leaf].end;
       leaf_of_[c] = node;
       for (uint32_t n = node; n != kNone; n = nodes_[n].parent) {
         ++nodes_[n].plans;
@@ -242,6 +241,15 @@ class MemberPairing {
       }
       ++free_;
     }
+    // Each leaf's plans in one array, in the reference's order.
+    uint32_t at = 0;
+    for (Leaf& leaf : leaves_) {
+      leaf.begin = leaf.first_free = at;
+      at += leaf.end;
+      leaf.end = leaf.begin;
+    }
+    leaf_ids_.resize(at);
+    for (const uint32_t c : usable) leaf_ids_[leaves_[nodes_[leaf_of_[c]].leaf].end++] = c;
   }
 
   // Pairs members[i] for each i of `open` whose `was` is still null.
@@ -249,17 +257,17 @@ class MemberPairing {
             std::vector<const Value*>& was) {
     if (free_ == 0) return;
     std::vector<Probe> left;
+    std::vector<size_t> loose, exact;
+    loose.reserve(open.size() * width_);
+    exact.reserve(open.size() * width_);
     for (size_t i : open) {
       const Value& m = members[i];
       if (was[i] || !m.IsKnown() || m.IsNull() || m.Length() != width_) continue;
-      Probe p{i, &m, {}, {}};
-      p.loose.reserve(width_);
-      p.exact.reserve(width_);
+      left.push_back({i, &m, loose.data() + loose.size(), exact.data() + exact.size()});
       for (const auto& f : m.Elements()) {
-        p.loose.push_back(LooseHash(f, nullptr));
-        p.exact.push_back(f.Hash());
+        loose.push_back(LooseHash(f, nullptr));
+        exact.push_back(f.Hash());
       }
-      left.push_back(std::move(p));
     }
     std::vector<uint32_t> held(left.size(), kNone);  // the plan a member holds
     // The preferred fits first, as far as they go without a choice made twice: tier by tier
@@ -345,9 +353,10 @@ class MemberPairing {
     uint32_t stamp = 0;        // the search that `seen` counts for
     uint32_t seen = 0;         // held plans of the branch that search has visited
   };
-  struct Leaf {
-    std::vector<uint32_t> ids;  // in the reference's order
-    uint32_t first_free = 0;    // ids before it are held
+  struct Leaf {  // its plans: leaf_ids_[begin, end)
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    uint32_t first_free = 0;  // those before it are held
   };
   struct EdgeKey {
     uint32_t node;
@@ -363,8 +372,8 @@ class MemberPairing {
   struct Probe {
     size_t index;  // in the new set's members
     const Value* value;
-    std::vector<size_t> loose;
-    std::vector<size_t> exact;
+    const size_t* loose;  // per field
+    const size_t* exact;
   };
 
   // Where a walk over a member's fits stands: tiers [tier, end) still to walk after the one
@@ -373,7 +382,7 @@ class MemberPairing {
   struct Frame {
     uint32_t node;
     uint32_t depth;
-    uint32_t pos;  // at a leaf: its next plan
+    uint32_t pos;  // at a leaf: its next plan in leaf_ids_
   };
   struct Cursor {
     uint32_t tier = 0;
@@ -440,12 +449,12 @@ class MemberPairing {
       const bool exact = cur.current % 2 == 0;
       if (f.depth == width_) {
         Leaf& leaf = leaves_[n.leaf];
-        while (leaf.first_free < leaf.ids.size() && owner_[leaf.ids[leaf.first_free]] != kNone) {
+        while (leaf.first_free < leaf.end && owner_[leaf_ids_[leaf.first_free]] != kNone) {
           ++leaf.first_free;
         }
-        if (want == Want::Free) f.pos = std::max(f.pos, leaf.first_free);
-        while (f.pos < leaf.ids.size()) {
-          const uint32_t c = leaf.ids[f.pos++];
+        f.pos = std::max(f.pos, want == Want::Free ? leaf.first_free : leaf.begin);
+        while (f.pos < leaf.end) {
+          const uint32_t c = leaf_ids_[f.pos++];
           const bool is_free = owner_[c] == kNone;
           if (want == Want::Free ? !is_free : is_free || seen_[c] == stamp_) continue;
           const Match match = Correlate(planned_[c], *m.value);
@@ -484,6 +493,7 @@ class MemberPairing {
   std::vector<uint32_t> roots_;   // per number of unknown fields
   std::vector<Node> nodes_;
   std::vector<Leaf> leaves_;
+  std::vector<uint32_t> leaf_ids_;
   Edges exact_;                    // (node, exact key) to its child
   Edges loose_;                    // (node, loose key) to the first of its children's chain
   std::vector<uint32_t> leaf_of_;  // per plan
