@@ -1013,6 +1013,79 @@ TEST_F(FrameworkE2ETest, NewSetMembersInManyPatternsOfUnsetFieldsAreEachPairedWi
   EXPECT_EQ(seen.size(), 8u);
 }
 
+// The numbered members' configuration: one name, and for each member its numbers set (to a
+// value of its own, or what the platform fills) or left unset, and its tags.
+std::string NumberedConfig(const std::string& name,
+                           const std::vector<std::pair<std::map<int, int>, bool>>& members) {
+  std::string out = R"({"name":")" + name + R"(","member":[)";
+  for (size_t i = 0; i < members.size(); ++i) {
+    out += std::string(i ? "," : "") + R"({"name":")" + name + "\"";
+    for (const auto& [k, v] : members[i].first) {
+      out += ",\"n" + std::to_string(k) + "\":" + std::to_string(v);
+    }
+    if (members[i].second) out += R"(,"tags":[])";
+    out += "}";
+  }
+  return out + "]}";
+}
+
+// Members of one name whose numbers are each unset or set to what the platform fills: every
+// applied member fits every plan, and each takes one of its own, so every member keeps the null
+// tags its plan holds (one left without a plan keeps the empty tags the platform wrote).
+TEST_F(FrameworkE2ETest, NewSetMembersThatEachFitEveryPlanAreAllPaired) {
+  const std::string t = "fw_numbered";
+  std::vector<std::pair<std::map<int, int>, bool>> members;
+  for (int p = 0; p < 64; ++p) {
+    std::map<int, int> set;
+    for (int k = 1; k <= 6; ++k) {
+      if (p & (1 << (k - 1))) set[k] = 10 + k;
+    }
+    members.push_back({set, false});
+  }
+  Value state = CreateAndRead(t, V(t, NumberedConfig("dense", members)));
+  ASSERT_EQ(state.GetAttr("member").Length(), 64u);
+  std::set<std::string> serials;
+  for (const auto& m : state.GetAttr("member").Elements()) {
+    EXPECT_TRUE(m.GetAttr("tags").IsNull()) << m.String();
+    for (int k = 1; k <= 6; ++k) {
+      EXPECT_EQ(m.GetAttr("n" + std::to_string(k)), Value::Int64(10 + k)) << m.String();
+    }
+    serials.insert(m.GetAttr("serial").String());
+  }
+  EXPECT_EQ(serials.size(), 64u);
+}
+
+// Among plans that fit every applied member (n1 unset, fewer unknown fields), eight fit only the
+// member made from them (n1 set to a value of its own, n2 to n6 unset). The plans that fit all
+// are preferred, so the members taking them first would leave as many members without a plan:
+// only moving each member with a value of its own to its own plan pairs them all. Each keeps its
+// own tags, null for the first plans and empty for the eight, in the orders several names give.
+TEST_F(FrameworkE2ETest, NewSetMembersThatFitOnlyTheirOwnPlanAreAllPairedAmongPlansThatFitAll) {
+  const std::string t = "fw_numbered";
+  std::vector<std::pair<std::map<int, int>, bool>> members;
+  for (int p = 1; p < 32; ++p) {
+    std::map<int, int> set;
+    for (int k = 2; k <= 6; ++k) {
+      if (p & (1 << (k - 2))) set[k] = 10 + k;
+    }
+    members.push_back({set, false});
+  }
+  for (int v = 1; v <= 8; ++v) members.push_back({{{1, v}}, true});
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "own" + std::to_string(i);
+    SCOPED_TRACE(name);
+    Value state = CreateAndRead(t, V(t, NumberedConfig(name, members)));
+    ASSERT_EQ(state.GetAttr("member").Length(), members.size());
+    std::set<std::string> own;
+    for (const auto& m : state.GetAttr("member").Elements()) {
+      const bool filled = m.GetAttr("n1") == Value::Int64(11);
+      if (!filled) own.insert(m.GetAttr("n1").String());
+      EXPECT_EQ(m.GetAttr("tags").IsNull(), filled) << m.String();
+    }
+    EXPECT_EQ(own.size(), 8u);
+  }
+}
+
 // An optional set of blocks whose only field is computed: the configured `marker {}` hashes as
 // the stored member with its computed field does, so nothing is planned after the apply.
 TEST_F(FrameworkE2ETest, OptionalSetOfComputedOnlyBlocksPlansNothingAfterItsApply) {

@@ -733,6 +733,45 @@ std::shared_ptr<Resource> Fills() {
   });
 }
 
+// Members of one name that the platform numbers as it stores them, with six numbers it fills
+// where they are left unset (n1 11 to n6 16) and tags that come back empty where none were
+// given: members whose numbers are each unset or set to what the platform fills all come back
+// alike but for their serial (optional, so that the members' codes tell them apart), so each
+// fits the plan of every other.
+diag::Diagnostics NumberedWrite(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  AnyList members;
+  for (const auto& m : d->Get("member").SetValue().List()) {
+    AnyMap e = m.MapValue();
+    for (int k = 1; k <= 6; ++k) {
+      Any& n = e["n" + std::to_string(k)];
+      if (n.IntValue() == 0) n = Any(int64_t(10 + k));
+    }
+    e["tags"] = Any(e["tags"].ListValue());
+    e["serial"] = Any(int64_t(members.size()));
+    members.push_back(Any(std::move(e)));
+  }
+  return PairingStore(ctx, d, meta, "numbered-" + d->Get("name").StringValue(), std::move(members));
+}
+
+std::shared_ptr<Resource> Numbered() {
+  Resource member{.Schema = {
+                      {"name", {.Type = TypeString, .Required = true}},
+                      {"tags", {.Type = TypeList, .Optional = true, .Elem = TypeString}},
+                      {"serial", {.Type = TypeInt, .Optional = true, .Computed = true}},
+                  }};
+  for (int k = 1; k <= 6; ++k) {
+    member.Schema["n" + std::to_string(k)] = {.Type = TypeInt, .Optional = true, .Computed = true};
+  }
+  return std::make_shared<Resource>(Resource{
+      .Schema = {{"name", {.Type = TypeString, .Required = true, .ForceNew = true}},
+                 {"member", {.Type = TypeSet, .Optional = true, .Elem = member}}},
+      .CreateContext = NumberedWrite,
+      .ReadContext = PairingRead,
+      .UpdateContext = NumberedWrite,
+      .DeleteContext = PairingDelete,
+  });
+}
+
 // A data source whose filters carry an optional text beside a computed count: the read writes
 // each filter back whole, its text "" and its values empty where none were given.
 std::shared_ptr<Resource> PairingLookup() {
@@ -889,6 +928,7 @@ std::shared_ptr<schema::Provider> TestProvider() {
                        {"fw_pools", PoolsResource()},
                        {"fw_pairing", Pairing()},
                        {"fw_fills", Fills()},
+                       {"fw_numbered", Numbered()},
                        {"fw_orders", OrdersResource()}},
       .DataSourcesMap = {{"fw_lookup", Lookup()},
                          {"fw_listing", Listing()},

@@ -145,10 +145,14 @@ size_t LooseHash(const Value& v, bool* distinct) {
 // the new member holds before one whose port was unknown), and among those the ones whose known
 // parts are equal exactly before those equal only as null against zero.
 //
-// Candidates are found through a trie over the fields they know, a level per field, most
-// often known first: a member follows, at each level, the branch of its own value and the
-// branch of the plans that do not know the field. A field every plan knows (a name) thus narrows
-// the search at once, however many patterns of unknown fields the plans hold.
+// Candidates are found through a trie over the fields they know, one per number of unknown
+// fields, a level per field, most often known first: a member follows, at each level, the branch
+// of its own value (exactly, or every value equal to it as null against zero) and the branch of
+// the plans that do not know the field. A field every plan knows (a name) thus narrows the
+// search at once, however many patterns of unknown fields the plans hold. No list of fits is
+// made: each node counts its plans still free (and those a search has visited), so a member
+// takes its first free fit in a walk that skips the branches with none, at the cost of a first
+// fit however many plans fit each member.
 class MemberPairing {
  public:
   explicit MemberPairing(std::vector<Value> planned) : planned_(std::move(planned)) {
@@ -160,15 +164,14 @@ class MemberPairing {
       if (p.Length() == width_) usable.push_back(c);
     }
     unknowns_.assign(planned_.size(), 0);
-    // Each usable plan's key per field, or none where the field is not wholly known, or where
+    // Each usable plan's keys per field, or none where the field is not wholly known, or where
     // its members would hash alike once a null and the zero value are one (a set can then pair
     // its members otherwise than the hashes do).
-    std::vector<std::vector<std::optional<size_t>>> keys(usable.size());
+    std::vector<std::optional<Key>> keys(usable.size() * width_);
     std::vector<size_t> known(width_, 0);
     std::vector<std::unordered_set<size_t>> values(width_);
     for (size_t k = 0; k < usable.size(); ++k) {
       const Value& p = planned_[usable[k]];
-      keys[k].resize(width_);
       for (size_t i = 0; i < width_; ++i) {
         const Value& f = p.Elements()[i];
         if (!f.IsWhollyKnown()) {
@@ -178,7 +181,7 @@ class MemberPairing {
         bool distinct = true;
         const size_t h = LooseHash(f, &distinct);
         if (!distinct) continue;
-        keys[k][i] = h;
+        keys[k * width_ + i] = Key{h, f.Hash()};
         ++known[i];
         values[i].insert(h);
       }
@@ -189,127 +192,171 @@ class MemberPairing {
       if (known[a] != known[b]) return known[a] > known[b];
       return values[a].size() > values[b].size();
     });
-    nodes_.emplace_back();
+    roots_.assign(width_ + 1, kNone);
+    // Past the first levels a plan's branch is mostly its own.
+    nodes_.reserve(usable.size() * (width_ / 2 + 1));
+    exact_.reserve(nodes_.capacity());
+    loose_.reserve(nodes_.capacity());
+    leaf_of_.assign(planned_.size(), kNone);
+    owner_.assign(planned_.size(), kNone);
+    seen_.assign(planned_.size(), 0);
     for (size_t k = 0; k < usable.size(); ++k) {
-      uint32_t node = 0;
+      const uint32_t c = usable[k];
+      uint32_t& root = roots_[unknowns_[c]];
+      if (root == kNone) root = NewNode(kNone);
+      uint32_t node = root;
       for (size_t d = 0; d < width_; ++d) {
-        const auto& key = keys[k][order_[d]];
-        uint32_t next = key ? Find(node, *key) : nodes_[node].wild;
-        if (next == kNone) {
-          next = uint32_t(nodes_.size());
-          nodes_.emplace_back();
-          if (key) {
-            edges_.emplace(EdgeKey{node, *key}, next);
-          } else {
-            nodes_[node].wild = next;
+        const auto& key = keys[k * width_ + order_[d]];
+        if (!key) {
+          if (nodes_[node].wild == kNone) {
+            const uint32_t wild = NewNode(node);
+            nodes_[node].wild = wild;
+          }
+          node = nodes_[node].wild;
+          continue;
+        }
+        auto [edge, fresh] = exact_.try_emplace(EdgeKey{node, key->exact}, kNone);
+        if (fresh) {
+          const uint32_t next = NewNode(node);
+          edge->second = next;
+          // Every value of the node equal to this one as null against zero, in one chain.
+          auto [chain, first] = loose_.try_emplace(EdgeKey{node, key->loose}, next);
+          if (!first) {
+            nodes_[next].sibling = chain->second;
+            chain->second = next;
           }
         }
-        node = next;
+        node = edge->second;
       }
-      nodes_[node].ids.push_back(usable[k]);
+      Node& leaf = nodes_[node];
+      if (leaf.leaf == kNone) {
+        leaf.leaf = uint32_t(leaves_.size());
+        leaves_.emplace_back();
+      }
+      ++leaves_[leaf.leaf].end;
+      leaf_of_[c] = node;
+      for (uint32_t n = node; n != kNone; n = nodes_[n].parent) {
+        ++nodes_[n].plans;
+        ++nodes_[n].free;
+      }
+      ++free_;
     }
+    // Each leaf's plans in one array, in the reference's order.
+    uint32_t at = 0;
+    for (Leaf& leaf : leaves_) {
+      leaf.begin = leaf.first_free = at;
+      at += leaf.end;
+      leaf.end = leaf.begin;
+    }
+    leaf_ids_.resize(at);
+    for (const uint32_t c : usable) leaf_ids_[leaves_[nodes_[leaf_of_[c]].leaf].end++] = c;
   }
 
   // Pairs members[i] for each i of `open` whose `was` is still null.
   void Pair(const std::vector<Value>& members, const std::vector<size_t>& open,
             std::vector<const Value*>& was) {
-    struct Fit {
-      uint32_t rank;  // fewer unknown fields first, then exact before loose
-      uint32_t cand;
-      uint32_t member;  // its index in `left`
-    };
-    std::vector<size_t> left;
-    std::vector<Fit> fits;
-    std::vector<size_t> hashes(width_);
-    std::vector<uint32_t> found;
+    if (free_ == 0) return;
+    std::vector<Probe> left;
+    std::vector<size_t> loose, exact;
+    loose.reserve(open.size() * width_);
+    exact.reserve(open.size() * width_);
     for (size_t i : open) {
       const Value& m = members[i];
       if (was[i] || !m.IsKnown() || m.IsNull() || m.Length() != width_) continue;
-      const auto member = uint32_t(left.size());
-      left.push_back(i);
-      for (size_t f = 0; f < width_; ++f) hashes[f] = LooseHash(m.Elements()[f], nullptr);
-      found.clear();
-      Lookup(hashes, found);
-      for (uint32_t c : found) {
-        const Match match = Correlate(planned_[c], m);
-        if (match == Match::None) continue;
-        fits.push_back({uint32_t(unknowns_[c] * 2 + (match == Match::Exact ? 0 : 1)), c, member});
+      left.push_back({i, &m, loose.data() + loose.size(), exact.data() + exact.size()});
+      for (const auto& f : m.Elements()) {
+        loose.push_back(LooseHash(f, nullptr));
+        exact.push_back(f.Hash());
       }
     }
-    if (fits.empty()) return;
-    std::sort(fits.begin(), fits.end(), [](const Fit& a, const Fit& b) {
-      if (a.rank != b.rank) return a.rank < b.rank;
-      if (a.member != b.member) return a.member < b.member;
-      return a.cand < b.cand;
-    });
-    // Each member's fits in order of preference, for the augmenting paths.
-    std::vector<uint32_t> first(left.size() + 1, 0);
-    for (const Fit& f : fits) ++first[f.member + 1];
-    for (size_t k = 0; k < left.size(); ++k) first[k + 1] += first[k];
-    std::vector<uint32_t> adjacent(fits.size());
-    {
-      std::vector<uint32_t> at(first.begin(), first.end() - 1);
-      for (const Fit& f : fits) adjacent[at[f.member]++] = f.cand;
+    std::vector<uint32_t> held(left.size(), kNone);  // the plan a member holds
+    // The preferred fits first, as far as they go without a choice made twice: tier by tier
+    // (fewer unknown fields, then exact before loose), each member still without a plan takes
+    // its first free fit of the tier.
+    const auto tiers = uint32_t(2 * roots_.size());
+    Cursor cursor;
+    for (uint32_t tier = 0; tier < tiers && free_ > 0; ++tier) {
+      if (roots_[tier / 2] == kNone) continue;
+      for (uint32_t k = 0; k < left.size() && free_ > 0; ++k) {
+        if (held[k] != kNone) continue;
+        cursor.Reset(tier, tier + 1);
+        const uint32_t c = Next(cursor, left[k], Want::Free);
+        if (c == kNone) continue;
+        Take(c);
+        held[k] = c;
+        owner_[c] = k;
+      }
     }
-    std::vector<uint32_t> owner(planned_.size(), kNone);  // the member holding a plan
-    std::vector<uint32_t> held(left.size(), kNone);       // the plan a member holds
-    // The preferred fits first, as far as they go without a choice made twice.
-    for (const Fit& f : fits) {
-      if (held[f.member] != kNone || owner[f.cand] != kNone) continue;
-      held[f.member] = f.cand;
-      owner[f.cand] = f.member;
-    }
-    // Then an augmenting path for each member left without one. A search that fails leaves the
-    // pairing as it was, so what it visited stays unable to reach a free plan; only a success
-    // makes the visited plans worth visiting again.
-    std::vector<uint32_t> seen(planned_.size(), 0);
-    uint32_t stamp = 1;
+    // Then an augmenting path for each member left without one: a member on the path takes a
+    // free fit of its own if it has one, or else the plan of another member, who moves on in
+    // turn. A search that fails leaves the pairing as it was, so what it visited stays unable
+    // to reach a free plan; only a success makes the visited plans worth visiting again.
     struct Level {
       uint32_t member;
-      uint32_t next;  // its next fit to try
+      Cursor held_fits;  // its fits that other members hold, not visited yet
     };
     std::vector<Level> path;
     std::vector<uint32_t> via;  // via[d]: the plan path[d].member would take
-    for (uint32_t root = 0; root < left.size(); ++root) {
-      if (held[root] != kNone || first[root] == first[root + 1]) continue;
-      path.assign(1, {root, first[root]});
+    for (uint32_t root = 0; root < left.size() && free_ > 0; ++root) {
+      if (held[root] != kNone) continue;
+      path.clear();
       via.clear();
-      bool augmented = false;
-      while (!path.empty() && !augmented) {
+      auto visit = [&](uint32_t member) {
+        // Its free fits first: a path ends at the first one found.
+        cursor.Reset(0, tiers);
+        const uint32_t c = Next(cursor, left[member], Want::Free);
+        path.push_back({member, {}});
+        path.back().held_fits.Reset(0, tiers);
+        return c;
+      };
+      uint32_t end = visit(root);
+      while (end == kNone && !path.empty()) {
         Level& top = path.back();
-        if (top.next == first[top.member + 1]) {
+        const uint32_t c = Next(top.held_fits, left[top.member], Want::Held);
+        if (c == kNone) {
           path.pop_back();
           if (!via.empty()) via.pop_back();
           continue;
         }
-        const uint32_t c = adjacent[top.next++];
-        if (seen[c] == stamp) continue;
-        seen[c] = stamp;
+        MarkSeen(c);
         via.push_back(c);
-        if (owner[c] == kNone) {
-          for (size_t d = 0; d < path.size(); ++d) {
-            held[path[d].member] = via[d];
-            owner[via[d]] = path[d].member;
-          }
-          augmented = true;
-        } else {
-          const uint32_t next_member = owner[c];
-          path.push_back({next_member, first[next_member]});
-        }
+        end = visit(owner_[c]);
       }
-      if (augmented) ++stamp;
+      if (end == kNone) continue;
+      via.push_back(end);
+      Take(end);
+      for (size_t d = 0; d < path.size(); ++d) {
+        held[path[d].member] = via[d];
+        owner_[via[d]] = path[d].member;
+      }
+      ++stamp_;
     }
     for (size_t k = 0; k < left.size(); ++k) {
-      if (held[k] != kNone) was[left[k]] = &planned_[held[k]];
+      if (held[k] != kNone) was[left[k].index] = &planned_[held[k]];
     }
   }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
 
+  struct Key {
+    size_t loose;  // a null and the zero value alike
+    size_t exact;
+  };
   struct Node {
-    uint32_t wild = kNone;      // the plans that do not know this level's field
-    std::vector<uint32_t> ids;  // at the last level: the plans, in the reference's order
+    uint32_t parent;
+    uint32_t wild = kNone;     // the plans that do not know this level's field
+    uint32_t sibling = kNone;  // the next child of the parent equal to this one but exactly
+    uint32_t leaf = kNone;     // at the last level: its plans in leaves_
+    uint32_t plans = 0;        // in its branch
+    uint32_t free = 0;         // of those, held by no member
+    uint32_t stamp = 0;        // the search that `seen` counts for
+    uint32_t seen = 0;         // held plans of the branch that search has visited
+  };
+  struct Leaf {  // its plans: leaf_ids_[begin, end)
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    uint32_t first_free = 0;  // those before it are held
   };
   struct EdgeKey {
     uint32_t node;
@@ -319,26 +366,122 @@ class MemberPairing {
   struct EdgeHash {
     size_t operator()(const EdgeKey& e) const { return Mix(e.node, e.key); }
   };
+  using Edges = std::unordered_map<EdgeKey, uint32_t, EdgeHash>;
 
-  uint32_t Find(uint32_t node, size_t key) const {
-    auto it = edges_.find(EdgeKey{node, key});
-    return it == edges_.end() ? kNone : it->second;
+  // A member about to be paired, with its fields' keys.
+  struct Probe {
+    size_t index;  // in the new set's members
+    const Value* value;
+    const size_t* loose;  // per field
+    const size_t* exact;
+  };
+
+  // Where a walk over a member's fits stands: tiers [tier, end) still to walk after the one
+  // whose branches are on the stack. Tier 2u holds the exact fits among plans with u unknown
+  // fields, tier 2u + 1 the loose ones.
+  struct Frame {
+    uint32_t node;
+    uint32_t depth;
+    uint32_t pos;  // at a leaf: its next plan in leaf_ids_
+  };
+  struct Cursor {
+    uint32_t tier = 0;
+    uint32_t end = 0;
+    uint32_t current = 0;
+    std::vector<Frame> stack;
+    void Reset(uint32_t from, uint32_t to) {
+      tier = from;
+      end = to;
+      stack.clear();
+    }
+  };
+  enum class Want { Free, Held };  // free plans, or held ones this search has not visited
+
+  uint32_t NewNode(uint32_t parent) {
+    nodes_.push_back(Node{.parent = parent});
+    return uint32_t(nodes_.size() - 1);
   }
 
-  // The plans whose known fields hash as the member's do.
-  void Lookup(const std::vector<size_t>& hashes, std::vector<uint32_t>& out) const {
-    std::vector<std::pair<uint32_t, size_t>> stack = {{0, 0}};
-    while (!stack.empty()) {
-      const auto [node, depth] = stack.back();
-      stack.pop_back();
-      const Node& n = nodes_[node];
-      if (depth == width_) {
-        out.insert(out.end(), n.ids.begin(), n.ids.end());
+  static uint32_t Find(const Edges& edges, uint32_t node, size_t key) {
+    auto it = edges.find(EdgeKey{node, key});
+    return it == edges.end() ? kNone : it->second;
+  }
+
+  bool Worth(const Node& n, Want want) const {
+    if (want == Want::Free) return n.free > 0;
+    return n.plans - n.free > (n.stamp == stamp_ ? n.seen : 0);
+  }
+
+  void Take(uint32_t c) {
+    for (uint32_t n = leaf_of_[c]; n != kNone; n = nodes_[n].parent) --nodes_[n].free;
+    --free_;
+  }
+
+  void MarkSeen(uint32_t c) {
+    seen_[c] = stamp_;
+    for (uint32_t n = leaf_of_[c]; n != kNone; n = nodes_[n].parent) {
+      Node& node = nodes_[n];
+      if (node.stamp != stamp_) {
+        node.stamp = stamp_;
+        node.seen = 0;
+      }
+      ++node.seen;
+    }
+  }
+
+  // The member's next fit that is as wanted, in order of preference; kNone when there is none.
+  uint32_t Next(Cursor& cur, const Probe& m, Want want) {
+    for (;;) {
+      if (cur.stack.empty()) {
+        if (cur.tier >= cur.end) return kNone;
+        cur.current = cur.tier++;
+        if (uint32_t root = roots_[cur.current / 2]; root != kNone) {
+          cur.stack.push_back({root, 0, 0});
+        }
         continue;
       }
-      if (n.wild != kNone) stack.emplace_back(n.wild, depth + 1);
-      if (uint32_t next = Find(node, hashes[order_[depth]]); next != kNone) {
-        stack.emplace_back(next, depth + 1);
+      Frame& f = cur.stack.back();
+      const Node& n = nodes_[f.node];
+      if (!Worth(n, want)) {
+        cur.stack.pop_back();
+        continue;
+      }
+      const bool exact = cur.current % 2 == 0;
+      if (f.depth == width_) {
+        Leaf& leaf = leaves_[n.leaf];
+        while (leaf.first_free < leaf.end && owner_[leaf_ids_[leaf.first_free]] != kNone) {
+          ++leaf.first_free;
+        }
+        f.pos = std::max(f.pos, want == Want::Free ? leaf.first_free : leaf.begin);
+        while (f.pos < leaf.end) {
+          const uint32_t c = leaf_ids_[f.pos++];
+          const bool is_free = owner_[c] == kNone;
+          if (want == Want::Free ? !is_free : is_free || seen_[c] == stamp_) continue;
+          const Match match = Correlate(planned_[c], *m.value);
+          // A loose tier meets the exact fits again only where they are held or visited.
+          if (match == Match::None || (exact && match != Match::Exact)) continue;
+          return c;
+        }
+        cur.stack.pop_back();
+        continue;
+      }
+      const uint32_t node = f.node;
+      const uint32_t depth = f.depth;
+      cur.stack.pop_back();
+      const size_t field = order_[depth];
+      // The member's own value's branches are walked before the unknown one's.
+      if (uint32_t wild = nodes_[node].wild; wild != kNone) {
+        cur.stack.push_back({wild, depth + 1, 0});
+      }
+      if (exact) {
+        if (uint32_t next = Find(exact_, node, m.exact[field]); next != kNone) {
+          cur.stack.push_back({next, depth + 1, 0});
+        }
+      } else {
+        for (uint32_t next = Find(loose_, node, m.loose[field]); next != kNone;
+             next = nodes_[next].sibling) {
+          if (Worth(nodes_[next], want)) cur.stack.push_back({next, depth + 1, 0});
+        }
       }
     }
   }
@@ -347,8 +490,17 @@ class MemberPairing {
   std::vector<size_t> unknowns_;  // per plan: its fields not wholly known
   size_t width_ = 0;              // the members' fields
   std::vector<size_t> order_;     // the fields by level
+  std::vector<uint32_t> roots_;   // per number of unknown fields
   std::vector<Node> nodes_;
-  std::unordered_map<EdgeKey, uint32_t, EdgeHash> edges_;
+  std::vector<Leaf> leaves_;
+  std::vector<uint32_t> leaf_ids_;
+  Edges exact_;                    // (node, exact key) to its child
+  Edges loose_;                    // (node, loose key) to the first of its children's chain
+  std::vector<uint32_t> leaf_of_;  // per plan
+  std::vector<uint32_t> owner_;    // per plan: the member holding it
+  std::vector<uint32_t> seen_;     // per plan: the last search that visited it
+  uint32_t stamp_ = 1;
+  size_t free_ = 0;  // plans held by no member
 };
 
 std::optional<Value> KeepNullnessObject(const ResourceInfo& info, const Resource& r, const Value& v,

@@ -26,8 +26,10 @@ enum class PrimitiveNulls { Leave, Restore };
 // with such planned members, each with one it can have become (its known parts equal, a null
 // and the zero value alike), so that every member that can have one gets one (a maximum
 // pairing); among those pairings, planned members with fewer unknown fields and, among those,
-// ones whose known parts are equal exactly are preferred. An unknown reference leaves its part
-// of `v` as it is.
+// ones whose known parts are equal exactly are preferred. Each member takes its first free fit
+// as it is found, and only the members left search further, so members that each fit many
+// plans are paired at the cost of a first fit. An unknown reference leaves its part of `v` as
+// it is.
 values::Value KeepNullness(const ResourceInfo& info, const Resource& r, const values::Value& v,
                            const values::Value& reference, PrimitiveNulls primitives);
 

@@ -263,6 +263,11 @@ std::shared_ptr<Resource> Members() {
   });
 }
 
+// The members' plans: in one pattern of unknown fields, in one pattern a member, or dense: of one
+// name, differing only in tags null or empty and in which of the numbers the platform fills are
+// unknown, so that every plan fits every applied member.
+enum class Shape { OnePattern, PatternEach, Dense };
+
 struct MembersApply {
   std::shared_ptr<Resource> r = Members();
   std::shared_ptr<tf::ProviderServer> server =
@@ -271,18 +276,23 @@ struct MembersApply {
   tf::ApplyResourceChangeRequest req;
   Value planned;
 
-  MembersApply(int n, bool patterns) {
+  MembersApply(int n, Shape shape) {
     const Type& member_t = type.AttributeType("member")->ElementType();
     std::vector<Value> members;
     members.reserve(n);
     for (int i = 0; i < n; ++i) {
-      std::map<std::string, Value> m = {{"name", Value::String(Name("m", i))},
+      const bool dense = shape == Shape::Dense;
+      std::map<std::string, Value> m = {{"name", Value::String(dense ? "m" : Name("m", i))},
                                         {"port", Value::Null(Type::Number())},
                                         {"tags", i % 2 ? Value::Null(Type::List(Type::String()))
                                                        : Value::List(Type::String(), {})},
                                         {"uid", Value::Null(Type::String())}};
       for (int j = 0; j < kFilled; ++j) {
-        m[Filled(j)] = patterns && (i >> j) % 2 ? Value::Int64(1) : Value::Null(Type::Number());
+        Value f = Value::Null(Type::Number());
+        if (shape == Shape::PatternEach && (i >> j) % 2) f = Value::Int64(1);
+        // The value the platform fills in anyway: known or not, the same applied member.
+        if (dense && (i >> j) % 2) f = Value::Int64(100 + j);
+        m[Filled(j)] = std::move(f);
       }
       members.push_back(Value::Object(std::move(m)));
     }
@@ -308,41 +318,46 @@ struct MembersApply {
   }
 };
 
-// Whether each member kept its own nullness: null tags where the plan has them null.
-bool KeptNulls(const Value& state, int n) {
+// Whether each member kept its own nullness: null tags where the plan has them null. Members of
+// one name are told apart by nothing else, so there every plan must have been used once.
+bool KeptNulls(const Value& state, int n, Shape shape) {
   int nulls = 0;
   for (const auto& m : state.GetAttr("member").Elements()) {
+    nulls += m.GetAttr("tags").IsNull();
+    if (shape == Shape::Dense) continue;
     int i = std::stoi(m.GetAttr("name").AsString().substr(1));
     if (m.GetAttr("tags").IsNull() != (i % 2 == 1)) return false;
-    nulls += m.GetAttr("tags").IsNull();
   }
   return int(state.GetAttr("member").Length()) == n && nulls == n / 2;
 }
 
 // The whole apply through the server: decode, create, null keeping, encode. The second argument:
-// the members' plans in one pattern of unknown fields (0) or in one pattern a member (1).
+// the members' plans in one pattern of unknown fields (0), in one pattern a member (1), or dense
+// (2).
 void BM_ApplyNewSetMembers(benchmark::State& state) {
   const int n = int(state.range(0));
-  MembersApply a(n, state.range(1) != 0);
+  const auto shape = Shape(state.range(1));
+  MembersApply a(n, shape);
   for (auto _ : state) {
     auto resp = a.Apply();
     if (tf::HasError(resp.diagnostics)) state.SkipWithError("apply failed");
     benchmark::DoNotOptimize(resp.new_state.msgpack.data());
   }
   auto resp = a.Apply();
-  if (!KeptNulls(values::DecodeMsgpack(resp.new_state.msgpack, a.type).value, n)) {
+  if (!KeptNulls(values::DecodeMsgpack(resp.new_state.msgpack, a.type).value, n, shape)) {
     state.SkipWithError("a member lost its nullness");
   }
 }
 BENCHMARK(BM_ApplyNewSetMembers)
-    ->ArgsProduct({{1000, 8000}, {0, 1}})
+    ->ArgsProduct({{1000, 8000}, {0, 1, 2}})
     ->ArgNames({"members", "patterns"})
     ->Unit(benchmark::kMillisecond);
 
 // The null keeping alone: the applied state against its plan.
 void BM_KeepNullnessNewSetMembers(benchmark::State& state) {
   const int n = int(state.range(0));
-  MembersApply a(n, state.range(1) != 0);
+  const auto shape = Shape(state.range(1));
+  MembersApply a(n, shape);
   Value applied = values::DecodeMsgpack(a.Apply().new_state.msgpack, a.type).value;
   // What the resource code stored: every member's tags empty, as it reads them.
   const Type& member_t = a.type.AttributeType("member")->ElementType();
@@ -357,10 +372,10 @@ void BM_KeepNullnessNewSetMembers(benchmark::State& state) {
     kept = detail::KeepNullness(*info, *a.r, v, a.planned, detail::PrimitiveNulls::Restore);
     benchmark::DoNotOptimize(kept);
   }
-  if (!KeptNulls(kept, n)) state.SkipWithError("a member lost its nullness");
+  if (!KeptNulls(kept, n, shape)) state.SkipWithError("a member lost its nullness");
 }
 BENCHMARK(BM_KeepNullnessNewSetMembers)
-    ->ArgsProduct({{1000, 8000}, {0, 1}})
+    ->ArgsProduct({{1000, 8000}, {0, 1, 2}})
     ->ArgNames({"members", "patterns"})
     ->Unit(benchmark::kMillisecond);
 
