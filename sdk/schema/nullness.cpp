@@ -6,7 +6,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -195,8 +194,8 @@ class MemberPairing {
     roots_.assign(width_ + 1, kNone);
     // Past the first levels a plan's branch is mostly its own.
     nodes_.reserve(usable.size() * (width_ / 2 + 1));
-    exact_.reserve(nodes_.capacity());
-    loose_.reserve(nodes_.capacity());
+    exact_.Reserve(nodes_.capacity());
+    loose_.Reserve(nodes_.capacity());
     leaf_of_.assign(planned_.size(), kNone);
     owner_.assign(planned_.size(), kNone);
     seen_.assign(planned_.size(), 0);
@@ -215,18 +214,18 @@ class MemberPairing {
           node = nodes_[node].wild;
           continue;
         }
-        auto [edge, fresh] = exact_.try_emplace(EdgeKey{node, key->exact}, kNone);
+        auto [edge, fresh] = exact_.TryEmplace(node, key->exact, kNone);
         if (fresh) {
           const uint32_t next = NewNode(node);
-          edge->second = next;
+          *edge = next;
           // Every value of the node equal to this one as null against zero, in one chain.
-          auto [chain, first] = loose_.try_emplace(EdgeKey{node, key->loose}, next);
+          auto [chain, first] = loose_.TryEmplace(node, key->loose, next);
           if (!first) {
-            nodes_[next].sibling = chain->second;
-            chain->second = next;
+            nodes_[next].sibling = *chain;
+            *chain = next;
           }
         }
-        node = edge->second;
+        node = *edge;
       }
       Node& leaf = nodes_[node];
       if (leaf.leaf == kNone) {
@@ -358,15 +357,55 @@ class MemberPairing {
     uint32_t end = 0;
     uint32_t first_free = 0;  // those before it are held
   };
-  struct EdgeKey {
-    uint32_t node;
-    size_t key;
-    bool operator==(const EdgeKey&) const = default;
+  // (node, key) to a node, in one array probed linearly: every member looks its value up at
+  // each level of every trie it walks, and a table of linked nodes costs a cache miss or two more
+  // per lookup than one slot does.
+  class Edges {
+   public:
+    void Reserve(size_t n) {
+      size_t cap = 16;
+      while (cap < 2 * n) cap *= 2;
+      slots_.assign(cap, Slot{});
+      size_ = 0;
+    }
+    // The target of (node, key), set to `target` where there was none; true where it was set.
+    std::pair<uint32_t*, bool> TryEmplace(uint32_t node, size_t key, uint32_t target) {
+      if (2 * (size_ + 1) > slots_.size()) Grow();
+      Slot& s = slots_[Index(node, key)];
+      if (s.node != kNone) return {&s.target, false};
+      s = Slot{key, node, target};
+      ++size_;
+      return {&s.target, true};
+    }
+    uint32_t Find(uint32_t node, size_t key) const {
+      const Slot& s = slots_[Index(node, key)];
+      return s.node == kNone ? kNone : s.target;
+    }
+
+   private:
+    struct Slot {
+      size_t key = 0;
+      uint32_t node = kNone;  // kNone: empty
+      uint32_t target = kNone;
+    };
+    // The slot of (node, key), or the empty one where it would go.
+    size_t Index(uint32_t node, size_t key) const {
+      const size_t mask = slots_.size() - 1;
+      for (size_t i = Mix(node, key) & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.node == kNone || (s.node == node && s.key == key)) return i;
+      }
+    }
+    void Grow() {
+      std::vector<Slot> old = std::move(slots_);
+      Reserve(std::max<size_t>(old.size(), 8));
+      for (const Slot& s : old) {
+        if (s.node != kNone) *TryEmplace(s.node, s.key, s.target).first = s.target;
+      }
+    }
+    std::vector<Slot> slots_;
+    size_t size_ = 0;
   };
-  struct EdgeHash {
-    size_t operator()(const EdgeKey& e) const { return Mix(e.node, e.key); }
-  };
-  using Edges = std::unordered_map<EdgeKey, uint32_t, EdgeHash>;
 
   // A member about to be paired, with its fields' keys.
   struct Probe {
@@ -400,11 +439,6 @@ class MemberPairing {
   uint32_t NewNode(uint32_t parent) {
     nodes_.push_back(Node{.parent = parent});
     return uint32_t(nodes_.size() - 1);
-  }
-
-  static uint32_t Find(const Edges& edges, uint32_t node, size_t key) {
-    auto it = edges.find(EdgeKey{node, key});
-    return it == edges.end() ? kNone : it->second;
   }
 
   bool Worth(const Node& n, Want want) const {
@@ -474,11 +508,11 @@ class MemberPairing {
         cur.stack.push_back({wild, depth + 1, 0});
       }
       if (exact) {
-        if (uint32_t next = Find(exact_, node, m.exact[field]); next != kNone) {
+        if (uint32_t next = exact_.Find(node, m.exact[field]); next != kNone) {
           cur.stack.push_back({next, depth + 1, 0});
         }
       } else {
-        for (uint32_t next = Find(loose_, node, m.loose[field]); next != kNone;
+        for (uint32_t next = loose_.Find(node, m.loose[field]); next != kNone;
              next = nodes_[next].sibling) {
           if (Worth(nodes_[next], want)) cur.stack.push_back({next, depth + 1, 0});
         }
