@@ -169,10 +169,11 @@ struct SuiteProvider {
   std::string failure;  // why it could not start ("" when it did)
   std::string skip;     // what the binary does not serve ("" when it serves everything asked)
 
-  // Starts the fake API and the provider (options.api is set here); the types must be served.
+  // Starts the fake API (serving at most `fake_workers` connections at once) and the provider
+  // (options.api is set here); the types must be served.
   void Start(ProviderHarness::Options options, const std::vector<std::string>& resources,
-             const std::vector<std::string>& data_sources = {}) {
-    api = session::testing::FakeAPI::Start();
+             const std::vector<std::string>& data_sources = {}, int fake_workers = 8) {
+    api = session::testing::FakeAPI::Start(false, fake_workers);
     if (!api) {
       failure = "the fake API did not start";
       return;

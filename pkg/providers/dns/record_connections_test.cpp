@@ -29,23 +29,8 @@ class RecordConnections
       korvel::SetTestWaits(base::time::Millisecond * 5);
       options.subproviders = {Subprovider()};
     }
-    shared->api = FakeAPI::Start(false, kFakeWorkers);
-    if (!shared->api) {
-      shared->failure = "the fake API did not start";
-      return shared;
-    }
-    shared->fake.Install(*shared->api);
-    options.api = shared->api.get();
-    auto [provider, err] = korvel::testing::ProviderHarness::Start(std::move(options));
-    if (err) {
-      shared->failure = base::Text(err);
-      return shared;
-    }
-    shared->provider = std::move(provider);
-    if (!shared->provider->ServesResource("korvel_dns_record")) {
-      shared->skip = "the provider binary does not serve korvel_dns_record";
-      return shared;
-    }
+    shared->Start(options, {"korvel_dns_record"}, {}, kFakeWorkers);
+    if (!shared->ready()) return shared;
     shared->record = std::make_unique<ResourceHarness>(*shared->provider, "korvel_dns_record",
                                                        kRecordDepartures);
     return shared;
