@@ -1,5 +1,6 @@
 #include "base/strcase/strcase.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cwctype>
 
@@ -149,6 +150,12 @@ bool EqualFold(std::string_view a, std::string_view b) {
     }
   }
   return i == a.size() && j == b.size();
+}
+
+bool EqualFoldASCII(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace base::strcase

@@ -35,5 +35,8 @@ std::string ToLower(std::string_view s);
 std::string ToUpper(std::string_view s);
 // Go's strings.EqualFold: equal under Unicode simple case folding.
 bool EqualFold(std::string_view a, std::string_view b);
+// Equal with the ASCII letters' case ignored, every other byte as it is (DNS names and
+// mnemonics).
+bool EqualFoldASCII(std::string_view a, std::string_view b);
 
 }  // namespace base::strcase

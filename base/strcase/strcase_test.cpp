@@ -72,5 +72,22 @@ TEST(StrcaseTest, UnicodeCase) {
   for (const auto& c : cases) EXPECT_EQ(EqualFold(c.a, c.b), c.equal) << c.a << " " << c.b;
 }
 
+// Only ASCII letters fold: a DNS name or mnemonic never matches through another script's case.
+TEST(StrcaseTest, AsciiCase) {
+  struct Case {
+    const char *a, *b;
+    bool equal;
+  } cases[] = {
+      {"Example.COM", "example.com", true},
+      {"ed25519", "ED25519", true},
+      {"", "", true},
+      {"k", "\u212a", false},
+      {"Ça", "çA", false},
+      {"ab", "abc", false},
+      {"[", "{", false},  // 0x20 apart, as 'A' and 'a' are, but not letters
+  };
+  for (const auto& c : cases) EXPECT_EQ(EqualFoldASCII(c.a, c.b), c.equal) << c.a << " " << c.b;
+}
+
 }  // namespace
 }  // namespace base::strcase

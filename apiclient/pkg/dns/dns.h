@@ -152,6 +152,9 @@ std::optional<std::array<uint8_t, 16>> ParseIP(std::string_view text);
 // Eight groups of four lower-case hexadecimal digits; a 4-byte address is taken in its
 // IPv4-mapped form, and any other length than 4 or 16 gives the empty text.
 std::string FullIPv6(std::span<const uint8_t> ip);
+// The closing quote of the character string that opens at `open`: a backslash takes the next
+// character as it is; npos when the string is not closed.
+size_t QuotedStringEnd(std::string_view s, size_t open);
 // The twelve fields of LOC data: its first twelve, or those of a shorter form that RFC 1876
 // allows with the defaults that form leaves out (minutes and seconds 0, size 1m, precisions
 // 10000m and 10m); none when the text is no location.

@@ -13,6 +13,7 @@
 
 #include "apiclient/pkg/dns/dns.h"
 #include "base/fmt/fmt.h"
+#include "base/strcase/strcase.h"
 
 namespace dns {
 
@@ -158,21 +159,10 @@ constexpr AlgorithmMnemonic kAlgorithmMnemonics[] = {
     {"PRIVATEOID", 254},
 };
 
-bool equalFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::optional<int64_t> algorithmNumber(std::string_view field) {
   if (auto n = rdataInteger(field)) return n;
   for (const auto& m : kAlgorithmMnemonics) {
-    if (equalFold(field, m.name)) return m.number;
+    if (base::strcase::EqualFoldASCII(field, m.name)) return m.number;
   }
   return std::nullopt;
 }
@@ -182,10 +172,8 @@ std::optional<int64_t> algorithmNumber(std::string_view field) {
 std::string_view characterString(std::string_view s, size_t& pos) {
   const size_t start = pos;
   if (pos < s.size() && s[pos] == '"') {
-    for (++pos; pos < s.size() && s[pos] != '"'; ++pos) {
-      if (s[pos] == '\\') ++pos;
-    }
-    pos = std::min(pos + 1, s.size());
+    const size_t close = QuotedStringEnd(s, pos);
+    pos = close == std::string_view::npos ? s.size() : close + 1;
   } else {
     pos = std::min(s.find(' ', pos), s.size());
   }
@@ -198,6 +186,13 @@ bool hemisphere(std::string_view field, char a, char b) {
 }
 
 }  // namespace
+
+size_t QuotedStringEnd(std::string_view s, size_t open) {
+  for (size_t i = open + 1; i < s.size(); i += s[i] == '\\' ? 2 : 1) {
+    if (s[i] == '"') return i;
+  }
+  return std::string_view::npos;
+}
 
 std::optional<std::vector<std::string>> LocationFields(std::string_view loc) {
   auto fields = splitBlanks(loc);

@@ -45,6 +45,8 @@ std::string txtRecordUnescape(std::string_view text);
 // and escapes (a backslash takes the next character as it is), blanks between them; none when
 // the text is not such a sequence.
 std::optional<std::vector<std::string_view>> txtCharacterStrings(std::string_view text);
+// Those character strings one blank apart, where there are at least `least` of them.
+std::optional<std::string> txtJoinedStrings(std::string_view text, size_t least = 1);
 // The record data of a configured TXT target, and the target a read stores for record data:
 // txtRecordData(txtRecordTarget(data)) is the data (its strings one blank apart), but for one
 // string that reads as several once enclosed ("a\" \"b"), which no target writes.

@@ -183,12 +183,7 @@ base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
 std::string hinfoValue(const std::string& v) {
   if (v.size() >= 2 && v[0] == '\\' && v[1] == '"') return inQuotes(trimAll(v, "\\\""));
   if (v.find(' ') == std::string::npos || (!v.empty() && v.front() == '"')) return v;
-  std::string escaped;
-  for (char c : v) {
-    if (c == '"' || c == '\\') escaped += '\\';
-    escaped += c;
-  }
-  return inQuotes(escaped);
+  return txtRecordEscape(v);
 }
 
 base::Result<std::vector<std::string>> textsOf(const AnyList& targets) {
@@ -471,28 +466,32 @@ std::optional<std::vector<std::string_view>> txtCharacterStrings(std::string_vie
   size_t i = 0;
   while (true) {
     if (i >= text.size() || text[i] != '"') return std::nullopt;
-    const size_t start = i++;
-    while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-    if (i >= text.size()) return std::nullopt;
-    out.push_back(text.substr(start, ++i - start));
+    const size_t close = api::QuotedStringEnd(text, i);
+    if (close == std::string_view::npos) return std::nullopt;
+    out.push_back(text.substr(i, close + 1 - i));
+    i = close + 1;
     if (i == text.size()) return out;
     if (text[i] != ' ') return std::nullopt;
     while (i < text.size() && text[i] == ' ') ++i;
   }
 }
 
-namespace {
-
-// The text as two or more character strings, one blank apart; none when it is not that.
-std::optional<std::string> severalStrings(std::string_view text) {
+std::optional<std::string> txtJoinedStrings(std::string_view text, size_t least) {
   auto strings = txtCharacterStrings(text);
-  if (!strings || strings->size() < 2) return std::nullopt;
+  if (!strings || strings->size() < least) return std::nullopt;
   std::string out;
   for (const auto& s : *strings) {
     if (!out.empty()) out += ' ';
     out += s;
   }
   return out;
+}
+
+namespace {
+
+// The text as two or more character strings, one blank apart; none when it is not that.
+std::optional<std::string> severalStrings(std::string_view text) {
+  return txtJoinedStrings(text, 2);
 }
 
 bool enclosed(std::string_view text) {

@@ -131,17 +131,12 @@ bool sameTXTRecords(const std::vector<std::string>& stored,
   for (const auto& t : configured) want.push_back(txtRecordData(t));
   for (const auto& t : stored) {
     asRead.push_back(txtRecordData(t));
-    auto strings = txtCharacterStrings(t);
-    if (!strings) {
+    auto data = txtJoinedStrings(t);
+    if (!data) {
       held = false;
       continue;
     }
-    std::string data;
-    for (const auto& one : *strings) {
-      if (!data.empty()) data += ' ';
-      data += one;
-    }
-    asHeld.push_back(std::move(data));
+    asHeld.push_back(std::move(*data));
   }
   for (auto* list : {&want, &asRead, &asHeld}) std::sort(list->begin(), list->end());
   return asRead == want || (held && asHeld == want);

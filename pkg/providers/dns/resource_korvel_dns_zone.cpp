@@ -1,7 +1,6 @@
 // The resource korvel_dns_zone: one PRIMARY, SECONDARY or ALIAS zone, created when the platform
 // has none of its name, kept up to date, read back (the SOA and NS record sets of a PRIMARY
 // zone repaired) and imported by name. Zones are never deleted through it, nor renamed.
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -54,11 +53,7 @@ bool sameZoneName(std::string_view a, std::string_view b) {
     if (!s.empty() && s.back() == '.') s.remove_suffix(1);
     return s;
   };
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  a = bare(a);
-  b = bare(b);
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&](char x, char y) { return lower(x) == lower(y); });
+  return base::strcase::EqualFoldASCII(bare(a), bare(b));
 }
 
 // The update reads and writes the zone of the configured name, so another name would change
