@@ -8,12 +8,14 @@
 
 #include "apiclient/pkg/session/dump.h"
 #include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/session/testing/kept_write_window.h"
 
 namespace session {
 namespace {
 
 using testing::FakeResponse;
 using testing::FakeServer;
+using testing::KeptWriteWindow;
 using testing::RecordedRequest;
 
 Request clientRequest(std::string_view method, std::string_view url, std::string body = {}) {
@@ -118,17 +120,6 @@ TEST(HTTPClient, ConnectionsAreReusedAndCanBeClosed) {
   EXPECT_EQ(second.size(), 1u);
   EXPECT_NE(*first.begin(), *second.begin()) << "closing idle connections opens a new one";
 }
-
-// Sets the client's window for writes on kept connections for one test.
-class KeptWriteWindow {
- public:
-  explicit KeptWriteWindow(std::chrono::milliseconds window)
-      : previous_(DefaultClient().SetTestKeptWriteWindow(window)) {}
-  ~KeptWriteWindow() { DefaultClient().SetTestKeptWriteWindow(previous_); }
-
- private:
-  std::chrono::milliseconds previous_;
-};
 
 // Writes take the connection that the exchange before them left, as reads do, while it was
 // used within the window; past it a write opens its own, and the reads after it take that one.

@@ -20,6 +20,7 @@
 #include "apiclient/pkg/session/http_client.h"
 #include "apiclient/pkg/session/session.h"
 #include "apiclient/pkg/session/testing/fake_server.h"
+#include "apiclient/pkg/session/testing/kept_write_window.h"
 
 namespace session {
 namespace {
@@ -209,7 +210,7 @@ TEST(Resend, WritesReachTheServerOnceWhenKeptConnectionsDie) {
   } cases[] = {{"past the window", std::chrono::milliseconds(0), false},
                {"within the window", std::chrono::hours(1), true}};
   for (const auto& tc : cases) {
-    auto previous = DefaultClient().SetTestKeptWriteWindow(tc.window);
+    testing::KeptWriteWindow window(tc.window);
     DroppingServer server(DroppingServer::kAnswerFirst);
     ASSERT_TRUE(server.Ok());
     auto sess = sessionFor(server);
@@ -248,7 +249,6 @@ TEST(Resend, WritesReachTheServerOnceWhenKeptConnectionsDie) {
       EXPECT_EQ(server.Count(m.name), static_cast<size_t>(kRounds))
           << tc.name << ": " << m.name << ": requests received per request sent must be 1";
     }
-    DefaultClient().SetTestKeptWriteWindow(previous);
   }
 }
 
@@ -260,7 +260,7 @@ TEST(Resend, AWriteWhoseKeptConnectionClosedBeforeSendingGoesOnANewOne) {
   ASSERT_TRUE(server.Ok());
   auto sess = sessionFor(server);
   ASSERT_NE(sess, nullptr);
-  auto previous = DefaultClient().SetTestKeptWriteWindow(std::chrono::hours(1));
+  testing::KeptWriteWindow window(std::chrono::hours(1));
   DefaultClient().CloseIdleConnections();
   const char* methods[] = {"GET", "POST", "PUT", "PATCH", "DELETE", "POST"};
   int answered = 0;
@@ -282,7 +282,6 @@ TEST(Resend, AWriteWhoseKeptConnectionClosedBeforeSendingGoesOnANewOne) {
     EXPECT_EQ(seen[i].method, methods[i]);
     EXPECT_EQ(seen[i].connection, static_cast<int>(i) + 1) << seen[i].method;
   }
-  DefaultClient().SetTestKeptWriteWindow(previous);
 }
 
 // A server that never answers: the failure comes back as libcurl met it, once on the wire.
