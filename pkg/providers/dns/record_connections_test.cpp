@@ -59,8 +59,7 @@ TEST_P(RecordConnections, SixtyRecordsInOneApplyShareConnections) {
   for (int t = 0; t < kParallelism; ++t) {
     threads.emplace_back([t] {
       for (int i = t; i < kRecords; i += kParallelism) {
-        auto config = record().Config(R"({"zone":"ex.com","name":")" + hostOf(i) +
-                                      R"(","recordtype":"A","ttl":300,"target":["10.0.0.1"]})");
+        auto config = record().Config(recordConfig(hostOf(i), "A", R"("target":["10.0.0.1"])"));
         record().PlanAndApply(record().Null(), config, "create " + hostOf(i));
       }
     });

@@ -285,12 +285,6 @@ TEST(RecordTables, LocksAndMnemonics) {
   EXPECT_EQ(certTypeMnemonic("pgp"), std::nullopt);
 }
 
-}  // namespace
-}  // namespace providers::dns
-
-namespace providers::dns {
-namespace {
-
 // A configured TXT target, the record data it is written as, and the target a read of that data
 // stores (none: the target itself).
 struct TxtCase {

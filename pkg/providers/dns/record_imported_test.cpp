@@ -11,22 +11,6 @@ namespace {
 
 const std::string R = std::string(kRoot) + "/zones/ex.com/names/";
 
-std::string recordConfig(const std::string& name, const std::string& type, int ttl,
-                         const std::string& more) {
-  return R"({"zone":"ex.com","name":")" + name + R"(","recordtype":")" + type + R"(","ttl":)" +
-         std::to_string(ttl) + (more.empty() ? "" : "," + more) + "}";
-}
-
-// The record data of the one write the step sent.
-std::vector<std::string> sentRdata(const FakeAPI& api, const std::string& path) {
-  auto writes = api.RequestsTo("PUT", path);
-  if (writes.size() != 1) {
-    ADD_FAILURE() << writes.size() << " writes to " << path;
-    return {};
-  }
-  return nlohmann::json::parse(writes[0].Body).value("rdata", std::vector<std::string>{});
-}
-
 struct ImportedCase {
   const char* what;
   const char* type;
@@ -205,14 +189,13 @@ TEST_P(Imported, EditsKeepWhatTheyDoNotChange) {
     const std::string id = "ex.com#" + c.name + "#" + c.type;
     const std::string path = R + c.name + "/types/" + c.type;
     // Run's import reads what it imported, then reads and plans again: nothing.
-    Value state = record().Run({{.name = "import",
-                                 .config = recordConfig(c.name, c.type, 300, c.config),
-                                 .import_id = id}});
+    Value state = record().Run(
+        {{.name = "import", .config = recordConfig(c.name, c.type, c.config), .import_id = id}});
     EXPECT_EQ(fake().RecordSet("ex.com", c.name, c.type)->rdata, c.platform);
 
     state = record().Run(
-        {{.name = "ttl edit", .config = recordConfig(c.name, c.type, 600, c.config)}}, state);
-    EXPECT_EQ(sentRdata(api(), path), c.platform)
+        {{.name = "ttl edit", .config = recordConfig(c.name, c.type, c.config, 600)}}, state);
+    EXPECT_EQ(sentRdata(api().RequestsTo("PUT", path)), c.platform)
         << "the TTL edit sends the data as the platform holds it";
     auto held = fake().RecordSet("ex.com", c.name, c.type);
     ASSERT_TRUE(held.has_value());
@@ -220,7 +203,7 @@ TEST_P(Imported, EditsKeepWhatTheyDoNotChange) {
     EXPECT_EQ(held->rdata, c.afterTTL.empty() ? c.platform : c.afterTTL);
 
     // Run plans and reads again after the apply: the next plan is empty.
-    record().Run({{.name = "field edit", .config = recordConfig(c.name, c.type, 600, c.edited)}},
+    record().Run({{.name = "field edit", .config = recordConfig(c.name, c.type, c.edited, 600)}},
                  state);
     EXPECT_EQ(fake().RecordSet("ex.com", c.name, c.type)->rdata, c.afterEdit);
   }
@@ -275,9 +258,9 @@ TEST_P(Imported, StatesOfTheBuildBeforeAreReadWhole) {
                                c.oldState + "}");
     Value read = record().Read(old, "refresh");
     EXPECT_EQ(Str(read, c.attr), c.whole);
-    record().ExpectNoChange(read, record().Config(recordConfig(c.name, c.type, 300, c.config)),
+    record().ExpectNoChange(read, record().Config(recordConfig(c.name, c.type, c.config)),
                             "the platform's data");
-    auto plan = record().Plan(read, record().Config(recordConfig(c.name, c.type, 300, c.cut)),
+    auto plan = record().Plan(read, record().Config(recordConfig(c.name, c.type, c.cut)),
                               "what the old import cut");
     ASSERT_TRUE(plan.errors().empty()) << korvel::testing::JoinLines(plan.errors());
     EXPECT_NE(Str(plan.value, c.attr), c.whole) << "the difference is planned";

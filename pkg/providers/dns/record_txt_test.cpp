@@ -15,16 +15,8 @@ namespace {
 const char kZone[] = "ex.com";
 const char kHost[] = "t.ex.com";
 
-std::string configOf(const std::string& type, const std::string& host, int ttl,
-                     const std::string& more) {
-  std::string out = R"({"zone":"ex.com","name":")";
-  out.append(host).append(R"(","recordtype":")").append(type).append(R"(","ttl":)");
-  out.append(std::to_string(ttl)).append(",").append(more).append("}");
-  return out;
-}
-
 std::string txtConfig(const std::vector<std::string>& targets, int ttl = 300) {
-  return configOf("TXT", kHost, ttl, R"("target":)" + nlohmann::json(targets).dump());
+  return recordConfig(kHost, "TXT", R"("target":)" + nlohmann::json(targets).dump(), ttl);
 }
 
 std::vector<std::string> sorted(std::vector<std::string> texts) {
@@ -56,7 +48,7 @@ TEST_P(RecordTtl, ChangedOnThePlatformIsPlannedBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     fake().Reset();
-    const std::string config = configOf(c.type, c.host, 300, c.attrs);
+    const std::string config = recordConfig(c.host, c.type, c.attrs);
     Value state = record().Run({{.name = "create", .config = config}});
     auto held = fake().RecordSet(kZone, c.host, c.type);
     ASSERT_TRUE(held.has_value());

@@ -13,12 +13,6 @@ namespace {
 
 const std::string R = std::string(kRoot) + "/zones/ex.com/names/";
 
-std::string recordConfig(const std::string& name, const std::string& type,
-                         const std::string& more) {
-  return R"({"zone":"ex.com","name":")" + name + R"(","recordtype":")" + type + R"(","ttl":300)" +
-         (more.empty() ? "" : "," + more) + "}";
-}
-
 struct LifeCase {
   const char* type;
   std::string name;
@@ -259,14 +253,6 @@ TEST_P(Record, WritesOfOneTypeAreSerialised) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(fake().RecordSet("ex.com", serialisedHost(i), "CNAME"));
   }
-}
-
-std::vector<std::string> sentRdata(const std::vector<session::testing::RecordedRequest>& writes) {
-  if (writes.size() != 1) {
-    ADD_FAILURE() << writes.size() << " writes";
-    return {};
-  }
-  return nlohmann::json::parse(writes[0].Body).value("rdata", std::vector<std::string>{});
 }
 
 // The framework asks the target's suppressor about each element alone and keeps the stored one

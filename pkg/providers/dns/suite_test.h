@@ -27,6 +27,24 @@ struct Shared : korvel::testing::SuiteProvider<FakeDNS> {
   std::unique_ptr<korvel::testing::DataSourceHarness> recordSet;
 };
 
+// A korvel_dns_record configuration in the zone ex.com; `more`: the type's attributes, as JSON
+// members ("" for none).
+inline std::string recordConfig(const std::string& name, const std::string& type,
+                                const std::string& more, int ttl = 300) {
+  return R"({"zone":"ex.com","name":")" + name + R"(","recordtype":")" + type + R"(","ttl":)" +
+         std::to_string(ttl) + (more.empty() ? "" : "," + more) + "}";
+}
+
+// The record data of the one write among `writes`.
+inline std::vector<std::string> sentRdata(
+    const std::vector<session::testing::RecordedRequest>& writes) {
+  if (writes.size() != 1) {
+    ADD_FAILURE() << writes.size() << " writes";
+    return {};
+  }
+  return nlohmann::json::parse(writes[0].Body).value("rdata", std::vector<std::string>{});
+}
+
 // What the platform gives back in its own spelling, and what it works out itself.
 inline const std::vector<std::string> kZoneDepartures = {
     "id",     "version_id",      "activation_state", "alias_count",    "contract",
