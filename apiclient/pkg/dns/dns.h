@@ -155,6 +155,19 @@ std::string FullIPv6(std::span<const uint8_t> ip);
 // The closing quote of the character string that opens at `open`: a backslash takes the next
 // character as it is; npos when the string is not closed.
 size_t QuotedStringEnd(std::string_view s, size_t open);
+// Character strings in presentation form (RFC 1035 5.1), read as the bytes they stand for:
+// `\X` is X and `\DDD` the byte DDD. The one at `pos` (a quoted string to its closing quote, or
+// the characters up to the next blank or tab); `pos` ends past it, `quoted` tells which it was.
+// None when a quote is not closed, an escape is cut short or a `\DDD` is over 255.
+std::optional<std::string> ReadCharacterString(std::string_view s, size_t& pos,
+                                               bool* quoted = nullptr);
+// Every character string of the text, runs of blanks and tabs between them (with `quotedOnly`,
+// each in quotes); none when one is malformed or two are not set apart.
+std::optional<std::vector<std::string>> CharacterStrings(std::string_view s,
+                                                         bool quotedOnly = false);
+// The bytes as one quoted character string: `"` and `\` escaped, every byte outside printable
+// ASCII as `\DDD`, so that any bytes travel in plain ASCII.
+std::string QuotedCharacterString(std::string_view bytes);
 // The twelve fields of LOC data: its first twelve, or those of a shorter form that RFC 1876
 // allows with the defaults that form leaves out (minutes and seconds 0, size 1m, precisions
 // 10000m and 10m); none when the text is no location.

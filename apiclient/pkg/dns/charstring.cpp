@@ -1,0 +1,96 @@
+// Character strings of record data in presentation form (RFC 1035 section 5.1): a quoted string
+// or a run of characters up to a blank, in which `\X` stands for X and `\DDD` for the byte of
+// decimal value DDD.
+#include "apiclient/pkg/dns/dns.h"
+
+namespace dns {
+
+namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The escape that opens at `s[i]` (a backslash) into `out`; `i` ends on its last character.
+bool readEscape(std::string_view s, size_t& i, std::string& out) {
+  if (i + 1 >= s.size()) return false;
+  if (i + 3 < s.size() && isDigit(s[i + 1]) && isDigit(s[i + 2]) && isDigit(s[i + 3])) {
+    const int v = (s[i + 1] - '0') * 100 + (s[i + 2] - '0') * 10 + (s[i + 3] - '0');
+    if (v > 255) return false;
+    out.push_back(static_cast<char>(v));
+    i += 3;
+    return true;
+  }
+  out.push_back(s[i + 1]);
+  ++i;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadCharacterString(std::string_view s, size_t& pos, bool* quoted) {
+  std::string out;
+  const bool inQuotes = pos < s.size() && s[pos] == '"';
+  if (quoted) *quoted = inQuotes;
+  size_t i = pos + (inQuotes ? 1 : 0);
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (inQuotes && c == '"') {
+      pos = i + 1;
+      return out;
+    }
+    if (!inQuotes && isBlank(c)) break;
+    if (c == '\\') {
+      if (!readEscape(s, i, out)) return std::nullopt;
+      continue;
+    }
+    out.push_back(c);
+  }
+  if (inQuotes) return std::nullopt;
+  pos = i;
+  return out;
+}
+
+std::optional<std::vector<std::string>> CharacterStrings(std::string_view s, bool quotedOnly) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos < s.size() && isBlank(s[pos])) ++pos;
+  while (pos < s.size()) {
+    bool quoted = false;
+    auto one = ReadCharacterString(s, pos, &quoted);
+    if (!one || (quotedOnly && !quoted)) return std::nullopt;
+    out.push_back(std::move(*one));
+    // Strings are set apart by blanks: a quote straight after a string is no new string.
+    if (pos < s.size() && !isBlank(s[pos])) return std::nullopt;
+    while (pos < s.size() && isBlank(s[pos])) ++pos;
+  }
+  return out;
+}
+
+std::string QuotedCharacterString(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 2);
+  out.push_back('"');
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (b < 0x20 || b >= 0x7f) {
+      out.push_back('\\');
+      out.push_back(static_cast<char>('0' + b / 100));
+      out.push_back(static_cast<char>('0' + b / 10 % 10));
+      out.push_back(static_cast<char>('0' + b % 10));
+    } else {
+      out.push_back(c);
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+}  // namespace dns
