@@ -1,7 +1,8 @@
 // Character strings of record data in presentation form (RFC 1035 section 5.1): a quoted string
 // or a run of characters up to a blank, in which `\X` stands for X and `\DDD` for the byte of
-// decimal value DDD.
+// decimal value DDD; and their writing, a longer text cut into strings of at most 255 bytes.
 #include "apiclient/pkg/dns/dns.h"
+#include "base/utf8/utf8.h"
 
 namespace dns {
 
@@ -71,15 +72,21 @@ std::optional<std::vector<std::string>> CharacterStrings(std::string_view s, boo
   return out;
 }
 
-std::string QuotedCharacterString(std::string_view bytes) {
+std::string QuotedCharacterString(std::string_view bytes, bool keepUTF8) {
   std::string out;
   out.reserve(bytes.size() + 2);
   out.push_back('"');
-  for (char c : bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
     const auto b = static_cast<unsigned char>(c);
+    // Decode gives an invalid byte the size 1.
+    const size_t utf8 = keepUTF8 && b >= 0x80 ? base::utf8::Decode(bytes, i).size : 1;
     if (c == '"' || c == '\\') {
       out.push_back('\\');
       out.push_back(c);
+    } else if (utf8 > 1) {
+      out.append(bytes.substr(i, utf8));
+      i += utf8 - 1;
     } else if (b < 0x20 || b >= 0x7f) {
       out.push_back('\\');
       out.push_back(static_cast<char>('0' + b / 100));
@@ -90,6 +97,15 @@ std::string QuotedCharacterString(std::string_view bytes) {
     }
   }
   out.push_back('"');
+  return out;
+}
+
+std::vector<std::string> SplitCharacterString(std::string_view bytes) {
+  std::vector<std::string> out;
+  do {
+    out.emplace_back(bytes.substr(0, kMaxCharacterString));
+    bytes.remove_prefix(out.back().size());
+  } while (!bytes.empty());
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "apiclient/pkg/dns/dns.h"
+#include "base/utf8/utf8.h"
 
 namespace dns {
 namespace {
@@ -59,6 +60,33 @@ TEST(CharacterStrings, AnyBytesRoundTrip) {
     EXPECT_EQ(CharacterStrings(quoted, true), std::vector<std::string>{bytes}) << quoted;
   }
   EXPECT_EQ(QuotedCharacterString("caf\xc3\xa9 \"x\""), R"("caf\195\169 \"x\"")");
+  // For people: valid UTF-8 as it is, and still every other byte escaped.
+  for (const std::string& bytes :
+       {every, std::string("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80")}) {
+    const std::string quoted = QuotedCharacterString(bytes, true);
+    EXPECT_TRUE(base::utf8::Valid(quoted)) << quoted;
+    EXPECT_EQ(CharacterStrings(quoted, true), std::vector<std::string>{bytes}) << quoted;
+  }
+  EXPECT_EQ(QuotedCharacterString("caf\xc3\xa9\t\xe9\xc3", true), R"("café\009\233\195")");
+}
+
+TEST(CharacterStrings, LongTextsSplitAt255Bytes) {
+  const std::string a255(255, 'a');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"", {""}},
+      {"abc", {"abc"}},
+      {a255, {a255}},
+      {a255 + "b", {a255, "b"}},
+      {a255 + a255 + std::string(45, 'c'), {a255, a255, std::string(45, 'c')}},
+      // Bytes, not characters: a UTF-8 sequence may be cut, as DNS tools cut it.
+      {std::string(254, 'a') + "\xc3\xa9", {std::string(254, 'a') + "\xc3", "\xa9"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitCharacterString(c.bytes), c.want) << c.bytes.size();
+  }
 }
 
 }  // namespace

@@ -166,8 +166,14 @@ std::optional<std::string> ReadCharacterString(std::string_view s, size_t& pos,
 std::optional<std::vector<std::string>> CharacterStrings(std::string_view s,
                                                          bool quotedOnly = false);
 // The bytes as one quoted character string: `"` and `\` escaped, every byte outside printable
-// ASCII as `\DDD`, so that any bytes travel in plain ASCII.
-std::string QuotedCharacterString(std::string_view bytes);
+// ASCII as `\DDD`, so that any bytes travel in plain ASCII; with `keepUTF8` (for texts people
+// read) a valid UTF-8 sequence beyond ASCII stays as it is.
+std::string QuotedCharacterString(std::string_view bytes, bool keepUTF8 = false);
+// The most bytes one character string holds (RFC 1035 3.3).
+inline constexpr size_t kMaxCharacterString = 255;
+// The bytes as consecutive character strings of at most kMaxCharacterString bytes each, as DNS
+// tools split a longer text; the empty text is one empty string.
+std::vector<std::string> SplitCharacterString(std::string_view bytes);
 // The twelve fields of LOC data: its first twelve, or those of a shorter form that RFC 1876
 // allows with the defaults that form leaves out (minutes and seconds 0, size 1m, precisions
 // 10000m and 10m); none when the text is no location.

@@ -1,7 +1,8 @@
 // A loopback DNS API for the product's tests: zones, their record sets by name and type, the
 // authorities of contracts. As on the platform, a PRIMARY zone stays NEW until a change list of
 // it is submitted (record sets written meanwhile leave it NEW), record sets are not created over
-// ones that exist, and an SOA write whose serial does not move forward is refused.
+// ones that exist, and an SOA write whose serial does not move forward is refused, as is TXT or
+// SPF data that is no character strings of at most 255 bytes each.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "apiclient/pkg/dns/dns.h"
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "apiclient/pkg/session/testing/json.h"
 
@@ -206,6 +208,17 @@ class FakeDNS {
     return std::stoll(text.substr(0, text.find(' ')));
   }
 
+  static bool characterStrings(const std::vector<std::string>& rdata) {
+    for (const auto& text : rdata) {
+      auto strings = ::dns::CharacterStrings(text);
+      if (!strings || strings->empty()) return false;
+      for (const auto& s : *strings) {
+        if (s.size() > ::dns::kMaxCharacterString) return false;
+      }
+    }
+    return true;
+  }
+
   void write(const Call& c, FakeResponse& out, bool create) {
     int delay = 0;
     {
@@ -226,6 +239,9 @@ class FakeDNS {
     if (create && old) return out.JSON(problem(409, "Conflict", "record set exists"), 409);
     if (!create && !old) return notFound(out, "record set");
     Set set{body.value("ttl", int64_t{0}), body.value("rdata", std::vector<std::string>{})};
+    if ((type == "TXT" || type == "SPF") && !characterStrings(set.rdata)) {
+      return out.JSON(problem(400, "Bad Request", "Record content not valid"), 400);
+    }
     // The platform writes a CERT type by its number.
     if (type == "CERT") {
       for (auto& text : set.rdata) {

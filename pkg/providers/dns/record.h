@@ -39,17 +39,14 @@ bool diffQuotedDNSRecord(const std::vector<std::string>& oldList,
                          const korvel::Logger& log);
 
 std::string txtRecordEscape(std::string_view text);
-// Drops one pair of enclosing double quotes (only when there is one), then undoes the escapes.
-std::string txtRecordUnescape(std::string_view text);
-// The character strings of TXT record data as the platform writes them, each with its quotes
-// and escapes (a backslash takes the next character as it is), blanks between them; none when
-// the text is not such a sequence.
-std::optional<std::vector<std::string_view>> txtCharacterStrings(std::string_view text);
-// Those character strings one blank apart, where there are at least `least` of them.
-std::optional<std::string> txtJoinedStrings(std::string_view text, size_t least = 1);
-// The record data of a configured TXT target, and the target a read stores for record data:
-// txtRecordData(txtRecordTarget(data)) is the data (its strings one blank apart), but for one
-// string that reads as several once enclosed ("a\" \"b"), which no target writes.
+// TXT and SPF data is a list of character strings (RFC 1035 3.3, RFC 7208 3.3), bytes each.
+// txtRecordStrings gives those a configured target stands for: a target written as quoted
+// character strings in presentation form (`\X` and `\DDD` escapes), wholly or, for two or more,
+// without its outer quotes, is those strings; any other is one text; a string over 255 bytes is
+// cut into consecutive strings of 255. txtRecordData is their record data, each string quoted
+// in plain ASCII. txtRecordTarget is the target a read stores, which txtRecordStrings gives back
+// as exactly the strings of the data (where none is over 255 bytes).
+std::vector<std::string> txtRecordStrings(std::string_view target);
 std::string txtRecordData(std::string_view target);
 std::string txtRecordTarget(std::string_view rdata);
 // LOC data with its four sizes in two decimals ("0.00" for a size that is no number).

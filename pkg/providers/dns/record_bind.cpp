@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "base/utf8/utf8.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/dns/record.h"
 #include "pkg/tools/tools.h"
@@ -157,7 +158,7 @@ base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
       log.Debugf("LOC code format %s", v);
       v = padCoordinates(v, log);
     } else if (recordType == "SPF") {
-      v = quotedUnlessQuoted(v);
+      v = txtRecordData(v);
     } else if (recordType == "TXT") {
       log.Debugf("Bind TXT Data IN: [%s]", v);
       v = txtRecordData(v);
@@ -440,83 +441,72 @@ std::string txtRecordEscape(std::string_view text) {
   return out;
 }
 
-std::string txtRecordUnescape(std::string_view text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-    text = text.substr(1, text.size() - 2);
-  }
-  std::string quotes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
-      quotes += '"';
-      ++i;
-    } else {
-      quotes += text[i];
-    }
-  }
-  std::string out;
-  for (size_t i = 0; i < quotes.size(); ++i) {
-    if (quotes[i] == '\\' && i + 1 < quotes.size() && quotes[i + 1] == '\\') ++i;
-    out += quotes[i];
-  }
-  return out;
-}
-
-std::optional<std::vector<std::string_view>> txtCharacterStrings(std::string_view text) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (true) {
-    if (i >= text.size() || text[i] != '"') return std::nullopt;
-    const size_t close = api::QuotedStringEnd(text, i);
-    if (close == std::string_view::npos) return std::nullopt;
-    out.push_back(text.substr(i, close + 1 - i));
-    i = close + 1;
-    if (i == text.size()) return out;
-    if (text[i] != ' ') return std::nullopt;
-    while (i < text.size() && text[i] == ' ') ++i;
-  }
-}
-
-std::optional<std::string> txtJoinedStrings(std::string_view text, size_t least) {
-  auto strings = txtCharacterStrings(text);
-  if (!strings || strings->size() < least) return std::nullopt;
-  std::string out;
-  for (const auto& s : *strings) {
-    if (!out.empty()) out += ' ';
-    out += s;
-  }
-  return out;
-}
-
 namespace {
-
-// The text as two or more character strings, one blank apart; none when it is not that.
-std::optional<std::string> severalStrings(std::string_view text) {
-  return txtJoinedStrings(text, 2);
-}
 
 bool enclosed(std::string_view text) {
   return text.size() >= 2 && text.front() == '"' && text.back() == '"';
 }
 
-}  // namespace
-
-// A record of several character strings (how long texts such as DKIM keys are kept) goes as
-// those strings; its read-back form lacks only the outer quotes, so both are taken. Any other
-// target is one text, which loses at most one pair of enclosing quotes: a quote at its end is
-// the text's own.
-std::string txtRecordData(std::string_view target) {
-  if (auto several = severalStrings(inQuotes(target))) return *several;
-  if (auto several = severalStrings(target)) return *several;
-  if (enclosed(target)) target = target.substr(1, target.size() - 2);
-  return txtRecordEscape(target);
+// The strings of a target written as quoted character strings in presentation form: all of it,
+// or, for two or more, all but their outer quotes (the form a read stores them in).
+std::optional<std::vector<std::string>> writtenAsStrings(std::string_view target) {
+  if (enclosed(target)) {
+    if (auto strings = api::CharacterStrings(target, true)) return strings;
+  }
+  auto strings = api::CharacterStrings(inQuotes(target), true);
+  if (strings && strings->size() >= 2) return strings;
+  return std::nullopt;
 }
 
-// The inverse of txtRecordData: the target that is written back as this record data. A text
-// enclosed in quotes of its own keeps them inside one more pair, which the build takes off.
+std::string quotedStrings(const std::vector<std::string>& strings, bool keepUTF8) {
+  std::string out;
+  for (const auto& s : strings) {
+    if (!out.empty()) out += ' ';
+    out += api::QuotedCharacterString(s, keepUTF8);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Any other target is one text of its own bytes, less at most one pair of enclosing quotes (a
+// quote at its end is the text's own). A string longer than one can hold goes as its pieces.
+std::vector<std::string> txtRecordStrings(std::string_view target) {
+  std::vector<std::string> written;
+  if (auto strings = writtenAsStrings(target)) {
+    written = std::move(*strings);
+  } else {
+    if (enclosed(target)) target = target.substr(1, target.size() - 2);
+    written.emplace_back(target);
+  }
+  std::vector<std::string> out;
+  for (const auto& s : written) {
+    for (auto& piece : api::SplitCharacterString(s)) out.push_back(std::move(piece));
+  }
+  return out;
+}
+
+std::string txtRecordData(std::string_view target) {
+  return quotedStrings(txtRecordStrings(target), false);
+}
+
+// The plainest spelling that the build writes as the same strings: the text itself (a text of
+// its own enclosing quotes inside one more pair, the 255-byte pieces of a long text joined),
+// else strings of two or more without their outer quotes, else all of them quoted, which is
+// also how a text that is no UTF-8 is kept. Data that is no presentation form is kept as it is.
 std::string txtRecordTarget(std::string_view rdata) {
-  if (auto several = severalStrings(rdata)) return several->substr(1, several->size() - 2);
-  std::string text = txtRecordUnescape(rdata);
-  return enclosed(text) ? inQuotes(text) : text;
+  auto strings = api::CharacterStrings(rdata);
+  if (!strings || strings->empty()) return std::string(rdata);
+  std::string text;
+  for (const auto& s : *strings) text += s;
+  const std::string quoted = quotedStrings(*strings, true);
+  std::vector<std::string> spellings;
+  if (base::utf8::Valid(text)) spellings.push_back(enclosed(text) ? inQuotes(text) : text);
+  if (strings->size() >= 2) spellings.push_back(quoted.substr(1, quoted.size() - 2));
+  for (auto& spelling : spellings) {
+    if (txtRecordStrings(spelling) == *strings) return std::move(spelling);
+  }
+  return quoted;
 }
 
 std::string padCoordinates(std::string_view loc, const korvel::Logger& log) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/log/log.h"
+#include "base/utf8/utf8.h"
 #include "pkg/providers/dns/record.h"
 #include "sdk/schema/test_helpers.h"
 
@@ -41,7 +42,7 @@ base::Result<api::RecordBody> rebuilt(const std::string& type,
                {"recordtype", Any(type)},
                {"ttl", Any(int64_t{300})}};
   for (const auto& [key, value] : api::ParseRData(type, rdata)) state[key] = anyOfAttr(value);
-  if (type == "TXT") {
+  if (type == "TXT" || type == "SPF") {
     // As the read stores it.
     sdk::schema::AnyList texts;
     for (const auto& t : rdata) texts.emplace_back(txtRecordTarget(t));
@@ -174,13 +175,6 @@ TEST(RecordData, HinfoValuesWithBlanksAreOneString) {
 
 TEST(RecordData, TxtEscapes) {
   EXPECT_EQ(txtRecordEscape(R"(a "b" \c)"), R"("a \"b\" \\c")");
-  EXPECT_EQ(txtRecordUnescape(R"("a \"b\" \\c")"), R"(a "b" \c)");
-  // Only one pair of enclosing quotes goes, and only when both ends are quotes.
-  EXPECT_EQ(txtRecordUnescape("\""), "\"");
-  EXPECT_EQ(txtRecordUnescape(""), "");
-  EXPECT_EQ(txtRecordUnescape("abc"), "abc");
-  EXPECT_EQ(txtRecordUnescape("\"abc"), "\"abc");
-  EXPECT_EQ(txtRecordUnescape("\"\""), "");
 }
 
 TEST(RecordData, SpellingsThatCountAsEqual) {
@@ -292,6 +286,8 @@ struct TxtCase {
   std::optional<std::string> read = std::nullopt;
 };
 
+const std::string a255(255, 'a'), a45(45, 'a');
+
 const std::vector<TxtCase>& txtCases() {
   static const std::vector<TxtCase> cases = {
       {"abc", R"("abc")"},
@@ -306,6 +302,7 @@ const std::vector<TxtCase>& txtCases() {
       {R"("say "hi"")", R"("say \"hi\"")", R"(say "hi")"},
       {R"("hi)", R"("\"hi")"},
       {"\"", R"("\"")"},
+      {R"(v=DKIM1\059)", R"("v=DKIM1\\059")"},
       // One pair of enclosing quotes is left out; a second is the text's.
       {R"(""quoted"")", R"("\"quoted\"")"},
       // Several character strings, with or without their outer quotes.
@@ -317,6 +314,25 @@ const std::vector<TxtCase>& txtCases() {
       // Not a sequence of strings: one text.
       {R"("part1" "part2)", R"("\"part1\" \"part2")"},
       {R"("a"b")", R"("a\"b")", R"(a"b)"},
+      // One quoted string is read in presentation form too: escapes are the bytes they stand
+      // for, and quotes inside it are no string's end.
+      {R"("v=DKIM1\059 k=rsa")", R"("v=DKIM1; k=rsa")", "v=DKIM1; k=rsa"},
+      {R"("a\" \"b")", R"("a\" \"b")"},
+      {R"("\" \"")", R"("\" \"")"},
+      {R"(" ")", R"(" ")", " "},
+      {R"("" "")", R"("" "")"},
+      // Bytes beyond ASCII go as \DDD and read back as the text.
+      {"caf\xc3\xa9", R"("caf\195\169")"},
+      {R"("caf\233")", R"("caf\233")"},
+      {R"(caf\195\169" "x)", R"("caf\195\169" "x")", "caf\xc3\xa9\" \"x"},
+      {R"(\255" "x)", R"("\255" "x")"},
+      // Longer than a string holds: 255-byte pieces, read back as the one text; a split of the
+      // user's own is kept, a piece of it over 255 bytes cut again.
+      {a255 + a45, "\"" + a255 + "\" \"" + a45 + "\""},
+      {"\"" + a255 + a45 + "\"", "\"" + a255 + "\" \"" + a45 + "\"", a255 + a45},
+      {a45 + "\" \"" + a255, "\"" + a45 + "\" \"" + a255 + "\""},
+      {a255 + a45 + "\" \"x", "\"" + a255 + "\" \"" + a45 + "\" \"x\"",
+       a255 + "\" \"" + a45 + "\" \"x"},
   };
   return cases;
 }
@@ -326,35 +342,68 @@ TEST(RecordData, TxtTargetsWrittenAndReadBack) {
     SCOPED_TRACE(c.target);
     EXPECT_EQ(txtRecordData(c.target), c.data);
     EXPECT_EQ(txtRecordTarget(c.data), c.read.value_or(c.target));
-    // What a read stores is written back as the same data.
-    EXPECT_EQ(txtRecordData(txtRecordTarget(c.data)), c.data);
   }
-  struct Strings {
-    std::string text;
-    std::optional<std::vector<std::string_view>> strings;
-  } sequences[] = {
-      {R"("a")", {{R"("a")"}}},
-      {R"("a" "b\"" "\\")", {{R"("a")", R"("b\"")", R"("\\")"}}},
-      {R"("a"  "b")", {{R"("a")", R"("b")"}}},
-      {R"("")", {{R"("")"}}},
-      {"a", std::nullopt},
-      {"", std::nullopt},
-      {R"("a)", std::nullopt},
-      {R"("a\")", std::nullopt},
-      {"\"a\\", std::nullopt},
-      {R"("a""b")", std::nullopt},
-      {R"("a" b)", std::nullopt},
-      {R"("a" )", std::nullopt},
-      {R"( "a")", std::nullopt},
+  // The platform's spellings: the read stores a target that is written as the same strings.
+  struct Held {
+    std::string data, target;
+  } held[] = {
+      {R"("v=DKIM1\059 k=rsa")", "v=DKIM1; k=rsa"},
+      {R"(plain\032word)", "plain word"},
+      {"hello world", R"(hello" "world)"},
+      {R"("tab\009")", "tab\t"},
+      {R"("caf\195\169" "x")", "caf\xc3\xa9\" \"x"},
+      {R"("caf\233" "x")", R"(caf\233" "x)"},
+      {"\"" + a255 + "\" \"" + a255 + "\" \"" + a45 + "\"", a255 + a255 + a45},
+      // No presentation form: kept as it is.
+      {R"("open)", R"("open)"},
   };
-  for (const auto& s : sequences) {
-    SCOPED_TRACE(s.text);
-    EXPECT_EQ(txtCharacterStrings(s.text), s.strings);
+  for (const auto& h : held) {
+    SCOPED_TRACE(h.data);
+    EXPECT_EQ(txtRecordTarget(h.data), h.target);
+    if (auto strings = api::CharacterStrings(h.data)) {
+      EXPECT_EQ(txtRecordStrings(h.target), *strings);
+    }
   }
 }
 
-// The stored target against the configured one, compared as the record data each is written as.
-TEST(RecordData, TxtTargetsCompareAsTheirData) {
+// Every record of up to two strings made of pieces that quoting, splitting and enclosing could
+// confuse: the target a read stores is valid UTF-8 and is written as the same strings.
+TEST(RecordData, TxtTargetsOfAnyStringsWriteThemBack) {
+  const std::vector<std::string> pieces = {"a", "\"", " ", "\\", "\" \"", "\xff", "\xc3\xa9", ""};
+  std::vector<std::string> strings = {""};
+  for (size_t n = 0, from = 0; n < 3; ++n) {
+    const size_t to = strings.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const auto& p : pieces) strings.push_back(strings[i] + p);
+    }
+    from = to;
+  }
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> shorter;
+  for (const auto& s : strings) {
+    records.push_back({s});
+    if (s.size() <= 3) shorter.push_back(s);
+  }
+  for (const auto& first : shorter) {
+    for (const auto& second : shorter) records.push_back({first, second});
+  }
+  records.push_back({a255, "x"});
+  records.push_back({a255, a45 + "\xc3", "\xa9"});
+  int failures = 0;
+  for (const auto& r : records) {
+    std::string data;
+    for (const auto& s : r) data += (data.empty() ? "" : " ") + api::QuotedCharacterString(s);
+    const std::string target = txtRecordTarget(data);
+    if (txtRecordStrings(target) != r || !base::utf8::Valid(target)) {
+      if (++failures <= 5) ADD_FAILURE() << data << " read as " << target;
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << records.size();
+}
+
+// The stored target against the configured one, compared as the strings each stands for; SPF
+// data is the same strings.
+TEST(RecordData, TxtTargetsCompareAsTheirStrings) {
   auto log = base::log::Discard();
   struct Case {
     std::vector<std::string> stored, configured;
@@ -379,17 +428,34 @@ TEST(RecordData, TxtTargetsCompareAsTheirData) {
       {{R"("abc\\")"}, {R"(abc\)"}, true},
       {{R"("abc\\")"}, {"abc"}, false},
       {{R"("abc\\")", "x"}, {"abc", "x"}, false},
+      // Escapes as their bytes.
+      {{"v=DKIM1; k=rsa"}, {R"("v=DKIM1\059 k=rsa")"}, true},
+      {{"v=DKIM1; k=rsa"}, {R"(v=DKIM1\059 k=rsa)"}, false},
+      {{"caf\xc3\xa9"}, {R"("caf\195\169")"}, true},
+      {{R"("caf\233")"}, {"caf\xc3\xa9"}, false},
+      // One string holding `" "` is not the strings it reads like.
+      {{R"("part1\" \"part2")"}, {R"(part1" "part2)"}, false},
+      {{R"("part1\" \"part2")"}, {R"("part1" "part2")"}, false},
+      {{R"("part1\" \"part2")"}, {R"("part1\" \"part2")"}, true},
+      {{R"("\" \"")"}, {R"("" "")"}, false},
+      // A long text and the platform's split of it; a split of the user's own.
+      {{a255 + a45}, {"\"" + a255 + "\" \"" + a45 + "\""}, true},
+      {{a255 + "\" \"" + a45}, {a255 + a45}, true},
+      {{"ab"}, {R"("a" "b")"}, false},
+      {{a45 + "\" \"" + a255}, {a45 + a255}, false},
   };
-  for (const auto& c : cases) {
-    std::string trace;
-    for (const auto* list : {&c.stored, &c.configured}) {
-      trace += trace.empty() ? "[" : "] / [";
-      for (const auto& t : *list) trace += "<" + t + ">";
+  for (const char* type : {"TXT", "SPF"}) {
+    for (const auto& c : cases) {
+      std::string trace = type;
+      for (const auto* list : {&c.stored, &c.configured}) {
+        trace += list == &c.stored ? " [" : "] / [";
+        for (const auto& t : *list) trace += "<" + t + ">";
+      }
+      SCOPED_TRACE(trace + "]");
+      EXPECT_EQ(diffQuotedDNSRecord(c.stored, c.configured, c.stored.front(), c.configured.front(),
+                                    type, log),
+                c.suppressed);
     }
-    SCOPED_TRACE(trace + "]");
-    EXPECT_EQ(diffQuotedDNSRecord(c.stored, c.configured, c.stored.front(), c.configured.front(),
-                                  "TXT", log),
-              c.suppressed);
   }
 }
 

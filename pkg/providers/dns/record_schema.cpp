@@ -121,25 +121,20 @@ std::optional<std::string> targetKey(const std::string& recordType, const std::s
   return key;
 }
 
-// TXT records as the record data they are written as: the configured side as the build sends
-// it; the stored side as the read stored it, which the build writes back as the platform's data,
-// or, where every stored element is in the platform's quoted form, as that form.
-bool sameTXTRecords(const std::vector<std::string>& stored,
-                    const std::vector<std::string>& configured) {
-  std::vector<std::string> want, asRead, asHeld;
-  bool held = true;
-  for (const auto& t : configured) want.push_back(txtRecordData(t));
-  for (const auto& t : stored) {
-    asRead.push_back(txtRecordData(t));
-    auto data = txtJoinedStrings(t);
-    if (!data) {
-      held = false;
-      continue;
-    }
-    asHeld.push_back(std::move(*data));
-  }
-  for (auto* list : {&want, &asRead, &asHeld}) std::sort(list->begin(), list->end());
-  return asRead == want || (held && asHeld == want);
+// TXT and SPF records as the character strings each side stands for: a stored target is what
+// the read stored (or, in an earlier build's state, the platform's own quoted form), which gives
+// the platform's strings; so a configured long text equals the platform's split of it, and one
+// string holding `" "` differs from the several strings it reads like.
+bool sameTextRecords(const std::vector<std::string>& stored,
+                     const std::vector<std::string>& configured) {
+  auto strings = [](const std::vector<std::string>& targets) {
+    std::vector<std::vector<std::string>> out;
+    out.reserve(targets.size());
+    for (const auto& t : targets) out.push_back(txtRecordStrings(t));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  return strings(stored) == strings(configured);
 }
 
 }  // namespace
@@ -169,7 +164,7 @@ bool diffQuotedDNSRecord(const std::vector<std::string>& oldList,
     };
     return joined(oldList) == joined(newList);
   }
-  if (recordType == "TXT") return sameTXTRecords(oldList, newList);
+  if (recordType == "TXT" || recordType == "SPF") return sameTextRecords(oldList, newList);
   std::vector<std::string> keys[2];
   const std::vector<std::string>* lists[] = {&oldList, &newList};
   for (int side = 0; side < 2; ++side) {

@@ -203,8 +203,9 @@ TEST_P(RecordTxt, RespellingsPlanNothing) {
 }
 
 // A state and configuration of the earlier build, which took every quote off both ends of a
-// configured text and sent a stored record of several strings as one: the refresh and plan
-// change nothing, but for a text whose own quote at an end was lost, which one update writes.
+// configured text and sent a stored record of several strings as one, and read SPF data as it
+// stood and sent it unescaped: the refresh and plan change nothing, but for a text whose own
+// quote at an end or backslash was lost, or whose strings went as one, which one update writes.
 TEST_P(RecordTxt, StatesOfTheEarlierBuild) {
   struct Case {
     const char* name;
@@ -212,6 +213,7 @@ TEST_P(RecordTxt, StatesOfTheEarlierBuild) {
     std::vector<std::string> held;     // what the earlier build wrote or imported
     std::vector<std::string> stored;   // `target` as it read that
     std::vector<std::string> written;  // after this build's apply; empty: no change planned
+    std::string type = "TXT";
   } cases[] = {
       {"plain", {"abc"}, {R"("abc")"}, {"abc"}, {}},
       {"inner quotes and backslashes",
@@ -238,32 +240,59 @@ TEST_P(RecordTxt, StatesOfTheEarlierBuild) {
       // The same for the quotes it took off a text's start, and for a second enclosing pair.
       {"a first quote lost", {R"("hi)"}, {R"("hi")"}, {"hi"}, {R"("\"hi")"}},
       {"two enclosing pairs", {R"(""hi"")"}, {R"("hi")"}, {"hi"}, {R"("\"hi\"")"}},
+      // Two strings, imported or configured, that it sent as one holding `" "`.
+      {"two strings sent as one",
+       {R"(part1" "part2)"},
+       {R"("part1\" \"part2")"},
+       {R"(part1" "part2)"},
+       {R"("part1" "part2")"}},
+      {"two strings configured whole, sent as one",
+       {R"("part1" "part2")"},
+       {R"("part1\" \"part2")"},
+       {R"(part1" "part2)"},
+       {R"("part1" "part2")"}},
+      {"SPF", {"v=spf1 -all"}, {R"("v=spf1 -all")"}, {R"("v=spf1 -all")"}, {}, "SPF"},
+      {"SPF enclosed", {R"("v=spf1 -all")"}, {R"("v=spf1 -all")"}, {R"("v=spf1 -all")"}, {}, "SPF"},
+      {"SPF of two strings",
+       {R"("v=spf1 a " "-all")"},
+       {R"("v=spf1 a " "-all")"},
+       {R"("v=spf1 a " "-all")"},
+       {},
+       "SPF"},
+      {"SPF whose backslash went unescaped",
+       {R"(v=spf1 exists:%{i}.a\b -all)"},
+       {R"("v=spf1 exists:%{i}.a\b -all")"},
+       {R"("v=spf1 exists:%{i}.a\b -all")"},
+       {R"("v=spf1 exists:%{i}.a\\b -all")"},
+       "SPF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fake().Reset();
-    fake().SeedSet(kZone, kHost, "TXT", {300, c.held});
-    nlohmann::json earlier = {{"id", txtID()},
+    fake().SeedSet(kZone, kHost, c.type, {300, c.held});
+    const std::string id = std::string(kZone) + "#" + kHost + "#" + c.type;
+    nlohmann::json earlier = {{"id", id},
                               {"zone", kZone},
                               {"name", kHost},
-                              {"recordtype", "TXT"},
+                              {"recordtype", c.type},
                               {"ttl", 300},
                               {"target", c.stored},
                               {"record_sha", tools::GetSHAString(c.held.front())}};
     auto read = record().Refresh(record().State(earlier.dump()));
     ASSERT_TRUE(korvel::testing::Errors(read.diags).empty())
         << korvel::testing::DiagText(read.diags);
-    const Value config = record().Config(txtConfig(c.configured));
+    const std::string config =
+        recordConfig(kHost, c.type, R"("target":)" + nlohmann::json(c.configured).dump());
     if (c.written.empty()) {
-      record().ExpectNoChange(read.state, config, "plan");
-      EXPECT_EQ(fake().RecordSet(kZone, kHost, "TXT")->rdata, c.held);
+      record().ExpectNoChange(read.state, record().Config(config), "plan");
+      EXPECT_EQ(fake().RecordSet(kZone, kHost, c.type)->rdata, c.held);
       continue;
     }
-    auto plan = record().Plan(read.state, config, "plan");
+    auto plan = record().Plan(read.state, record().Config(config), "plan");
     ASSERT_TRUE(plan.errors().empty()) << korvel::testing::JoinLines(plan.errors());
     EXPECT_FALSE(plan.value == read.state) << "one update is planned";
-    record().Run({{.name = "apply", .config = txtConfig(c.configured)}}, read.state);
-    EXPECT_EQ(fake().RecordSet(kZone, kHost, "TXT")->rdata, c.written);
+    record().Run({{.name = "apply", .config = config}}, read.state);
+    EXPECT_EQ(fake().RecordSet(kZone, kHost, c.type)->rdata, c.written);
   }
 }
 

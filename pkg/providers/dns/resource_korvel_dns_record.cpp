@@ -168,13 +168,13 @@ Diagnostics resourceDNSRecordRead(const base::Context& ctx, ResourceData* d, con
         }
       }
     }
-  } else if (id.recordType == "TXT") {
+  } else if (id.recordType == "TXT" || id.recordType == "SPF") {
     for (const auto& [key, value] : platform) {
       const auto* texts = std::get_if<std::vector<std::string>>(&value);
       if (!texts) return sdk::diag::Errorf("Invalid type conversion");
-      std::vector<std::string> unescaped;
-      for (const auto& t : *texts) unescaped.push_back(txtRecordTarget(t));
-      if (auto err = d->Set(key, Any(unescaped))) return storeFailure(err);
+      std::vector<std::string> targets;
+      for (const auto& t : *texts) targets.push_back(txtRecordTarget(t));
+      if (auto err = d->Set(key, Any(targets))) return storeFailure(err);
     }
   } else if (id.recordType == "AAAA") {
     std::vector<std::string> sorted = record.Target;
