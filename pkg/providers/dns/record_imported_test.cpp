@@ -238,7 +238,7 @@ TEST_P(Imported, StatesOfTheBuildBeforeAreReadWhole) {
        R"("hardware":"PC Intel","software":"Linux 6.1")",
        R"("hardware":"\"PC","software":"Intel\"")",
        "software",
-       R"("Linux 6.1")"},
+       "Linux 6.1"},
       {"LOC",
        "loc.ex.com",
        {"42 21 54 N 71 6 18 W -24m 30m"},
