@@ -357,6 +357,107 @@ TEST_P(RecordFields, DataAsHeldIsNotCheckedAgain) {
   }
 }
 
+// LOC sizes to the centimetre over RFC 1876's whole range and fields set apart by any blanks;
+// DNSSEC algorithms written as mnemonics read as their numbers, so that a field edit writes
+// them so; each edit written as configured, and the next plan empty.
+TEST_P(RecordFields, LocationsAndAlgorithms) {
+  const std::string key = "AwEAAagAIKlVZrpC6Ia7gEzahOR+9W29 euxhJhVVLOyQbSEW0O8gcCjF";
+  struct Case {
+    const char* what;
+    const char* type;
+    std::string name;
+    std::vector<std::string> platform;  // empty: made by a create
+    std::string config;
+    std::vector<std::string> held;  // after the create or the import
+    std::string edited;
+    std::vector<std::string> afterEdit;
+  } cases[] = {
+      {"LOC at the highest altitude",
+       "LOC",
+       "loc.ex.com",
+       {},
+       R"("target":["42 21 54 N 71 6 18 W 42849672.95m"])",
+       {"42 21 54 N 71 6 18 W 42849672.95m 1.00m 10000.00m 10.00m"},
+       R"("target":["42 21 54 N 71 6 18 W 42849672.94m"])",
+       {"42 21 54 N 71 6 18 W 42849672.94m 1.00m 10000.00m 10.00m"}},
+      {"LOC with the largest size and precisions",
+       "LOC",
+       "loc.ex.com",
+       {"42 21 54 N 71 6 18 W 0.00m 90000000.00m 90000000.00m 90000000.00m"},
+       R"("target":["42 21 54 N 71 6 18 W 0m 90000000m 90000000m 90000000m"])",
+       {"42 21 54 N 71 6 18 W 0.00m 90000000.00m 90000000.00m 90000000.00m"},
+       R"("target":["42 21 54 N 71 6 18 W 0m 89999999.99m 90000000m 90000000m"])",
+       {"42 21 54 N 71 6 18 W 0.00m 89999999.99m 90000000.00m 90000000.00m"}},
+      {"LOC with tabs and runs of blanks",
+       "LOC",
+       "loc.ex.com",
+       {},
+       R"("target":["42\t21  54 N 71 6 18 W\t-24m 30m"])",
+       {"42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m"},
+       R"("target":["42\t21  54 N 71 6 18 W\t-25m 30m"])",
+       {"42 21 54 N 71 6 18 W -25.00m 30.00m 10000.00m 10.00m"}},
+      {"DNSKEY algorithm as a mnemonic",
+       "DNSKEY",
+       "ex.com",
+       {"257 3 RSASHA256 " + key},
+       R"("flags":257,"protocol":3,"algorithm":8,"key":")" + key + R"(")",
+       {"257 3 RSASHA256 " + key},
+       R"("flags":256,"protocol":3,"algorithm":8,"key":")" + key + R"(")",
+       {"256 3 8 " + key}},
+      {"DS algorithm as a mnemonic",
+       "DS",
+       "sub.ex.com",
+       {"60485 ECDSAP256SHA256 2 2BB183AF5F22588179A53B0A98631FAD1A292118"},
+       R"("keytag":60485,"algorithm":13,"digest_type":2,)"
+       R"("digest":"2BB183AF5F22588179A53B0A98631FAD1A292118")",
+       {"60485 ECDSAP256SHA256 2 2BB183AF5F22588179A53B0A98631FAD1A292118"},
+       R"("keytag":60486,"algorithm":13,"digest_type":2,)"
+       R"("digest":"2BB183AF5F22588179A53B0A98631FAD1A292118")",
+       {"60486 13 2 2BB183AF5F22588179A53B0A98631FAD1A292118"}},
+      {"RRSIG algorithm as a mnemonic",
+       "RRSIG",
+       "a.ex.com",
+       {"A ED25519 2 3600 20250101000000 20240101000000 12345 ex.com. c2ln bmF0"},
+       R"("type_covered":"A","algorithm":15,"labels":2,"original_ttl":3600,)"
+       R"("expiration":"20250101000000","inception":"20240101000000","keytag":12345,)"
+       R"("signer":"ex.com.","signature":"c2ln bmF0")",
+       {"A ED25519 2 3600 20250101000000 20240101000000 12345 ex.com. c2ln bmF0"},
+       R"("type_covered":"A","algorithm":15,"labels":3,"original_ttl":3600,)"
+       R"("expiration":"20250101000000","inception":"20240101000000","keytag":12345,)"
+       R"("signer":"ex.com.","signature":"c2ln bmF0")",
+       {"A 15 3 3600 20250101000000 20240101000000 12345 ex.com. c2ln bmF0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake().Reset();
+    Value state;
+    if (c.platform.empty()) {
+      state = record().Run({{.name = "create", .config = recordConfig(c.name, c.type, c.config)}});
+    } else {
+      fake().SeedSet(kZone, c.name, c.type, {300, c.platform});
+      state = record().Run({{.name = "import",
+                             .config = recordConfig(c.name, c.type, c.config),
+                             .import_id = importID(c.name, c.type)}});
+    }
+    EXPECT_EQ(fake().RecordSet(kZone, c.name, c.type)->rdata, c.held);
+    record().Run({{.name = "edit", .config = recordConfig(c.name, c.type, c.edited)}}, state);
+    EXPECT_EQ(fake().RecordSet(kZone, c.name, c.type)->rdata, c.afterEdit);
+  }
+}
+
+// NSEC3 data without types in its bitmaps (an empty non-terminal's) is built without a trailing
+// blank: the record hash a read keeps is that of the data as the platform holds it.
+TEST_P(RecordFields, Nsec3WithoutTypes) {
+  const std::string name = "empty.ex.com";
+  const std::string data = "1 1 12 AABBCCDD 2VPTU5TIMAMQTTGL4LUU9KG21E0AOR3S";
+  fake().SeedSet(kZone, name, "NSEC3", {300, {data}});
+  Value state = record().Run({{.name = "import", .import_id = importID(name, "NSEC3")}});
+  EXPECT_EQ(Str(state, "type_bitmaps"), "");
+  EXPECT_EQ(Str(state, "record_sha"), tools::GetSHAString(data));
+  state = record().Read(state, "refresh");
+  EXPECT_EQ(Str(state, "record_sha"), tools::GetSHAString(data));
+}
+
 INSTANTIATE_TEST_SUITE_P(Serving, RecordFields, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 
