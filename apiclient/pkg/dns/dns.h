@@ -181,8 +181,20 @@ std::optional<std::vector<std::string>> LocationFields(std::string_view loc);
 // LOC data in its twelve fields, altitude, size and precisions with two decimals; a text that is
 // no location is kept as it stands.
 std::string PadCoordinates(std::string_view loc);
+// A LOC altitude, size or precision without its "m"s, in double precision; none when it is no
+// number.
+std::optional<double> LocationSize(std::string_view value);
 // The number text without its "m"s with two decimals, or "FAIL".
 std::string padvalue(std::string_view value);
+// The bytes of a text that is exactly one quoted character string; none for any other text.
+std::optional<std::string> QuotedStringBytes(std::string_view text);
+// An attribute that holds one character string of record data (HINFO's, NAPTR's) holds the text
+// of its bytes, but where that text would read as other bytes or is no text: bytes that are
+// themselves one quoted string, or no valid UTF-8, are held as that quoted string.
+std::string CharacterStringField(std::string_view bytes);
+// The bytes such an attribute stands for: a value that is one quoted character string is that
+// string's bytes, any other value its own text. The inverse of CharacterStringField.
+std::string CharacterStringFieldBytes(std::string_view value);
 // AAAA data in full form (a text that is no address kept as it stands), LOC data padded.
 std::vector<std::string> ProcessRdata(const std::vector<std::string>& rdata,
                                       std::string_view recordType);

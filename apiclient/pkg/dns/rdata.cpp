@@ -1,7 +1,7 @@
 // The reading side of record data: normalised texts and the record resource's attributes of a
-// record set. Every field is read by position (HINFO's by character string) with a bound check:
-// data with fewer fields than a type reads gives the empty text or 0 in the missing places, never
-// an out-of-range read.
+// record set. Every field is read in order (HINFO's and NAPTR's texts as character strings) with
+// a bound check: data with fewer fields than a type reads gives the empty text or 0 in the missing
+// places, never an out-of-range read.
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -14,23 +14,31 @@
 #include "apiclient/pkg/dns/dns.h"
 #include "base/fmt/fmt.h"
 #include "base/strcase/strcase.h"
+#include "base/utf8/utf8.h"
 
 namespace dns {
 
 namespace {
 
+bool isFieldBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+size_t skipFieldBlanks(std::string_view s, size_t pos) {
+  while (pos < s.size() && isFieldBlank(s[pos])) ++pos;
+  return pos;
+}
+
+// The fields of record data, set apart by runs of blanks and tabs as in presentation form; each
+// a view into `s`.
 std::vector<std::string_view> splitBlanks(std::string_view s) {
   std::vector<std::string_view> out;
-  size_t start = 0;
-  while (true) {
-    size_t blank = s.find(' ', start);
-    if (blank == std::string_view::npos) {
-      out.push_back(s.substr(start));
-      return out;
-    }
-    out.push_back(s.substr(start, blank - start));
-    start = blank + 1;
+  for (size_t i = skipFieldBlanks(s, 0); i < s.size(); i = skipFieldBlanks(s, i)) {
+    const size_t start = i;
+    while (i < s.size() && !isFieldBlank(s[i])) ++i;
+    out.push_back(s.substr(start, i - start));
   }
+  return out;
 }
 
 // The field at a 1-based position, or "" past the end.
@@ -48,94 +56,15 @@ std::optional<int64_t> rdataInteger(std::string_view s) {
   return n;
 }
 
-std::string joinFrom(const std::vector<std::string_view>& fields, size_t pos) {
-  std::string out;
-  for (size_t i = pos; i <= fields.size(); ++i) {
-    if (i > pos) out += ' ';
-    out += fields[i - 1];
-  }
-  return out;
+// The field at a 1-based position of `s` (split by splitBlanks) and everything after it, as
+// written; "" past the end.
+std::string restFrom(std::string_view s, const std::vector<std::string_view>& fields, size_t pos) {
+  if (pos > fields.size()) return "";
+  return std::string(s.substr(static_cast<size_t>(fields[pos - 1].data() - s.data())));
 }
 
-enum class FieldKind : uint8_t { Int, Text, Rest };
-
-struct FieldRule {
-  const char* attr;
-  uint8_t pos;
-  FieldKind kind;
-};
-
-// The types whose first text is read at fixed positions.
-struct PositionalType {
-  const char* type;
-  std::array<FieldRule, 9> fields;
-};
-
-constexpr FieldKind I = FieldKind::Int;
-constexpr FieldKind T = FieldKind::Text;
-constexpr FieldKind R = FieldKind::Rest;
-
-constexpr PositionalType kPositionalTypes[] = {
-    {"DS", {{{"keytag", 1, I}, {"algorithm", 2, I}, {"digest_type", 3, I}, {"digest", 4, R}}}},
-    {"DNSKEY", {{{"flags", 1, I}, {"protocol", 2, I}, {"algorithm", 3, I}, {"key", 4, R}}}},
-    {"RRSIG",
-     {{{"type_covered", 1, T},
-       {"algorithm", 2, I},
-       {"labels", 3, I},
-       {"original_ttl", 4, I},
-       {"expiration", 5, T},
-       {"inception", 6, T},
-       {"keytag", 7, I},
-       {"signer", 8, T},
-       {"signature", 9, R}}}},
-    {"NSEC3",
-     {{{"algorithm", 1, I},
-       {"flags", 2, I},
-       {"iterations", 3, I},
-       {"salt", 4, T},
-       {"next_hashed_owner_name", 5, T},
-       {"type_bitmaps", 6, R}}}},
-    {"NSEC3PARAM", {{{"algorithm", 1, I}, {"flags", 2, I}, {"iterations", 3, I}, {"salt", 4, T}}}},
-    {"SOA",
-     {{{"name_server", 1, T},
-       {"email_address", 2, T},
-       {"serial", 3, I},
-       {"refresh", 4, I},
-       {"retry", 5, I},
-       {"expiry", 6, I},
-       {"nxdomain_ttl", 7, I}}}},
-    {"TLSA", {{{"usage", 1, I}, {"selector", 2, I}, {"match_type", 3, I}, {"certificate", 4, R}}}},
-    {"SSHFP", {{{"algorithm", 1, I}, {"fingerprint_type", 2, I}, {"fingerprint", 3, R}}}},
-    {"NAPTR",
-     {{{"order", 1, I},
-       {"preference", 2, I},
-       {"flagsnaptr", 3, T},
-       {"service", 4, T},
-       {"regexp", 5, T},
-       {"replacement", 6, T}}}},
-    {"RP", {{{"mailbox", 1, T}, {"txt", 2, T}}}},
-    {"KORVELTLC", {{{"answer_type", 1, T}, {"dns_name", 2, T}}}},
-};
-
-void readPositional(const PositionalType& row, std::string_view text, AttrMap& out) {
-  auto fields = splitBlanks(text);
-  for (const FieldRule& f : row.fields) {
-    if (!f.attr) break;
-    switch (f.kind) {
-      case FieldKind::Int:
-        out[f.attr] = rdataInteger(rdataField(fields, f.pos)).value_or(0);
-        break;
-      case FieldKind::Text:
-        out[f.attr] = std::string(rdataField(fields, f.pos));
-        break;
-      case FieldKind::Rest:
-        out[f.attr] = joinFrom(fields, f.pos);
-        break;
-    }
-  }
-}
-
-// The DNSSEC algorithm mnemonics, which CERT data may carry in place of the number.
+// The DNSSEC algorithm mnemonics (RFC 4034 A.1), which DNSKEY, DS, RRSIG and CERT data may
+// carry in place of the number.
 struct AlgorithmMnemonic {
   const char* name;
   int64_t number;
@@ -167,17 +96,100 @@ std::optional<int64_t> algorithmNumber(std::string_view field) {
   return std::nullopt;
 }
 
-// One character string at `pos` as written: a quoted one to its closing quote (escapes kept),
-// else up to the next blank; `pos` ends past it.
-std::string_view characterString(std::string_view s, size_t& pos) {
-  const size_t start = pos;
-  if (pos < s.size() && s[pos] == '"') {
-    const size_t close = QuotedStringEnd(s, pos);
-    pos = close == std::string_view::npos ? s.size() : close + 1;
-  } else {
-    pos = std::min(s.find(' ', pos), s.size());
+// Algorithm: a number or its mnemonic. String: one character string, stored as its bytes.
+// Rest: the field and everything after it, as written.
+enum class FieldKind : uint8_t { Int, Algorithm, Text, String, Rest };
+
+struct FieldRule {
+  const char* attr;
+  FieldKind kind;
+};
+
+// The types whose first text is read field by field, in this order.
+struct PositionalType {
+  const char* type;
+  std::array<FieldRule, 9> fields;
+};
+
+constexpr FieldKind I = FieldKind::Int;
+constexpr FieldKind A = FieldKind::Algorithm;
+constexpr FieldKind T = FieldKind::Text;
+constexpr FieldKind S = FieldKind::String;
+constexpr FieldKind R = FieldKind::Rest;
+
+constexpr PositionalType kPositionalTypes[] = {
+    {"DS", {{{"keytag", I}, {"algorithm", A}, {"digest_type", I}, {"digest", R}}}},
+    {"DNSKEY", {{{"flags", I}, {"protocol", I}, {"algorithm", A}, {"key", R}}}},
+    {"RRSIG",
+     {{{"type_covered", T},
+       {"algorithm", A},
+       {"labels", I},
+       {"original_ttl", I},
+       {"expiration", T},
+       {"inception", T},
+       {"keytag", I},
+       {"signer", T},
+       {"signature", R}}}},
+    {"NSEC3",
+     {{{"algorithm", I},
+       {"flags", I},
+       {"iterations", I},
+       {"salt", T},
+       {"next_hashed_owner_name", T},
+       {"type_bitmaps", R}}}},
+    {"NSEC3PARAM", {{{"algorithm", I}, {"flags", I}, {"iterations", I}, {"salt", T}}}},
+    {"SOA",
+     {{{"name_server", T},
+       {"email_address", T},
+       {"serial", I},
+       {"refresh", I},
+       {"retry", I},
+       {"expiry", I},
+       {"nxdomain_ttl", I}}}},
+    {"TLSA", {{{"usage", I}, {"selector", I}, {"match_type", I}, {"certificate", R}}}},
+    {"SSHFP", {{{"algorithm", I}, {"fingerprint_type", I}, {"fingerprint", R}}}},
+    {"NAPTR",
+     {{{"order", I},
+       {"preference", I},
+       {"flagsnaptr", S},
+       {"service", S},
+       {"regexp", S},
+       {"replacement", T}}}},
+    {"HINFO", {{{"hardware", S}, {"software", S}}}},
+    {"RP", {{{"mailbox", T}, {"txt", T}}}},
+    {"KORVELTLC", {{{"answer_type", T}, {"dns_name", T}}}},
+};
+
+void readPositional(const PositionalType& row, std::string_view text, AttrMap& out) {
+  size_t pos = 0;
+  for (const FieldRule& f : row.fields) {
+    if (!f.attr) break;
+    pos = skipFieldBlanks(text, pos);
+    if (f.kind == FieldKind::String) {
+      size_t end = pos;
+      auto bytes = ReadCharacterString(text, end);
+      if (bytes && (end == text.size() || isFieldBlank(text[end]))) {
+        out[f.attr] = CharacterStringField(*bytes);
+        pos = end;
+        continue;
+      }
+    }
+    if (f.kind == FieldKind::String || f.kind == FieldKind::Rest) {
+      // A string that does not read as one is kept as written, with all that follows it.
+      out[f.attr] = std::string(text.substr(pos));
+      pos = text.size();
+      continue;
+    }
+    const size_t start = pos;
+    while (pos < text.size() && !isFieldBlank(text[pos])) ++pos;
+    const std::string_view field = text.substr(start, pos - start);
+    if (f.kind == FieldKind::Text) {
+      out[f.attr] = std::string(field);
+    } else {
+      out[f.attr] =
+          (f.kind == FieldKind::Int ? rdataInteger(field) : algorithmNumber(field)).value_or(0);
+    }
   }
-  return s.substr(start, pos - start);
 }
 
 bool hemisphere(std::string_view field, char a, char b) {
@@ -197,9 +209,6 @@ size_t QuotedStringEnd(std::string_view s, size_t open) {
 std::optional<std::vector<std::string>> LocationFields(std::string_view loc) {
   auto fields = splitBlanks(loc);
   if (fields.size() >= 12) return std::vector<std::string>(fields.begin(), fields.begin() + 12);
-  for (auto f : fields) {
-    if (f.empty()) return std::nullopt;
-  }
   std::vector<std::string> out;
   size_t at = 0;
   // Degrees, then minutes and seconds when written, then the hemisphere.
@@ -253,22 +262,45 @@ std::string FullIPv6(std::span<const uint8_t> ip) {
   return out;
 }
 
-std::string padvalue(std::string_view value) {
-  std::string s;
-  for (char c : value) {
-    if (c != 'm') s += c;
-  }
-  // Go's ParseFloat takes no blanks, and a value out of the type's range does not parse.
-  if (s.empty() || s.front() == ' ' || s.front() == '\t' || s.front() == '\n' ||
+std::optional<double> LocationSize(std::string_view value) {
+  std::string s(value);
+  std::erase(s, 'm');
+  // Go's ParseFloat takes no blanks, and a value out of the type's range does not parse. Double
+  // precision holds every size RFC 1876 allows to the centimetre (single precision lost them
+  // from about 170 km on).
+  if (s.empty() || std::isspace(static_cast<unsigned char>(s.front())) ||
       s.find('\0') != std::string::npos) {
-    return "FAIL";
+    return std::nullopt;
   }
   errno = 0;
   char* end = nullptr;
-  float f = std::strtof(s.c_str(), &end);
-  if (end != s.c_str() + s.size()) return "FAIL";
-  if (errno == ERANGE && (f == HUGE_VALF || f == -HUGE_VALF)) return "FAIL";
-  return base::Sprintf("%.2f", static_cast<double>(f));
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size()) return std::nullopt;
+  if (errno == ERANGE && (v == HUGE_VAL || v == -HUGE_VAL)) return std::nullopt;
+  return v;
+}
+
+std::string padvalue(std::string_view value) {
+  auto v = LocationSize(value);
+  return v ? base::Sprintf("%.2f", *v) : "FAIL";
+}
+
+std::optional<std::string> QuotedStringBytes(std::string_view text) {
+  if (text.empty() || text.front() != '"') return std::nullopt;
+  size_t pos = 0;
+  auto bytes = ReadCharacterString(text, pos);
+  if (!bytes || pos != text.size()) return std::nullopt;
+  return bytes;
+}
+
+std::string CharacterStringField(std::string_view bytes) {
+  if (QuotedStringBytes(bytes) || !base::utf8::Valid(bytes)) return QuotedCharacterString(bytes);
+  return std::string(bytes);
+}
+
+std::string CharacterStringFieldBytes(std::string_view value) {
+  auto bytes = QuotedStringBytes(value);
+  return bytes ? std::move(*bytes) : std::string(value);
 }
 
 std::string PadCoordinates(std::string_view loc) {
@@ -333,14 +365,7 @@ AttrMap ParseRData(std::string_view recordType, const std::vector<std::string>& 
     }
     out["keytag"] = rdataInteger(rdataField(fields, 2)).value_or(0);
     out["algorithm"] = algorithmNumber(rdataField(fields, 3)).value_or(0);
-    out["certificate"] = joinFrom(fields, 4);
-  } else if (recordType == "HINFO") {
-    // Two character strings, each of which may hold blanks inside its quotes.
-    std::string_view text = first;
-    size_t pos = 0;
-    out["hardware"] = std::string(characterString(text, pos));
-    while (pos < text.size() && text[pos] == ' ') ++pos;
-    out["software"] = std::string(text.substr(pos));
+    out["certificate"] = restFrom(first, fields, 4);
   } else if (recordType == "SVCB" || recordType == "HTTPS") {
     size_t one = first.find(' ');
     if (one != std::string::npos) {

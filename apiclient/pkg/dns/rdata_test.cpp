@@ -54,12 +54,12 @@ TEST(ParseRData, EveryType) {
        {"60485 5 1 2BB183AF5F22588179A53B0A 98631FAD1A292118"},
        R"(algorithm=5 digest="2BB183AF5F22588179A53B0A 98631FAD1A292118" digest_type=1 )"
        R"(keytag=60485 target=[])"},
-      {"HINFO", {"\"INTEL\" \"LINUX\""}, R"(hardware="\"INTEL\"" software="\"LINUX\"" target=[])"},
+      {"HINFO", {"\"INTEL\" \"LINUX\""}, R"(hardware="INTEL" software="LINUX" target=[])"},
       {"MX", {"10 mx1.ex.", "20 mx2.ex."}, R"(target=["10 mx1.ex." "20 mx2.ex."])"},
       {"NAPTR",
        {"100 10 \"U\" \"E2U+sip\" \"!^.*$!sip:i@ex!\" ."},
-       R"(flagsnaptr="\"U\"" order=100 preference=10 regexp="\"!^.*$!sip:i@ex!\"" )"
-       R"(replacement="." service="\"E2U+sip\"" target=[])"},
+       R"(flagsnaptr="U" order=100 preference=10 regexp="!^.*$!sip:i@ex!" replacement="." )"
+       R"(service="E2U+sip" target=[])"},
       {"NSEC3",
        {"1 1 12 aabbccdd 2vptu5timamqttgl4luu9kg21e0aor3s A RRSIG NS"},
        R"(algorithm=1 flags=1 iterations=12 next_hashed_owner_name=)"
@@ -115,7 +115,7 @@ TEST(ParseRData, MalformedDataGivesZeroValues) {
        R"(target=["52 22 23.000 N 4 53 32.000 E -2.00m 0.00m 10000.00m 10.00m"])"},
       {"LOC", {"52 N 4 53"}, R"(target=["52 N 4 53"])"},
       {"LOC",
-       {"52 22 23.000 N 4 53 32.000 E abcm 0m 1e99m 10m"},
+       {"52 22 23.000 N 4 53 32.000 E abcm 0m 1e999m 10m"},
        R"(target=["52 22 23.000 N 4 53 32.000 E FAILm 0.00m FAILm 10.00m"])"},
       {"AFSDB", {"x"}, R"(subtype=0 target=[""])"},
       {"AFSDB", {"", "1"}, R"(subtype=0 target=["" ""])"},
@@ -186,14 +186,48 @@ TEST(ParseRData, FieldsKeptWhole) {
        {"1 1 12 AABBCCDD 2VPTU5TIMAMQTTGL4LUU9KG21E0AOR3S A RRSIG"},
        R"(algorithm=1 flags=1 iterations=12 next_hashed_owner_name=)"
        R"("2VPTU5TIMAMQTTGL4LUU9KG21E0AOR3S" salt="AABBCCDD" target=[] type_bitmaps="A RRSIG")"},
+      // DNSSEC algorithms as their mnemonics.
+      {"DNSKEY",
+       {"257 3 RSASHA256 AwEAAa k2"},
+       R"(algorithm=8 flags=257 key="AwEAAa k2" protocol=3 target=[])"},
+      {"DS",
+       {"60485 ecdsap256sha256 2 2BB183AF 98631FAD"},
+       R"(algorithm=13 digest="2BB183AF 98631FAD" digest_type=2 keytag=60485 target=[])"},
+      {"RRSIG",
+       {"A ED25519 2 3600 20250101000000 20240101000000 12345 ex. c2ln"},
+       R"(algorithm=15 expiration="20250101000000" inception="20240101000000" keytag=12345 )"
+       R"(labels=2 original_ttl=3600 signature="c2ln" signer="ex." target=[] )"
+       R"(type_covered="A")"},
+      // Fields apart by runs of blanks and tabs; what follows the last one is kept as written.
+      {"DNSKEY",
+       {"256\t3  13 k1\tk2"},
+       R"(algorithm=13 flags=256 key="k1\tk2" protocol=3 target=[])"},
+      // Character strings as the text of their bytes.
       {"HINFO",
        {R"("PC Intel" "Linux 6.1")"},
-       R"(hardware="\"PC Intel\"" software="\"Linux 6.1\"" target=[])"},
+       R"(hardware="PC Intel" software="Linux 6.1" target=[])"},
+      {"HINFO", {R"("say \"x y\"" LINUX)"}, R"(hardware="say \"x y\"" software="LINUX" target=[])"},
+      {"HINFO", {R"(INTEL "Linux 6.1")"}, R"(hardware="INTEL" software="Linux 6.1" target=[])"},
       {"HINFO",
-       {R"("say \"x y\"" LINUX)"},
-       R"(hardware="\"say \\\"x y\\\"\"" software="LINUX" target=[])"},
-      {"HINFO", {R"(INTEL "Linux 6.1")"}, R"(hardware="INTEL" software="\"Linux 6.1\"" target=[])"},
+       {R"("C:\\Program Files" Linux)"},
+       R"(hardware="C:\\Program Files" software="Linux" target=[])"},
+      {"HINFO", {R"("\"abc" Linux)"}, R"(hardware="\"abc" software="Linux" target=[])"},
+      {"HINFO", {R"("caf\195\169" x\032y)"}, R"(hardware="café" software="x y" target=[])"},
+      // Bytes that a plain text would spell otherwise: a quoted string of their own, and no
+      // valid UTF-8, are held in presentation form.
+      {"HINFO",
+       {R"("\"x\"" "caf\195")"},
+       R"(hardware="\"\\\"x\\\"\"" software="\"caf\\195\"" target=[])"},
       {"HINFO", {R"("unclosed x)"}, R"(hardware="\"unclosed x" software="" target=[])"},
+      {"HINFO", {R"("a"b c)"}, R"(hardware="\"a\"b c" software="" target=[])"},
+      {"NAPTR",
+       {R"(100 10 "U" "E2U+sip" "!^(.*) x$!sip:\\1@example.com!" .)"},
+       R"(flagsnaptr="U" order=100 preference=10 regexp="!^(.*) x$!sip:\\1@example.com!" )"
+       R"(replacement="." service="E2U+sip" target=[])"},
+      {"NAPTR",
+       {"10 20 \"\" \"\"\t\"!a b!\\059!\"   x.ex."},
+       R"(flagsnaptr="" order=10 preference=20 regexp="!a b!;!" replacement="x.ex." service="" )"
+       R"(target=[])"},
       {"LOC",
        {"42 21 54 N 71 6 18 W -24m 30m"},
        R"(target=["42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m"])"},
@@ -204,6 +238,19 @@ TEST(ParseRData, FieldsKeptWhole) {
       {"LOC",
        {"42 21 s 71 6 e 10m 2m 3m"},
        R"(target=["42 21 0 s 71 6 0 e 10.00m 2.00m 3.00m 10.00m"])"},
+      // Fields apart by runs of blanks and tabs.
+      {"LOC",
+       {"42\t21  54 N 71 6 18 W\t-24m 30m"},
+       R"(target=["42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m"])"},
+      {"LOC", {"42  N 71 W 1"}, R"(target=["42 0 0 N 71 0 0 W 1.00m 1.00m 10000.00m 10.00m"])"},
+      // The ends of RFC 1876's ranges, to the centimetre.
+      {"LOC",
+       {"90 0 0.000 S 180 0 0.000 W 42849672.95m 90000000.00m 90000000m 89999999.99m"},
+       R"(target=["90 0 0.000 S 180 0 0.000 W 42849672.95m 90000000.00m 90000000.00m )"
+       R"(89999999.99m"])"},
+      {"LOC",
+       {"0 N 0 E -100000.00m 0.01m"},
+       R"(target=["0 0 0 N 0 0 0 E -100000.00m 0.01m 10000.00m 10.00m"])"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.rdata.front());
@@ -211,11 +258,52 @@ TEST(ParseRData, FieldsKeptWhole) {
   }
   // No location: a hemisphere missing or out of place, no altitude, too many sizes, empty fields.
   for (const char* text : {"42 21 54 71 6 18 W 0m", "42 21 54 17 N 71 W 0m", "42 N 71 W",
-                           "42 N 71 W 1 2 3 4 5", "42  N 71 W 1", "", "N 71 W 1"}) {
+                           "42 N 71 W 1 2 3 4 5", "", "\t", "N 71 W 1"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(LocationFields(text).has_value());
     EXPECT_EQ(PadCoordinates(text), text);
   }
+}
+
+// The attribute of one character string and the bytes it stands for: each the other's inverse,
+// whatever the bytes.
+TEST(RecordData, CharacterStringFields) {
+  struct Case {
+    std::string bytes, field;
+  } cases[] = {
+      {"INTEL", "INTEL"},
+      {"C:\\Program Files", "C:\\Program Files"},
+      {R"("abc)", R"("abc)"},
+      {R"(say "x y")", R"(say "x y")"},
+      {"", ""},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {R"("x")", R"("\"x\"")"},
+      {R"("")", R"("\"\"")"},
+      {"caf\xc3", R"("caf\195")"},
+      {std::string("\0\xff", 2), R"("\000\255")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(CharacterStringField(c.bytes), c.field);
+    EXPECT_EQ(CharacterStringFieldBytes(c.field), c.bytes);
+  }
+  // Any other spelling the user writes: one quoted string stands for its bytes, anything else
+  // for its own text.
+  struct Spelling {
+    std::string value, bytes;
+  } spellings[] = {
+      {R"("INTEL")", "INTEL"},          {R"("a\059b\\")", "a;b\\"},
+      {R"(\"INTEL\")", R"(\"INTEL\")"}, {R"("a" "b")", R"("a" "b")"},
+      {R"(""x"")", R"(""x"")"},         {R"("open)", R"("open)"},
+      {R"("bad\999")", R"("bad\999")"},
+  };
+  for (const auto& s : spellings) {
+    SCOPED_TRACE(s.value);
+    EXPECT_EQ(CharacterStringFieldBytes(s.value), s.bytes);
+  }
+  std::string every;
+  for (int b = 0; b < 256; ++b) every.push_back(static_cast<char>(b));
+  EXPECT_EQ(CharacterStringFieldBytes(CharacterStringField(every)), every);
 }
 
 TEST(RecordData, AddressesAndCoordinates) {
@@ -233,12 +321,19 @@ TEST(RecordData, AddressesAndCoordinates) {
   EXPECT_EQ(padvalue("x"), "FAIL");
   EXPECT_EQ(padvalue(""), "FAIL");
   EXPECT_EQ(padvalue(" 1"), "FAIL");
-  EXPECT_EQ(padvalue("1.005"), "1.00") << "single precision";
+  EXPECT_EQ(padvalue("1.005"), "1.00") << "1.005 is 1.00499... in binary";
+  EXPECT_EQ(padvalue("42849672.95m"), "42849672.95");
+  EXPECT_EQ(padvalue("-99999.99"), "-99999.99");
+  EXPECT_EQ(padvalue("1e999"), "FAIL") << "out of range";
+  EXPECT_EQ(padvalue("\t1"), "FAIL");
+  EXPECT_EQ(LocationSize("12.5m"), 12.5);
+  EXPECT_EQ(LocationSize("m"), std::nullopt);
   EXPECT_EQ(PadCoordinates("1 2 3 N 4 5 6 E 7 8 9 10 11 12"),
             "1 2 3 N 4 5 6 E 7.00m 8.00m 9.00m 10.00m");
   EXPECT_EQ(PadCoordinates("1 2 3 N 4 5 6 E 7 8 9"), "1 2 3 N 4 5 6 E 7.00m 8.00m 9.00m 10.00m");
   EXPECT_EQ(PadCoordinates("no location"), "no location");
-  EXPECT_EQ(PadCoordinates("1  3 N 4 5 6 E 7 8 9 10"), "1  3 N 4 5 6 E 7.00m 8.00m 9.00m 10.00m");
+  EXPECT_EQ(PadCoordinates("1  3 N 4 5 6 E 7 8 9 10"), "1 3 0 N 4 5 6 E 7.00m 8.00m 9.00m 10.00m")
+      << "one degree three minutes: a run of blanks is one separator";
   EXPECT_EQ(ProcessRdata({"a", "b"}, "TXT"), (std::vector<std::string>{"a", "b"}));
 }
 

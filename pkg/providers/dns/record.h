@@ -13,8 +13,10 @@ namespace providers::dns {
 
 std::map<std::string, sdk::schema::Schema> getResourceDNSRecordSchema();
 
-// The attributes of the record type, checked before a record set is sent.
-base::error validateRecord(sdk::schema::ResourceData* d);
+// The attributes of the record type, checked before a record set is sent. With `dataAsHeld`
+// (an update that sends the record data as the platform holds it) only what that update builds
+// is checked: the name, the type and the TTL.
+base::error validateRecord(sdk::schema::ResourceData* d, bool dataAsHeld = false);
 
 // The record body of the resource's attributes (MX merged with the platform's record set).
 base::Result<api::RecordBody> bindRecord(const base::Context& ctx,

@@ -2,9 +2,7 @@
 // their targets one by one, the composed types write their own attributes in the type's field
 // order, and MX data is merged into the MX record set the platform already has at the name.
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <map>
 
 #include "base/utf8/utf8.h"
@@ -114,22 +112,14 @@ struct attrs {
 };
 
 std::string padSize(std::string_view value, const korvel::Logger& log) {
-  std::string s;
-  for (char c : value) {
-    if (c != 'm') s += c;
-  }
   log.WithField("padvalue", std::string(value)).Debug("[Korvel DNSv2]");
-  float f = 0;
-  bool parsed = !s.empty() && s.front() != ' ' && s.find('\0') == std::string::npos;
-  if (parsed) {
-    errno = 0;
-    char* end = nullptr;
-    f = std::strtof(s.c_str(), &end);
-    parsed = end == s.c_str() + s.size() && errno != ERANGE;
-    if (!parsed) f = 0;
+  auto size = api::LocationSize(value);
+  if (!size) {
+    std::string number(value);
+    std::erase(number, 'm');
+    log.Errorf("padvalue. Parse error: %s", number);
   }
-  if (!parsed) log.Errorf("padvalue. Parse error: %s", s);
-  std::string result = base::Sprintf("%.2f", static_cast<double>(f));
+  std::string result = base::Sprintf("%.2f", size.value_or(0));
   log.Debugf("padvalue. Padded v_result %s", result);
   return result;
 }
@@ -179,12 +169,31 @@ base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
   return {std::move(out), nullptr};
 }
 
-// One character string: a value with blanks inside is quoted (escapes added), else it would be
-// cut into more strings than HINFO has.
+// Whether the bytes read back as themselves written without quotes: printable ASCII, none of
+// what ends or escapes a string or opens a comment, and not empty.
+bool bareString(std::string_view bytes) {
+  if (bytes.empty()) return false;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b >= 0x7f || c == '"' || c == '\\' || c == ';' || c == '(' || c == ')') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// An HINFO value as one character string of the bytes it stands for: quoted where the user
+// quoted it or where the bytes need it, else bare.
 std::string hinfoValue(const std::string& v) {
-  if (v.size() >= 2 && v[0] == '\\' && v[1] == '"') return inQuotes(trimAll(v, "\\\""));
-  if (v.find(' ') == std::string::npos || (!v.empty() && v.front() == '"')) return v;
-  return txtRecordEscape(v);
+  auto quoted = api::QuotedStringBytes(v);
+  const std::string bytes = quoted ? std::move(*quoted) : v;
+  if (quoted || !bareString(bytes)) return api::QuotedCharacterString(bytes);
+  return bytes;
+}
+
+// A NAPTR flags, service or regexp value as the one quoted character string it stands for.
+std::string naptrValue(const std::string& v) {
+  return api::QuotedCharacterString(api::CharacterStringFieldBytes(v));
 }
 
 base::Result<std::vector<std::string>> textsOf(const AnyList& targets) {
@@ -399,13 +408,14 @@ base::Result<api::RecordBody> newRecordCreate(const base::Context& ctx,
     int64_t order = a.num("order"), preference = a.num("preference");
     std::string regexp = a.text("regexp"), replacement = a.text("replacement"),
                 service = a.text("service");
-    one = base::Sprintf("%d %d %s %s %s %s", order, preference, quotedUnlessQuoted(flags),
-                        quotedUnlessQuoted(service), quotedUnlessQuoted(regexp), replacement);
+    one = base::Sprintf("%d %d %s %s %s %s", order, preference, naptrValue(flags),
+                        naptrValue(service), naptrValue(regexp), replacement);
   } else if (t == "NSEC3") {
     int64_t flags = a.num("flags"), alg = a.num("algorithm"), iterations = a.num("iterations");
     std::string next = a.text("next_hashed_owner_name"), salt = a.text("salt"),
                 bitmaps = a.text("type_bitmaps");
-    one = base::Sprintf("%d %d %d %s %s %s", alg, flags, iterations, salt, next, bitmaps);
+    one = base::Sprintf("%d %d %d %s %s", alg, flags, iterations, salt, next);
+    if (!bitmaps.empty()) one += " " + bitmaps;
   } else if (t == "NSEC3PARAM") {
     int64_t flags = a.num("flags"), alg = a.num("algorithm"), iterations = a.num("iterations");
     std::string salt = a.text("salt");

@@ -71,7 +71,8 @@ TEST(RecordData, EveryTypeParsedAndWrittenBack) {
       {"AFSDB", {"1 a.ex.com."}, {}},
       {"DNSKEY", {"257 3 8 AwEAAa k2"}, {}},
       {"DS", {"60485 5 1 2BB183AF5F22588179A53B0A 98631FAD"}, {}},
-      {"HINFO", {"\"INTEL\" \"LINUX\""}, {}},
+      // The same strings, quoted only where they need it.
+      {"HINFO", {"\"INTEL\" \"LINUX\""}, {"INTEL LINUX"}},
       {"NAPTR", {"100 10 \"U\" \"E2U+sip\" \"!^.*$!sip:i@ex!\" ."}, {}},
       {"NSEC3", {"1 1 12 aabbccdd 2vptu5timamqttgl4luu9kg21e0aor3s A"}, {}},
       {"NSEC3PARAM", {"1 0 12 aabbccdd"}, {}},
@@ -97,6 +98,17 @@ TEST(RecordData, EveryTypeParsedAndWrittenBack) {
       {"NSEC3", {"1 1 12 AABBCCDD 2VPTU5TIMAMQTTGL4LUU9KG21E0AOR3S A RRSIG"}, {}},
       {"HINFO", {R"("PC Intel" "Linux 6.1")"}, {}},
       {"HINFO", {R"(INTEL "Linux 6.1")"}, {}},
+      {"HINFO", {R"("C:\\Program Files" "say \"x y\"")"}, {}},
+      {"HINFO", {R"("\"abc" Linux)"}, {}},
+      {"NAPTR", {R"(100 10 "U" "E2U+sip" "!^(.*) x$!sip:\\1@example.com!" .)"}, {}},
+      {"DNSKEY", {"257 3 RSASHA256 AwEAAa k2"}, {"257 3 8 AwEAAa k2"}},
+      {"DS", {"60485 ECDSAP256SHA256 2 2BB183AF"}, {"60485 13 2 2BB183AF"}},
+      {"RRSIG",
+       {"A RSASHA256 2 3600 20250101000000 20240101000000 12345 ex.com. c2ln"},
+       {"A 8 2 3600 20250101000000 20240101000000 12345 ex.com. c2ln"}},
+      // No type in the bitmaps (an empty non-terminal): no trailing blank.
+      {"NSEC3", {"1 1 12 aabbccdd 2vptu5timamqttgl4luu9kg21e0aor3s"}, {}},
+      {"LOC", {"90 0 0.000 S 180 0 0.000 W 42849672.95m 90000000.00m 0.00m 89999999.99m"}, {}},
       {"LOC",
        {"42 21 54 N 71 6 18 W -24m 30m"},
        {"42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m"}},
@@ -147,8 +159,9 @@ TEST(RecordData, MalformedTargetsAreRefused) {
             "52 22 23.000 N 4 53 32.000 E -2.00m 0.00m 10000.00m 10.00m");
 }
 
-// An HINFO value is one character string: one with blanks inside goes in quotes, whatever the
-// user wrote it as.
+// An HINFO value is one character string of the text it holds: written in quotes, escaped,
+// where the user quoted it or the text needs them (blanks, quotes, backslashes, bytes outside
+// printable ASCII, none at all).
 TEST(RecordData, HinfoValuesWithBlanksAreOneString) {
   static const auto resource = resourceDNSv2Record();
   struct Case {
@@ -156,8 +169,13 @@ TEST(RecordData, HinfoValuesWithBlanksAreOneString) {
   } cases[] = {
       {"PC Intel", "Linux 6.6", R"("PC Intel" "Linux 6.6")"},
       {R"("PC Intel")", "Linux 6.6", R"("PC Intel" "Linux 6.6")"},
-      {R"(\"PC Intel\")", R"(say "x" y)", R"("PC Intel" "say \"x\" y")"},
+      {R"(\"PC Intel\")", R"(say "x" y)", R"("\\\"PC Intel\\\"" "say \"x\" y")"},
       {"INTEL", "LINUX", "INTEL LINUX"},
+      {R"(C:\Program Files)", "Linux", R"("C:\\Program Files" Linux)"},
+      {R"("abc)", "Linux", R"("\"abc" Linux)"},
+      {R"("INTEL")", R"("\"x\"")", R"("INTEL" "\"x\"")"},
+      {"caf\xc3\xa9", "a;b", R"("caf\195\169" "a;b")"},
+      {"", "(x)", "\"\" \"(x)\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hardware + " / " + c.software);

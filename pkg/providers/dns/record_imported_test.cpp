@@ -9,7 +9,7 @@
 namespace providers::dns::testing {
 namespace {
 
-const std::string R = std::string(kRoot) + "/zones/ex.com/names/";
+const std::string kNamesPath = std::string(kRoot) + "/zones/ex.com/names/";
 
 struct ImportedCase {
   const char* what;
@@ -187,7 +187,7 @@ TEST_P(Imported, EditsKeepWhatTheyDoNotChange) {
     fake().Reset();
     fake().SeedSet("ex.com", c.name, c.type, {300, c.platform});
     const std::string id = "ex.com#" + c.name + "#" + c.type;
-    const std::string path = R + c.name + "/types/" + c.type;
+    const std::string path = kNamesPath + c.name + "/types/" + c.type;
     // Run's import reads what it imported, then reads and plans again: nothing.
     Value state = record().Run(
         {{.name = "import", .config = recordConfig(c.name, c.type, c.config), .import_id = id}});
@@ -238,7 +238,7 @@ TEST_P(Imported, StatesOfTheBuildBeforeAreReadWhole) {
        R"("hardware":"PC Intel","software":"Linux 6.1")",
        R"("hardware":"\"PC","software":"Intel\"")",
        "software",
-       R"("Linux 6.1")"},
+       "Linux 6.1"},
       {"LOC",
        "loc.ex.com",
        {"42 21 54 N 71 6 18 W -24m 30m"},
@@ -264,7 +264,7 @@ TEST_P(Imported, StatesOfTheBuildBeforeAreReadWhole) {
                               "what the old import cut");
     ASSERT_TRUE(plan.errors().empty()) << korvel::testing::JoinLines(plan.errors());
     EXPECT_NE(Str(plan.value, c.attr), c.whole) << "the difference is planned";
-    EXPECT_TRUE(api().RequestsTo("PUT", R + c.name + "/types/" + c.type).empty());
+    EXPECT_TRUE(api().RequestsTo("PUT", kNamesPath + c.name + "/types/" + c.type).empty());
     EXPECT_EQ(fake().RecordSet("ex.com", c.name, c.type)->rdata, c.platform);
   }
 }

@@ -58,9 +58,12 @@ bool dnsRecordFieldDotSuffixSuppress(const std::string&, const std::string& o, c
   return trimRight(o, '.') == trimRight(n, '.');
 }
 
+// A character-string field (HINFO's, NAPTR's) as the bytes it stands for: the platform's quotes
+// and escapes, or a pair the user wrote, are a spelling of them; other quotes and backslashes
+// are the text's own.
 bool dnsRecordFieldTrimQuoteSuppress(const std::string&, const std::string& o, const std::string& n,
                                      ResourceData*) {
-  return trimEnds(o, "\\\"") == trimEnds(n, "\"");
+  return api::CharacterStringFieldBytes(o) == api::CharacterStringFieldBytes(n);
 }
 
 bool dnsRecordTypeValueSuppress(const std::string&, const std::string&, const std::string&,

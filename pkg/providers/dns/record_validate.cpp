@@ -1,5 +1,6 @@
 // The checks of a korvel_dns_record before its record set is sent: per record type, the
 // attributes its data needs, present and in range.
+#include <algorithm>
 #include <string>
 
 #include "pkg/common/tf/tf.h"
@@ -330,10 +331,17 @@ base::error typeCheck(ResourceData* d, const std::string& t) {
 
 }  // namespace
 
-base::error validateRecord(ResourceData* d) {
+base::error validateRecord(ResourceData* d, bool dataAsHeld) {
   auto [t, err] = tf::GetStringValue("recordtype", d);
   if (err && !base::Is(err, tf::ErrValueMissing)) return err;
   if (err) t.clear();
+  // Data the platform holds is its to judge: valid records the checks below refuse (TLSA usage
+  // 0, the SRV "0 0 0 .", NSEC3PARAM with 0 iterations, a CAA value with blanks, a revoked
+  // DNSKEY) keep their TTL editable after an import.
+  if (dataAsHeld && t != "KORVELTLC" &&
+      std::find(RecordTypes.begin(), RecordTypes.end(), t) != RecordTypes.end()) {
+    return checkBasicRecordTypes(d);
+  }
   for (std::string_view basic :
        {"A", "AAAA", "CNAME", "LOC", "NS", "PTR", "SPF", "TXT", "KORVELCDN"}) {
     if (t == basic) return basicAndTargets(d);

@@ -11,7 +11,7 @@ using sdk::schema::Any;
 using sdk::schema::AnyList;
 using sdk::schema::AnyMap;
 
-std::string checked(const std::string& type, AnyMap attrs) {
+std::string checked(const std::string& type, AnyMap attrs, bool dataAsHeld = false) {
   static const auto resource = resourceDNSv2Record();
   attrs.emplace("zone", Any("ex.com"));
   attrs.emplace("name", Any("n.ex.com"));
@@ -19,7 +19,7 @@ std::string checked(const std::string& type, AnyMap attrs) {
   attrs.emplace("ttl", Any(int64_t{300}));
   auto [d, err] = sdk::schema::TestResourceDataRaw(*resource, attrs);
   if (err) return "setup: " + base::Text(err);
-  auto verr = validateRecord(d.get());
+  auto verr = validateRecord(d.get(), dataAsHeld);
   return verr ? verr->Text() : "";
 }
 
@@ -161,6 +161,65 @@ TEST(ValidateRecord, DnskeyAlgorithms) {
   for (int64_t alg : {9, 11, 12, 17, 253}) {
     EXPECT_EQ(dnskey(alg), "configuration argument algorithm must not be " + std::to_string(alg) +
                                " for DNSKEY");
+  }
+}
+
+// An update that sends the platform's record data checks what it builds (name, type, TTL), not
+// the fields the data would be built from; the read-only type stays refused.
+TEST(ValidateRecord, DataAsHeld) {
+  struct Case {
+    const char* name;
+    std::string type;
+    AnyMap attrs;
+    std::string error;  // with the data as held
+    std::string built;  // with the data built from the attributes
+  } cases[] = {
+      {"TLSA usage 0",
+       "TLSA",
+       {{"usage", num(0)}, {"certificate", Any("ab")}},
+       "",
+       "configuration argument usage must be set for TLSA"},
+      {"SRV port 0",
+       "SRV",
+       {{"target", list({"."})}},
+       "",
+       "configuration argument port must be set for SRV"},
+      {"NSEC3PARAM 0 iterations",
+       "NSEC3PARAM",
+       {{"algorithm", num(1)}, {"salt", Any("-")}},
+       "",
+       "configuration argument iterations must be set for NSEC3PARAM"},
+      {"CAA value with a blank",
+       "CAA",
+       {{"target", list({R"(0 issue "ca.example.net; account=230123")"})}},
+       "",
+       R"(configuration argument CAA target 0 issue "ca.example.net; account=230123" is invalid)"},
+      {"DNSKEY revoked",
+       "DNSKEY",
+       {{"flags", num(385)}, {"protocol", num(3)}, {"algorithm", num(13)}, {"key", Any("k")}},
+       "",
+       "configuration argument flags must not be 385 for DNSKEY"},
+      {"AFSDB without ttl",
+       "AFSDB",
+       {{"ttl", num(0)}, {"subtype", num(1)}, {"target", list({"a."})}},
+       "configuration argument ttl must be set",
+       ""},
+      {"HINFO without name",
+       "HINFO",
+       {{"name", Any("")}},
+       "configuration argument host must be set",
+       "configuration argument hardware must be set for HINFO"},
+      {"KORVELTLC",
+       "KORVELTLC",
+       {},
+       "KORVELTLC is a READ ONLY record",
+       "KORVELTLC is a READ ONLY record"},
+      {"lower case", "a", {}, "invalid recordtype a", "invalid recordtype a"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(checked(c.type, c.attrs, true), c.error);
+    EXPECT_EQ(checked(c.type, c.attrs), c.built);
   }
 }
 

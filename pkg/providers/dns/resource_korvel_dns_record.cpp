@@ -286,7 +286,12 @@ Diagnostics resourceDNSRecordUpdate(const base::Context& ctx, ResourceData* d, c
     op.Log().WithField("records", base::Sprintf("%v", records)).Debug("Update Records");
   }
   op.Log().WithFields(identityFields(id)).Info("record Update");
-  if (auto err = validateRecord(d)) {
+  // Record data the plan leaves as it was goes back as the platform holds it: rebuilt from the
+  // attributes it would be respelt, or cut where one set of attributes cannot hold it (SRV
+  // records of different numbers). The SOA's serial must move forward, and MX is merged.
+  const bool dataAsHeld = id.recordType != "SOA" && id.recordType != "MX" &&
+                          !d->HasChanges(recordDataAttributes(id.recordType));
+  if (auto err = validateRecord(d, dataAsHeld)) {
     return failure(base::Sprintf("DNS record validation failure for %s", id.host), err);
   }
   auto lock = lockType(id.recordType);
@@ -325,11 +330,7 @@ Diagnostics resourceDNSRecordUpdate(const base::Context& ctx, ResourceData* d, c
       .WithField("length", static_cast<int64_t>(platform.size()))
       .Debug("UPDATE Searching for records");
   if (platform.empty()) return resourceDNSRecordRead(ctx, d, m);
-  // Record data the plan leaves as it was goes back as the platform holds it: rebuilt from the
-  // attributes it would be respelt, or cut where one set of attributes cannot hold it (SRV
-  // records of different numbers). The SOA's serial must move forward, and MX is merged.
-  if (id.recordType != "SOA" && id.recordType != "MX" &&
-      !d->HasChanges(recordDataAttributes(id.recordType))) {
+  if (dataAsHeld) {
     body.Target = found.Target;
     hash = recordHash(body.Target);
   }

@@ -1,0 +1,466 @@
+// Record data through the test host, field by field: HINFO and NAPTR character strings are the
+// text they hold, written as one escaped string each, whether made on the platform or configured,
+// and edited (the TTL, another field, the field itself) with the platform's data read as
+// character strings and an empty plan after each apply; states of the earlier build, which stored
+// the platform's spelling, plan nothing; and valid records that the checks refuse keep their TTL
+// editable after an import.
+#include <gtest/gtest.h>
+
+#include "pkg/providers/dns/suite_test.h"
+#include "pkg/tools/tools.h"
+
+namespace providers::dns::testing {
+namespace fields {
+namespace {
+
+const char kZone[] = "ex.com";
+
+std::string importID(const std::string& name, const std::string& type) {
+  return std::string(kZone) + "#" + name + "#" + type;
+}
+
+// The one record the platform holds as the character strings it reads as (NAPTR's numbers and
+// replacement among them).
+std::vector<std::string> heldStrings(const std::optional<FakeDNS::Set>& held) {
+  if (!held || held->rdata.size() != 1) {
+    ADD_FAILURE() << "not one record";
+    return {};
+  }
+  auto strings = api::CharacterStrings(held->rdata.front());
+  EXPECT_TRUE(strings.has_value()) << held->rdata.front();
+  return strings.value_or(std::vector<std::string>{});
+}
+
+std::string hinfo(const std::string& hardware, const std::string& software) {
+  return R"("hardware":)" + nlohmann::json(hardware).dump() + R"(,"software":)" +
+         nlohmann::json(software).dump();
+}
+
+std::string naptr(int preference, const std::string& flags, const std::string& service,
+                  const std::string& regexp) {
+  return R"("order":100,"preference":)" + std::to_string(preference) + R"(,"flagsnaptr":)" +
+         nlohmann::json(flags).dump() + R"(,"service":)" + nlohmann::json(service).dump() +
+         R"(,"regexp":)" + nlohmann::json(regexp).dump() + R"(,"replacement":".")";
+}
+
+struct StringsCase {
+  const char* what;
+  const char* type;
+  std::string name;
+  std::vector<std::string> platform;  // made on the platform so; empty: made by a create
+  std::string config;                 // the type's attributes, as the platform holds them
+  std::vector<std::string> strings;   // what the platform holds, read as character strings
+  std::string other;                  // another field edited
+  std::vector<std::string> afterOther;
+  std::string own;  // the field itself edited
+  std::vector<std::string> afterOwn;
+};
+
+using RecordFields = Suite;
+
+TEST_P(RecordFields, StringsAreTheTextTheyHold) {
+  const std::string sip = R"(!^(.*) x$!sip:\1@example.com!)";
+  const StringsCase cases[] = {
+      {"HINFO, a backslash and a blank",
+       "HINFO",
+       "h.ex.com",
+       {},
+       hinfo(R"(C:\Program Files)", "Linux"),
+       {R"(C:\Program Files)", "Linux"},
+       hinfo(R"(C:\Program Files)", "Linux 6"),
+       {R"(C:\Program Files)", "Linux 6"},
+       hinfo(R"(D:\x y)", "Linux 6"),
+       {R"(D:\x y)", "Linux 6"}},
+      {"HINFO, quotes inside",
+       "HINFO",
+       "h.ex.com",
+       {},
+       hinfo(R"(say "x y")", "Linux"),
+       {R"(say "x y")", "Linux"},
+       hinfo(R"(say "x y")", "BSD"),
+       {R"(say "x y")", "BSD"},
+       hinfo(R"(say "x")", "BSD"),
+       {R"(say "x")", "BSD"}},
+      {"HINFO, an unbalanced quote",
+       "HINFO",
+       "h.ex.com",
+       {},
+       hinfo(R"("abc)", "Linux"),
+       {R"("abc)", "Linux"},
+       hinfo(R"("abc)", "Linux 6"),
+       {R"("abc)", "Linux 6"},
+       hinfo(R"(abc")", "Linux 6"),
+       {R"(abc")", "Linux 6"}},
+      {"HINFO made on the platform",
+       "HINFO",
+       "h.ex.com",
+       {R"("C:\\Program Files" "say \"x y\"")"},
+       hinfo(R"(C:\Program Files)", R"(say "x y")"),
+       {R"(C:\Program Files)", R"(say "x y")"},
+       hinfo(R"(C:\Program Files)", "Linux"),
+       {R"(C:\Program Files)", "Linux"},
+       hinfo("PC", "Linux"),
+       {"PC", "Linux"}},
+      // The platform's own spelling written in the configuration, and bytes beyond ASCII.
+      {"HINFO in the platform's spelling",
+       "HINFO",
+       "h.ex.com",
+       {R"("PC Intel" "caf\195\169")"},
+       hinfo(R"("PC Intel")", "caf\xc3\xa9"),
+       {"PC Intel", "caf\xc3\xa9"},
+       hinfo(R"("PC Intel")", R"("caf\195\169 2")"),
+       {"PC Intel", "caf\xc3\xa9 2"},
+       hinfo("PC AMD", R"("caf\195\169 2")"),
+       {"PC AMD", "caf\xc3\xa9 2"}},
+      {"NAPTR, a regular expression with a blank",
+       "NAPTR",
+       "sip.ex.com",
+       {R"(100 10 "U" "E2U+sip" "!^(.*) x$!sip:\\1@example.com!" .)"},
+       naptr(10, "U", "E2U+sip", sip),
+       {"100", "10", "U", "E2U+sip", sip, "."},
+       naptr(20, "U", "E2U+sip", sip),
+       {"100", "20", "U", "E2U+sip", sip, "."},
+       naptr(20, "U", "E2U+sip", R"(!^(.*)$!sip:\1@ex.com!)"),
+       {"100", "20", "U", "E2U+sip", R"(!^(.*)$!sip:\1@ex.com!)", "."}},
+      // An escape of the platform's own (\059 is ";") is the byte it stands for.
+      {"NAPTR with an escaped byte",
+       "NAPTR",
+       "sip.ex.com",
+       {R"(100 10 "U" "E2U+sip" "!^.*$!sip:a\059b@ex.com!" .)"},
+       naptr(10, "U", "E2U+sip", "!^.*$!sip:a;b@ex.com!"),
+       {"100", "10", "U", "E2U+sip", "!^.*$!sip:a;b@ex.com!", "."},
+       naptr(10, "S", "E2U+sip", "!^.*$!sip:a;b@ex.com!"),
+       {"100", "10", "S", "E2U+sip", "!^.*$!sip:a;b@ex.com!", "."},
+       naptr(10, "S", "E2U+sip", "!^.*$!sip:c;d@ex.com!"),
+       {"100", "10", "S", "E2U+sip", "!^.*$!sip:c;d@ex.com!", "."}},
+      {"NAPTR made here, quotes and a backslash",
+       "NAPTR",
+       "sip.ex.com",
+       {},
+       naptr(10, "U", R"(E2U+"x")", sip),
+       {"100", "10", "U", R"(E2U+"x")", sip, "."},
+       naptr(30, "U", R"(E2U+"x")", sip),
+       {"100", "30", "U", R"(E2U+"x")", sip, "."},
+       naptr(30, "U", "E2U+sip", sip),
+       {"100", "30", "U", "E2U+sip", sip, "."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake().Reset();
+    Value state;
+    const std::string config = recordConfig(c.name, c.type, c.config);
+    if (c.platform.empty()) {
+      state = record().Run({{.name = "create", .config = config}});
+    } else {
+      fake().SeedSet(kZone, c.name, c.type, {300, c.platform});
+      // Run's import reads what it imported, then reads and plans again: nothing.
+      state = record().Run(
+          {{.name = "import", .config = config, .import_id = importID(c.name, c.type)}});
+      EXPECT_EQ(fake().RecordSet(kZone, c.name, c.type)->rdata, c.platform);
+    }
+    EXPECT_EQ(heldStrings(fake().RecordSet(kZone, c.name, c.type)), c.strings);
+    const std::vector<std::string> before = fake().RecordSet(kZone, c.name, c.type)->rdata;
+
+    state = record().Run(
+        {{.name = "ttl edit", .config = recordConfig(c.name, c.type, c.config, 600)}}, state);
+    auto held = fake().RecordSet(kZone, c.name, c.type);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->ttl, 600);
+    EXPECT_EQ(held->rdata, before) << "the TTL edit sends the data as the platform holds it";
+
+    // Run plans and reads again after each apply: the next plan is empty.
+    state = record().Run(
+        {{.name = "edit of another field", .config = recordConfig(c.name, c.type, c.other, 600)}},
+        state);
+    EXPECT_EQ(heldStrings(fake().RecordSet(kZone, c.name, c.type)), c.afterOther);
+    record().Run(
+        {{.name = "edit of the field", .config = recordConfig(c.name, c.type, c.own, 600)}}, state);
+    EXPECT_EQ(heldStrings(fake().RecordSet(kZone, c.name, c.type)), c.afterOwn);
+  }
+
+  // The new value is another resource's, unknown at plan.
+  fake().Reset();
+  Value state =
+      record().Run({{.name = "create",
+                     .config = recordConfig("h.ex.com", "HINFO", hinfo("PC", R"(say "x y")"))}});
+  const Value known =
+      record().Config(recordConfig("h.ex.com", "HINFO", hinfo(R"(C:\x y)", R"(say "x y")")));
+  auto out = record().ChangeWithUnknowns(state, korvel::testing::WithUnknown(known, {"hardware"}),
+                                         known, "hardware made in the same apply");
+  ASSERT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
+  EXPECT_EQ(heldStrings(fake().RecordSet(kZone, "h.ex.com", "HINFO")),
+            (std::vector<std::string>{R"(C:\x y)", R"(say "x y")"}));
+  record().ExpectNoChange(record().Read(out.state, "read"), known, "after the apply");
+}
+
+// A state of the earlier build, which stored each string as the platform spelt it (quotes and
+// escapes), against configurations that planned nothing over it: neither the plan without a
+// refresh nor the refresh and plan change anything. A configuration that the earlier comparison
+// took for another text (an unbalanced quote) plans one update, which writes what it says.
+TEST_P(RecordFields, StatesOfTheEarlierBuild) {
+  struct Case {
+    const char* what;
+    const char* type;
+    std::string name;
+    std::vector<std::string> held;        // on the platform
+    std::string stored;                   // the type's attributes as the earlier build stored them
+    std::vector<std::string> configured;  // the type's attributes
+    std::vector<std::string> written = {};  // after the apply, as strings; empty: no change
+  } cases[] = {
+      {"HINFO quoted",
+       "HINFO",
+       "h.ex.com",
+       {R"("INTEL" "LINUX")"},
+       hinfo(R"("INTEL")", R"("LINUX")"),
+       {hinfo("INTEL", "LINUX"), hinfo(R"("INTEL")", R"("LINUX")")}},
+      {"HINFO with blanks",
+       "HINFO",
+       "h.ex.com",
+       {R"("PC Intel" "Linux 6.1")"},
+       hinfo(R"("PC Intel")", R"("Linux 6.1")"),
+       {hinfo("PC Intel", "Linux 6.1"), hinfo(R"("PC Intel")", R"("Linux 6.1")")}},
+      {"HINFO bare",
+       "HINFO",
+       "h.ex.com",
+       {"INTEL LINUX"},
+       hinfo("INTEL", "LINUX"),
+       {hinfo("INTEL", "LINUX"), hinfo(R"("INTEL")", "LINUX")}},
+      {"NAPTR",
+       "NAPTR",
+       "sip.ex.com",
+       {R"(100 10 "U" "E2U+sip" "!^.*$!sip:info@ex.com!" .)"},
+       naptr(10, R"("U")", R"("E2U+sip")", R"("!^.*$!sip:info@ex.com!")"),
+       {naptr(10, "U", "E2U+sip", "!^.*$!sip:info@ex.com!"),
+        naptr(10, R"("U")", R"("E2U+sip")", R"("!^.*$!sip:info@ex.com!")")}},
+      {"HINFO, an unbalanced quote",
+       "HINFO",
+       "h.ex.com",
+       {R"("INTEL" "LINUX")"},
+       hinfo(R"("INTEL")", R"("LINUX")"),
+       {hinfo(R"("INTEL)", "LINUX")},
+       {R"("INTEL)", "LINUX"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& configured : c.configured) {
+      SCOPED_TRACE(configured);
+      fake().Reset();
+      fake().SeedSet(kZone, c.name, c.type, {300, c.held});
+      const Value earlier =
+          record().State(R"({"id":")" + importID(c.name, c.type) + R"(","zone":"ex.com","name":")" +
+                         c.name + R"(","recordtype":")" + c.type + R"(","ttl":300,"record_sha":")" +
+                         tools::GetSHAString(c.held.front()) + R"(",)" + c.stored + "}");
+      const Value config = record().Config(recordConfig(c.name, c.type, configured));
+      auto read = record().Refresh(earlier);
+      ASSERT_TRUE(korvel::testing::Errors(read.diags).empty())
+          << korvel::testing::DiagText(read.diags);
+      if (c.written.empty()) {
+        record().ExpectNoChange(earlier, config, "plan without a refresh");
+        record().ExpectNoChange(read.state, config, "plan after the refresh");
+        EXPECT_EQ(fake().RecordSet(kZone, c.name, c.type)->rdata, c.held);
+        continue;
+      }
+      auto plan = record().Plan(read.state, config, "plan");
+      ASSERT_TRUE(plan.errors().empty()) << korvel::testing::JoinLines(plan.errors());
+      EXPECT_FALSE(plan.value == read.state) << "one update is planned";
+      record().Run({{.name = "apply", .config = recordConfig(c.name, c.type, configured)}},
+                   read.state);
+      EXPECT_EQ(heldStrings(fake().RecordSet(kZone, c.name, c.type)), c.written);
+    }
+  }
+}
+
+// Valid records that the checks of configured data refuse: imported, their TTL edit sends the
+// data as the platform holds it; an edit of their data, and a create, are still refused.
+TEST_P(RecordFields, DataAsHeldIsNotCheckedAgain) {
+  const std::string key =
+      "mdsswUyr3DPW132mOi8V9xESWE8jTo0dxCjjnopKl+GqJxpVXckHAeF+KkxLbxILfDLUT0rAK9iUzy1L53eKGQ==";
+  const std::string digest = "d2abde240d7cd3ee6b4b28c54df034b97983a1d16e8a410e4561cb106618e971";
+  struct Case {
+    const char* what;
+    const char* type;
+    std::string name;
+    std::vector<std::string> platform;
+    std::string config;  // the platform's data
+    std::string edited;  // another field of the data edited, the refused value kept
+    std::string refusal;
+  } cases[] = {
+      {"TLSA usage 0 (PKIX-TA)",
+       "TLSA",
+       "_443._tcp.ex.com",
+       {"0 0 1 " + digest},
+       R"("usage":0,"selector":0,"match_type":1,"certificate":")" + digest + R"(")",
+       R"("usage":0,"selector":1,"match_type":1,"certificate":")" + digest + R"(")",
+       "configuration argument usage must be set for TLSA"},
+      {"SRV without a service",
+       "SRV",
+       "_sip._tcp.ex.com",
+       {"0 0 0 ."},
+       R"("target":["."],"priority":0,"weight":0,"port":0)",
+       R"("target":["."],"priority":0,"weight":1,"port":0)",
+       "configuration argument port must be set for SRV"},
+      {"NSEC3PARAM with 0 iterations",
+       "NSEC3PARAM",
+       "ex.com",
+       {"1 0 0 -"},
+       R"("algorithm":1,"flags":0,"iterations":0,"salt":"-")",
+       R"("algorithm":1,"flags":1,"iterations":0,"salt":"-")",
+       "configuration argument iterations must be set for NSEC3PARAM"},
+      {"CAA value with a blank",
+       "CAA",
+       "ex.com",
+       {R"(0 issue "ca.example.net; account=230123")"},
+       R"("target":["0 issue \"ca.example.net; account=230123\""])",
+       R"("target":["0 issue \"ca.example.net; account=230124\""])",
+       R"(configuration argument CAA target 0 issue "ca.example.net; account=230124" is invalid)"},
+      {"DNSKEY revoked",
+       "DNSKEY",
+       "ex.com",
+       {"385 3 13 " + key},
+       R"("flags":385,"protocol":3,"algorithm":13,"key":")" + key + R"(")",
+       R"("flags":385,"protocol":3,"algorithm":14,"key":")" + key + R"(")",
+       "configuration argument flags must not be 385 for DNSKEY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake().Reset();
+    fake().SeedSet(kZone, c.name, c.type, {300, c.platform});
+    const std::string path =
+        std::string(kRoot) + "/zones/ex.com/names/" + c.name + "/types/" + c.type;
+    Value state = record().Run({{.name = "import",
+                                 .config = recordConfig(c.name, c.type, c.config),
+                                 .import_id = importID(c.name, c.type)}});
+    state = record().Run(
+        {{.name = "ttl edit",
+          .config = recordConfig(c.name, c.type, c.config, 600),
+          .requests = std::vector<std::string>{"GET " + path, "PUT " + path, "GET " + path}}},
+        state);
+    auto held = fake().RecordSet(kZone, c.name, c.type);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->ttl, 600);
+    EXPECT_EQ(held->rdata, c.platform);
+
+    auto edit = record().Change(state, record().Config(recordConfig(c.name, c.type, c.edited, 600)),
+                                "edit");
+    EXPECT_EQ(korvel::testing::Errors(edit.diags),
+              std::vector<std::string>{"DNS record validation failure for " + c.name});
+    EXPECT_NE(korvel::testing::DiagText(edit.diags).find(c.refusal), std::string::npos)
+        << korvel::testing::DiagText(edit.diags);
+    EXPECT_EQ(fake().RecordSet(kZone, c.name, c.type)->rdata, c.platform);
+
+    fake().Reset();
+    auto create = record().Change(
+        record().Null(), record().Config(recordConfig(c.name, c.type, c.config)), "create");
+    EXPECT_EQ(korvel::testing::Errors(create.diags),
+              std::vector<std::string>{"DNS record validation failure for recordset " + c.name});
+    EXPECT_FALSE(fake().RecordSet(kZone, c.name, c.type).has_value());
+  }
+}
+
+// LOC sizes to the centimetre over RFC 1876's whole range and fields set apart by any blanks;
+// DNSSEC algorithms written as mnemonics read as their numbers, so that a field edit writes
+// them so; each edit written as configured, and the next plan empty.
+TEST_P(RecordFields, LocationsAndAlgorithms) {
+  const std::string key = "AwEAAagAIKlVZrpC6Ia7gEzahOR+9W29 euxhJhVVLOyQbSEW0O8gcCjF";
+  struct Case {
+    const char* what;
+    const char* type;
+    std::string name;
+    std::vector<std::string> platform;  // empty: made by a create
+    std::string config;
+    std::vector<std::string> held;  // after the create or the import
+    std::string edited;
+    std::vector<std::string> afterEdit;
+  } cases[] = {
+      {"LOC at the highest altitude",
+       "LOC",
+       "loc.ex.com",
+       {},
+       R"("target":["42 21 54 N 71 6 18 W 42849672.95m"])",
+       {"42 21 54 N 71 6 18 W 42849672.95m 1.00m 10000.00m 10.00m"},
+       R"("target":["42 21 54 N 71 6 18 W 42849672.94m"])",
+       {"42 21 54 N 71 6 18 W 42849672.94m 1.00m 10000.00m 10.00m"}},
+      {"LOC with the largest size and precisions",
+       "LOC",
+       "loc.ex.com",
+       {"42 21 54 N 71 6 18 W 0.00m 90000000.00m 90000000.00m 90000000.00m"},
+       R"("target":["42 21 54 N 71 6 18 W 0m 90000000m 90000000m 90000000m"])",
+       {"42 21 54 N 71 6 18 W 0.00m 90000000.00m 90000000.00m 90000000.00m"},
+       R"("target":["42 21 54 N 71 6 18 W 0m 89999999.99m 90000000m 90000000m"])",
+       {"42 21 54 N 71 6 18 W 0.00m 89999999.99m 90000000.00m 90000000.00m"}},
+      {"LOC with tabs and runs of blanks",
+       "LOC",
+       "loc.ex.com",
+       {},
+       R"("target":["42\t21  54 N 71 6 18 W\t-24m 30m"])",
+       {"42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m"},
+       R"("target":["42\t21  54 N 71 6 18 W\t-25m 30m"])",
+       {"42 21 54 N 71 6 18 W -25.00m 30.00m 10000.00m 10.00m"}},
+      {"DNSKEY algorithm as a mnemonic",
+       "DNSKEY",
+       "ex.com",
+       {"257 3 RSASHA256 " + key},
+       R"("flags":257,"protocol":3,"algorithm":8,"key":")" + key + R"(")",
+       {"257 3 RSASHA256 " + key},
+       R"("flags":256,"protocol":3,"algorithm":8,"key":")" + key + R"(")",
+       {"256 3 8 " + key}},
+      {"DS algorithm as a mnemonic",
+       "DS",
+       "sub.ex.com",
+       {"60485 ECDSAP256SHA256 2 2BB183AF5F22588179A53B0A98631FAD1A292118"},
+       R"("keytag":60485,"algorithm":13,"digest_type":2,)"
+       R"("digest":"2BB183AF5F22588179A53B0A98631FAD1A292118")",
+       {"60485 ECDSAP256SHA256 2 2BB183AF5F22588179A53B0A98631FAD1A292118"},
+       R"("keytag":60486,"algorithm":13,"digest_type":2,)"
+       R"("digest":"2BB183AF5F22588179A53B0A98631FAD1A292118")",
+       {"60486 13 2 2BB183AF5F22588179A53B0A98631FAD1A292118"}},
+      {"RRSIG algorithm as a mnemonic",
+       "RRSIG",
+       "a.ex.com",
+       {"A ED25519 2 3600 20250101000000 20240101000000 12345 ex.com. c2ln bmF0"},
+       R"("type_covered":"A","algorithm":15,"labels":2,"original_ttl":3600,)"
+       R"("expiration":"20250101000000","inception":"20240101000000","keytag":12345,)"
+       R"("signer":"ex.com.","signature":"c2ln bmF0")",
+       {"A ED25519 2 3600 20250101000000 20240101000000 12345 ex.com. c2ln bmF0"},
+       R"("type_covered":"A","algorithm":15,"labels":3,"original_ttl":3600,)"
+       R"("expiration":"20250101000000","inception":"20240101000000","keytag":12345,)"
+       R"("signer":"ex.com.","signature":"c2ln bmF0")",
+       {"A 15 3 3600 20250101000000 20240101000000 12345 ex.com. c2ln bmF0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake().Reset();
+    Value state;
+    if (c.platform.empty()) {
+      state = record().Run({{.name = "create", .config = recordConfig(c.name, c.type, c.config)}});
+    } else {
+      fake().SeedSet(kZone, c.name, c.type, {300, c.platform});
+      state = record().Run({{.name = "import",
+                             .config = recordConfig(c.name, c.type, c.config),
+                             .import_id = importID(c.name, c.type)}});
+    }
+    EXPECT_EQ(fake().RecordSet(kZone, c.name, c.type)->rdata, c.held);
+    record().Run({{.name = "edit", .config = recordConfig(c.name, c.type, c.edited)}}, state);
+    EXPECT_EQ(fake().RecordSet(kZone, c.name, c.type)->rdata, c.afterEdit);
+  }
+}
+
+// NSEC3 data without types in its bitmaps (an empty non-terminal's) is built without a trailing
+// blank: the record hash a read keeps is that of the data as the platform holds it.
+TEST_P(RecordFields, Nsec3WithoutTypes) {
+  const std::string name = "empty.ex.com";
+  const std::string data = "1 1 12 AABBCCDD 2VPTU5TIMAMQTTGL4LUU9KG21E0AOR3S";
+  fake().SeedSet(kZone, name, "NSEC3", {300, {data}});
+  Value state = record().Run({{.name = "import", .import_id = importID(name, "NSEC3")}});
+  EXPECT_EQ(Str(state, "type_bitmaps"), "");
+  EXPECT_EQ(Str(state, "record_sha"), tools::GetSHAString(data));
+  state = record().Read(state, "refresh");
+  EXPECT_EQ(Str(state, "record_sha"), tools::GetSHAString(data));
+}
+
+INSTANTIATE_TEST_SUITE_P(Serving, RecordFields, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+
+}  // namespace
+}  // namespace fields
+}  // namespace providers::dns::testing
