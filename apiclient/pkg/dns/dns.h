@@ -152,9 +152,6 @@ std::optional<std::array<uint8_t, 16>> ParseIP(std::string_view text);
 // Eight groups of four lower-case hexadecimal digits; a 4-byte address is taken in its
 // IPv4-mapped form, and any other length than 4 or 16 gives the empty text.
 std::string FullIPv6(std::span<const uint8_t> ip);
-// The closing quote of the character string that opens at `open`: a backslash takes the next
-// character as it is; npos when the string is not closed.
-size_t QuotedStringEnd(std::string_view s, size_t open);
 // Character strings in presentation form (RFC 1035 5.1), read as the bytes they stand for:
 // `\X` is X and `\DDD` the byte DDD. The one at `pos` (a quoted string to its closing quote, or
 // the characters up to the next blank or tab); `pos` ends past it, `quoted` tells which it was.

@@ -199,13 +199,6 @@ bool hemisphere(std::string_view field, char a, char b) {
 
 }  // namespace
 
-size_t QuotedStringEnd(std::string_view s, size_t open) {
-  for (size_t i = open + 1; i < s.size(); i += s[i] == '\\' ? 2 : 1) {
-    if (s[i] == '"') return i;
-  }
-  return std::string_view::npos;
-}
-
 std::optional<std::vector<std::string>> LocationFields(std::string_view loc) {
   auto fields = splitBlanks(loc);
   if (fields.size() >= 12) return std::vector<std::string>(fields.begin(), fields.begin() + 12);

@@ -40,7 +40,6 @@ bool diffQuotedDNSRecord(const std::vector<std::string>& oldList,
                          const std::string& n, const std::string& recordType,
                          const korvel::Logger& log);
 
-std::string txtRecordEscape(std::string_view text);
 // TXT and SPF data is a list of character strings (RFC 1035 3.3, RFC 7208 3.3), bytes each.
 // txtRecordStrings gives those a configured target stands for: a target written as quoted
 // character strings in presentation form (`\X` and `\DDD` escapes), wholly or, for two or more,

@@ -64,11 +64,6 @@ std::string inQuotes(std::string_view inner) {
   return out;
 }
 
-std::string quotedUnlessQuoted(const std::string& s) {
-  if (!s.empty() && s.front() == '"') return s;
-  return inQuotes(s);
-}
-
 // A decimal integer as Go's Atoi reads it; 0 otherwise.
 std::optional<int64_t> atoi64(std::string_view s) {
   std::string_view digits = s;
@@ -433,25 +428,6 @@ base::Result<api::RecordBody> newRecordCreate(const base::Context& ctx,
   body.Target.push_back(std::move(one));
   return {std::move(body), nullptr};
 }
-
-}  // namespace
-
-std::string txtRecordEscape(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '"') {
-      out += "\\\"";
-    } else {
-      out += c;
-    }
-  }
-  out.push_back('"');
-  return out;
-}
-
-namespace {
 
 bool enclosed(std::string_view text) {
   return text.size() >= 2 && text.front() == '"' && text.back() == '"';

@@ -191,10 +191,6 @@ TEST(RecordData, HinfoValuesWithBlanksAreOneString) {
   }
 }
 
-TEST(RecordData, TxtEscapes) {
-  EXPECT_EQ(txtRecordEscape(R"(a "b" \c)"), R"("a \"b\" \\c")");
-}
-
 TEST(RecordData, SpellingsThatCountAsEqual) {
   auto log = base::log::Discard();
   struct Case {
