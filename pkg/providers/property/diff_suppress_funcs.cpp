@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -116,11 +117,9 @@ bool orderAllVariables(vobo::Rules& rule) {
 
 // A plan asks about the same few texts many times (the suppressor of `rules`, the canonical
 // text of the custom diff, the version hook), and each answer would decode a large tree. Each
-// text is decoded once per thread and remembered by where it lies, its size and its hash (two
-// live texts never share a place, so the texts of one plan are never taken for one another), as
-// a few keys and the canonical text until someone takes it; a decoded tree is never held past
-// its study. Keys only tell trees apart: two trees are the same only when their normalised texts
-// are, byte for byte.
+// text is decoded once per thread and remembered by its hash and size, as a few keys and the
+// canonical text until someone takes it; a decoded tree is never held past its study. Keys only
+// tell trees apart: two trees are the same only when their normalised texts are, byte for byte.
 using base::json::TextKey;
 
 thread_local bool collideKeys = false;
@@ -130,15 +129,17 @@ TextKey keyOf(std::string_view text) {
   return base::json::KeyOf(text);
 }
 
-// Each question asked from outside (an equality, a canonical text, a check) counts one: what a
-// study made for an earlier one keeps is confirmed to be the text's before it is used, since a
-// text that lies where an earlier one lay may have its size and hash without being it.
+// Each question asked from outside (an equality, a canonical text, a check) counts one. A study
+// serves the text it was made for, where it lies, in the question that made it; in a later one a
+// text that lies there may have its size and hash without being it, so there it serves a text
+// found to be its own by content: the copy of its text it keeps, or its canonical text, which
+// the one-pass writer is found to write for it.
 thread_local uint64_t question = 0;
 
 struct Study {
   TextKey key;
   const char* at = nullptr;  // where the text lies
-  uint64_t asked = 0;        // the question it was made or confirmed in
+  uint64_t asked = 0;        // the question it was made or found in
   base::error decode_err;    // the text does not decode (then nothing below holds)
   base::error encode_err;
   TextKey canonical_key;           // of its canonical encoding
@@ -147,6 +148,8 @@ struct Study {
   bool normalised_is_canonical = true;    // every rule's variables are in order in it
   std::optional<std::string> canonical;   // when not the text itself, until taken
   std::optional<std::string> normalised;  // when not the canonical text
+  // A copy of a text that is its own canonical encoding (shared with the plan it is handed to).
+  std::shared_ptr<const std::string> text;
   bool valid = false;
 };
 
@@ -154,9 +157,32 @@ constexpr size_t kStudies = 4;
 thread_local std::array<Study, kStudies> studies;
 thread_local size_t nextStudy = 0;
 
+// The text's study: made for it in this question, or found to be its own by content.
 Study* findStudy(std::string_view text, const TextKey& key) {
   for (auto& st : studies) {
-    if (st.valid && st.at == text.data() && st.key == key) return &st;
+    if (st.valid && st.key == key && st.asked == question && st.at == text.data()) return &st;
+  }
+  // One made in this question is another live text's.
+  for (auto& st : studies) {
+    if (!st.valid || st.key != key || st.asked == question) continue;
+    bool found = st.text && *st.text == text;
+    if (!found && st.canonical && st.normalised_is_canonical &&
+        vobo::QuickCanonicalRulesWrite(text, *st.canonical)) {
+      // The text's own from now on, which may be its canonical text itself.
+      found = true;
+      if (*st.canonical == text) {
+        st.canonical_is_text = true;
+        st.text = std::make_shared<const std::string>(std::move(*st.canonical));
+        st.canonical.reset();
+      }
+    }
+    if (found) {
+      st.asked = question;
+      st.at = text.data();
+      return &st;
+    }
+    // Made for a text that lay here before: not asked about again.
+    if (st.at == text.data()) st.valid = false;
   }
   return nullptr;
 }
@@ -167,14 +193,16 @@ Study& newStudy() {
   return st;
 }
 
-// The canonical text, handed out later as a plan's value, is its own canonical encoding.
-void rememberCanonical(const std::string& canonical, const TextKey& key) {
-  if (findStudy(canonical, key)) return;
+// A canonical encoding with its variables in order, by a copy of it (and where it lies, when
+// given).
+void rememberNormalised(const TextKey& key, std::shared_ptr<const std::string> copy,
+                        const char* at = nullptr) {
   Study& st = newStudy();
   st.key = st.canonical_key = st.normalised_key = key;
-  st.at = canonical.data();
-  st.asked = question;
   st.canonical_is_text = true;
+  st.text = std::move(copy);
+  st.at = at ? at : st.text->data();
+  st.asked = question;
   st.valid = true;
 }
 
@@ -234,11 +262,13 @@ Study& study(const std::string& text, const TextKey& key, Side side) {
   } else {
     studyThroughRecords(text, result);
   }
+  // Known by a copy in later questions (the custom diff's, the version hook's).
+  if (result.canonical_is_text && result.normalised_is_canonical && !result.decode_err &&
+      !result.encode_err) {
+    result.text = std::make_shared<const std::string>(text);
+  }
   Study& st = newStudy();
   st = std::move(result);
-  if (st.canonical && st.normalised_is_canonical && !st.encode_err) {
-    rememberCanonical(*st.canonical, st.canonical_key);
-  }
   return st;
 }
 
@@ -246,25 +276,12 @@ Study& study(const std::string& text, Side side) {
   return study(text, keyOf(text), side);
 }
 
-// A text the study keeps for its text (its canonical or normalised text), when the study was
-// made in this question or the text is confirmed to be its text's now.
-const std::string* kept(const std::string& text, Study& st,
-                        const std::optional<std::string>& what) {
-  if (!what) return nullptr;
-  if (st.asked == question) return &*what;
-  // The one-pass writer confirms a text in the plain form; the records' texts are made again.
-  if (st.normalised_is_canonical && vobo::QuickCanonicalRulesWrite(text, *what)) {
-    st.asked = question;
-    return &*what;
-  }
-  return nullptr;
-}
-
 // The normalised text of a studied text when at hand: the text itself, or kept by its study.
-const std::string* normalisedOf(const std::string& text, Study& st) {
-  if (!st.normalised_is_canonical) return kept(text, st, st.normalised);
-  if (st.canonical_is_text) return &text;
-  return kept(text, st, st.canonical);
+const std::string* normalisedOf(const std::string& text, const Study& st) {
+  const std::optional<std::string>& kept =
+      st.normalised_is_canonical ? st.canonical : st.normalised;
+  if (st.normalised_is_canonical && st.canonical_is_text) return &text;
+  return kept ? &*kept : nullptr;
 }
 
 // The normalised text, made again.
@@ -332,23 +349,20 @@ base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::strin
   if (configured.encode_err) return {false, configured.encode_err};
   const TextKey new_key = configured.key, new_normalised = configured.normalised_key;
   // Most plans find the stored text to be the configured tree's canonical text, kept by its
-  // study until the custom diff takes it, or made by the one-pass writer again.
-  std::optional<TextKey> old_key;
-  if (const std::string* canonical = kept(new_value, configured, configured.canonical)) {
-    if (*canonical == old_value) {
-      // No one needs a second copy of the stored text.
-      configured.canonical.reset();
-      return {true, nullptr};
+  // study until the custom diff takes it.
+  if (configured.canonical && *configured.canonical == old_value) {
+    // The custom diff asks about the stored text next: the text it is, kept for it.
+    const TextKey key = configured.canonical_key;
+    std::string canonical = std::move(*configured.canonical);
+    configured.canonical.reset();
+    if (configured.normalised_is_canonical && !findStudy(old_value, key)) {
+      rememberNormalised(key, std::make_shared<const std::string>(std::move(canonical)),
+                         old_value.data());
     }
-  } else if (!configured.canonical_is_text) {
-    old_key = keyOf(old_value);
-    if (configured.canonical_key == *old_key &&
-        vobo::QuickCanonicalRulesWrite(new_value, old_value)) {
-      return {true, nullptr};
-    }
+    return {true, nullptr};
   }
   // (configured is not used past here: studying the stored text may reuse its slot)
-  Study& stored = study(old_value, old_key ? *old_key : keyOf(old_value), Side::Stored);
+  Study& stored = study(old_value, Side::Stored);
   if (stored.decode_err) return {false, oldError(stored.decode_err)};
   if (stored.encode_err) return {false, stored.encode_err};
   if (stored.normalised_key != new_normalised) return {false, nullptr};
@@ -362,18 +376,24 @@ CanonicalRules canonicalRules(const std::string& text) {
     return {.decode_err = known.decode_err, .encode_err = known.encode_err};
   }
   if (known.canonical_is_text) return {};
-  if (kept(text, known, known.canonical)) {
-    CanonicalRules out{.text = std::move(known.canonical)};
+  if (known.canonical) {
+    auto canonical = std::make_shared<const std::string>(std::move(*known.canonical));
+    const TextKey key = known.canonical_key;
+    const bool normalised = known.normalised_is_canonical;
     known.canonical.reset();
-    return out;
+    // The plan keeps a copy of its value, which the version hook asks about next.
+    if (normalised) rememberNormalised(key, canonical);
+    return {.text = std::move(canonical)};
   }
   // Taken by an earlier question about the same text: made again.
-  if (auto quick = vobo::QuickCanonicalRules(text)) return {.text = std::move(*quick)};
+  if (auto quick = vobo::QuickCanonicalRules(text)) {
+    return {.text = std::make_shared<const std::string>(std::move(*quick))};
+  }
   vobo::RulesUpdate doc;
   if (auto err = vobo::UnmarshalRules(text, doc)) return {.decode_err = err};
   auto [canonical, err] = base::json::Marshal(doc);
   if (err) return {.encode_err = err};
-  return {.text = std::move(canonical)};
+  return {.text = std::make_shared<const std::string>(std::move(canonical))};
 }
 
 base::error checkRules(const std::string& text) {

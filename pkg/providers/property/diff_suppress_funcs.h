@@ -2,6 +2,7 @@
 // the order of variables do not count.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::strin
 // The canonical encoding of a rule-tree text (RulesUpdate JSON); none when the text already
 // is it. Each text is decoded once per thread however often it is asked about.
 struct CanonicalRules {
-  std::optional<std::string> text;
+  std::shared_ptr<const std::string> text;
   base::error decode_err, encode_err;
 };
 CanonicalRules canonicalRules(const std::string& text);

@@ -249,8 +249,8 @@ TEST(RulesJSONEqual, StoredTextsCheckedAnswerAsWritten) {
     put(equal, eerr);
     put(false, checkRules(old_value));
     auto canonical = canonicalRules(new_value);
-    got.push_back(canonical.text.value_or("(the text)") + " " + base::Text(canonical.decode_err) +
-                  " " + base::Text(canonical.encode_err));
+    got.push_back((canonical.text ? *canonical.text : std::string("(the text)")) + " " +
+                  base::Text(canonical.decode_err) + " " + base::Text(canonical.encode_err));
     const std::string& planned = canonical.text ? *canonical.text : new_value;
     auto [again, aerr] = rulesJSONEqual(old_value, planned);
     put(again, aerr);
@@ -258,7 +258,8 @@ TEST(RulesJSONEqual, StoredTextsCheckedAnswerAsWritten) {
     auto [back, berr] = rulesJSONEqual(new_value, old_value);
     put(back, berr);
     auto own = canonicalRules(old_value);
-    got.push_back(own.text.value_or("(the text)") + " " + base::Text(own.decode_err));
+    got.push_back((own.text ? *own.text : std::string("(the text)")) + " " +
+                  base::Text(own.decode_err));
     return got;
   };
   for (const auto& old_value : stored_texts) {
@@ -371,7 +372,8 @@ TEST(RulesJSONEqual, CollidingTextsToldApartByContent) {
     got.push_back(std::to_string(diffSuppressRules("rules", old_value, new_value, nullptr)));
     got.push_back(base::Text(checkRules(old_value)));
     auto canonical = canonicalRules(new_value);
-    got.push_back(canonical.text.value_or("(the text)") + base::Text(canonical.decode_err));
+    got.push_back((canonical.text ? *canonical.text : std::string("(the text)")) +
+                  base::Text(canonical.decode_err));
     const std::string& planned = canonical.text ? *canonical.text : new_value;
     auto [equal, err] = rulesJSONEqual(old_value, planned);
     got.push_back(std::to_string(equal) + base::Text(err));

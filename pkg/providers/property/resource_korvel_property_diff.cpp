@@ -59,7 +59,7 @@ base::error rulesCustomDiff(const base::Context& /*ctx*/, ResourceDiff* d, const
     return base::Errorf("cannot encode rules JSON %s", canonical.encode_err);
   }
   if (!canonical.text) return nullptr;
-  if (auto err = d->SetNew("rules", Any(std::move(*canonical.text)))) {
+  if (auto err = d->SetNew("rules", Any::SharedString(std::move(canonical.text)))) {
     return base::Errorf("cannot set a new diff value for 'rules' %s", err);
   }
   return nullptr;
