@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/errors/errors.h"
+#include "base/json/json.h"
+
 namespace vobo {
 
 // Whether the text must also pass the records' check (RulesUpdate::Validate): a text that is to
@@ -26,8 +29,38 @@ std::optional<std::string> QuickCanonicalRules(std::string_view text,
 // found without writing anything: the scan stops at the first byte it would write otherwise.
 bool IsQuickCanonicalRules(std::string_view text);
 
+// Whether QuickCanonicalRules is found, the same way, to write exactly `canonical` for the text.
+// False also where the scan cannot tell: a text left to the records, members the writer sorts or
+// puts in front (what it writes first is then written again).
+bool QuickCanonicalRulesWrite(std::string_view text, std::string_view canonical);
+
 // The same for one rule (a Rules record, as an answer's "rules" member holds it), written after
 // the prefix.
 std::optional<std::string> QuickCanonicalRule(std::string_view text, std::string_view prefix = {});
+
+// Numbers. Option values are JSON values whose numbers are floating-point values, except that an
+// integer keeps its digits exactly: each number has one canonical form, whichever way the text
+// spells it. Zero is 0 (-0, 0.0, 0e5 alike); an integer (by its exact decimal value: 1e21,
+// 1.0e21 and 1000000000000000000000 alike) is its digits; any other number is the double it
+// reads as, written as Go writes one (as an integer when that double is integral). None for a
+// literal out of a double's range (the records then report it).
+//
+// The canonical form of a number literal (of valid syntax): the literal itself when it is
+// canonical, else a view of scratch or of a constant.
+std::optional<std::string_view> CanonicalNumber(std::string_view literal, std::string& scratch);
+
+// A JSON text with every number in its canonical form; none when each already is.
+std::optional<std::string> CanonicalNumbers(std::string_view text);
+
+// Decodes a text that holds rule trees into its records, each option number as its canonical
+// form reads: the text's own error when it does not decode.
+template <class T>
+base::error UnmarshalRules(std::string_view text, T& out) {
+  auto canonical = CanonicalNumbers(text);
+  if (auto err = base::json::Unmarshal(text, out); err || !canonical) return err;
+  // Decoded again from a text whose numbers differ only in form, so it decodes too.
+  out = T{};
+  return base::json::Unmarshal(*canonical, out);
+}
 
 }  // namespace vobo

@@ -9,11 +9,12 @@
 namespace vobo {
 namespace {
 
-// A bail-out of the check: the text is not what the writer writes.
+// A bail-out of the check: the writer writes something else, or would put a field it wrote
+// before in front, which the check cannot follow.
 struct Differs {};
 
-// The writer's output when only asked whether the text is its own encoding: nothing is written,
-// each chunk is compared with the text at the same offset (the scan is always ahead of it).
+// The writer's output when only asked whether it writes a given text (the text it reads, or
+// another): nothing is written, each chunk is compared with that text at the same offset.
 class SameAs {
   // Chunks compared byte by byte rather than by a call.
   static constexpr size_t kShort = 16;
@@ -47,7 +48,7 @@ class SameAs {
   const char* data() const { return text_.data(); }
   // Back to an earlier offset (an empty list dropped): what came before it still matches.
   void resize(size_t n) { pos_ = n; }
-  // A field put in front of what it came after: the text has another order.
+  // A field put in front of what it came after.
   [[noreturn]] void replace(size_t, size_t, std::string_view) { throw Differs{}; }
   bool whole() const { return pos_ == text_.size(); }
 
@@ -58,10 +59,10 @@ class SameAs {
 
 }  // namespace
 
-bool IsQuickCanonicalRules(std::string_view text) {
+bool QuickCanonicalRulesWrite(std::string_view text, std::string_view canonical) {
   try {
     Writer w(text, RulesCheck::None);
-    SameAs out(text);
+    SameAs out(canonical);
     w.Run(out);
     return out.whole();
   } catch (const NotPlain&) {
@@ -69,6 +70,12 @@ bool IsQuickCanonicalRules(std::string_view text) {
   } catch (const Differs&) {
     return false;
   }
+}
+
+// What the writer writes first is the text's own order and bytes, so a text it does not write
+// as it reads it (nor in another order) is not its own encoding.
+bool IsQuickCanonicalRules(std::string_view text) {
+  return QuickCanonicalRulesWrite(text, text);
 }
 
 }  // namespace vobo

@@ -15,7 +15,7 @@ namespace {
 // What the records make of a text: their canonical encoding, or none when it does not decode.
 std::optional<std::string> viaRecords(const std::string& text) {
   RulesUpdate doc;
-  if (base::json::Unmarshal(text, doc)) return std::nullopt;
+  if (UnmarshalRules(text, doc)) return std::nullopt;
   auto [out, err] = base::json::Marshal(doc);
   if (err) return std::nullopt;
   return out;
@@ -24,7 +24,7 @@ std::optional<std::string> viaRecords(const std::string& text) {
 // The include stores the indented form, made from the canonical text.
 void expectIndentsAsTheRecords(const std::string& text, const std::string& canonical) {
   RulesUpdate doc;
-  ASSERT_EQ(base::json::Unmarshal(text, doc), nullptr);
+  ASSERT_EQ(UnmarshalRules(text, doc), nullptr);
   auto [want, werr] = base::json::MarshalIndent(doc, "", "  ");
   auto [got, gerr] = base::json::Indent(canonical, "", "  ");
   ASSERT_EQ(werr, nullptr);

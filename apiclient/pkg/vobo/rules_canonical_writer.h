@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -28,8 +26,8 @@ namespace {  // one copy per source, see above
 // errors).
 constexpr int kMaxRuleDepth = 64;
 constexpr int kMaxValueDepth = 128;
-// Integer literals longer than this may not fit a double (the records then report them).
-constexpr size_t kMaxIntegerDigits = 300;
+// Integer literals no longer than this are canonical as they stand, -0 aside.
+constexpr size_t kShortInteger = 300;
 
 // How the scanner sees a byte: blank between tokens, plain inside a string (stands for itself
 // in the canonical encoding), or anything else.
@@ -479,8 +477,7 @@ class Writer {
     return c >= '0' && c <= '9';
   }
 
-  // A number, as a value of any type encodes it: an integer literal as it stands, any other
-  // number as the double it reads as.
+  // A number in its canonical form (rules_canonical.h). Most are integer literals that are.
   template <class Out>
   void number(Out& out) {
     const char* start = p_;
@@ -508,19 +505,13 @@ class Writer {
       while (p_ != end_ && digit(*p_)) ++p_;
     }
     std::string_view tok(start, static_cast<size_t>(p_ - start));
-    if (integer) {
-      if (tok.size() > kMaxIntegerDigits) throw NotPlain{};
+    if (integer && tok.size() <= kShortInteger && tok != "-0") {
       out += tok;
       return;
     }
-    double d = 0;
-    auto [ptr, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), d);
-    if (ec != std::errc() || ptr != tok.data() + tok.size() || !std::isfinite(d)) {
-      throw NotPlain{};
-    }
-    auto [text, err] = base::json::Marshal(d);
-    if (err) throw NotPlain{};
-    out += std::string_view(text);
+    auto canonical = CanonicalNumber(tok, number_);
+    if (!canonical) throw NotPlain{};
+    out += *canonical;
   }
 
   // Any JSON value, as base::json::Value encodes it (object members by key, each key once).
@@ -1124,7 +1115,7 @@ class Writer {
   const char* p_;
   const char* end_;
   const bool checked_;
-  std::string scratch_, encoded_;
+  std::string scratch_, encoded_, number_;
   std::vector<std::array<std::string, kRuleFields>> rule_slots_;
   std::array<std::string, 4> behavior_slots_;
   std::vector<ObjectScratch> object_scratch_;

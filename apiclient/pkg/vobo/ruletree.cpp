@@ -45,7 +45,7 @@ base::error decodeRulesAnswer(std::string_view data, Text& out) {
   }
   out = Text{};
   Records& records = out;
-  if (auto err = base::json::Unmarshal(data, records)) return err;
+  if (auto err = UnmarshalRules(data, records)) return err;
   rulesThroughRecords(out.Rules, records.Comments, std::move(records.Rules));
   return nullptr;
 }

@@ -2,6 +2,7 @@
 // the order of variables do not count.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,14 +18,14 @@ namespace providers::property {
 bool diffSuppressRules(const std::string& key, const std::string& old_value,
                        const std::string& new_value, sdk::schema::ResourceData* d);
 
-// Whether two rule-tree texts (RulesUpdate JSON) describe the same tree. Empty or identical
-// texts are decided without decoding.
+// Whether two rule-tree texts (RulesUpdate JSON) describe the same tree: their normalised
+// canonical encodings are the same text. Empty or identical texts are decided without decoding.
 base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value);
 
 // The canonical encoding of a rule-tree text (RulesUpdate JSON); none when the text already
 // is it. Each text is decoded once per thread however often it is asked about.
 struct CanonicalRules {
-  std::optional<std::string> text;
+  std::shared_ptr<const std::string> text;
   base::error decode_err, encode_err;
 };
 CanonicalRules canonicalRules(const std::string& text);
@@ -39,6 +40,10 @@ void forgetRuleTreeStudies();
 // Tests: whether a stored text is checked for being its own canonical encoding before that is
 // written (on unless turned off); forgets what this thread has studied.
 void CheckStoredRulesForTesting(bool check);
+
+// Tests: every text of a size given the same hash on this thread (off unless turned on), as a
+// tree made to collide would have; forgets what this thread has studied.
+void CollideRuleTreeKeysForTesting(bool collide);
 
 // Whether two decoded rules are the same rule. Normalises both in place.
 bool rulesEqual(vobo::Rules& old_rule, vobo::Rules& new_rule);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/json/json.h"
@@ -248,8 +249,8 @@ TEST(RulesJSONEqual, StoredTextsCheckedAnswerAsWritten) {
     put(equal, eerr);
     put(false, checkRules(old_value));
     auto canonical = canonicalRules(new_value);
-    got.push_back(canonical.text.value_or("(the text)") + " " + base::Text(canonical.decode_err) +
-                  " " + base::Text(canonical.encode_err));
+    got.push_back((canonical.text ? *canonical.text : std::string("(the text)")) + " " +
+                  base::Text(canonical.decode_err) + " " + base::Text(canonical.encode_err));
     const std::string& planned = canonical.text ? *canonical.text : new_value;
     auto [again, aerr] = rulesJSONEqual(old_value, planned);
     put(again, aerr);
@@ -257,7 +258,8 @@ TEST(RulesJSONEqual, StoredTextsCheckedAnswerAsWritten) {
     auto [back, berr] = rulesJSONEqual(new_value, old_value);
     put(back, berr);
     auto own = canonicalRules(old_value);
-    got.push_back(own.text.value_or("(the text)") + " " + base::Text(own.decode_err));
+    got.push_back((own.text ? *own.text : std::string("(the text)")) + " " +
+                  base::Text(own.decode_err));
     return got;
   };
   for (const auto& old_value : stored_texts) {
@@ -277,6 +279,130 @@ TEST(RulesJSONEqual, StoredTextsCheckedAnswerAsWritten) {
     EXPECT_EQ(equal, c.equal) << stored_texts[c.stored] << " against "
                               << configured_texts[c.configured] << ": " << base::Text(eerr);
   }
+}
+
+// A tree whose one behaviour holds the number, and the same tree left to the records (its
+// variables out of order).
+std::string numberTree(const std::string& number, bool through_records = false) {
+  const std::string a =
+      R"({"name":"A","value":"1","description":null,"hidden":false,"sensitive":false})";
+  const std::string b =
+      R"({"name":"B","value":"2","description":null,"hidden":false,"sensitive":false})";
+  return R"({"rules":{"name":"default","variables":[)" +
+         (through_records ? b + "," + a : a + "," + b) +
+         R"(],"behaviors":[{"name":"b","options":{"n":)" + number + "}}]}}";
+}
+
+// Option numbers compare by value: one value however it is spelled, integers by every digit,
+// whichever path decodes either side, and whatever the keys of the texts.
+TEST(RulesJSONEqual, NumbersCompareByValue) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"0", "-0", true},
+      {"0", "-0.0", true},
+      {"-0.0", "0e5", true},
+      {"1", "1.0", true},
+      {"1", "1e0", true},
+      {"1e21", "1000000000000000000000", true},
+      {"1e+21", "1000000000000000000000", true},
+      {"1.0e21", "1e+21", true},
+      {"1e23", "100000000000000000000000", true},
+      {"9007199254740993", "9007199254740993.0", true},
+      {"0.1", "0.10000000000000001", true},
+      {"9007199254740993", "9007199254740992", false},
+      {"9007199254740993", "9007199254740994", false},
+      {"1000000000000000000001", "1e21", false},
+      {"0", "1e-300", false},
+      {"0.1", "0.2", false},
+  };
+  for (bool collide : {false, true}) {
+    CollideRuleTreeKeysForTesting(collide);
+    for (const auto& c : cases) {
+      for (bool a_records : {false, true}) {
+        for (bool b_records : {false, true}) {
+          const std::string a = numberTree(c.a, a_records), b = numberTree(c.b, b_records);
+          auto [equal, err] = rulesJSONEqual(a, b);
+          EXPECT_EQ(err, nullptr) << a << " against " << b;
+          EXPECT_EQ(equal, c.equal) << a << " against " << b << (collide ? " (colliding)" : "");
+          auto [back, berr] = rulesJSONEqual(b, a);
+          EXPECT_EQ(back, c.equal) << b << " against " << a << (collide ? " (colliding)" : "");
+        }
+      }
+    }
+  }
+  CollideRuleTreeKeysForTesting(false);
+}
+
+// Trees whose texts share their size and hash (every text of a size given one hash here) are
+// still told apart, each question answered as it is when hashes differ: equality is found on
+// the texts, and a text is never taken for another that lies elsewhere.
+TEST(RulesJSONEqual, CollidingTextsToldApartByContent) {
+  auto with = [](std::string t, std::string_view from, std::string_view to) {
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  vobo::RulesUpdate record;
+  ASSERT_EQ(base::json::Unmarshal(baseTree, record), nullptr);
+  const std::string stored = base::json::Marshal(record).value;
+  auto [indented, ierr] = base::json::Indent(stored, "", "  ");
+  ASSERT_EQ(ierr, nullptr);
+  const std::string var_a =
+      R"({"description":"d","value":"1","hidden":false,"name":"A","sensitive":false})";
+  const std::string var_b =
+      R"({"description":"d","value":"2","hidden":false,"name":"B","sensitive":false})";
+  // Texts of one size (one hash when colliding): the stored tree, one option changed, one
+  // child renamed, its variables swapped (left to the records), and the configured forms.
+  const std::string texts[] = {
+      stored,
+      with(stored, R"("port":80)", R"("port":81)"),
+      with(stored, R"("name":"a")", R"("name":"b")"),
+      with(stored, var_a + "," + var_b, var_b + "," + var_a),
+      with(with(stored, var_a + "," + var_b, var_b + "," + var_a), R"("port":80)", R"("port":81)"),
+      indented,
+      with(indented, R"("port": 80)", R"("port": 81)"),
+      baseTree,
+      with(baseTree, R"("port":80)", R"("port":82)"),
+  };
+  // A plan's questions, in its order: the suppressor, the custom diff's, the version hook's.
+  auto plan = [](const std::string& old_value, const std::string& new_value) {
+    std::vector<std::string> got;
+    got.push_back(std::to_string(diffSuppressRules("rules", old_value, new_value, nullptr)));
+    got.push_back(base::Text(checkRules(old_value)));
+    auto canonical = canonicalRules(new_value);
+    got.push_back((canonical.text ? *canonical.text : std::string("(the text)")) +
+                  base::Text(canonical.decode_err));
+    const std::string& planned = canonical.text ? *canonical.text : new_value;
+    auto [equal, err] = rulesJSONEqual(old_value, planned);
+    got.push_back(std::to_string(equal) + base::Text(err));
+    auto [back, berr] = rulesJSONEqual(planned, old_value);
+    got.push_back(std::to_string(back) + base::Text(berr));
+    return got;
+  };
+  for (const auto& old_value : texts) {
+    for (const auto& new_value : texts) {
+      CollideRuleTreeKeysForTesting(false);
+      auto want = plan(old_value, new_value);
+      CollideRuleTreeKeysForTesting(true);
+      EXPECT_EQ(plan(old_value, new_value), want) << old_value << "\n  against " << new_value;
+      // Asked again, with what the first plan studied at hand.
+      EXPECT_EQ(plan(old_value, new_value), want) << old_value << "\n  against " << new_value;
+    }
+  }
+  CollideRuleTreeKeysForTesting(true);
+  struct Case {
+    size_t stored, configured;
+    bool equal;
+  } cases[] = {{0, 1, false}, {0, 2, false}, {0, 3, true}, {1, 4, true}, {3, 4, false},
+               {0, 5, true},  {0, 6, false}, {1, 6, true}, {0, 7, true}, {0, 8, false}};
+  for (const auto& c : cases) {
+    auto [equal, err] = rulesJSONEqual(texts[c.stored], texts[c.configured]);
+    EXPECT_EQ(err, nullptr);
+    EXPECT_EQ(equal, c.equal) << texts[c.stored] << " against " << texts[c.configured];
+  }
+  CollideRuleTreeKeysForTesting(false);
 }
 
 TEST(RulesEqual, NormalisesInPlace) {

@@ -13,6 +13,7 @@
 
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "apiclient/pkg/vobo/rules.h"
+#include "apiclient/pkg/vobo/rules_canonical.h"
 #include "base/cache/cache.h"
 #include "base/json/json.h"
 #include "base/log/log.h"
@@ -42,9 +43,9 @@ inline korvel::MetaPtr NewMeta(session::testing::FakeAPI& api,
   });
 }
 
-// A rules document of every member of every record of a tree, in three forms: in order (the
-// one-pass writer's), with unordered variables and with a key in another letter case (both
-// left to the records).
+// A rules document of every member of every record of a tree (option numbers in other forms than
+// their canonical ones), in three forms: in order (the one-pass writer's), with unordered
+// variables and with a key in another letter case (both left to the records).
 inline std::vector<std::string> RuleTreeForms() {
   const std::string every = R"({"comments":"top <&> é","rules":{
       "name":"default","options":{"is_secure":true},"comments":"rule \"c\"\n",
@@ -52,7 +53,7 @@ inline std::vector<std::string> RuleTreeForms() {
       "criteriaMustSatisfy":"any","criteriaLocked":true,
       "customOverride":{"name":"o","overrideId":"cbo_1"},
       "behaviors":[{"name":"origin","locked":true,"uuid":"b-1","templateUuid":"bt",
-        "options":{"s":"x\u00e9\t\"\\<>&\u2028","i":80,"f":2.5,"t":true,"n":null,
+        "options":{"s":"x\u00e9\t\"\\<>&\u2028","i":80,"f":2.50,"e":1e21,"z":-0.0,"t":true,"n":null,
                    "a":[1,"two",[false],{"k":"v"}],"o":{"z":1,"a":{"b":[]}}}},
         {"name":"empty","options":{}},{"name":"none","options":null}],
       "criteria":[{"name":"path","options":{"values":["/a/*"],"matchOperator":"MATCHES_ONE_OF"}}],
@@ -73,7 +74,7 @@ inline std::vector<std::string> RuleTreeForms() {
 // What the records make of a rules document: its encoding, indented when an indent is given.
 inline std::string ViaRecords(std::string_view text, std::string_view indent = {}) {
   vobo::RulesUpdate doc;
-  EXPECT_EQ(base::json::Unmarshal(text, doc), nullptr) << text;
+  EXPECT_EQ(vobo::UnmarshalRules(text, doc), nullptr) << text;
   return base::json::MarshalIndent(doc, "", indent).value;
 }
 

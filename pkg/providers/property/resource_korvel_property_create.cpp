@@ -88,7 +88,7 @@ base::Result<RulesToSend> rulesToSend(std::string_view text) {
     out.json = std::move(*canonical);
     return {std::move(out), nullptr};
   }
-  if (auto err = base::json::Unmarshal(text, out.records)) return {{}, err};
+  if (auto err = vobo::UnmarshalRules(text, out.records)) return {{}, err};
   return {std::move(out), nullptr};
 }
 

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "apiclient/pkg/vobo/rules_canonical.h"
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/common/tf/tf.h"
@@ -24,7 +25,7 @@ const sdk::schema::Set* asSet(const Any& v) {
 
 base::Result<std::string> unifyRulesDiff(const std::string& rules) {
   vobo::RulesUpdate record;
-  if (auto err = base::json::Unmarshal(rules, record)) {
+  if (auto err = vobo::UnmarshalRules(rules, record)) {
     return {{}, base::Errorf("cannot parse rules JSON from config: %s", err)};
   }
   return base::json::Marshal(record);
@@ -58,7 +59,7 @@ base::error rulesCustomDiff(const base::Context& /*ctx*/, ResourceDiff* d, const
     return base::Errorf("cannot encode rules JSON %s", canonical.encode_err);
   }
   if (!canonical.text) return nullptr;
-  if (auto err = d->SetNew("rules", Any(std::move(*canonical.text)))) {
+  if (auto err = d->SetNew("rules", Any::SharedString(std::move(canonical.text)))) {
     return base::Errorf("cannot set a new diff value for 'rules' %s", err);
   }
   return nullptr;

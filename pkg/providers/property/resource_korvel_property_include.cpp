@@ -70,7 +70,7 @@ sdk::schema::StateText rulesState(const Any& value) {
     if (!err) return out;
   }
   vobo::RulesUpdate rules;
-  if (base::json::Unmarshal(*text, rules) != nullptr) return StateText::Unchanged();
+  if (vobo::UnmarshalRules(*text, rules) != nullptr) return StateText::Unchanged();
   auto [out, err] = base::json::MarshalIndent(rules, "", "  ");
   return err ? StateText::Unchanged() : StateText(std::move(out));
 }

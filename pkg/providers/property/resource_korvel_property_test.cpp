@@ -371,6 +371,11 @@ class FakeAccount {
     Version* v = find(number);
     return v ? v->rules : json();
   }
+  // The version's tree changed on the platform (outside Terraform).
+  void SetRules(int number, json rules) {
+    std::lock_guard lock(mu_);
+    if (Version* v = find(number)) v->rules = std::move(rules);
+  }
   json HostnamesOf(int number) {
     std::lock_guard lock(mu_);
     Version* v = find(number);
@@ -707,6 +712,71 @@ TEST_P(PropertyResource, RuleTreesGoOutAndComeBackAsTheRecordsMakeThem) {
     EXPECT_THAT(JoinLines(Errors(read.diagnostics)), HasSubstr(want->Text())) << answer;
   }
   account_.rules_answer.clear();
+}
+
+// A tree with one behaviour whose options are the text given, written as jsonencode writes it.
+std::string treeWithOptions(const std::string& options) {
+  return R"({"rules":{"behaviors":[{"name":"b","options":)" + options +
+         R"(}],"name":"default","options":{}}})";
+}
+
+// Negative zero is zero: sent as 0, and once the platform holds 0 the configuration that
+// writes -0 plans nothing, nor versions anew.
+TEST_P(PropertyResource, NegativeZeroOptionsAreZero) {
+  for (const std::string zero : {"-0", "-0.0", "-0e3"}) {
+    fake_->Reset();
+    Value cfg = config(configJSON(treeWithOptions(R"({"offset":)" + zero + "}"), kWww));
+    Value state = res_->PlanAndApply(Value::Null(type_), cfg, zero);
+    auto put = sent("PUT", "/rules");
+    ASSERT_EQ(put.size(), 1u) << zero;
+    EXPECT_THAT(put[0].Body, HasSubstr(R"("options":{"offset":0})")) << zero;
+    EXPECT_EQ(account_.RulesOf(1)["behaviors"][0]["options"]["offset"].dump(), "0") << zero;
+    state = res_->Read(state, zero);
+    Planned again = res_->Plan(state, cfg, zero);
+    EXPECT_EQ(Str(again.value, "latest_version"), "1") << zero << ": versions planned anew";
+    res_->ExpectNoChange(state, cfg, zero);
+    Value gone = Value::Null(type_);
+    (void)res_->Apply(state, res_->Plan(state, gone, "destroy"), gone, "destroy");
+  }
+}
+
+// An integer and the same value written as a float are one value: the platform's 1e+21 against
+// the 1000000000000000000000 that jsonencode writes for 1e21, after an import and after an
+// apply; digits past 2^53 are kept, so a change of the last one is planned.
+TEST_P(PropertyResource, NumbersCompareByValueKeepingIntegerDigits) {
+  Value null = Value::Null(type_);
+  Value state = res_->PlanAndApply(
+      null, config(configJSON(treeWithOptions(R"({"limit":1})"), kWww)), "create");
+  account_.SetRules(1, json::parse(R"({"name":"default","options":{},
+      "behaviors":[{"name":"b","options":{"limit":1e+21}}]})"));
+  ASSERT_EQ(account_.RulesOf(1)["behaviors"][0]["options"]["limit"].dump(), "1e+21");
+  Value imported = res_->Import("prp_1", "import");
+  for (const std::string limit : {"1000000000000000000000", "1e21", "1.0e+21"}) {
+    Value cfg = config(configJSON(treeWithOptions(R"({"limit":)" + limit + "}"), kWww));
+    res_->ExpectNoChange(imported, cfg, "imported against " + limit);
+  }
+  Value cfg = config(configJSON(treeWithOptions(R"({"limit":1000000000000000000000})"), kWww));
+  state = res_->PlanAndApply(imported, cfg, "the configured spelling");
+  res_->ExpectNoChange(res_->Read(state, "refresh"), cfg, "after the apply");
+
+  const std::string past = "9007199254740993";  // 2^53 + 1: no double holds it
+  Value big = config(configJSON(treeWithOptions(R"({"limit":)" + past + "}"), kWww));
+  state = res_->PlanAndApply(state, big, "2^53 + 1");
+  EXPECT_EQ(account_.RulesOf(1)["behaviors"][0]["options"]["limit"].dump(), past);
+  res_->ExpectNoChange(state,
+                       config(configJSON(treeWithOptions(R"({"limit":9007199254740993.0})"), kWww)),
+                       "the same integer as a float");
+  for (const std::string other : {"9007199254740992", "9007199254740994"}) {
+    Value next = config(configJSON(treeWithOptions(R"({"limit":)" + other + "}"), kWww));
+    Planned p = res_->Plan(state, next, other);
+    ASSERT_TRUE(p.errors().empty()) << other << ": " << JoinLines(p.errors());
+    EXPECT_EQ(Str(p.value, "latest_version"), "<unknown>") << other;
+    EXPECT_THAT(Str(p.value, "rules"), HasSubstr(R"("limit":)" + other)) << other;
+  }
+  Value changed = config(configJSON(treeWithOptions(R"({"limit":9007199254740992})"), kWww));
+  state = res_->PlanAndApply(state, changed, "last digit changed");
+  EXPECT_EQ(account_.RulesOf(1)["behaviors"][0]["options"]["limit"].dump(), "9007199254740992");
+  res_->ExpectNoChange(state, changed, "after the change");
 }
 
 TEST_P(PropertyResource, ImportForms) {
