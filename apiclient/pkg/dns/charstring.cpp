@@ -1,7 +1,8 @@
 // Character strings of record data in presentation form (RFC 1035 section 5.1): a quoted string
 // or a run of characters up to a blank, in which `\X` stands for X and `\DDD` for the byte of
-// decimal value DDD; and their writing, a longer text cut into strings of at most 255 bytes.
-#include "apiclient/pkg/dns/dns.h"
+// decimal value DDD; their writing, a longer text cut into strings of at most 255 bytes; and
+// the attributes that hold one such string.
+#include "apiclient/pkg/dns/internal.h"
 #include "base/utf8/utf8.h"
 
 namespace dns {
@@ -10,10 +11,6 @@ namespace {
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
 }
 
 // The escape that opens at `s[i]` (a backslash) into `out`; `i` ends on its last character.
@@ -44,7 +41,7 @@ std::optional<std::string> ReadCharacterString(std::string_view s, size_t& pos, 
       pos = i + 1;
       return out;
     }
-    if (!inQuotes && isBlank(c)) break;
+    if (!inQuotes && isDataBlank(c)) break;
     if (c == '\\') {
       if (!readEscape(s, i, out)) return std::nullopt;
       continue;
@@ -59,15 +56,15 @@ std::optional<std::string> ReadCharacterString(std::string_view s, size_t& pos, 
 std::optional<std::vector<std::string>> CharacterStrings(std::string_view s, bool quotedOnly) {
   std::vector<std::string> out;
   size_t pos = 0;
-  while (pos < s.size() && isBlank(s[pos])) ++pos;
+  pos = skipDataBlanks(s, pos);
   while (pos < s.size()) {
     bool quoted = false;
     auto one = ReadCharacterString(s, pos, &quoted);
     if (!one || (quotedOnly && !quoted)) return std::nullopt;
     out.push_back(std::move(*one));
     // Strings are set apart by blanks: a quote straight after a string is no new string.
-    if (pos < s.size() && !isBlank(s[pos])) return std::nullopt;
-    while (pos < s.size() && isBlank(s[pos])) ++pos;
+    if (pos < s.size() && !isDataBlank(s[pos])) return std::nullopt;
+    pos = skipDataBlanks(s, pos);
   }
   return out;
 }
@@ -107,6 +104,24 @@ std::vector<std::string> SplitCharacterString(std::string_view bytes) {
     bytes.remove_prefix(out.back().size());
   } while (!bytes.empty());
   return out;
+}
+
+std::optional<std::string> QuotedStringBytes(std::string_view text) {
+  if (text.empty() || text.front() != '"') return std::nullopt;
+  size_t pos = 0;
+  auto bytes = ReadCharacterString(text, pos);
+  if (!bytes || pos != text.size()) return std::nullopt;
+  return bytes;
+}
+
+std::string CharacterStringField(std::string_view bytes) {
+  if (QuotedStringBytes(bytes) || !base::utf8::Valid(bytes)) return QuotedCharacterString(bytes);
+  return std::string(bytes);
+}
+
+std::string CharacterStringFieldBytes(std::string_view value) {
+  auto bytes = QuotedStringBytes(value);
+  return bytes ? std::move(*bytes) : std::string(value);
 }
 
 }  // namespace dns

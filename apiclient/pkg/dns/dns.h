@@ -171,6 +171,15 @@ inline constexpr size_t kMaxCharacterString = 255;
 // The bytes as consecutive character strings of at most kMaxCharacterString bytes each, as DNS
 // tools split a longer text; the empty text is one empty string.
 std::vector<std::string> SplitCharacterString(std::string_view bytes);
+// The bytes of a text that is exactly one quoted character string; none for any other text.
+std::optional<std::string> QuotedStringBytes(std::string_view text);
+// An attribute that holds one character string of record data (HINFO's, NAPTR's) holds the text
+// of its bytes, but where that text would read as other bytes or is no text: bytes that are
+// themselves one quoted string, or no valid UTF-8, are held as that quoted string.
+std::string CharacterStringField(std::string_view bytes);
+// The bytes such an attribute stands for: a value that is one quoted character string is that
+// string's bytes, any other value its own text. The inverse of CharacterStringField.
+std::string CharacterStringFieldBytes(std::string_view value);
 // The twelve fields of LOC data: its first twelve, or those of a shorter form that RFC 1876
 // allows with the defaults that form leaves out (minutes and seconds 0, size 1m, precisions
 // 10000m and 10m); none when the text is no location.
@@ -183,15 +192,6 @@ std::string PadCoordinates(std::string_view loc);
 std::optional<double> LocationSize(std::string_view value);
 // The number text without its "m"s with two decimals, or "FAIL".
 std::string padvalue(std::string_view value);
-// The bytes of a text that is exactly one quoted character string; none for any other text.
-std::optional<std::string> QuotedStringBytes(std::string_view text);
-// An attribute that holds one character string of record data (HINFO's, NAPTR's) holds the text
-// of its bytes, but where that text would read as other bytes or is no text: bytes that are
-// themselves one quoted string, or no valid UTF-8, are held as that quoted string.
-std::string CharacterStringField(std::string_view bytes);
-// The bytes such an attribute stands for: a value that is one quoted character string is that
-// string's bytes, any other value its own text. The inverse of CharacterStringField.
-std::string CharacterStringFieldBytes(std::string_view value);
 // AAAA data in full form (a text that is no address kept as it stands), LOC data padded.
 std::vector<std::string> ProcessRdata(const std::vector<std::string>& rdata,
                                       std::string_view recordType);

@@ -4,11 +4,21 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "apiclient/pkg/dns/dns.h"
 #include "apiclient/pkg/operation/operation.h"
 
 namespace dns {
+
+// Fields and character strings of record data are set apart by runs of blanks and tabs.
+inline bool isDataBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+inline size_t skipDataBlanks(std::string_view s, size_t pos) {
+  while (pos < s.size() && isDataBlank(s[pos])) ++pos;
+  return pos;
+}
 
 // What one operation's path, query and body take from its arguments. A body that the caller
 // owns is pointed at, never copied.

@@ -11,31 +11,21 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "apiclient/pkg/dns/dns.h"
+#include "apiclient/pkg/dns/internal.h"
 #include "base/fmt/fmt.h"
 #include "base/strcase/strcase.h"
-#include "base/utf8/utf8.h"
 
 namespace dns {
 
 namespace {
 
-bool isFieldBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-size_t skipFieldBlanks(std::string_view s, size_t pos) {
-  while (pos < s.size() && isFieldBlank(s[pos])) ++pos;
-  return pos;
-}
-
 // The fields of record data, set apart by runs of blanks and tabs as in presentation form; each
 // a view into `s`.
 std::vector<std::string_view> splitBlanks(std::string_view s) {
   std::vector<std::string_view> out;
-  for (size_t i = skipFieldBlanks(s, 0); i < s.size(); i = skipFieldBlanks(s, i)) {
+  for (size_t i = skipDataBlanks(s, 0); i < s.size(); i = skipDataBlanks(s, i)) {
     const size_t start = i;
-    while (i < s.size() && !isFieldBlank(s[i])) ++i;
+    while (i < s.size() && !isDataBlank(s[i])) ++i;
     out.push_back(s.substr(start, i - start));
   }
   return out;
@@ -164,11 +154,11 @@ void readPositional(const PositionalType& row, std::string_view text, AttrMap& o
   size_t pos = 0;
   for (const FieldRule& f : row.fields) {
     if (!f.attr) break;
-    pos = skipFieldBlanks(text, pos);
+    pos = skipDataBlanks(text, pos);
     if (f.kind == FieldKind::String) {
       size_t end = pos;
       auto bytes = ReadCharacterString(text, end);
-      if (bytes && (end == text.size() || isFieldBlank(text[end]))) {
+      if (bytes && (end == text.size() || isDataBlank(text[end]))) {
         out[f.attr] = CharacterStringField(*bytes);
         pos = end;
         continue;
@@ -181,7 +171,7 @@ void readPositional(const PositionalType& row, std::string_view text, AttrMap& o
       continue;
     }
     const size_t start = pos;
-    while (pos < text.size() && !isFieldBlank(text[pos])) ++pos;
+    while (pos < text.size() && !isDataBlank(text[pos])) ++pos;
     const std::string_view field = text.substr(start, pos - start);
     if (f.kind == FieldKind::Text) {
       out[f.attr] = std::string(field);
@@ -276,24 +266,6 @@ std::optional<double> LocationSize(std::string_view value) {
 std::string padvalue(std::string_view value) {
   auto v = LocationSize(value);
   return v ? base::Sprintf("%.2f", *v) : "FAIL";
-}
-
-std::optional<std::string> QuotedStringBytes(std::string_view text) {
-  if (text.empty() || text.front() != '"') return std::nullopt;
-  size_t pos = 0;
-  auto bytes = ReadCharacterString(text, pos);
-  if (!bytes || pos != text.size()) return std::nullopt;
-  return bytes;
-}
-
-std::string CharacterStringField(std::string_view bytes) {
-  if (QuotedStringBytes(bytes) || !base::utf8::Valid(bytes)) return QuotedCharacterString(bytes);
-  return std::string(bytes);
-}
-
-std::string CharacterStringFieldBytes(std::string_view value) {
-  auto bytes = QuotedStringBytes(value);
-  return bytes ? std::move(*bytes) : std::string(value);
 }
 
 std::string PadCoordinates(std::string_view loc) {
