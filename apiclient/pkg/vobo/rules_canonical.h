@@ -3,6 +3,7 @@
 // apply's and a read's time).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ std::optional<std::string> QuickCanonicalRule(std::string_view text, std::string
 // reads as, written as Go writes one (as an integer when that double is integral). None for a
 // literal out of a double's range (the records then report it).
 //
+// An integer literal of no more digits than this is below 1e300, always a finite double, and so
+// canonical as it stands (-0 aside).
+inline constexpr size_t kShortIntegerDigits = 300;
+
 // The canonical form of a number literal (of valid syntax): the literal itself when it is
 // canonical, else a view of scratch or of a constant.
 std::optional<std::string_view> CanonicalNumber(std::string_view literal, std::string& scratch);

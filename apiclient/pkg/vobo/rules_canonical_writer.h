@@ -26,8 +26,6 @@ namespace {  // one copy per source, see above
 // errors).
 constexpr int kMaxRuleDepth = 64;
 constexpr int kMaxValueDepth = 128;
-// Integer literals no longer than this are canonical as they stand, -0 aside.
-constexpr size_t kShortInteger = 300;
 
 // How the scanner sees a byte: blank between tokens, plain inside a string (stands for itself
 // in the canonical encoding), or anything else.
@@ -505,7 +503,7 @@ class Writer {
       while (p_ != end_ && digit(*p_)) ++p_;
     }
     std::string_view tok(start, static_cast<size_t>(p_ - start));
-    if (integer && tok.size() <= kShortInteger && tok != "-0") {
+    if (integer && tok.size() <= kShortIntegerDigits && tok != "-0") {
       out += tok;
       return;
     }

@@ -13,8 +13,6 @@
 namespace vobo {
 namespace {
 
-// An integer literal of no more digits than this is below 1e300: always a finite double.
-constexpr size_t kShortIntegerDigits = 300;
 // Exponents beyond this are out of a double's range whatever the digits (the number is then
 // refused by its parse): kept from overflowing.
 constexpr int64_t kExponentBound = int64_t{1} << 40;

@@ -284,22 +284,25 @@ const std::string* normalisedOf(const std::string& text, const Study& st) {
   return kept ? &*kept : nullptr;
 }
 
-// The normalised text, made again.
-std::optional<std::string> makeNormalised(const std::string& text) {
-  if (auto quick = vobo::QuickCanonicalRules(text)) return quick;
+// The canonical text made again, with every rule's variables in order where `ordered` (the
+// normalised text; the one-pass writer's text already is).
+CanonicalRules remade(const std::string& text, bool ordered) {
+  if (auto quick = vobo::QuickCanonicalRules(text)) {
+    return {.text = std::make_shared<const std::string>(std::move(*quick))};
+  }
   vobo::RulesUpdate doc;
-  if (vobo::UnmarshalRules(text, doc)) return std::nullopt;
-  orderAllVariables(doc.Rules);
-  auto [normal, err] = base::json::Marshal(doc);
-  if (err) return std::nullopt;
-  return std::move(normal);
+  if (auto err = vobo::UnmarshalRules(text, doc)) return {.decode_err = err};
+  if (ordered) orderAllVariables(doc.Rules);
+  auto [canonical, err] = base::json::Marshal(doc);
+  if (err) return {.encode_err = err};
+  return {.text = std::make_shared<const std::string>(std::move(canonical))};
 }
 
 // Whether the text's normalised text is the given one: found by the one-pass writer without
 // writing where it can tell, else made again.
 bool normalisesTo(const std::string& text, const std::string& normalised) {
   if (vobo::QuickCanonicalRulesWrite(text, normalised)) return true;
-  auto made = makeNormalised(text);
+  auto made = remade(text, true).text;
   return made && *made == normalised;
 }
 
@@ -311,7 +314,7 @@ bool sameNormalised(const std::string& old_value, Study& stored, const std::stri
   if (old_normal && new_normal) return *old_normal == *new_normal;
   if (old_normal) return normalisesTo(new_value, *old_normal);
   if (new_normal) return normalisesTo(old_value, *new_normal);
-  auto made = makeNormalised(old_value);
+  auto made = remade(old_value, true).text;
   return made && normalisesTo(new_value, *made);
 }
 
@@ -386,14 +389,7 @@ CanonicalRules canonicalRules(const std::string& text) {
     return {.text = std::move(canonical)};
   }
   // Taken by an earlier question about the same text: made again.
-  if (auto quick = vobo::QuickCanonicalRules(text)) {
-    return {.text = std::make_shared<const std::string>(std::move(*quick))};
-  }
-  vobo::RulesUpdate doc;
-  if (auto err = vobo::UnmarshalRules(text, doc)) return {.decode_err = err};
-  auto [canonical, err] = base::json::Marshal(doc);
-  if (err) return {.encode_err = err};
-  return {.text = std::make_shared<const std::string>(std::move(canonical))};
+  return remade(text, false);
 }
 
 base::error checkRules(const std::string& text) {
