@@ -1,12 +1,14 @@
 // A text's decoded record kept on this thread for the next step that asks about the same text,
-// then handed over: a check before a write and the write itself decode a large document once.
-// A text is known by its hash and size, as the rule-tree studies know theirs.
+// then handed over: a check before a write and the write itself decode a document once.
+// The record is handed over only to the text it was decoded from, found by its bytes: two texts
+// of one hash must never share a record (the documents are small, so a copy costs little).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -90,9 +92,10 @@ class DecodedOnce {
   static error Check(std::string_view text) {
     Slot& s = slot();
     s.value.reset();
+    s.text.clear();
     T v;
     if (auto err = Unmarshal(text, v)) return err;
-    s.key = KeyOf(text);
+    s.text.assign(text);
     s.value = std::move(v);
     return nullptr;
   }
@@ -101,7 +104,9 @@ class DecodedOnce {
   static Result<T> Take(std::string_view text) {
     Slot& s = slot();
     std::optional<T> kept = std::exchange(s.value, std::nullopt);
-    if (kept && s.key == KeyOf(text)) return {std::move(*kept), nullptr};
+    const bool same = kept && s.text == text;
+    s.text.clear();
+    if (same) return {std::move(*kept), nullptr};
     kept.reset();
     T v;
     if (auto err = Unmarshal(text, v)) return {T{}, err};
@@ -110,7 +115,7 @@ class DecodedOnce {
 
  private:
   struct Slot {
-    TextKey key;
+    std::string text;  // the text the record was decoded from
     std::optional<T> value;
   };
   static Slot& slot() {

@@ -1117,6 +1117,30 @@ TEST(JsonDecodedOnce, ACheckedRecordIsTakenOnce) {
   EXPECT_NE(err, nullptr);
 }
 
+// A kept record goes only to the text it was decoded from, by its bytes: a text of the same
+// size one byte apart (what a forced collision of any size-and-hash key would be) is decoded
+// anew, and an equal text elsewhere in memory takes the record.
+TEST(JsonDecodedOnce, ARecordIsHandedOnlyToItsOwnText) {
+  using Once = base::json::DecodedOnce<std::map<std::string, Value>>;
+  auto decodes = [] { return base::json::PassesOnThisThread().decodes; };
+  const std::string a = R"({"name":"a","n":1})", b = R"({"name":"b","n":1})";
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(Once::Check(a), nullptr);
+  uint64_t before = decodes();
+  auto [got_b, err_b] = Once::Take(b);
+  ASSERT_EQ(err_b, nullptr);
+  EXPECT_EQ(got_b["name"].AsString(), "b");
+  EXPECT_EQ(decodes() - before, 1u);
+
+  ASSERT_EQ(Once::Check(a), nullptr);
+  const std::string elsewhere(a.data(), a.size());
+  before = decodes();
+  auto [got_a, err_a] = Once::Take(elsewhere);
+  ASSERT_EQ(err_a, nullptr);
+  EXPECT_EQ(got_a["name"].AsString(), "a");
+  EXPECT_EQ(decodes() - before, 0u);
+}
+
 // Every byte of a text counts in its key, whatever its length (each tail size of the lanes), and
 // the key does not depend on where the text lies.
 TEST(JsonDecodedOnce, EveryByteCountsInATextsKey) {

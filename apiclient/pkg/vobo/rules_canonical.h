@@ -18,17 +18,23 @@ namespace vobo {
 enum class RulesCheck { None, AsSent };
 
 // What encoding the decoded RulesUpdate gives, for a text in the plain form of a tree: valid
-// JSON, every member of a record named by its exact key once, of its field's type, and every
-// rule's variables in name order. Anything else (errors, nulls in records, keys in other
-// letter cases, unordered variables, broken UTF-8, very deep values; with AsSent, what the
-// check refuses) gives nothing: the records then decide, with their exact errors and
-// normalisation.
+// JSON, every member of a record named by its exact key once, of its field's type. Anything else
+// (errors, nulls in records, keys in other letter cases, broken UTF-8, very deep values; with
+// AsSent, what the check refuses) gives nothing: the records then decide, with their exact
+// errors and normalisation.
+// Where asked, tells whether every rule's variables came in name order (the encoding is then
+// the normalised one too).
 std::optional<std::string> QuickCanonicalRules(std::string_view text,
-                                               RulesCheck check = RulesCheck::None);
+                                               RulesCheck check = RulesCheck::None,
+                                               bool* variables_in_order = nullptr);
 
-// Whether QuickCanonicalRules would write the text itself (then its variables are in order too),
-// found without writing anything: the scan stops at the first byte it would write otherwise.
-bool IsQuickCanonicalRules(std::string_view text);
+// The same encoding with every rule's variables in name order, as two trees are compared; also
+// nothing where two variables of a rule share a name (the records keep those in their order).
+std::optional<std::string> QuickNormalisedRules(std::string_view text);
+
+// Whether QuickCanonicalRules would write the text itself, found without writing anything: the
+// scan stops at the first byte it would write otherwise. Tells of the variables as it does.
+bool IsQuickCanonicalRules(std::string_view text, bool* variables_in_order = nullptr);
 
 // Whether QuickCanonicalRules is found, the same way, to write exactly `canonical` for the text.
 // False also where the scan cannot tell: a text left to the records, members the writer sorts or
@@ -43,8 +49,9 @@ std::optional<std::string> QuickCanonicalRule(std::string_view text, std::string
 // integer keeps its digits exactly: each number has one canonical form, whichever way the text
 // spells it. Zero is 0 (-0, 0.0, 0e5 alike); an integer (by its exact decimal value: 1e21,
 // 1.0e21 and 1000000000000000000000 alike) is its digits; any other number is the double it
-// reads as, written as Go writes one (as an integer when that double is integral). None for a
-// literal out of a double's range (the records then report it).
+// reads as, written as Go writes one (as an integer when that double is integral), and one that
+// reads as zero (below a double's range: -1e-400) is 0. None for a literal beyond a double's
+// range (the records then report it).
 //
 // An integer literal of no more digits than this is below 1e300, always a finite double, and so
 // canonical as it stands (-0 aside).
@@ -58,14 +65,16 @@ std::optional<std::string_view> CanonicalNumber(std::string_view literal, std::s
 std::optional<std::string> CanonicalNumbers(std::string_view text);
 
 // Decodes a text that holds rule trees into its records, each option number as its canonical
-// form reads: the text's own error when it does not decode.
+// form reads: the text's own error when it does not decode. The text is decoded once: with its
+// numbers rewritten where any is not canonical (the numbers differ only in form), and as it
+// stands again only to give its own error.
 template <class T>
 base::error UnmarshalRules(std::string_view text, T& out) {
   auto canonical = CanonicalNumbers(text);
-  if (auto err = base::json::Unmarshal(text, out); err || !canonical) return err;
-  // Decoded again from a text whose numbers differ only in form, so it decodes too.
+  if (!canonical) return base::json::Unmarshal(text, out);
+  if (!base::json::Unmarshal(*canonical, out)) return nullptr;
   out = T{};
-  return base::json::Unmarshal(*canonical, out);
+  return base::json::Unmarshal(text, out);
 }
 
 }  // namespace vobo

@@ -57,13 +57,12 @@ class SameAs {
   size_t pos_ = 0;
 };
 
-}  // namespace
-
-bool QuickCanonicalRulesWrite(std::string_view text, std::string_view canonical) {
+bool writes(std::string_view text, std::string_view canonical, bool* variables_in_order) {
   try {
     Writer w(text, RulesCheck::None);
     SameAs out(canonical);
     w.Run(out);
+    if (variables_in_order) *variables_in_order = w.VariablesInOrder();
     return out.whole();
   } catch (const NotPlain&) {
     return false;
@@ -72,10 +71,16 @@ bool QuickCanonicalRulesWrite(std::string_view text, std::string_view canonical)
   }
 }
 
+}  // namespace
+
+bool QuickCanonicalRulesWrite(std::string_view text, std::string_view canonical) {
+  return writes(text, canonical, nullptr);
+}
+
 // What the writer writes first is the text's own order and bytes, so a text it does not write
 // as it reads it (nor in another order) is not its own encoding.
-bool IsQuickCanonicalRules(std::string_view text) {
-  return QuickCanonicalRulesWrite(text, text);
+bool IsQuickCanonicalRules(std::string_view text, bool* variables_in_order) {
+  return writes(text, text, variables_in_order);
 }
 
 }  // namespace vobo

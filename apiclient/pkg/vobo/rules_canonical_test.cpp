@@ -110,10 +110,79 @@ TEST(QuickCanonicalRules, AnythingButThePlainFormIsLeftToTheRecords) {
       R"({"rules":{"name":"\ud800"}})",
       "{\"rules\":{\"name\":\"\xff\"}}",
       "{\"rules\":{\"name\":\"a\tb\"}}",
-      R"({"rules":{"variables":[{"name":"B"},{"name":"A"}]}})",
       R"({"rules":{"criteriaLocked":"true"}})",
   };
   for (const char* text : others) expectAgrees(text, false);
+}
+
+// The canonical text keeps a rule's variables as they come (and says whether they came in name
+// order); the normalised one puts them in name order, as the records do, but leaves variables
+// of one name to the records.
+TEST(QuickCanonicalRules, VariablesAsTheyComeOrInNameOrder) {
+  auto var = [](const char* name, const char* value) {
+    return std::string(R"({"name":")") + name + R"(","value":")" + value + R"("})";
+  };
+  auto tree = [](const std::vector<std::string>& root, const std::vector<std::string>& child) {
+    auto list = [](const std::vector<std::string>& vs) {
+      std::string out;
+      for (const auto& v : vs) out += (out.empty() ? "" : ",") + v;
+      return out;
+    };
+    return R"({"rules":{"name":"default","variables":[)" + list(root) +
+           R"(],"children":[{"name":"c","variables":[)" + list(child) + "]}]}}";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool in_order;
+    bool normalised;  // written by the one-pass writer
+  } cases[] = {
+      {"in order", tree({var("A", "1"), var("B", "2")}, {var("C", "3")}), true, true},
+      {"out of order at the root",
+       tree({var("PMUSER_V0020", "20"), var("PMUSER_V0003", "3"), var("PMUSER_V0010", "10")},
+            {var("C", "3")}),
+       false, true},
+      {"out of order in a child", tree({var("A", "1")}, {var("b", "2"), var("B", "1")}), false,
+       true},
+      {"one name twice, side by side", tree({var("A", "1"), var("A", "2")}, {var("C", "3")}), true,
+       false},
+      {"one name twice, apart",
+       tree({var("B", "1"), var("A", "2"), var("B", "3")}, {var("C", "3")}), false, false},
+  };
+  for (const auto& c : cases) {
+    expectAgrees(c.text, true);
+    bool in_order = !c.in_order;
+    auto quick = QuickCanonicalRules(c.text, RulesCheck::None, &in_order);
+    ASSERT_TRUE(quick.has_value()) << c.name;
+    EXPECT_EQ(in_order, c.in_order) << c.name;
+    bool checked = !c.in_order;
+    EXPECT_TRUE(IsQuickCanonicalRules(*quick, &checked)) << c.name;
+    EXPECT_EQ(checked, c.in_order) << c.name;
+    // The records' normalised text: each rule's variables sorted, one name kept in its order.
+    RulesUpdate doc;
+    ASSERT_EQ(UnmarshalRules(c.text, doc), nullptr) << c.name;
+    auto sortAll = [](auto& self, Rules& r) -> void {
+      std::stable_sort(
+          r.Variables.begin(), r.Variables.end(),
+          [](const RuleVariable& a, const RuleVariable& b) { return a.Name < b.Name; });
+      for (auto& child : r.Children) self(self, child);
+    };
+    sortAll(sortAll, doc.Rules);
+    const std::string want = base::json::Marshal(doc).value;
+    auto normalised = QuickNormalisedRules(c.text);
+    EXPECT_EQ(normalised.has_value(), c.normalised) << c.name;
+    if (normalised) {
+      EXPECT_EQ(*normalised, want) << c.name;
+    }
+    if (c.in_order) {
+      EXPECT_EQ(*quick, want) << c.name;
+    }
+    auto again = QuickNormalisedRules(*quick);
+    EXPECT_EQ(again.has_value(), c.normalised) << c.name;
+    if (again) {
+      EXPECT_EQ(*again, want) << c.name;
+    }
+  }
 }
 
 // A text to be sent is written only when the records' check would pass it; a tree the check
@@ -202,10 +271,10 @@ TEST(IsQuickCanonicalRules, AnswersWhatWritingWould) {
       {"longer than it", canonical + "}", false},
       {"a member name in another letter case", with(R"("name":"a")", R"("Name":"a")"), false},
       {"the rules key in another letter case", with(R"("rules")", R"("Rules")"), false},
-      {"variables out of order",
+      {"variables out of order (kept as they come)",
        with(R"({"description":null,"value":"1","hidden":false,"name":"A")",
             R"({"description":null,"value":"1","hidden":false,"name":"C")"),
-       false},
+       true},
       {"indented", indented, false},
       {"an empty list kept",
        with(R"({"name":"c","options":{}})", R"({"children":[],"name":"c","options":{}})"), false},

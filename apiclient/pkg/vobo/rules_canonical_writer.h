@@ -95,11 +95,12 @@ constexpr bool kIsString = std::is_same_v<Out, std::string>;
 class Writer {
  public:
   // Each depth's slots are reused by the rules of that depth (and stay put: no growth).
-  Writer(std::string_view text, RulesCheck check)
+  Writer(std::string_view text, RulesCheck check, bool order_variables = false)
       : begin_(text.data()),
         p_(text.data()),
         end_(text.data() + text.size()),
         checked_(check == RulesCheck::AsSent),
+        order_variables_(order_variables),
         rule_slots_(kMaxRuleDepth + 1),
         object_scratch_(kMaxValueDepth + 2) {}
 
@@ -111,6 +112,9 @@ class Writer {
     space();
     if (p_ != end_) throw NotPlain{};
   }
+
+  // Whether every rule's variables came in name order (so far).
+  bool VariablesInOrder() const { return variables_in_order_; }
 
   template <class Out>
   void Run(Out& out) {
@@ -836,14 +840,17 @@ class Writer {
     return true;
   }
 
-  // The variables of a rule, which must be in name order; empty when it has none.
+  // The variables of a rule, as they come or (order_variables_) in name order; empty when it has
+  // none. Variables of one name are left to the records, which keep them in the order they come.
   void variables(std::string& out) {
     size_t start = out.size();
     out += '[';
-    bool first = true;
+    bool first = true, ordered = true;
     std::string previous, name;
+    variable_spans_.clear();
     elements([&] {
       if (!first) out += ',';
+      const size_t begin = out.size();
       expect('{');
       bool seen[5] = {};
       bool hidden = false, sensitive = false;
@@ -878,8 +885,10 @@ class Writer {
         }
       });
       if (name.empty()) refuse();
-      if (!first && name < previous) throw NotPlain{};
-      previous = name;
+      if (!first && name <= previous) {
+        if (order_variables_ && name == previous) throw NotPlain{};
+        if (name != previous) ordered = false;
+      }
       first = false;
       out += "{\"description\":";
       out += description;
@@ -889,10 +898,28 @@ class Writer {
       out += ",\"name\":";
       out += name_text;
       out += sensitive ? ",\"sensitive\":true}" : ",\"sensitive\":false}";
+      if (order_variables_) variable_spans_.push_back({name, begin, out.size() - begin});
+      previous.swap(name);
     });
     if (first) {
       out.resize(start);
       return;
+    }
+    if (!ordered) variables_in_order_ = false;
+    if (!ordered && order_variables_) {
+      std::sort(variable_spans_.begin(), variable_spans_.end(),
+                [](const VariableSpan& a, const VariableSpan& b) { return a.name < b.name; });
+      for (size_t i = 1; i < variable_spans_.size(); ++i) {
+        if (variable_spans_[i].name == variable_spans_[i - 1].name) throw NotPlain{};
+      }
+      variables_scratch_.assign(out, start + 1, std::string::npos);
+      out.resize(start + 1);
+      bool head = true;
+      for (const auto& v : variable_spans_) {
+        if (!head) out += ',';
+        head = false;
+        out.append(variables_scratch_, v.begin - start - 1, v.size);
+      }
     }
     out += ']';
   }
@@ -1113,7 +1140,17 @@ class Writer {
   const char* p_;
   const char* end_;
   const bool checked_;
+  const bool order_variables_;
+  bool variables_in_order_ = true;
   std::string scratch_, encoded_, number_;
+  // A rule's variables while they are put in name order: each one's name and where its encoding
+  // lies in the slot.
+  struct VariableSpan {
+    std::string name;
+    size_t begin, size;
+  };
+  std::vector<VariableSpan> variable_spans_;
+  std::string variables_scratch_;
   std::vector<std::array<std::string, kRuleFields>> rule_slots_;
   std::array<std::string, 4> behavior_slots_;
   std::vector<ObjectScratch> object_scratch_;

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,12 +96,19 @@ void appendInteger(std::string& out, const Decimal& d) {
   out.append(static_cast<size_t>(d.exponent), '0');
 }
 
+// The double a literal reads as, rounded as a parse rounds it: a value below a double's range
+// reads as a zero (of its sign); none for one beyond the range.
 std::optional<double> finiteDouble(std::string_view lit) {
   double v = 0;
   auto [ptr, ec] = std::from_chars(lit.data(), lit.data() + lit.size(), v);
-  if (ec != std::errc() || ptr != lit.data() + lit.size() || !std::isfinite(v)) {
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars leaves v as it was for underflow and overflow alike; strtod tells them apart.
+    const std::string copy(lit);
+    v = std::strtod(copy.c_str(), nullptr);
+  } else if (ec != std::errc() || ptr != lit.data() + lit.size()) {
     return std::nullopt;
   }
+  if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -117,6 +125,8 @@ std::optional<std::string_view> CanonicalNumber(std::string_view literal, std::s
   }
   auto value = finiteDouble(literal);
   if (!value) return std::nullopt;
+  // What reads as zero is 0, of either sign (-1e-400 too).
+  if (*value == 0) return std::string_view("0");
   scratch.clear();
   if (d.exponent >= 0) {
     appendInteger(scratch, d);

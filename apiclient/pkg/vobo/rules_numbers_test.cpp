@@ -72,10 +72,17 @@ std::vector<NumberRow> numberRows() {
       {"-1.5e-7", "-1.5e-7"},
       {"9007199254740993.5", "9007199254740994"},
       {"1000000000000000000000.5", kTen21},
+      // Below a double's range: zero, of either sign; the least subnormal where it rounds up.
+      {"1e-400", "0"},
+      {"-1e-400", "0"},
+      {"-2e-324", "0"},
+      {"2.4703282292062327e-324", "0"},
+      {"-0.0000e-99999999999999999999", "0"},
+      {"2.4703282292062328e-324", "5e-324"},
+      {"-5e-324", "-5e-324"},
       // Beyond a double's range.
       {"1e309", std::nullopt},
       {"-1e999", std::nullopt},
-      {"1e-400", std::nullopt},
       {"1" + std::string(309, '0'), std::nullopt},
   };
 }
@@ -108,13 +115,19 @@ std::string viaCanonicalRecords(const std::string& text) {
 
 // In a tree, every option number (nested ones too) is written in its canonical form by the
 // one-pass writer and by the records alike, whichever of them takes the text; the check of a
-// canonical text agrees.
+// canonical text agrees. A number with no canonical form is left to the records, which refuse
+// it.
 TEST(CanonicalNumber, TreesWrittenAlikeByEitherPath) {
   for (const auto& row : numberRows()) {
     const std::string plain = treeWith(row.literal);
     auto quick = QuickCanonicalRules(plain);
     ASSERT_EQ(quick.has_value(), row.canonical.has_value()) << row.literal;
-    if (!quick) continue;
+    if (!quick) {
+      RulesUpdate doc;
+      EXPECT_NE(UnmarshalRules(plain, doc), nullptr) << row.literal;
+      EXPECT_FALSE(IsQuickCanonicalRules(plain)) << row.literal;
+      continue;
+    }
     const std::string want = R"({"rules":{"behaviors":[{"name":"b","options":{"l":[)" +
                              *row.canonical + R"(,{"m":)" + *row.canonical + R"(}],"n":)" +
                              *row.canonical + R"(}}],"name":"r","options":{}}})";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,7 +12,6 @@
 
 #include "apiclient/pkg/vobo/rules_canonical.h"
 #include "base/fmt/fmt.h"
-#include "base/json/decoded_once.h"
 #include "base/json/json.h"
 #include "pkg/korvel/log.h"
 
@@ -115,213 +115,166 @@ bool orderAllVariables(vobo::Rules& rule) {
   return changed;
 }
 
-// A plan asks about the same few texts many times (the suppressor of `rules`, the canonical
-// text of the custom diff, the version hook), and each answer would decode a large tree. Each
-// text is decoded once per thread and remembered by its hash and size, as a few keys and the
-// canonical text until someone takes it; a decoded tree is never held past its study. Keys only
-// tell trees apart: two trees are the same only when their normalised texts are, byte for byte.
-using base::json::TextKey;
-
-thread_local bool collideKeys = false;
-
-TextKey keyOf(std::string_view text) {
-  if (collideKeys) return {0, text.size()};
-  return base::json::KeyOf(text);
-}
-
-// Each question asked from outside (an equality, a canonical text, a check) counts one. A study
-// serves the text it was made for, where it lies, in the question that made it; in a later one a
-// text that lies there may have its size and hash without being it, so there it serves a text
-// found to be its own by content: the copy of its text it keeps, or its canonical text, which
-// the one-pass writer is found to write for it.
-thread_local uint64_t question = 0;
+// A plan asks about the same few texts several times (the suppressor of `rules`, the check of the
+// stored text, the custom diff's canonical text, the version hook), and each answer would read a
+// large tree. Each text is studied once: its canonical encoding is worked out (by the one-pass
+// writer where it can, else through the records, decoded once) and kept, shared with the plan it
+// is handed to. A later question finds a study only by content: the text it asks about is, byte
+// for byte, one the study keeps (its canonical text, which is its own canonical text and
+// normalises as the text it came from does, or a copy of the text while a later question is
+// expected to ask about it). Nothing else (an address, a hash) finds one, so no text is ever
+// answered as another. The normalised text (every rule's variables in order) is the canonical
+// one unless the study found variables out of order; then it is made when a comparison needs it,
+// and not kept.
+using Text = std::shared_ptr<const std::string>;
 
 struct Study {
-  TextKey key;
-  const char* at = nullptr;  // where the text lies
-  uint64_t asked = 0;        // the question it was made or found in
-  base::error decode_err;    // the text does not decode (then nothing below holds)
-  base::error encode_err;
-  TextKey canonical_key;           // of its canonical encoding
-  TextKey normalised_key;          // of the canonical encoding with every rule's variables in order
-  bool canonical_is_text = false;  // the text is its canonical encoding
-  bool normalised_is_canonical = true;    // every rule's variables are in order in it
-  std::optional<std::string> canonical;   // when not the text itself, until taken
-  std::optional<std::string> normalised;  // when not the canonical text
-  // A copy of a text that is its own canonical encoding (shared with the plan it is handed to).
-  std::shared_ptr<const std::string> text;
-  bool valid = false;
+  uint64_t id = 0;                     // 0: an empty slot
+  base::error decode_err, encode_err;  // the text does not decode (then nothing below holds)
+  Text canonical;
+  // A copy of the text when it is not its canonical text, kept from a comparison that found it
+  // different until the custom diff asks for its canonical text.
+  Text text;
+  bool variables_in_order = true;
+  Text normalised;  // made through the records only (a text the writer cannot take)
+};
+
+// A text found: its study, and whether the text is the study's canonical text.
+struct Found {
+  Study* study = nullptr;
+  bool canonical = false;
 };
 
 constexpr size_t kStudies = 4;
 thread_local std::array<Study, kStudies> studies;
 thread_local size_t nextStudy = 0;
+thread_local uint64_t lastId = 0;
 
-// The text's study: made for it in this question, or found to be its own by content.
-Study* findStudy(std::string_view text, const TextKey& key) {
-  for (auto& st : studies) {
-    if (st.valid && st.key == key && st.asked == question && st.at == text.data()) return &st;
-  }
-  // One made in this question is another live text's.
-  for (auto& st : studies) {
-    if (!st.valid || st.key != key || st.asked == question) continue;
-    bool found = st.text && *st.text == text;
-    if (!found && st.canonical && st.normalised_is_canonical &&
-        vobo::QuickCanonicalRulesWrite(text, *st.canonical)) {
-      // The text's own from now on, which may be its canonical text itself.
-      found = true;
-      if (*st.canonical == text) {
-        st.canonical_is_text = true;
-        st.text = std::make_shared<const std::string>(std::move(*st.canonical));
-        st.canonical.reset();
-      }
-    }
-    if (found) {
-      st.asked = question;
-      st.at = text.data();
-      return &st;
-    }
-    // Made for a text that lay here before: not asked about again.
-    if (st.at == text.data()) st.valid = false;
-  }
-  return nullptr;
+// The last comparison answered, by the studies of its two texts.
+struct Answer {
+  uint64_t a = 0, b = 0;
+  bool equal = false;
+};
+thread_local Answer lastAnswer;
+
+bool sameBytes(const std::string& a, std::string_view b) {
+  return a.size() == b.size() &&
+         (a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
-Study& newStudy() {
-  Study& st = studies[nextStudy++ % kStudies];
-  st = Study{};
-  return st;
+Found findStudy(std::string_view text) {
+  for (auto& st : studies) {
+    if (!st.id) continue;
+    if (st.canonical && sameBytes(*st.canonical, text)) return {&st, true};
+    if (st.text && sameBytes(*st.text, text)) return {&st, false};
+  }
+  return {};
 }
 
-// A canonical encoding with its variables in order, by a copy of it (and where it lies, when
-// given).
-void rememberNormalised(const TextKey& key, std::shared_ptr<const std::string> copy,
-                        const char* at = nullptr) {
-  Study& st = newStudy();
-  st.key = st.canonical_key = st.normalised_key = key;
-  st.canonical_is_text = true;
-  st.text = std::move(copy);
-  st.at = at ? at : st.text->data();
-  st.asked = question;
-  st.valid = true;
+// A kept canonical text equal to this one, shared rather than kept twice (a plan made again
+// writes the same canonical text again).
+Text shared(std::string&& canonical) {
+  for (auto& st : studies) {
+    if (st.id && st.canonical && sameBytes(*st.canonical, canonical)) return st.canonical;
+  }
+  return std::make_shared<const std::string>(std::move(canonical));
 }
 
 // Stored texts are usually the canonical encoding already (what the read stores): checked for
-// that first, so no second copy of a large tree is written only to learn its keys.
+// that first, so no second copy of a large tree is written only to learn its encoding.
 thread_local bool checkStoredTexts = true;
 
 enum class Side { Configured, Stored };
 
-// The tree's canonical and normalised texts through the records (a text not in the plain form).
-void studyThroughRecords(const std::string& text, Study& result) {
+// The canonical and normalised texts through the records (a text not in the plain form).
+void studyThroughRecords(const std::string& text, Study& st) {
   vobo::RulesUpdate doc;
   if (auto err = vobo::UnmarshalRules(text, doc)) {
-    result.decode_err = err;
+    st.decode_err = err;
     return;
   }
   auto [canonical, err] = base::json::Marshal(doc);
   if (err) {
-    result.encode_err = err;
+    st.encode_err = err;
     return;
   }
-  result.canonical_is_text = canonical == text;
-  result.canonical_key = result.canonical_is_text ? result.key : keyOf(canonical);
-  result.normalised_key = result.canonical_key;
   if (orderAllVariables(doc.Rules)) {
     auto [normal, nerr] = base::json::Marshal(doc);
     if (nerr) {
-      result.encode_err = nerr;
+      st.encode_err = nerr;
       return;
     }
     if (normal != canonical) {
-      result.normalised_is_canonical = false;
-      result.normalised_key = keyOf(normal);
-      result.normalised = std::move(normal);
+      st.variables_in_order = false;
+      st.normalised = std::make_shared<const std::string>(std::move(normal));
     }
   }
-  if (!result.canonical_is_text) result.canonical = std::move(canonical);
+  st.canonical = shared(std::move(canonical));
 }
 
-// The text's study (key is the text's, hashed once by the caller).
-Study& study(const std::string& text, const TextKey& key, Side side) {
-  if (Study* known = findStudy(text, key)) return *known;
+// The text's study, found or made now (in a slot other than keep's).
+Found study(const std::string& text, Side side, const Study* keep = nullptr) {
+  if (Found known = findStudy(text); known.study) return known;
   Study result;
-  result.key = key;
-  result.at = text.data();
-  result.asked = question;
-  result.valid = true;
-  if (side == Side::Stored && checkStoredTexts && vobo::IsQuickCanonicalRules(text)) {
-    result.canonical_is_text = true;
-    result.canonical_key = result.normalised_key = key;
-  } else if (auto quick = vobo::QuickCanonicalRules(text)) {
-    // The plain form of a tree (its variables in order): no records needed.
-    result.canonical_is_text = *quick == text;
-    result.canonical_key = result.canonical_is_text ? key : keyOf(*quick);
-    result.normalised_key = result.canonical_key;
-    if (!result.canonical_is_text) result.canonical = std::move(*quick);
+  result.id = ++lastId;
+  bool own = false;
+  if (side == Side::Stored && checkStoredTexts &&
+      vobo::IsQuickCanonicalRules(text, &result.variables_in_order)) {
+    result.canonical = shared(std::string(text));
+    own = true;
+  } else if (auto quick = vobo::QuickCanonicalRules(text, vobo::RulesCheck::None,
+                                                    &result.variables_in_order)) {
+    own = *quick == text;
+    result.canonical = shared(std::move(*quick));
   } else {
+    result.variables_in_order = true;
     studyThroughRecords(text, result);
+    own = result.canonical && *result.canonical == text;
   }
-  // Known by a copy in later questions (the custom diff's, the version hook's).
-  if (result.canonical_is_text && result.normalised_is_canonical && !result.decode_err &&
-      !result.encode_err) {
-    result.text = std::make_shared<const std::string>(text);
-  }
-  Study& st = newStudy();
+  if (&studies[nextStudy % kStudies] == keep) ++nextStudy;
+  Study& st = studies[nextStudy++ % kStudies];
   st = std::move(result);
-  return st;
+  return {&st, own};
 }
 
-Study& study(const std::string& text, Side side) {
-  return study(text, keyOf(text), side);
-}
-
-// The normalised text of a studied text when at hand: the text itself, or kept by its study.
-const std::string* normalisedOf(const std::string& text, const Study& st) {
-  const std::optional<std::string>& kept =
-      st.normalised_is_canonical ? st.canonical : st.normalised;
-  if (st.normalised_is_canonical && st.canonical_is_text) return &text;
-  return kept ? &*kept : nullptr;
-}
-
-// The canonical text made again, with every rule's variables in order where `ordered` (the
-// normalised text; the one-pass writer's text already is).
-CanonicalRules remade(const std::string& text, bool ordered) {
-  if (auto quick = vobo::QuickCanonicalRules(text)) {
-    return {.text = std::make_shared<const std::string>(std::move(*quick))};
+// The canonical text with every rule's variables in order: the canonical text itself when they
+// are, else made now.
+Text normalisedOf(const Study& st) {
+  if (st.variables_in_order) return st.canonical;
+  if (st.normalised) return st.normalised;
+  if (auto quick = vobo::QuickNormalisedRules(*st.canonical)) {
+    return std::make_shared<const std::string>(std::move(*quick));
   }
   vobo::RulesUpdate doc;
-  if (auto err = vobo::UnmarshalRules(text, doc)) return {.decode_err = err};
-  if (ordered) orderAllVariables(doc.Rules);
-  auto [canonical, err] = base::json::Marshal(doc);
-  if (err) return {.encode_err = err};
-  return {.text = std::make_shared<const std::string>(std::move(canonical))};
+  if (vobo::UnmarshalRules(*st.canonical, doc)) return nullptr;
+  orderAllVariables(doc.Rules);
+  auto [normal, err] = base::json::Marshal(doc);
+  if (err) return nullptr;
+  return std::make_shared<const std::string>(std::move(normal));
 }
 
-// Whether the text's normalised text is the given one: found by the one-pass writer without
-// writing where it can tell, else made again.
-bool normalisesTo(const std::string& text, const std::string& normalised) {
-  if (vobo::QuickCanonicalRulesWrite(text, normalised)) return true;
-  auto made = remade(text, true).text;
-  return made && *made == normalised;
-}
-
-// Two studied texts whose normalised keys agree: the same tree when their normalised texts are.
-bool sameNormalised(const std::string& old_value, Study& stored, const std::string& new_value,
-                    Study* configured) {
-  const std::string* old_normal = normalisedOf(old_value, stored);
-  const std::string* new_normal = configured ? normalisedOf(new_value, *configured) : nullptr;
-  if (old_normal && new_normal) return *old_normal == *new_normal;
-  if (old_normal) return normalisesTo(new_value, *old_normal);
-  if (new_normal) return normalisesTo(old_value, *new_normal);
-  auto made = remade(old_value, true).text;
-  return made && normalisesTo(new_value, *made);
+// Two studied trees: the same when their normalised texts are.
+bool sameTree(const Study& a, const Study& b) {
+  if (&a == &b) return true;
+  if (lastAnswer.a == std::min(a.id, b.id) && lastAnswer.b == std::max(a.id, b.id)) {
+    return lastAnswer.equal;
+  }
+  bool equal = false;
+  if (a.variables_in_order && b.variables_in_order) {
+    equal = *a.canonical == *b.canonical;
+  } else {
+    Text x = normalisedOf(a), y = normalisedOf(b);
+    equal = x && y && *x == *y;
+  }
+  lastAnswer = {std::min(a.id, b.id), std::max(a.id, b.id), equal};
+  return equal;
 }
 
 }  // namespace
 
 void forgetRuleTreeStudies() {
   for (auto& st : studies) st = Study{};
+  lastAnswer = {};
 }
 
 void CheckStoredRulesForTesting(bool check) {
@@ -329,72 +282,49 @@ void CheckStoredRulesForTesting(bool check) {
   forgetRuleTreeStudies();
 }
 
-void CollideRuleTreeKeysForTesting(bool collide) {
-  collideKeys = collide;
-  forgetRuleTreeStudies();
-}
-
 base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value) {
   if (old_value.empty() || new_value.empty()) return {old_value == new_value, nullptr};
   if (old_value == new_value) return {true, nullptr};
-  ++question;
   auto oldError = [&](const base::error& err) {
     return base::Errorf("'old' = %s, unmarshal: %w", old_value, err);
   };
-  Study& configured = study(new_value, Side::Configured);
-  if (configured.decode_err) {
-    base::error nerr = configured.decode_err;
-    if (const Study& stored = study(old_value, Side::Stored); stored.decode_err) {
-      return {false, oldError(stored.decode_err)};
+  Found configured = study(new_value, Side::Configured);
+  if (configured.study->decode_err) {
+    base::error nerr = configured.study->decode_err;
+    if (Found stored = study(old_value, Side::Stored); stored.study->decode_err) {
+      return {false, oldError(stored.study->decode_err)};
     }
     return {false, base::Errorf("'new' = %s, unmarshal: %w", new_value, nerr)};
   }
-  if (configured.encode_err) return {false, configured.encode_err};
-  const TextKey new_key = configured.key, new_normalised = configured.normalised_key;
-  // Most plans find the stored text to be the configured tree's canonical text, kept by its
-  // study until the custom diff takes it.
-  if (configured.canonical && *configured.canonical == old_value) {
-    // The custom diff asks about the stored text next: the text it is, kept for it.
-    const TextKey key = configured.canonical_key;
-    std::string canonical = std::move(*configured.canonical);
-    configured.canonical.reset();
-    if (configured.normalised_is_canonical && !findStudy(old_value, key)) {
-      rememberNormalised(key, std::make_shared<const std::string>(std::move(canonical)),
-                         old_value.data());
-    }
-    return {true, nullptr};
+  if (configured.study->encode_err) return {false, configured.study->encode_err};
+  // Most plans find the stored text to be the configured tree's canonical text.
+  if (sameBytes(*configured.study->canonical, old_value)) return {true, nullptr};
+  Found stored = study(old_value, Side::Stored, configured.study);
+  if (stored.study->decode_err) return {false, oldError(stored.study->decode_err)};
+  if (stored.study->encode_err) return {false, stored.study->encode_err};
+  const bool equal = sameTree(*stored.study, *configured.study);
+  // A configured tree found different is planned: the custom diff asks for its canonical text
+  // next, found by this copy.
+  if (!equal && !configured.canonical && !configured.study->text) {
+    configured.study->text = std::make_shared<const std::string>(new_value);
   }
-  // (configured is not used past here: studying the stored text may reuse its slot)
-  Study& stored = study(old_value, Side::Stored);
-  if (stored.decode_err) return {false, oldError(stored.decode_err)};
-  if (stored.encode_err) return {false, stored.encode_err};
-  if (stored.normalised_key != new_normalised) return {false, nullptr};
-  return {sameNormalised(old_value, stored, new_value, findStudy(new_value, new_key)), nullptr};
+  return {equal, nullptr};
 }
 
 CanonicalRules canonicalRules(const std::string& text) {
-  ++question;
-  Study& known = study(text, Side::Configured);
-  if (known.decode_err || known.encode_err) {
-    return {.decode_err = known.decode_err, .encode_err = known.encode_err};
+  Found known = study(text, Side::Configured);
+  Study& st = *known.study;
+  if (st.decode_err || st.encode_err) {
+    return {.decode_err = st.decode_err, .encode_err = st.encode_err};
   }
-  if (known.canonical_is_text) return {};
-  if (known.canonical) {
-    auto canonical = std::make_shared<const std::string>(std::move(*known.canonical));
-    const TextKey key = known.canonical_key;
-    const bool normalised = known.normalised_is_canonical;
-    known.canonical.reset();
-    // The plan keeps a copy of its value, which the version hook asks about next.
-    if (normalised) rememberNormalised(key, canonical);
-    return {.text = std::move(canonical)};
-  }
-  // Taken by an earlier question about the same text: made again.
-  return remade(text, false);
+  if (known.canonical) return {};
+  // The canonical text is what the plan holds from now on; the copy of the text is not needed.
+  st.text.reset();
+  return {.text = st.canonical};
 }
 
 base::error checkRules(const std::string& text) {
-  ++question;
-  return study(text, Side::Stored).decode_err;
+  return study(text, Side::Stored).study->decode_err;
 }
 
 bool diffSuppressRules(const std::string&, const std::string& old_value,

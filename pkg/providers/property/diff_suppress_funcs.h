@@ -21,8 +21,9 @@ bool diffSuppressRules(const std::string& key, const std::string& old_value,
 // canonical encodings are the same text. Empty or identical texts are decided without decoding.
 base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value);
 
-// The canonical encoding of a rule-tree text (RulesUpdate JSON); none when the text already
-// is it. Each text is decoded once per thread however often it is asked about.
+// The canonical encoding of a rule-tree text (RulesUpdate JSON), shared with what this thread
+// keeps of it; none when the text already is it. A text is read once for the questions of a plan
+// however often they ask about it.
 struct CanonicalRules {
   std::shared_ptr<const std::string> text;
   base::error decode_err, encode_err;
@@ -39,10 +40,6 @@ void forgetRuleTreeStudies();
 // Tests: whether a stored text is checked for being its own canonical encoding before that is
 // written (on unless turned off); forgets what this thread has studied.
 void CheckStoredRulesForTesting(bool check);
-
-// Tests: every text of a size given the same hash on this thread (off unless turned on), as a
-// tree made to collide would have; forgets what this thread has studied.
-void CollideRuleTreeKeysForTesting(bool collide);
 
 // Whether two decoded rules are the same rule. Normalises both in place.
 bool rulesEqual(vobo::Rules& old_rule, vobo::Rules& new_rule);

@@ -318,28 +318,28 @@ TEST(RulesJSONEqual, NumbersCompareByValue) {
       {"0", "1e-300", false},
       {"0.1", "0.2", false},
   };
-  for (bool collide : {false, true}) {
-    CollideRuleTreeKeysForTesting(collide);
+  // Each pair asked with nothing studied, then again with what every pair before studied.
+  for (bool fresh : {true, false}) {
     for (const auto& c : cases) {
       for (bool a_records : {false, true}) {
         for (bool b_records : {false, true}) {
+          if (fresh) forgetRuleTreeStudies();
           const std::string a = numberTree(c.a, a_records), b = numberTree(c.b, b_records);
           auto [equal, err] = rulesJSONEqual(a, b);
           EXPECT_EQ(err, nullptr) << a << " against " << b;
-          EXPECT_EQ(equal, c.equal) << a << " against " << b << (collide ? " (colliding)" : "");
+          EXPECT_EQ(equal, c.equal) << a << " against " << b << (fresh ? "" : " (studied)");
           auto [back, berr] = rulesJSONEqual(b, a);
-          EXPECT_EQ(back, c.equal) << b << " against " << a << (collide ? " (colliding)" : "");
+          EXPECT_EQ(back, c.equal) << b << " against " << a << (fresh ? "" : " (studied)");
         }
       }
     }
   }
-  CollideRuleTreeKeysForTesting(false);
 }
 
-// Trees whose texts share their size and hash (every text of a size given one hash here) are
-// still told apart, each question answered as it is when hashes differ: equality is found on
-// the texts, and a text is never taken for another that lies elsewhere.
-TEST(RulesJSONEqual, CollidingTextsToldApartByContent) {
+// Trees whose texts share their size are told apart, each question answered as it is with
+// nothing studied: equality is found on the texts, and a text is never taken for another of its
+// size that was studied before, wherever either lies.
+TEST(RulesJSONEqual, TextsOfOneSizeToldApartByContent) {
   auto with = [](std::string t, std::string_view from, std::string_view to) {
     t.replace(t.find(from), from.size(), to);
     return t;
@@ -353,8 +353,8 @@ TEST(RulesJSONEqual, CollidingTextsToldApartByContent) {
       R"({"description":"d","value":"1","hidden":false,"name":"A","sensitive":false})";
   const std::string var_b =
       R"({"description":"d","value":"2","hidden":false,"name":"B","sensitive":false})";
-  // Texts of one size (one hash when colliding): the stored tree, one option changed, one
-  // child renamed, its variables swapped (left to the records), and the configured forms.
+  // Texts of one size: the stored tree, one option changed, one child renamed, its variables
+  // swapped, and the configured forms.
   const std::string texts[] = {
       stored,
       with(stored, R"("port":80)", R"("port":81)"),
@@ -383,15 +383,15 @@ TEST(RulesJSONEqual, CollidingTextsToldApartByContent) {
   };
   for (const auto& old_value : texts) {
     for (const auto& new_value : texts) {
-      CollideRuleTreeKeysForTesting(false);
+      forgetRuleTreeStudies();
       auto want = plan(old_value, new_value);
-      CollideRuleTreeKeysForTesting(true);
+      // Asked again, with what the first plan studied at hand, and after a plan of other texts
+      // of the same size.
       EXPECT_EQ(plan(old_value, new_value), want) << old_value << "\n  against " << new_value;
-      // Asked again, with what the first plan studied at hand.
+      plan(texts[1], texts[4]);
       EXPECT_EQ(plan(old_value, new_value), want) << old_value << "\n  against " << new_value;
     }
   }
-  CollideRuleTreeKeysForTesting(true);
   struct Case {
     size_t stored, configured;
     bool equal;
@@ -402,7 +402,6 @@ TEST(RulesJSONEqual, CollidingTextsToldApartByContent) {
     EXPECT_EQ(err, nullptr);
     EXPECT_EQ(equal, c.equal) << texts[c.stored] << " against " << texts[c.configured];
   }
-  CollideRuleTreeKeysForTesting(false);
 }
 
 TEST(RulesEqual, NormalisesInPlace) {

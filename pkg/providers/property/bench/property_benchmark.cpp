@@ -1,8 +1,9 @@
 // Plan and apply of a korvel_property with a large rule tree, against a loopback fake of the
-// vobo API (and of an include, in process). Two trees (the `tree` argument): 0 has 5,056 rules
+// vobo API (and of an include, in process). Three trees (the `tree` argument): 0 has 5,056 rules
 // (nested four deep, ten behaviours each; about 15 MB of indented JSON), 1 has 4,681 (four levels
 // of eight children, each rule with a path criterion and ten caching behaviours; about 18.7 MB),
-// the size large estates reach.
+// the size large estates reach, and 2 is tree 1 with 20 variables at its root, listed against
+// name order (PMUSER_V0020 first), as users list them.
 //
 // Two servings on the product test harness: "InProcess" runs the framework's server in this
 // process (time, and the peak resident memory of the operation measured from a reset high-water
@@ -184,7 +185,7 @@ std::string largeRuleTree(const std::string& changed_behavior_text = "") {
 
 // The caching tree: four levels of eight children under the default rule, each rule matching
 // its own path and carrying ten caching behaviours.
-std::string cachingRuleTree(const std::string& changed_ttl = "") {
+std::string cachingRuleTree(const std::string& changed_ttl = "", bool variables = false) {
   auto rule = [&](const std::string& name) {
     std::string path = "/" + name;
     std::replace(path.begin(), path.end(), '.', '/');
@@ -221,6 +222,18 @@ std::string cachingRuleTree(const std::string& changed_ttl = "") {
     }
   };
   grow(root, 0, "r");
+  if (variables) {
+    root["variables"] = json::array();
+    for (int v = 20; v >= 1; --v) {
+      char name[16];
+      std::snprintf(name, sizeof name, "PMUSER_V%04d", v);
+      root["variables"].push_back({{"name", name},
+                                   {"value", "value" + std::to_string(v)},
+                                   {"description", "variable " + std::to_string(v)},
+                                   {"hidden", false},
+                                   {"sensitive", false}});
+    }
+  }
   if (!changed_ttl.empty()) {
     root["children"][5]["children"][2]["children"][7]["behaviors"][4]["options"]["ttl"] =
         changed_ttl;
@@ -229,7 +242,7 @@ std::string cachingRuleTree(const std::string& changed_ttl = "") {
 }
 
 std::string ruleTree(int tree, const std::string& change = "") {
-  return tree == 0 ? largeRuleTree(change) : cachingRuleTree(change);
+  return tree == 0 ? largeRuleTree(change) : cachingRuleTree(change, tree == 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,9 +254,9 @@ class Bench {
 
   // A property, or an include (its type's own fake).
   static Bench& Get(Serving serving, int tree, bool include = false) {
-    static std::unique_ptr<Bench> benches[2][2][2];
-    auto& b = benches[serving == Serving::Plugin][tree != 0][include];
-    if (!b) b = std::unique_ptr<Bench>(new Bench(serving, tree != 0, include));
+    static std::unique_ptr<Bench> benches[2][3][2];
+    auto& b = benches[serving == Serving::Plugin][tree][include];
+    if (!b) b = std::unique_ptr<Bench>(new Bench(serving, tree, include));
     return *b;
   }
 
@@ -542,9 +555,10 @@ void includeServing(benchmark::internal::Benchmark* bm) {
 }
 
 benchmark::internal::Benchmark* byTree(benchmark::internal::Benchmark* bm,
-                                       std::vector<int64_t> plugin) {
+                                       std::vector<int64_t> plugin,
+                                       std::vector<int64_t> trees = {0, 1, 2}) {
   return bm->ArgNames({"plugin", "tree"})
-      ->ArgsProduct({std::move(plugin), {0, 1}})
+      ->ArgsProduct({std::move(plugin), std::move(trees)})
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
 }
@@ -558,7 +572,7 @@ void inProcess(benchmark::internal::Benchmark* bm) {
 // plugin, so nothing is studied, cached or faulted in by a plan before (CPU in the process's
 // 10 ms ticks: read the median).
 void firstInPlugin(benchmark::internal::Benchmark* bm) {
-  byTree(bm, {1})->Iterations(1)->Repetitions(5);
+  byTree(bm, {1}, {1, 2})->Iterations(1)->Repetitions(5);
 }
 
 BENCHMARK(BM_Validate)->Apply(servings);

@@ -20,10 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto [self, err3] = providers::property::rulesJSONEqual(a, a);
   if (!err3 && !self) __builtin_trap();
-  // Nor on the texts' hashes: with every text of a size given one, the answer stays.
-  providers::property::CollideRuleTreeKeysForTesting(true);
-  auto [colliding, err4] = providers::property::rulesJSONEqual(a, b);
-  providers::property::CollideRuleTreeKeysForTesting(false);
-  if (colliding != same || (err4 == nullptr) != (err == nullptr)) __builtin_trap();
+  // Nor on what was studied before: asked with nothing studied, the answer stays.
+  providers::property::forgetRuleTreeStudies();
+  auto [fresh, err4] = providers::property::rulesJSONEqual(a, b);
+  if (fresh != same || (err4 == nullptr) != (err == nullptr)) __builtin_trap();
   return 0;
 }
