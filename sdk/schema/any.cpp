@@ -44,6 +44,10 @@ Any::Any(Set s) : kind_(Kind::Set), p_(std::make_shared<const Set>(std::move(s))
 const std::string* Any::AsString() const {
   return kind_ == Kind::String ? static_cast<const std::string*>(p_.get()) : nullptr;
 }
+std::shared_ptr<const std::string> Any::SharedText() const {
+  if (kind_ != Kind::String) return nullptr;
+  return {p_, static_cast<const std::string*>(p_.get())};
+}
 const AnyList* Any::AsList() const {
   return kind_ == Kind::List ? static_cast<const AnyList*>(p_.get()) : nullptr;
 }

@@ -71,6 +71,8 @@ class Any {
   int64_t IntValue() const;
   double FloatValue() const;
   const std::string& StringValue() const;
+  // A text's payload, shared (null when the value holds another kind).
+  std::shared_ptr<const std::string> SharedText() const;
   const AnyList& ListValue() const;
   const AnyMap& MapValue() const;
   const Set& SetValue() const;

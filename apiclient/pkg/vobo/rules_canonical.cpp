@@ -7,31 +7,38 @@
 
 namespace vobo {
 
-namespace {
-
-std::optional<std::string> write(std::string_view text, RulesCheck check, bool order_variables,
-                                 bool* variables_in_order = nullptr) {
+std::optional<std::string> QuickCanonicalRules(std::string_view text, RulesCheck check,
+                                               UnorderedVariables* unordered) {
   try {
-    Writer w(text, check, order_variables);
+    Writer w(text, check);
     std::string out;
     out.reserve(text.size() / 2);
     w.Run(out);
-    if (variables_in_order) *variables_in_order = w.VariablesInOrder();
+    if (unordered) *unordered = w.Unordered();
     return out;
   } catch (const NotPlain&) {
     return std::nullopt;
   }
 }
 
-}  // namespace
-
-std::optional<std::string> QuickCanonicalRules(std::string_view text, RulesCheck check,
-                                               bool* variables_in_order) {
-  return write(text, check, false, variables_in_order);
+std::string NormalisedRules(std::string_view canonical, const UnorderedVariables& unordered) {
+  std::string out;
+  out.reserve(canonical.size());
+  size_t at = 0;
+  for (const auto& list : unordered) {
+    out.append(canonical.substr(at, list.at - at));
+    out.append(list.ordered);
+    at = list.at + list.size;
+  }
+  out.append(canonical.substr(at));
+  return out;
 }
 
 std::optional<std::string> QuickNormalisedRules(std::string_view text) {
-  return write(text, RulesCheck::None, true);
+  UnorderedVariables unordered;
+  auto canonical = QuickCanonicalRules(text, RulesCheck::None, &unordered);
+  if (!canonical || unordered.empty()) return canonical;
+  return NormalisedRules(*canonical, unordered);
 }
 
 std::optional<std::string> QuickCanonicalRule(std::string_view text, std::string_view prefix) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/errors/errors.h"
 #include "base/json/json.h"
@@ -22,19 +23,28 @@ enum class RulesCheck { None, AsSent };
 // (errors, nulls in records, keys in other letter cases, broken UTF-8, very deep values; with
 // AsSent, what the check refuses) gives nothing: the records then decide, with their exact
 // errors and normalisation.
-// Where asked, tells whether every rule's variables came in name order (the encoding is then
-// the normalised one too).
+//
+// The encoding keeps each rule's variables as they come; two trees are compared with them in
+// name order (the normalised encoding). Each list of variables the encoding holds out of name
+// order: where it lies in the encoding, and the list in name order (stable, as the records sort).
+struct UnorderedVariableList {
+  size_t at = 0, size = 0;
+  std::string ordered;
+};
+using UnorderedVariables = std::vector<UnorderedVariableList>;
 std::optional<std::string> QuickCanonicalRules(std::string_view text,
                                                RulesCheck check = RulesCheck::None,
-                                               bool* variables_in_order = nullptr);
+                                               UnorderedVariables* unordered = nullptr);
 
-// The same encoding with every rule's variables in name order, as two trees are compared; also
-// nothing where two variables of a rule share a name (the records keep those in their order).
+// The normalised encoding: a canonical one with its unordered lists put in name order.
+std::string NormalisedRules(std::string_view canonical, const UnorderedVariables& unordered);
+
+// The normalised encoding of a text in the plain form.
 std::optional<std::string> QuickNormalisedRules(std::string_view text);
 
 // Whether QuickCanonicalRules would write the text itself, found without writing anything: the
 // scan stops at the first byte it would write otherwise. Tells of the variables as it does.
-bool IsQuickCanonicalRules(std::string_view text, bool* variables_in_order = nullptr);
+bool IsQuickCanonicalRules(std::string_view text, UnorderedVariables* unordered = nullptr);
 
 // Whether QuickCanonicalRules is found, the same way, to write exactly `canonical` for the text.
 // False also where the scan cannot tell: a text left to the records, members the writer sorts or

@@ -57,12 +57,12 @@ class SameAs {
   size_t pos_ = 0;
 };
 
-bool writes(std::string_view text, std::string_view canonical, bool* variables_in_order) {
+bool writes(std::string_view text, std::string_view canonical, UnorderedVariables* unordered) {
   try {
     Writer w(text, RulesCheck::None);
     SameAs out(canonical);
     w.Run(out);
-    if (variables_in_order) *variables_in_order = w.VariablesInOrder();
+    if (unordered) *unordered = w.Unordered();
     return out.whole();
   } catch (const NotPlain&) {
     return false;
@@ -79,8 +79,8 @@ bool QuickCanonicalRulesWrite(std::string_view text, std::string_view canonical)
 
 // What the writer writes first is the text's own order and bytes, so a text it does not write
 // as it reads it (nor in another order) is not its own encoding.
-bool IsQuickCanonicalRules(std::string_view text, bool* variables_in_order) {
-  return writes(text, text, variables_in_order);
+bool IsQuickCanonicalRules(std::string_view text, UnorderedVariables* unordered) {
+  return writes(text, text, unordered);
 }
 
 }  // namespace vobo

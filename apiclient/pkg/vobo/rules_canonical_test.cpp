@@ -115,49 +115,58 @@ TEST(QuickCanonicalRules, AnythingButThePlainFormIsLeftToTheRecords) {
   for (const char* text : others) expectAgrees(text, false);
 }
 
-// The canonical text keeps a rule's variables as they come (and says whether they came in name
-// order); the normalised one puts them in name order, as the records do, but leaves variables
-// of one name to the records.
+// The canonical text keeps a rule's variables as they come, and tells where lists lie that
+// came out of name order; the normalised one has them in name order, as the records sort them
+// (variables of one name in the order they come).
 TEST(QuickCanonicalRules, VariablesAsTheyComeOrInNameOrder) {
   auto var = [](const char* name, const char* value) {
     return std::string(R"({"name":")") + name + R"(","value":")" + value + R"("})";
   };
-  auto tree = [](const std::vector<std::string>& root, const std::vector<std::string>& child) {
+  auto tree = [](const std::vector<std::string>& root, const std::vector<std::string>& child,
+                 const char* tail = "") {
     auto list = [](const std::vector<std::string>& vs) {
       std::string out;
       for (const auto& v : vs) out += (out.empty() ? "" : ",") + v;
       return out;
     };
     return R"({"rules":{"name":"default","variables":[)" + list(root) +
-           R"(],"children":[{"name":"c","variables":[)" + list(child) + "]}]}}";
+           R"(],"children":[{"name":"c","variables":[)" + list(child) + "]}]" + tail + "}}";
   };
   struct Case {
     const char* name;
     std::string text;
-    bool in_order;
-    bool normalised;  // written by the one-pass writer
+    size_t unordered;  // lists out of name order
   } cases[] = {
-      {"in order", tree({var("A", "1"), var("B", "2")}, {var("C", "3")}), true, true},
+      {"in order", tree({var("A", "1"), var("B", "2")}, {var("C", "3")}), 0},
       {"out of order at the root",
        tree({var("PMUSER_V0020", "20"), var("PMUSER_V0003", "3"), var("PMUSER_V0010", "10")},
             {var("C", "3")}),
-       false, true},
-      {"out of order in a child", tree({var("A", "1")}, {var("b", "2"), var("B", "1")}), false,
-       true},
-      {"one name twice, side by side", tree({var("A", "1"), var("A", "2")}, {var("C", "3")}), true,
-       false},
+       1},
+      {"out of order in a child", tree({var("A", "1")}, {var("b", "2"), var("B", "1")}), 1},
+      {"out of order in both", tree({var("B", "1"), var("A", "2")}, {var("b", "2"), var("B", "1")}),
+       2},
+      {"one name twice, side by side", tree({var("A", "1"), var("A", "2")}, {var("C", "3")}), 0},
       {"one name twice, apart",
-       tree({var("B", "1"), var("A", "2"), var("B", "3")}, {var("C", "3")}), false, false},
+       tree({var("B", "1"), var("A", "2"), var("B", "3")}, {var("C", "3")}), 1},
+      // Behaviours after the children: what came before the children is written again.
+      {"out of order, the rule written again",
+       tree({var("B", "1"), var("A", "2")}, {var("b", "2"), var("B", "1")},
+            R"(,"behaviors":[{"name":"x","options":{}}])"),
+       2},
   };
   for (const auto& c : cases) {
     expectAgrees(c.text, true);
-    bool in_order = !c.in_order;
-    auto quick = QuickCanonicalRules(c.text, RulesCheck::None, &in_order);
+    UnorderedVariables unordered;
+    auto quick = QuickCanonicalRules(c.text, RulesCheck::None, &unordered);
     ASSERT_TRUE(quick.has_value()) << c.name;
-    EXPECT_EQ(in_order, c.in_order) << c.name;
-    bool checked = !c.in_order;
+    EXPECT_EQ(unordered.size(), c.unordered) << c.name;
+    UnorderedVariables checked;
     EXPECT_TRUE(IsQuickCanonicalRules(*quick, &checked)) << c.name;
-    EXPECT_EQ(checked, c.in_order) << c.name;
+    ASSERT_EQ(checked.size(), unordered.size()) << c.name;
+    for (size_t i = 0; i < unordered.size(); ++i) {
+      EXPECT_EQ(checked[i].at, unordered[i].at) << c.name;
+      EXPECT_EQ(checked[i].ordered, unordered[i].ordered) << c.name;
+    }
     // The records' normalised text: each rule's variables sorted, one name kept in its order.
     RulesUpdate doc;
     ASSERT_EQ(UnmarshalRules(c.text, doc), nullptr) << c.name;
@@ -169,19 +178,9 @@ TEST(QuickCanonicalRules, VariablesAsTheyComeOrInNameOrder) {
     };
     sortAll(sortAll, doc.Rules);
     const std::string want = base::json::Marshal(doc).value;
-    auto normalised = QuickNormalisedRules(c.text);
-    EXPECT_EQ(normalised.has_value(), c.normalised) << c.name;
-    if (normalised) {
-      EXPECT_EQ(*normalised, want) << c.name;
-    }
-    if (c.in_order) {
-      EXPECT_EQ(*quick, want) << c.name;
-    }
-    auto again = QuickNormalisedRules(*quick);
-    EXPECT_EQ(again.has_value(), c.normalised) << c.name;
-    if (again) {
-      EXPECT_EQ(*again, want) << c.name;
-    }
+    EXPECT_EQ(NormalisedRules(*quick, unordered), want) << c.name;
+    EXPECT_EQ(QuickNormalisedRules(c.text), want) << c.name;
+    EXPECT_EQ(QuickNormalisedRules(*quick), want) << c.name;
   }
 }
 

@@ -95,12 +95,11 @@ constexpr bool kIsString = std::is_same_v<Out, std::string>;
 class Writer {
  public:
   // Each depth's slots are reused by the rules of that depth (and stay put: no growth).
-  Writer(std::string_view text, RulesCheck check, bool order_variables = false)
+  Writer(std::string_view text, RulesCheck check)
       : begin_(text.data()),
         p_(text.data()),
         end_(text.data() + text.size()),
         checked_(check == RulesCheck::AsSent),
-        order_variables_(order_variables),
         rule_slots_(kMaxRuleDepth + 1),
         object_scratch_(kMaxValueDepth + 2) {}
 
@@ -113,8 +112,8 @@ class Writer {
     if (p_ != end_) throw NotPlain{};
   }
 
-  // Whether every rule's variables came in name order (so far).
-  bool VariablesInOrder() const { return variables_in_order_; }
+  // The lists of variables that came out of name order, where they lie in what was written.
+  const UnorderedVariables& Unordered() const { return unordered_; }
 
   template <class Out>
   void Run(Out& out) {
@@ -157,7 +156,9 @@ class Writer {
       out += head();
       emptyRule(out);
     } else if (late_comments) {
-      out.replace(0, head_size, head());
+      const std::string h = head();
+      out.replace(0, head_size, h);
+      shiftUnordered(head_size, h.size(), head_size);
     }
     out += '}';
   }
@@ -840,9 +841,9 @@ class Writer {
     return true;
   }
 
-  // The variables of a rule, as they come or (order_variables_) in name order; empty when it has
-  // none. Variables of one name are left to the records, which keep them in the order they come.
-  void variables(std::string& out) {
+  // The variables of a rule as they come; empty when it has none. A list out of name order is
+  // also kept in name order (stable, as the records sort), for the rule's depth.
+  void variables(std::string& out, int depth) {
     size_t start = out.size();
     out += '[';
     bool first = true, ordered = true;
@@ -885,10 +886,7 @@ class Writer {
         }
       });
       if (name.empty()) refuse();
-      if (!first && name <= previous) {
-        if (order_variables_ && name == previous) throw NotPlain{};
-        if (name != previous) ordered = false;
-      }
+      if (!first && name < previous) ordered = false;
       first = false;
       out += "{\"description\":";
       out += description;
@@ -898,30 +896,33 @@ class Writer {
       out += ",\"name\":";
       out += name_text;
       out += sensitive ? ",\"sensitive\":true}" : ",\"sensitive\":false}";
-      if (order_variables_) variable_spans_.push_back({name, begin, out.size() - begin});
+      variable_spans_.push_back({name, begin, out.size() - begin});
       previous.swap(name);
     });
+    std::string& sorted = sorted_variables_[static_cast<size_t>(depth)];
+    sorted.clear();
     if (first) {
       out.resize(start);
       return;
     }
-    if (!ordered) variables_in_order_ = false;
-    if (!ordered && order_variables_) {
-      std::sort(variable_spans_.begin(), variable_spans_.end(),
-                [](const VariableSpan& a, const VariableSpan& b) { return a.name < b.name; });
-      for (size_t i = 1; i < variable_spans_.size(); ++i) {
-        if (variable_spans_[i].name == variable_spans_[i - 1].name) throw NotPlain{};
-      }
-      variables_scratch_.assign(out, start + 1, std::string::npos);
-      out.resize(start + 1);
-      bool head = true;
-      for (const auto& v : variable_spans_) {
-        if (!head) out += ',';
-        head = false;
-        out.append(variables_scratch_, v.begin - start - 1, v.size);
-      }
-    }
     out += ']';
+    if (ordered) return;
+    std::stable_sort(variable_spans_.begin(), variable_spans_.end(),
+                     [](const VariableSpan& a, const VariableSpan& b) { return a.name < b.name; });
+    sorted += '[';
+    for (const auto& v : variable_spans_) {
+      if (sorted.size() > 1) sorted += ',';
+      sorted.append(out, v.begin, v.size);
+    }
+    sorted += ']';
+  }
+
+  // Lists of variables written after `from` moved by `by` bytes (what came before was written
+  // again).
+  void shiftUnordered(size_t from, size_t by_plus, size_t by_minus = 0) {
+    for (auto& u : unordered_) {
+      if (u.at >= from) u.at = u.at + by_plus - by_minus;
+    }
   }
 
   void customOverride(std::string& out) {
@@ -1072,7 +1073,7 @@ class Writer {
           ruleOptions(s);
           break;
         case kVariables:
-          variables(s);
+          variables(s, depth);
           break;
         default:
           textValue(s);
@@ -1099,6 +1100,7 @@ class Writer {
         h += ',';
       }
       out.replace(start, head_end - start, h);
+      shiftUnordered(head_end, h.size(), head_end - start);
     }
     bool first = !streamed;
     auto put = [&](RuleField f, std::string_view value) {
@@ -1122,6 +1124,14 @@ class Writer {
         case kCriteriaLocked:
           if (criteria_locked) put(f, "true");
           break;
+        case kVariables:
+          if (s.empty()) break;
+          put(f, s);
+          if (const std::string& sorted = sorted_variables_[static_cast<size_t>(depth)];
+              !sorted.empty()) {
+            unordered_.push_back({out.size() - s.size(), s.size(), sorted});
+          }
+          break;
         default:
           if (!s.empty()) put(f, s);
       }
@@ -1140,17 +1150,16 @@ class Writer {
   const char* p_;
   const char* end_;
   const bool checked_;
-  const bool order_variables_;
-  bool variables_in_order_ = true;
   std::string scratch_, encoded_, number_;
-  // A rule's variables while they are put in name order: each one's name and where its encoding
-  // lies in the slot.
+  // The variables of the rule being read: each one's name and where its encoding lies in the
+  // rule's slot; the slot in name order by depth, when the list is out of it.
   struct VariableSpan {
     std::string name;
     size_t begin, size;
   };
   std::vector<VariableSpan> variable_spans_;
-  std::string variables_scratch_;
+  std::vector<std::string> sorted_variables_ = std::vector<std::string>(kMaxRuleDepth + 1);
+  UnorderedVariables unordered_;
   std::vector<std::array<std::string, kRuleFields>> rule_slots_;
   std::array<std::string, 4> behavior_slots_;
   std::vector<ObjectScratch> object_scratch_;

@@ -14,6 +14,7 @@
 #include "base/fmt/fmt.h"
 #include "base/json/json.h"
 #include "pkg/korvel/log.h"
+#include "sdk/values/shared_string.h"
 
 namespace providers::property {
 namespace {
@@ -135,8 +136,10 @@ struct Study {
   // A copy of the text when it is not its canonical text, kept from a comparison that found it
   // different until the custom diff asks for its canonical text.
   Text text;
-  bool variables_in_order = true;
-  Text normalised;  // made through the records only (a text the writer cannot take)
+  // The canonical text's lists of variables out of name order (by the one-pass writer), or the
+  // normalised text (through the records) when it differs from the canonical one.
+  vobo::UnorderedVariables unordered;
+  Text normalised;
 };
 
 // A text found: its study, and whether the text is the study's canonical text.
@@ -180,6 +183,17 @@ Text shared(std::string&& canonical) {
   return std::make_shared<const std::string>(std::move(canonical));
 }
 
+// The owner when it holds the very text asked about.
+Text ownerOf(const std::string& text, Text owner) {
+  if (owner && owner->data() == text.data() && owner->size() == text.size()) return owner;
+  return nullptr;
+}
+
+// What is kept of a text: its owner, else a copy.
+Text kept(const std::string& text, const Text& owner) {
+  return owner ? owner : std::make_shared<const std::string>(text);
+}
+
 // Stored texts are usually the canonical encoding already (what the read stores): checked for
 // that first, so no second copy of a large tree is written only to learn its encoding.
 thread_local bool checkStoredTexts = true;
@@ -204,30 +218,27 @@ void studyThroughRecords(const std::string& text, Study& st) {
       st.encode_err = nerr;
       return;
     }
-    if (normal != canonical) {
-      st.variables_in_order = false;
-      st.normalised = std::make_shared<const std::string>(std::move(normal));
-    }
+    if (normal != canonical) st.normalised = std::make_shared<const std::string>(std::move(normal));
   }
   st.canonical = shared(std::move(canonical));
 }
 
 // The text's study, found or made now (in a slot other than keep's).
-Found study(const std::string& text, Side side, const Study* keep = nullptr) {
+Found study(const std::string& text, Side side, const Text& owner, const Study* keep = nullptr) {
   if (Found known = findStudy(text); known.study) return known;
   Study result;
   result.id = ++lastId;
   bool own = false;
   if (side == Side::Stored && checkStoredTexts &&
-      vobo::IsQuickCanonicalRules(text, &result.variables_in_order)) {
-    result.canonical = shared(std::string(text));
+      vobo::IsQuickCanonicalRules(text, &result.unordered)) {
+    result.canonical = kept(text, owner);
     own = true;
-  } else if (auto quick = vobo::QuickCanonicalRules(text, vobo::RulesCheck::None,
-                                                    &result.variables_in_order)) {
+  } else if (auto quick =
+                 vobo::QuickCanonicalRules(text, vobo::RulesCheck::None, &result.unordered)) {
     own = *quick == text;
-    result.canonical = shared(std::move(*quick));
+    result.canonical = own && owner ? owner : shared(std::move(*quick));
   } else {
-    result.variables_in_order = true;
+    result.unordered.clear();
     studyThroughRecords(text, result);
     own = result.canonical && *result.canonical == text;
   }
@@ -237,37 +248,24 @@ Found study(const std::string& text, Side side, const Study* keep = nullptr) {
   return {&st, own};
 }
 
-// The canonical text with every rule's variables in order: the canonical text itself when they
-// are, else made now.
+// The canonical text with every rule's variables in name order, made from the canonical text
+// where they are not.
 Text normalisedOf(const Study& st) {
-  if (st.variables_in_order) return st.canonical;
   if (st.normalised) return st.normalised;
-  if (auto quick = vobo::QuickNormalisedRules(*st.canonical)) {
-    return std::make_shared<const std::string>(std::move(*quick));
-  }
-  vobo::RulesUpdate doc;
-  if (vobo::UnmarshalRules(*st.canonical, doc)) return nullptr;
-  orderAllVariables(doc.Rules);
-  auto [normal, err] = base::json::Marshal(doc);
-  if (err) return nullptr;
-  return std::make_shared<const std::string>(std::move(normal));
+  if (st.unordered.empty()) return st.canonical;
+  return std::make_shared<const std::string>(vobo::NormalisedRules(*st.canonical, st.unordered));
 }
 
 // Two studied trees: the same when their normalised texts are.
 bool sameTree(const Study& a, const Study& b) {
   if (&a == &b) return true;
-  if (lastAnswer.a == std::min(a.id, b.id) && lastAnswer.b == std::max(a.id, b.id)) {
-    return lastAnswer.equal;
-  }
-  bool equal = false;
-  if (a.variables_in_order && b.variables_in_order) {
-    equal = *a.canonical == *b.canonical;
-  } else {
-    Text x = normalisedOf(a), y = normalisedOf(b);
-    equal = x && y && *x == *y;
-  }
-  lastAnswer = {std::min(a.id, b.id), std::max(a.id, b.id), equal};
-  return equal;
+  const Answer key{std::min(a.id, b.id), std::max(a.id, b.id)};
+  if (lastAnswer.a == key.a && lastAnswer.b == key.b) return lastAnswer.equal;
+  // Putting variables in order moves bytes, never adds any.
+  if (a.canonical->size() != b.canonical->size()) return false;
+  const Text x = normalisedOf(a), y = normalisedOf(b);
+  lastAnswer = {key.a, key.b, *x == *y};
+  return lastAnswer.equal;
 }
 
 }  // namespace
@@ -282,16 +280,19 @@ void CheckStoredRulesForTesting(bool check) {
   forgetRuleTreeStudies();
 }
 
-base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value) {
+base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value,
+                                  SharedRulesText old_owner, SharedRulesText new_owner) {
   if (old_value.empty() || new_value.empty()) return {old_value == new_value, nullptr};
   if (old_value == new_value) return {true, nullptr};
+  old_owner = ownerOf(old_value, std::move(old_owner));
+  new_owner = ownerOf(new_value, std::move(new_owner));
   auto oldError = [&](const base::error& err) {
     return base::Errorf("'old' = %s, unmarshal: %w", old_value, err);
   };
-  Found configured = study(new_value, Side::Configured);
+  Found configured = study(new_value, Side::Configured, new_owner);
   if (configured.study->decode_err) {
     base::error nerr = configured.study->decode_err;
-    if (Found stored = study(old_value, Side::Stored); stored.study->decode_err) {
+    if (Found stored = study(old_value, Side::Stored, old_owner); stored.study->decode_err) {
       return {false, oldError(stored.study->decode_err)};
     }
     return {false, base::Errorf("'new' = %s, unmarshal: %w", new_value, nerr)};
@@ -299,20 +300,20 @@ base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::strin
   if (configured.study->encode_err) return {false, configured.study->encode_err};
   // Most plans find the stored text to be the configured tree's canonical text.
   if (sameBytes(*configured.study->canonical, old_value)) return {true, nullptr};
-  Found stored = study(old_value, Side::Stored, configured.study);
+  Found stored = study(old_value, Side::Stored, old_owner, configured.study);
   if (stored.study->decode_err) return {false, oldError(stored.study->decode_err)};
   if (stored.study->encode_err) return {false, stored.study->encode_err};
   const bool equal = sameTree(*stored.study, *configured.study);
   // A configured tree found different is planned: the custom diff asks for its canonical text
   // next, found by this copy.
   if (!equal && !configured.canonical && !configured.study->text) {
-    configured.study->text = std::make_shared<const std::string>(new_value);
+    configured.study->text = kept(new_value, new_owner);
   }
   return {equal, nullptr};
 }
 
-CanonicalRules canonicalRules(const std::string& text) {
-  Found known = study(text, Side::Configured);
+CanonicalRules canonicalRules(const std::string& text, SharedRulesText owner) {
+  Found known = study(text, Side::Configured, ownerOf(text, std::move(owner)));
   Study& st = *known.study;
   if (st.decode_err || st.encode_err) {
     return {.decode_err = st.decode_err, .encode_err = st.encode_err};
@@ -323,13 +324,19 @@ CanonicalRules canonicalRules(const std::string& text) {
   return {.text = st.canonical};
 }
 
-base::error checkRules(const std::string& text) {
-  return study(text, Side::Stored).study->decode_err;
+base::error checkRules(const std::string& text, SharedRulesText owner) {
+  return study(text, Side::Stored, ownerOf(text, std::move(owner))).study->decode_err;
 }
 
-bool diffSuppressRules(const std::string&, const std::string& old_value,
-                       const std::string& new_value, sdk::schema::ResourceData*) {
-  auto [equal, err] = rulesJSONEqual(old_value, new_value);
+bool diffSuppressRules(const std::string& key, const std::string& old_value,
+                       const std::string& new_value, sdk::schema::ResourceData* d) {
+  // The texts are the prior state's and the configuration's own: shared, never copied.
+  SharedRulesText old_owner, new_owner;
+  if (d && key.find('.') == std::string::npos) {
+    old_owner = sdk::values::SharedString(d->GetRawState().GetAttr(key));
+    new_owner = sdk::values::SharedString(d->GetRawConfig().GetAttr(key));
+  }
+  auto [equal, err] = rulesJSONEqual(old_value, new_value, old_owner, new_owner);
   if (err) {
     korvel::Log("VOBO", "diffSuppressRules").Error(err->Text());
     return false;

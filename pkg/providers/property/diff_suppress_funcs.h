@@ -17,9 +17,15 @@ namespace providers::property {
 bool diffSuppressRules(const std::string& key, const std::string& old_value,
                        const std::string& new_value, sdk::schema::ResourceData* d);
 
+// A text's owner where the caller shares it (a value's payload): what is kept of the text then is
+// the owner, not a copy. An owner of another text than the one asked about is not used.
+using SharedRulesText = std::shared_ptr<const std::string>;
+
 // Whether two rule-tree texts (RulesUpdate JSON) describe the same tree: their normalised
 // canonical encodings are the same text. Empty or identical texts are decided without decoding.
-base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value);
+base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::string& new_value,
+                                  SharedRulesText old_owner = nullptr,
+                                  SharedRulesText new_owner = nullptr);
 
 // The canonical encoding of a rule-tree text (RulesUpdate JSON), shared with what this thread
 // keeps of it; none when the text already is it. A text is read once for the questions of a plan
@@ -28,10 +34,10 @@ struct CanonicalRules {
   std::shared_ptr<const std::string> text;
   base::error decode_err, encode_err;
 };
-CanonicalRules canonicalRules(const std::string& text);
+CanonicalRules canonicalRules(const std::string& text, SharedRulesText owner = nullptr);
 
 // The error decoding a rule-tree text gives (nil when it decodes).
-base::error checkRules(const std::string& text);
+base::error checkRules(const std::string& text, SharedRulesText owner = nullptr);
 
 // Forgets the rule-tree texts this thread has studied (a benchmark's iteration then plans as the
 // fresh plugin process of a Terraform command does).

@@ -44,13 +44,13 @@ base::error rulesCustomDiff(const base::Context& /*ctx*/, ResourceDiff* d, const
   const bool create = d->Id().empty() && !new_rules.empty();
   if (!create) {
     if (old_rules.empty() || new_rules.empty()) return nullptr;
-    if (auto err = checkRules(old_rules)) {
+    if (auto err = checkRules(old_rules, old_value.SharedText())) {
       return base::Errorf("cannot parse rules JSON from state: %s", err);
     }
   }
   // Each text is decoded once for the whole plan (the suppressor has read the configured one
   // already), and the canonical text is handed over rather than copied.
-  auto canonical = canonicalRules(new_rules);
+  auto canonical = canonicalRules(new_rules, new_value.SharedText());
   if (canonical.decode_err) {
     return base::Errorf("cannot parse rules JSON from config: %s", canonical.decode_err);
   }
@@ -102,7 +102,8 @@ base::error setPropertyVersionsComputedOnRulesChange(const base::Context& /*ctx*
   bool rule_format_changed = d->HasChange("rule_format");
 
   auto [old_rules, new_rules] = d->GetChange("rules");
-  auto [rules_equal, err] = rulesJSONEqual(old_rules.StringValue(), new_rules.StringValue());
+  auto [rules_equal, err] = rulesJSONEqual(old_rules.StringValue(), new_rules.StringValue(),
+                                           old_rules.SharedText(), new_rules.SharedText());
   if (err) return err;
 
   if (rule_format_changed || !hostnames_equal || !rules_equal) {

@@ -399,7 +399,8 @@ base::error setIncludeVersionsComputedOnRulesChange(const base::Context& /*ctx*/
                                                     const std::any& /*m*/) {
   bool rule_format_changed = d->HasChange("rule_format");
   auto [old_rules, new_rules] = d->GetChange("rules");
-  auto [equal, err] = rulesJSONEqual(old_rules.StringValue(), new_rules.StringValue());
+  auto [equal, err] = rulesJSONEqual(old_rules.StringValue(), new_rules.StringValue(),
+                                     old_rules.SharedText(), new_rules.SharedText());
   if (err) return err;
   if (!rule_format_changed && equal) return nullptr;
   for (const char* key : {"latest_version", "staging_version", "production_version"}) {
