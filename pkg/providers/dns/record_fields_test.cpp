@@ -649,54 +649,57 @@ TEST_P(RecordFields, ConfiguredEmptyStringsAreMade) {
 // `""`, the last the empty text. Upgraded, either plans nothing with the empty string configured
 // as `""` or as the empty text, before and after a refresh, which stores `""`; nothing is written.
 TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
+  const std::string naptr = R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)";
+  const std::string others =
+      naptrFields(100, 50, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com.");
   struct Case {
     const char* what;
     const char* type;
     std::string name;
     std::string held;
-    std::string attrs;  // the other fields, in state and configuration alike
+    std::string stored;  // the type's attributes as that build stored them
+    std::string attrs;   // the other fields, as configured
     std::vector<std::string> empty;
-    EmptyAs stored;
   } cases[] = {
-      {"NAPTR stored as quotes",
+      {"NAPTR of the build before the last",
        "NAPTR",
        "_sip._udp.ex.com",
-       R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)",
-       naptrFields(100, 50, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com."),
-       {"regexp"},
-       EmptyAs::Quotes},
-      {"NAPTR stored as the empty text",
+       naptr,
+       naptrFields(100, 50, R"(,"flagsnaptr":"\"s\"","service":"\"SIP+D2U\"","regexp":"\"\"")",
+                   "_sip._udp.example.com."),
+       others,
+       {"regexp"}},
+      {"NAPTR of the last build",
        "NAPTR",
        "_sip._udp.ex.com",
-       R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)",
-       naptrFields(100, 50, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com."),
-       {"regexp"},
-       EmptyAs::EmptyText},
-      {"HINFO stored as quotes",
+       naptr,
+       withEmpty(others, {"regexp"}, EmptyAs::EmptyText),
+       others,
+       {"regexp"}},
+      {"HINFO of the build before the last",
        "HINFO",
        "h.ex.com",
        R"("" "")",
+       withEmpty("", {"hardware", "software"}, EmptyAs::Quotes),
        "",
-       {"hardware", "software"},
-       EmptyAs::Quotes},
-      {"HINFO stored as the empty text",
+       {"hardware", "software"}},
+      {"HINFO of the last build",
        "HINFO",
        "h.ex.com",
        R"("" "")",
+       withEmpty("", {"hardware", "software"}, EmptyAs::EmptyText),
        "",
-       {"hardware", "software"},
-       EmptyAs::EmptyText},
+       {"hardware", "software"}},
   };
   for (const auto& c : cases) {
     for (EmptyAs configured : {EmptyAs::Quotes, EmptyAs::EmptyText}) {
       SCOPED_TRACE(std::string(c.what) + ", configured as " + nameOf(configured));
       fake().Reset();
       fake().SeedSet(kZone, c.name, c.type, {300, {c.held}});
-      const std::string stored = withEmpty(c.attrs, c.empty, c.stored);
       const std::string raw = R"({"id":")" + importID(c.name, c.type) +
                               R"(","zone":"ex.com","name":")" + c.name + R"(","recordtype":")" +
                               c.type + R"(","ttl":300,"record_sha":")" +
-                              tools::GetSHAString(c.held) + R"(",)" + stored + "}";
+                              tools::GetSHAString(c.held) + R"(",)" + c.stored + "}";
       auto upgraded = record().Upgrade(0, raw);
       ASSERT_TRUE(korvel::testing::Errors(upgraded.diagnostics).empty())
           << korvel::testing::DiagText(upgraded.diagnostics);
