@@ -643,6 +643,20 @@ TEST_P(RecordFields, ConfiguredEmptyStringsAreMade) {
         << korvel::testing::DiagText(refused.diags);
     EXPECT_FALSE(fake().RecordSet(kZone, c.name, c.type).has_value());
   }
+
+  // The empty string is another resource's, unknown at plan.
+  fake().Reset();
+  const std::string attrs =
+      naptrFields(100, 50, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com.");
+  const Value known = record().Config(
+      recordConfig("_sip._udp.ex.com", "NAPTR", withEmpty(attrs, {"regexp"}, EmptyAs::Quotes)));
+  auto out =
+      record().ChangeWithUnknowns(record().Null(), korvel::testing::WithUnknown(known, {"regexp"}),
+                                  known, "regexp made in the same apply");
+  ASSERT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
+  EXPECT_EQ(heldRdata(fake(), "_sip._udp.ex.com", "NAPTR"),
+            std::vector<std::string>{R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)"});
+  record().ExpectNoChange(record().Read(out.state, "read"), known, "after the apply");
 }
 
 // Empty strings in states of the earlier builds: the build before the last stored the platform's
