@@ -2,8 +2,10 @@
 // text they hold, written as one escaped string each, whether made on the platform or configured,
 // and edited (the TTL, another field, the field itself) with the platform's data read as
 // character strings and an empty plan after each apply; states of the earlier build, which stored
-// the platform's spelling, plan nothing; and valid records that the checks refuse keep their TTL
-// editable after an import.
+// the platform's spelling, plan nothing; the empty string `""` is a value, imported, configured
+// or in a state of either earlier build; fields of SVCB, MX and CAA data set apart by any run of
+// blanks and tabs; and valid records that the checks refuse keep their TTL editable after an
+// import.
 #include <gtest/gtest.h>
 
 #include "pkg/providers/dns/suite_test.h"
