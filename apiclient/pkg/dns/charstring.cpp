@@ -115,7 +115,10 @@ std::optional<std::string> QuotedStringBytes(std::string_view text) {
 }
 
 std::string CharacterStringField(std::string_view bytes) {
-  if (QuotedStringBytes(bytes) || !base::utf8::Valid(bytes)) return QuotedCharacterString(bytes);
+  // The empty text is no value to the checks and to Terraform; the empty string is a value.
+  if (bytes.empty() || QuotedStringBytes(bytes) || !base::utf8::Valid(bytes)) {
+    return QuotedCharacterString(bytes);
+  }
   return std::string(bytes);
 }
 

@@ -174,12 +174,16 @@ std::vector<std::string> SplitCharacterString(std::string_view bytes);
 // The bytes of a text that is exactly one quoted character string; none for any other text.
 std::optional<std::string> QuotedStringBytes(std::string_view text);
 // An attribute that holds one character string of record data (HINFO's, NAPTR's) holds the text
-// of its bytes, but where that text would read as other bytes or is no text: bytes that are
-// themselves one quoted string, or no valid UTF-8, are held as that quoted string.
+// of its bytes, but where that text would read as other bytes, as no value or is no text: bytes
+// that are themselves one quoted string, no bytes, or no valid UTF-8, are held as that quoted
+// string (the empty string as `""`).
 std::string CharacterStringField(std::string_view bytes);
 // The bytes such an attribute stands for: a value that is one quoted character string is that
 // string's bytes, any other value its own text. The inverse of CharacterStringField.
 std::string CharacterStringFieldBytes(std::string_view value);
+// The fields of record data, set apart by runs of blanks and tabs as presentation form sets them
+// apart; each a view into `s`.
+std::vector<std::string_view> DataFields(std::string_view s);
 // The twelve fields of LOC data: its first twelve, or those of a shorter form that RFC 1876
 // allows with the defaults that form leaves out (minutes and seconds 0, size 1m, precisions
 // 10000m and 10m); none when the text is no location.

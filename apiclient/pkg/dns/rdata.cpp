@@ -19,18 +19,6 @@ namespace dns {
 
 namespace {
 
-// The fields of record data, set apart by runs of blanks and tabs as in presentation form; each
-// a view into `s`.
-std::vector<std::string_view> splitBlanks(std::string_view s) {
-  std::vector<std::string_view> out;
-  for (size_t i = skipDataBlanks(s, 0); i < s.size(); i = skipDataBlanks(s, i)) {
-    const size_t start = i;
-    while (i < s.size() && !isDataBlank(s[i])) ++i;
-    out.push_back(s.substr(start, i - start));
-  }
-  return out;
-}
-
 // The field at a 1-based position, or "" past the end.
 std::string_view rdataField(const std::vector<std::string_view>& fields, size_t pos) {
   return pos <= fields.size() ? fields[pos - 1] : std::string_view();
@@ -46,7 +34,7 @@ std::optional<int64_t> rdataInteger(std::string_view s) {
   return n;
 }
 
-// The field at a 1-based position of `s` (split by splitBlanks) and everything after it, as
+// The field at a 1-based position of `s` (split by DataFields) and everything after it, as
 // written; "" past the end.
 std::string restFrom(std::string_view s, const std::vector<std::string_view>& fields, size_t pos) {
   if (pos > fields.size()) return "";
@@ -155,7 +143,8 @@ void readPositional(const PositionalType& row, std::string_view text, AttrMap& o
   for (const FieldRule& f : row.fields) {
     if (!f.attr) break;
     pos = skipDataBlanks(text, pos);
-    if (f.kind == FieldKind::String) {
+    // Past the end there is no string, which reads as "" below: not the empty string `""`.
+    if (f.kind == FieldKind::String && pos < text.size()) {
       size_t end = pos;
       auto bytes = ReadCharacterString(text, end);
       if (bytes && (end == text.size() || isDataBlank(text[end]))) {
@@ -189,8 +178,18 @@ bool hemisphere(std::string_view field, char a, char b) {
 
 }  // namespace
 
+std::vector<std::string_view> DataFields(std::string_view s) {
+  std::vector<std::string_view> out;
+  for (size_t i = skipDataBlanks(s, 0); i < s.size(); i = skipDataBlanks(s, i)) {
+    const size_t start = i;
+    while (i < s.size() && !isDataBlank(s[i])) ++i;
+    out.push_back(s.substr(start, i - start));
+  }
+  return out;
+}
+
 std::optional<std::vector<std::string>> LocationFields(std::string_view loc) {
-  auto fields = splitBlanks(loc);
+  auto fields = DataFields(loc);
   if (fields.size() >= 12) return std::vector<std::string>(fields.begin(), fields.begin() + 12);
   std::vector<std::string> out;
   size_t at = 0;
@@ -311,7 +310,7 @@ AttrMap ParseRData(std::string_view recordType, const std::vector<std::string>& 
   if (recordType == "AAAA" || recordType == "LOC") {
     target = ProcessRdata(rdata, recordType);
   } else if (recordType == "AFSDB" || recordType == "SRV") {
-    auto fields = splitBlanks(first);
+    auto fields = DataFields(first);
     const size_t hostAt = recordType == "SRV" ? 4 : 2;
     if (recordType == "SRV") {
       out["priority"] = rdataInteger(rdataField(fields, 1)).value_or(0);
@@ -320,9 +319,9 @@ AttrMap ParseRData(std::string_view recordType, const std::vector<std::string>& 
     } else {
       out["subtype"] = rdataInteger(rdataField(fields, 1)).value_or(0);
     }
-    for (const auto& text : rdata) target.emplace_back(rdataField(splitBlanks(text), hostAt));
+    for (const auto& text : rdata) target.emplace_back(rdataField(DataFields(text), hostAt));
   } else if (recordType == "CERT") {
-    auto fields = splitBlanks(first);
+    auto fields = DataFields(first);
     if (auto n = rdataInteger(rdataField(fields, 1))) {
       out["type_value"] = *n;
     } else {
@@ -332,12 +331,12 @@ AttrMap ParseRData(std::string_view recordType, const std::vector<std::string>& 
     out["algorithm"] = algorithmNumber(rdataField(fields, 3)).value_or(0);
     out["certificate"] = restFrom(first, fields, 4);
   } else if (recordType == "SVCB" || recordType == "HTTPS") {
-    size_t one = first.find(' ');
-    if (one != std::string::npos) {
-      size_t two = first.find(' ', one + 1);
-      out["svc_priority"] = rdataInteger(std::string_view(first).substr(0, one)).value_or(0);
-      out["target_name"] = first.substr(one + 1, two == std::string::npos ? two : two - one - 1);
-      if (two != std::string::npos) out["svc_params"] = first.substr(two + 1);
+    // The parameters are one text of their own, blanks inside kept.
+    auto fields = DataFields(first);
+    if (fields.size() >= 2) {
+      out["svc_priority"] = rdataInteger(fields[0]).value_or(0);
+      out["target_name"] = std::string(fields[1]);
+      if (fields.size() > 2) out["svc_params"] = restFrom(first, fields, 3);
     }
   } else {
     const PositionalType* row = nullptr;

@@ -224,10 +224,25 @@ TEST(ParseRData, FieldsKeptWhole) {
        {R"(100 10 "U" "E2U+sip" "!^(.*) x$!sip:\\1@example.com!" .)"},
        R"(flagsnaptr="U" order=100 preference=10 regexp="!^(.*) x$!sip:\\1@example.com!" )"
        R"(replacement="." service="E2U+sip" target=[])"},
+      // The empty string is a value, held as `""`; a field missing is none.
       {"NAPTR",
        {"10 20 \"\" \"\"\t\"!a b!\\059!\"   x.ex."},
-       R"(flagsnaptr="" order=10 preference=20 regexp="!a b!;!" replacement="x.ex." service="" )"
-       R"(target=[])"},
+       R"(flagsnaptr="\"\"" order=10 preference=20 regexp="!a b!;!" replacement="x.ex." )"
+       R"(service="\"\"" target=[])"},
+      {"NAPTR",
+       {R"(100 50 "s" "SIP+D2U" "" _sip._udp.ex.)"},
+       R"(flagsnaptr="s" order=100 preference=50 regexp="\"\"" replacement="_sip._udp.ex." )"
+       R"(service="SIP+D2U" target=[])"},
+      {"HINFO", {R"("" "")"}, R"(hardware="\"\"" software="\"\"" target=[])"},
+      {"HINFO", {R"("" )"}, R"(hardware="\"\"" software="" target=[])"},
+      // The priority and the target apart by runs of blanks and tabs; the parameters as written.
+      {"SVCB",
+       {"1  svc.ex.  alpn=h2"},
+       R"(svc_params="alpn=h2" svc_priority=1 target=[] target_name="svc.ex.")"},
+      {"HTTPS",
+       {"1\t.\talpn=h2  port=8443"},
+       R"(svc_params="alpn=h2  port=8443" svc_priority=1 target=[] target_name=".")"},
+      {"HTTPS", {"0 \talias.ex.  "}, R"(svc_priority=0 target=[] target_name="alias.ex.")"},
       {"LOC",
        {"42 21 54 N 71 6 18 W -24m 30m"},
        R"(target=["42 21 54 N 71 6 18 W -24.00m 30.00m 10000.00m 10.00m"])"},
@@ -275,7 +290,7 @@ TEST(RecordData, CharacterStringFields) {
       {"C:\\Program Files", "C:\\Program Files"},
       {R"("abc)", R"("abc)"},
       {R"(say "x y")", R"(say "x y")"},
-      {"", ""},
+      {"", R"("")"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},
       {R"("x")", R"("\"x\"")"},
       {R"("")", R"("\"\"")"},

@@ -27,20 +27,6 @@ bool isListBuilt(std::string_view t) {
   return false;
 }
 
-std::vector<std::string> splitOnBlanks(std::string_view s) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t blank = s.find(' ', start);
-    if (blank == std::string_view::npos) {
-      out.emplace_back(s.substr(start));
-      return out;
-    }
-    out.emplace_back(s.substr(start, blank - start));
-    start = blank + 1;
-  }
-}
-
 std::string withFinalDot(std::string s) {
   if (s.empty() || s.back() != '.') s += '.';
   return s;
@@ -150,14 +136,12 @@ base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
       log.Debugf("Bind TXT Data %s", v);
       log.Debugf("Bind TXT Data OUT: [%s]", v);
     } else if (recordType == "CAA") {
-      auto fields = splitOnBlanks(v);
+      // The value is quoted in place; the rest stays as written.
+      auto fields = api::DataFields(v);
       if (fields.size() < 3) return {{}, base::New("CAA record is of invalid format")};
-      fields[2] = inQuotes(trimAll(fields[2], "\""));
-      v.clear();
-      for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) v += ' ';
-        v += fields[i];
-      }
+      const size_t at = static_cast<size_t>(fields[2].data() - v.data());
+      const size_t size = fields[2].size();
+      v.replace(at, size, inQuotes(trimAll(fields[2], "\"")));
     }
     out.push_back(std::move(v));
   }
@@ -178,11 +162,10 @@ bool bareString(std::string_view bytes) {
 }
 
 // An HINFO value as one character string of the bytes it stands for: quoted where the user
-// quoted it or where the bytes need it, else bare.
+// quoted it (the value is other than its bytes) or where the bytes need it, else bare.
 std::string hinfoValue(const std::string& v) {
-  auto quoted = api::QuotedStringBytes(v);
-  const std::string bytes = quoted ? std::move(*quoted) : v;
-  if (quoted || !bareString(bytes)) return api::QuotedCharacterString(bytes);
+  std::string bytes = api::CharacterStringFieldBytes(v);
+  if (bytes != v || !bareString(bytes)) return api::QuotedCharacterString(bytes);
   return bytes;
 }
 
@@ -224,14 +207,17 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
   std::vector<std::string> hosts;
   std::map<std::string, int64_t> priorities;
   for (const auto& text : existing) {
-    auto fields = splitOnBlanks(text);
+    auto fields = api::DataFields(text);
     if (fields.size() < 2) {
       return {{}, base::New("RData shcould consist of at least 2 parts separated with ' '")};
     }
-    std::string host = withFinalDot(fields[1]);
+    std::string host = withFinalDot(std::string(fields[1]));
     hosts.push_back(host);
     auto n = atoi64(fields[0]);
-    if (!n) log.Warnf("First part of RData string should be represented as integer: %s", fields[0]);
+    if (!n) {
+      log.Warnf("First part of RData string should be represented as integer: %s",
+                std::string(fields[0]));
+    }
     priorities[host] = n.value_or(0);
   }
   log.Debugf("Created rdataTarget %v", hosts);
@@ -252,8 +238,8 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
     for (const Any& o : *oldValue.AsList()) {
       if (!o.AsString()) return {{}, base::New("oldTarg is of invalid type; should be 'string'")};
       log.Debugf("MX BIND target %v deleted", *o.AsString());
-      auto fields = splitOnBlanks(*o.AsString());
-      std::string host = fields.size() > 1 ? fields[1] : *o.AsString();
+      auto fields = api::DataFields(*o.AsString());
+      std::string host = fields.size() > 1 ? std::string(fields[1]) : *o.AsString();
       priorities.erase(host);
       log.Debugf("Removing %v from rdataTarget %v", host, hosts);
       auto it = std::find(hosts.begin(), hosts.end(), host);
@@ -279,15 +265,15 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
     if (!t.AsString()) return {{}, base::New(kRecordNotText)};
     std::string target = withFinalDot(*t.AsString());
     log.Debugf("MX BIND Processing Target %s", target);
-    auto fields = splitOnBlanks(target);
+    // Never empty: the target ends in its dot.
+    auto fields = api::DataFields(target);
     if (fields.size() > 2) return {{}, base::New("Invalid MX Record format")};
-    std::string host = target;
+    std::string host(fields.back());
     int64_t own = priority;
     std::string entry;
     if (fields.size() == 2) {
       auto n = atoi64(fields[0]);
       if (!n) return {{}, base::New("Invalid MX Record format")};
-      host = fields[1];
       own = *n;
       entry = target;
     } else {

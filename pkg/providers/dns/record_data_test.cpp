@@ -101,6 +101,12 @@ TEST(RecordData, EveryTypeParsedAndWrittenBack) {
       {"HINFO", {R"("C:\\Program Files" "say \"x y\"")"}, {}},
       {"HINFO", {R"("\"abc" Linux)"}, {}},
       {"NAPTR", {R"(100 10 "U" "E2U+sip" "!^(.*) x$!sip:\\1@example.com!" .)"}, {}},
+      // Empty strings, and fields apart by runs of blanks and tabs.
+      {"HINFO", {R"("" "")"}, {}},
+      {"NAPTR", {R"(100 50 "s" "SIP+D2U" "" _sip._udp.ex.com.)"}, {}},
+      {"NAPTR", {R"(100 10 "" "" "!^.*$!sip:x@ex.com!" .)"}, {}},
+      {"SVCB", {"1  svc.ex.com.  alpn=h2"}, {"1 svc.ex.com. alpn=h2"}},
+      {"HTTPS", {"1\t.\talpn=h2 port=8443"}, {"1 . alpn=h2 port=8443"}},
       {"DNSKEY", {"257 3 RSASHA256 AwEAAa k2"}, {"257 3 8 AwEAAa k2"}},
       {"DS", {"60485 ECDSAP256SHA256 2 2BB183AF"}, {"60485 13 2 2BB183AF"}},
       {"RRSIG",

@@ -2,8 +2,10 @@
 // text they hold, written as one escaped string each, whether made on the platform or configured,
 // and edited (the TTL, another field, the field itself) with the platform's data read as
 // character strings and an empty plan after each apply; states of the earlier build, which stored
-// the platform's spelling, plan nothing; and valid records that the checks refuse keep their TTL
-// editable after an import.
+// the platform's spelling, plan nothing; the empty string `""` is a value, imported, configured
+// or in a state of either earlier build; fields of SVCB, MX and CAA data set apart by any run of
+// blanks and tabs; and valid records that the checks refuse keep their TTL editable after an
+// import.
 #include <gtest/gtest.h>
 
 #include "pkg/providers/dns/suite_test.h"
@@ -456,6 +458,335 @@ TEST_P(RecordFields, Nsec3WithoutTypes) {
   EXPECT_EQ(Str(state, "record_sha"), tools::GetSHAString(data));
   state = record().Read(state, "refresh");
   EXPECT_EQ(Str(state, "record_sha"), tools::GetSHAString(data));
+}
+
+// The record data the platform holds at the name; none when it holds no record set there.
+std::vector<std::string> heldRdata(const FakeDNS& fake, const std::string& name,
+                                   const std::string& type) {
+  auto held = fake.RecordSet(kZone, name, type);
+  return held ? held->rdata : std::vector<std::string>{};
+}
+
+// The ways a configuration writes a field that holds the empty string: left out, as the empty
+// text (which Terraform cannot tell from no value), or as `""`.
+enum class EmptyAs { LeftOut, EmptyText, Quotes };
+
+const char* nameOf(EmptyAs as) {
+  return as == EmptyAs::LeftOut ? "left out" : as == EmptyAs::EmptyText ? "the empty text" : "\"\"";
+}
+
+// The attributes (JSON members, "" for none), then each of `empty` written as `as` says.
+std::string withEmpty(std::string attrs, const std::vector<std::string>& empty, EmptyAs as) {
+  for (const auto& field : empty) {
+    if (as == EmptyAs::LeftOut) continue;
+    if (!attrs.empty()) attrs += ',';
+    attrs += R"(")" + field + (as == EmptyAs::Quotes ? R"(":"\"\"")" : R"(":"")");
+  }
+  return attrs;
+}
+
+std::string naptrFields(int order, int preference, const std::string& more,
+                        const std::string& replacement) {
+  return R"("order":)" + std::to_string(order) + R"(,"preference":)" + std::to_string(preference) +
+         more + R"(,"replacement":)" + nlohmann::json(replacement).dump();
+}
+
+// Empty character strings made on the platform are values: imported under each way of writing
+// them, then given a TTL edit and an edit of another field, they stay empty strings on the
+// platform, the checks find them set, and the next plan is empty.
+TEST_P(RecordFields, EmptyStringsImportedThenEdited) {
+  const std::string sip = "!^.*$!sip:x@example.com!";
+  struct Case {
+    const char* what;
+    const char* type;
+    std::string name;
+    std::string platform;
+    std::string attrs;               // the other fields, as the platform holds them
+    std::vector<std::string> empty;  // the fields that hold the empty string
+    std::string edited;              // another field edited
+    std::vector<std::string> emptyAfter;
+    std::vector<std::string> afterEdit;  // the platform's strings
+  } cases[] = {
+      {"NAPTR with a replacement, order edited",
+       "NAPTR",
+       "_sip._udp.ex.com",
+       R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)",
+       naptrFields(100, 50, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com."),
+       {"regexp"},
+       naptrFields(90, 50, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com."),
+       {"regexp"},
+       {"90", "50", "s", "SIP+D2U", "", "_sip._udp.example.com."}},
+      {"NAPTR without flags and service, preference edited",
+       "NAPTR",
+       "sip.ex.com",
+       R"(100 10 "" "" ")" + sip + R"(" .)",
+       naptrFields(100, 10, R"(,"regexp":")" + sip + R"(")", "."),
+       {"flagsnaptr", "service"},
+       naptrFields(100, 20, R"(,"regexp":")" + sip + R"(")", "."),
+       {"flagsnaptr", "service"},
+       {"100", "20", "", "", sip, "."}},
+      {"NAPTR without service, preference edited",
+       "NAPTR",
+       "sip.ex.com",
+       R"(100 10 "U" "" ")" + sip + R"(" .)",
+       naptrFields(100, 10, R"(,"flagsnaptr":"U","regexp":")" + sip + R"(")", "."),
+       {"service"},
+       naptrFields(100, 20, R"(,"flagsnaptr":"U","regexp":")" + sip + R"(")", "."),
+       {"service"},
+       {"100", "20", "U", "", sip, "."}},
+      {"HINFO of two empty strings, software set",
+       "HINFO",
+       "h.ex.com",
+       R"("" "")",
+       "",
+       {"hardware", "software"},
+       R"("software":"Linux")",
+       {"hardware"},
+       {"", "Linux"}},
+  };
+  for (const auto& c : cases) {
+    for (EmptyAs as : {EmptyAs::LeftOut, EmptyAs::EmptyText, EmptyAs::Quotes}) {
+      SCOPED_TRACE(std::string(c.what) + ", the empty string " + nameOf(as));
+      fake().Reset();
+      fake().SeedSet(kZone, c.name, c.type, {300, {c.platform}});
+      auto config = [&](const std::string& attrs, const std::vector<std::string>& empty, int ttl) {
+        return recordConfig(c.name, c.type, withEmpty(attrs, empty, as), ttl);
+      };
+      // Run's import reads what it imported, then reads and plans again: nothing.
+      Value state = record().Run({{.name = "import",
+                                   .config = config(c.attrs, c.empty, 300),
+                                   .import_id = importID(c.name, c.type)}});
+      for (const auto& field : c.empty) EXPECT_EQ(Str(state, field), R"("")") << field;
+
+      state = record().Run({{.name = "ttl edit", .config = config(c.attrs, c.empty, 600)}}, state);
+      auto held = fake().RecordSet(kZone, c.name, c.type);
+      ASSERT_TRUE(held.has_value());
+      EXPECT_EQ(held->ttl, 600);
+      EXPECT_EQ(held->rdata, std::vector<std::string>{c.platform});
+
+      record().Run(
+          {{.name = "edit of another field", .config = config(c.edited, c.emptyAfter, 600)}},
+          state);
+      EXPECT_EQ(heldStrings(fake().RecordSet(kZone, c.name, c.type)), c.afterEdit);
+    }
+  }
+}
+
+// A configured `""` is the empty string, set: the record is made with it (planned as written and
+// sent as `""`), it plans nothing afterwards, and an edit of another field keeps it. The empty
+// text, which Terraform takes for no value, is refused as a field left out is.
+TEST_P(RecordFields, ConfiguredEmptyStringsAreMade) {
+  const std::string sip = "!^.*$!sip:x@example.com!";
+  struct Case {
+    const char* what;
+    const char* type;
+    std::string name;
+    std::string attrs;  // without the fields that hold the empty string
+    std::vector<std::string> empty;
+    std::string sent;
+    std::string edited;
+    std::string afterEdit;
+    std::string refusal;  // the empty fields written as the empty text
+  } cases[] = {
+      {"NAPTR with an empty regexp",
+       "NAPTR",
+       "_sip._udp.ex.com",
+       naptrFields(100, 50, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com."),
+       {"regexp"},
+       R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)",
+       naptrFields(100, 60, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com."),
+       R"(100 60 "s" "SIP+D2U" "" _sip._udp.example.com.)",
+       "configuration argument regexp must be set for NAPTR"},
+      {"NAPTR with empty flags and service",
+       "NAPTR",
+       "sip.ex.com",
+       naptrFields(100, 10, R"(,"regexp":")" + sip + R"(")", "."),
+       {"flagsnaptr", "service"},
+       R"(100 10 "" "" ")" + sip + R"(" .)",
+       naptrFields(90, 10, R"(,"regexp":")" + sip + R"(")", "."),
+       R"(90 10 "" "" ")" + sip + R"(" .)",
+       "configuration argument flagsnaptr must be set for NAPTR"},
+      {"HINFO with an empty hardware",
+       "HINFO",
+       "h.ex.com",
+       R"("software":"Linux")",
+       {"hardware"},
+       R"("" Linux)",
+       R"("software":"BSD")",
+       R"("" BSD)",
+       "configuration argument hardware must be set for HINFO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake().Reset();
+    const std::string config =
+        recordConfig(c.name, c.type, withEmpty(c.attrs, c.empty, EmptyAs::Quotes));
+    auto plan = record().Plan(record().Null(), record().Config(config), "plan of the create");
+    ASSERT_TRUE(plan.errors().empty()) << korvel::testing::JoinLines(plan.errors());
+    for (const auto& field : c.empty) EXPECT_EQ(Str(plan.value, field), R"("")") << field;
+    // Run plans and reads again after each apply: the next plan is empty.
+    Value state = record().Run({{.name = "create", .config = config}});
+    EXPECT_EQ(heldRdata(fake(), c.name, c.type), std::vector<std::string>{c.sent});
+    record().Run(
+        {{.name = "edit of another field",
+          .config = recordConfig(c.name, c.type, withEmpty(c.edited, c.empty, EmptyAs::Quotes))}},
+        state);
+    EXPECT_EQ(heldRdata(fake(), c.name, c.type), std::vector<std::string>{c.afterEdit});
+
+    fake().Reset();
+    auto refused =
+        record().Change(record().Null(),
+                        record().Config(recordConfig(
+                            c.name, c.type, withEmpty(c.attrs, c.empty, EmptyAs::EmptyText))),
+                        "create with the empty text");
+    EXPECT_EQ(korvel::testing::Errors(refused.diags),
+              std::vector<std::string>{"DNS record validation failure for recordset " + c.name});
+    EXPECT_NE(korvel::testing::DiagText(refused.diags).find(c.refusal), std::string::npos)
+        << korvel::testing::DiagText(refused.diags);
+    EXPECT_FALSE(fake().RecordSet(kZone, c.name, c.type).has_value());
+  }
+
+  // The empty string is another resource's, unknown at plan.
+  fake().Reset();
+  const std::string attrs =
+      naptrFields(100, 50, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com.");
+  const Value known = record().Config(
+      recordConfig("_sip._udp.ex.com", "NAPTR", withEmpty(attrs, {"regexp"}, EmptyAs::Quotes)));
+  auto out =
+      record().ChangeWithUnknowns(record().Null(), korvel::testing::WithUnknown(known, {"regexp"}),
+                                  known, "regexp made in the same apply");
+  ASSERT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
+  EXPECT_EQ(heldRdata(fake(), "_sip._udp.ex.com", "NAPTR"),
+            std::vector<std::string>{R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)"});
+  record().ExpectNoChange(record().Read(out.state, "read"), known, "after the apply");
+}
+
+// Empty strings in states of the earlier builds: the build before the last stored the platform's
+// `""`, the last the empty text. Upgraded, either plans nothing with the empty string configured
+// as `""` or as the empty text, before and after a refresh, which stores `""`; nothing is written.
+TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
+  const std::string naptr = R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)";
+  const std::string others =
+      naptrFields(100, 50, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com.");
+  struct Case {
+    const char* what;
+    const char* type;
+    std::string name;
+    std::string held;
+    std::string stored;  // the type's attributes as that build stored them
+    std::string attrs;   // the other fields, as configured
+    std::vector<std::string> empty;
+  } cases[] = {
+      {"NAPTR of the build before the last",
+       "NAPTR",
+       "_sip._udp.ex.com",
+       naptr,
+       naptrFields(100, 50, R"(,"flagsnaptr":"\"s\"","service":"\"SIP+D2U\"","regexp":"\"\"")",
+                   "_sip._udp.example.com."),
+       others,
+       {"regexp"}},
+      {"NAPTR of the last build",
+       "NAPTR",
+       "_sip._udp.ex.com",
+       naptr,
+       withEmpty(others, {"regexp"}, EmptyAs::EmptyText),
+       others,
+       {"regexp"}},
+      {"HINFO of the build before the last",
+       "HINFO",
+       "h.ex.com",
+       R"("" "")",
+       withEmpty("", {"hardware", "software"}, EmptyAs::Quotes),
+       "",
+       {"hardware", "software"}},
+      {"HINFO of the last build",
+       "HINFO",
+       "h.ex.com",
+       R"("" "")",
+       withEmpty("", {"hardware", "software"}, EmptyAs::EmptyText),
+       "",
+       {"hardware", "software"}},
+  };
+  for (const auto& c : cases) {
+    for (EmptyAs configured : {EmptyAs::Quotes, EmptyAs::EmptyText}) {
+      SCOPED_TRACE(std::string(c.what) + ", configured as " + nameOf(configured));
+      fake().Reset();
+      fake().SeedSet(kZone, c.name, c.type, {300, {c.held}});
+      const std::string raw = R"({"id":")" + importID(c.name, c.type) +
+                              R"(","zone":"ex.com","name":")" + c.name + R"(","recordtype":")" +
+                              c.type + R"(","ttl":300,"record_sha":")" +
+                              tools::GetSHAString(c.held) + R"(",)" + c.stored + "}";
+      auto upgraded = record().Upgrade(0, raw);
+      ASSERT_TRUE(korvel::testing::Errors(upgraded.diagnostics).empty())
+          << korvel::testing::DiagText(upgraded.diagnostics);
+      const Value earlier = record().Decode(upgraded.upgraded_state);
+      const Value config =
+          record().Config(recordConfig(c.name, c.type, withEmpty(c.attrs, c.empty, configured)));
+      record().ExpectNoChange(earlier, config, "plan without a refresh");
+      auto read = record().Refresh(earlier);
+      ASSERT_TRUE(korvel::testing::Errors(read.diags).empty())
+          << korvel::testing::DiagText(read.diags);
+      for (const auto& field : c.empty) EXPECT_EQ(Str(read.state, field), R"("")") << field;
+      record().ExpectNoChange(read.state, config, "plan after the refresh");
+      EXPECT_TRUE(api()
+                      .RequestsTo("PUT", std::string(kRoot) + "/zones/ex.com/names/" + c.name +
+                                             "/types/" + c.type)
+                      .empty());
+    }
+  }
+}
+
+// SVCB and HTTPS data whose fields are apart by runs of blanks or tabs, imported: the priority
+// and the target are read whole and the parameters as their own text, so a priority edit writes
+// the record with its target and parameters.
+TEST_P(RecordFields, ServiceFieldsApartByAnyBlanks) {
+  struct Case {
+    const char* type;
+    std::string platform;
+    std::string target, params;
+    std::string afterEdit;
+  } cases[] = {
+      {"SVCB", "1  svc.example.com.  alpn=h2", "svc.example.com.", "alpn=h2",
+       "2 svc.example.com. alpn=h2"},
+      {"HTTPS", "1\t.\talpn=h2", ".", "alpn=h2", "2 . alpn=h2"},
+      {"HTTPS", "1 \tsvc.example.com.\t alpn=h2  port=8443", "svc.example.com.",
+       "alpn=h2  port=8443", "2 svc.example.com. alpn=h2  port=8443"},
+  };
+  const std::string name = "_svc.ex.com";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    fake().Reset();
+    fake().SeedSet(kZone, name, c.type, {300, {c.platform}});
+    auto config = [&](int priority) {
+      return recordConfig(name, c.type,
+                          R"("svc_priority":)" + std::to_string(priority) + R"(,"target_name":)" +
+                              nlohmann::json(c.target).dump() + R"(,"svc_params":)" +
+                              nlohmann::json(c.params).dump());
+    };
+    Value state = record().Run(
+        {{.name = "import", .config = config(1), .import_id = importID(name, c.type)}});
+    EXPECT_EQ(Str(state, "target_name"), c.target);
+    EXPECT_EQ(Str(state, "svc_params"), c.params);
+    record().Run({{.name = "priority edit", .config = config(2)}}, state);
+    EXPECT_EQ(heldRdata(fake(), name, c.type), std::vector<std::string>{c.afterEdit});
+  }
+}
+
+// MX and CAA fields apart by runs of blanks and tabs, as every other type's: the platform's MX
+// records keep their hosts through a merge, and a CAA value is quoted where it stands.
+TEST_P(RecordFields, MxAndCaaFieldsApartByAnyBlanks) {
+  fake().SeedSet(kZone, "mx.ex.com", "MX", {300, {"10\tmx1.ex.com.", "20  mx3.ex.com."}});
+  record().Run(
+      {{.name = "MX merged",
+        .config = recordConfig("mx.ex.com", "MX", R"("target":["mx2.ex.com"],"priority":30)")}});
+  EXPECT_EQ(heldRdata(fake(), "mx.ex.com", "MX"),
+            (std::vector<std::string>{"30 mx2.ex.com.", "10 mx1.ex.com.", "20 mx3.ex.com."}));
+
+  record().Run(
+      {{.name = "CAA created",
+        .config = recordConfig("ex.com", "CAA", R"("target":["0\tissue  ca1.example"])")}});
+  EXPECT_EQ(heldRdata(fake(), "ex.com", "CAA"),
+            std::vector<std::string>{"0\tissue  \"ca1.example\""});
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, RecordFields, korvel::testing::BothServings(),

@@ -60,9 +60,12 @@ bool dnsRecordFieldDotSuffixSuppress(const std::string&, const std::string& o, c
 
 // A character-string field (HINFO's, NAPTR's) as the bytes it stands for: the platform's quotes
 // and escapes, or a pair the user wrote, are a spelling of them; other quotes and backslashes
-// are the text's own.
+// are the text's own. A record not made yet has no value to keep: a configured `""` (the empty
+// string) is planned as written, for the checks to find set, where keeping the absent prior
+// value would leave it unset.
 bool dnsRecordFieldTrimQuoteSuppress(const std::string&, const std::string& o, const std::string& n,
-                                     ResourceData*) {
+                                     ResourceData* d) {
+  if (d->Id().empty()) return false;
   return api::CharacterStringFieldBytes(o) == api::CharacterStringFieldBytes(n);
 }
 

@@ -68,20 +68,13 @@ base::error checkCaaRecord(ResourceData* d) {
   for (const auto& t : targets) {
     const std::string* s = t.AsString();
     if (!s) return base::New("CAA is of invalid type; should be 'string'");
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-      size_t blank = s->find(' ', start);
-      parts.push_back(s->substr(start, blank == std::string::npos ? blank : blank - start));
-      if (blank == std::string::npos) break;
-      start = blank + 1;
-    }
+    const auto parts = api::DataFields(*s);
     if (parts.size() != 3) {
       return base::Errorf("configuration argument CAA target %s is invalid", *s);
     }
     bool digits = !parts[0].empty() && parts[0].size() <= 3 &&
                   parts[0].find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stoi(parts[0]) > 255) {
+    if (!digits || std::stoi(std::string(parts[0])) > 255) {
       return base::Errorf(
           "configuration argument CAA target %s is invalid. flag value must be >= 0 and <= 255",
           *s);
