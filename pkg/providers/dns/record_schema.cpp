@@ -65,7 +65,7 @@ bool dnsRecordFieldDotSuffixSuppress(const std::string&, const std::string& o, c
 // value would leave it unset.
 bool dnsRecordFieldTrimQuoteSuppress(const std::string&, const std::string& o, const std::string& n,
                                      ResourceData* d) {
-  if (d->Id().empty()) return false;
+  if (d && d->Id().empty()) return false;
   return api::CharacterStringFieldBytes(o) == api::CharacterStringFieldBytes(n);
 }
 
