@@ -720,10 +720,10 @@ std::string treeWithOptions(const std::string& options) {
          R"(}],"name":"default","options":{}}})";
 }
 
-// Negative zero is zero: sent as 0, and once the platform holds 0 the configuration that
-// writes -0 plans nothing, nor versions anew.
+// Negative zero is zero, and so is what reads as zero below a double's range: sent as 0, and
+// once the platform holds 0 the configuration that writes it so plans nothing, nor versions anew.
 TEST_P(PropertyResource, NegativeZeroOptionsAreZero) {
-  for (const std::string zero : {"-0", "-0.0", "-0e3"}) {
+  for (const std::string zero : {"-0", "-0.0", "-0e3", "-1e-400", "-2e-324", "1e-400"}) {
     fake_->Reset();
     Value cfg = config(configJSON(treeWithOptions(R"({"offset":)" + zero + "}"), kWww));
     Value state = res_->PlanAndApply(Value::Null(type_), cfg, zero);
