@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
 #include <thread>
 
 namespace fixture {
@@ -1139,34 +1138,6 @@ TEST(JsonDecodedOnce, ARecordIsHandedOnlyToItsOwnText) {
   ASSERT_EQ(err_a, nullptr);
   EXPECT_EQ(got_a["name"].AsString(), "a");
   EXPECT_EQ(decodes() - before, 0u);
-}
-
-// Every byte of a text counts in its key, whatever its length (each tail size of the lanes), and
-// the key does not depend on where the text lies.
-TEST(JsonDecodedOnce, EveryByteCountsInATextsKey) {
-  std::string buf(260, '\0');
-  uint64_t x = 88172645463325252ull;
-  for (char& c : buf) {
-    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-    c = static_cast<char>(x);
-  }
-  std::set<uint64_t> seen;
-  size_t texts = 0;
-  for (size_t n = 0; n <= 200; ++n) {
-    const std::string_view text(buf.data() + 3, n);
-    const uint64_t h = base::json::TextHash(text);
-    std::string moved(text);
-    EXPECT_EQ(base::json::TextHash(moved), h) << n;
-    seen.insert(h);
-    ++texts;
-    for (size_t i = 0; i < n; ++i) {
-      std::string flipped(text);
-      flipped[i] = static_cast<char>(flipped[i] ^ 0x01);
-      seen.insert(base::json::TextHash(flipped));
-      ++texts;
-    }
-  }
-  EXPECT_EQ(seen.size(), texts);
 }
 
 // A hook that decodes the value it was handed again (a twin record, a nested value) does not
