@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json/json.h"
+#include "base/json/passes.h"
 #include "pkg/korvel/errors.h"
 
 namespace providers::property {
@@ -401,6 +402,67 @@ TEST(RulesJSONEqual, TextsOfOneSizeToldApartByContent) {
     auto [equal, err] = rulesJSONEqual(texts[c.stored], texts[c.configured]);
     EXPECT_EQ(err, nullptr);
     EXPECT_EQ(equal, c.equal) << texts[c.stored] << " against " << texts[c.configured];
+  }
+}
+
+// A plan reads each text once, whatever order its variables are listed in: a tree in the plain
+// form is never decoded into records, one that is not (a key in another letter case) once, and
+// every later question about a text is answered from what its first one found.
+TEST(RulesJSONEqual, EachTextReadOncePerPlan) {
+  auto with = [](std::string t, std::string_view from, std::string_view to) {
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  const std::string var_a =
+      R"({"name":"A","value":"1","description":"d","hidden":false,"sensitive":false})";
+  const std::string var_b =
+      R"({"name":"B","value":"2","description":"d","hidden":false,"sensitive":false})";
+  // Variables listed against name order, as users list them, and the tree indented.
+  const std::string against = with(baseTree, var_a + "," + var_b, var_b + "," + var_a);
+  auto indented = [](const std::string& text) { return base::json::Indent(text, "", "  ").value; };
+  auto canonical = [](const std::string& text) {
+    auto made = canonicalRules(text);
+    return made.text ? *made.text : text;
+  };
+  struct Case {
+    const char* name;
+    std::string stored, configured;
+    bool equal;
+    uint64_t decodes, encodes;  // of records
+  };
+  const std::string stored_against = canonical(indented(against));
+  const std::string stored_plain = canonical(baseTree);
+  const Case cases[] = {
+      {"no change, variables against name order", stored_against, indented(against), true, 0, 0},
+      {"no change, variables in order", stored_plain, indented(baseTree), true, 0, 0},
+      {"the variables listed the other way", stored_plain, indented(against), true, 0, 0},
+      {"an option changed, variables against name order", stored_against,
+       indented(with(against, R"("port":80)", R"("port":81)")), false, 0, 0},
+      // Its canonical and normalised texts, each encoded once.
+      {"an option changed, a key in another letter case", stored_against,
+       with(with(against, R"("port":80)", R"("port":81)"), R"("name":"a")", R"("Name":"a")"), false,
+       1, 2},
+      {"create", "", indented(against), false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    forgetRuleTreeStudies();
+    const auto before = base::json::PassesOnThisThread();
+    // The plan's questions, in its order: the suppressor, the custom diff's, the version hook's.
+    auto [equal, err] = rulesJSONEqual(c.stored, c.configured);
+    EXPECT_EQ(err, nullptr) << c.name;
+    EXPECT_EQ(equal, c.equal) << c.name;
+    if (!c.stored.empty()) {
+      EXPECT_EQ(checkRules(c.stored), nullptr) << c.name;
+    }
+    const std::string& planned = equal ? c.stored : c.configured;
+    auto made = canonicalRules(planned);
+    const std::string& value = made.text ? *made.text : planned;
+    auto [again, aerr] = rulesJSONEqual(c.stored, value);
+    EXPECT_EQ(aerr, nullptr) << c.name;
+    EXPECT_EQ(again, equal) << c.name;
+    const auto after = base::json::PassesOnThisThread();
+    EXPECT_EQ(after.decodes - before.decodes, c.decodes) << c.name;
+    EXPECT_EQ(after.encodes - before.encodes, c.encodes) << c.name;
   }
 }
 
