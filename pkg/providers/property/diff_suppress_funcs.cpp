@@ -122,19 +122,20 @@ bool orderAllVariables(vobo::Rules& rule) {
 // writer where it can, else through the records, decoded once) and kept, shared with the plan it
 // is handed to. A later question finds a study only by content: the text it asks about is, byte
 // for byte, one the study keeps (its canonical text, which is its own canonical text and
-// normalises as the text it came from does, or a copy of the text while a later question is
-// expected to ask about it). Nothing else (an address, a hash) finds one, so no text is ever
-// answered as another. The normalised text (every rule's variables in order) is the canonical
-// one unless the study found variables out of order; then it is made when a comparison needs it,
-// and not kept.
+// normalises as the text it came from does, or the text itself, shared or copied, while a later
+// question is expected to ask about it). Nothing else (an address, a hash) finds one, so no text
+// is ever answered as another. The normalised text (every rule's variables in order) is the
+// canonical one unless the study found variables out of order; then it is made when a comparison
+// needs it, and not kept.
 using Text = std::shared_ptr<const std::string>;
 
 struct Study {
   uint64_t id = 0;                     // 0: an empty slot
   base::error decode_err, encode_err;  // the text does not decode (then nothing below holds)
   Text canonical;
-  // A copy of the text when it is not its canonical text, kept from a comparison that found it
-  // different until the custom diff asks for its canonical text.
+  // The text when it is not its canonical text, while a later question is to ask about it (a
+  // configured tree found different, until the custom diff asks for its canonical text; a
+  // stored one its owner shares): its owner, else a copy.
   Text text;
   // The canonical text's lists of variables out of name order (by the one-pass writer), or the
   // normalised text (through the records) when it differs from the canonical one.
@@ -242,6 +243,9 @@ Found study(const std::string& text, Side side, const Text& owner, const Study* 
     studyThroughRecords(text, result);
     own = result.canonical && *result.canonical == text;
   }
+  // A stored text that is not its canonical text is asked about again (the custom diff's check):
+  // kept where its owner shares it.
+  if (side == Side::Stored && !own && owner && result.canonical) result.text = owner;
   if (&studies[nextStudy % kStudies] == keep) ++nextStudy;
   Study& st = studies[nextStudy++ % kStudies];
   st = std::move(result);
