@@ -226,7 +226,12 @@ void studyThroughRecords(const std::string& text, Study& st) {
 
 // The text's study, found or made now (in a slot other than keep's).
 Found study(const std::string& text, Side side, const Text& owner, const Study* keep = nullptr) {
-  if (Found known = findStudy(text); known.study) return known;
+  if (Found known = findStudy(text); known.study) {
+    // The caller's payload of the same bytes is kept in place of ours: the plan holds it anyway
+    // (the framework's copy of the planned canonical text), so ours is let go.
+    if (owner) (known.canonical ? known.study->canonical : known.study->text) = owner;
+    return known;
+  }
   Study result;
   result.id = ++lastId;
   bool own = false;
