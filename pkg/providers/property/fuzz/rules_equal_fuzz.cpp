@@ -2,10 +2,35 @@
 // the first zero byte.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "apiclient/pkg/vobo/rules.h"
+#include "apiclient/pkg/vobo/rules_canonical.h"
+#include "base/json/json.h"
 #include "pkg/providers/property/diff_suppress_funcs.h"
+
+namespace {
+
+// Sorts every rule's variables by name, as the comparison does.
+void orderAll(vobo::Rules& rule) {
+  rule.Variables = providers::property::orderVariables(std::move(rule.Variables));
+  for (auto& child : rule.Children) orderAll(child);
+}
+
+// The normalised text through the records alone; none when the text does not decode or encode.
+std::optional<std::string> throughRecords(const std::string& text) {
+  vobo::RulesUpdate doc;
+  if (vobo::UnmarshalRules(text, doc)) return std::nullopt;
+  orderAll(doc.Rules);
+  auto [normal, err] = base::json::Marshal(doc);
+  if (err) return std::nullopt;
+  return normal;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -24,5 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   providers::property::forgetRuleTreeStudies();
   auto [fresh, err4] = providers::property::rulesJSONEqual(a, b);
   if (fresh != same || (err4 == nullptr) != (err == nullptr)) __builtin_trap();
+  // The one-pass writer and the lists it tells of answer as the records alone do.
+  if (!err && !a.empty() && !b.empty() && a != b) {
+    auto x = throughRecords(a), y = throughRecords(b);
+    if (x && y && (*x == *y) != same) __builtin_trap();
+  }
+  for (const std::string* t : {&a, &b}) {
+    if (auto normal = vobo::QuickNormalisedRules(*t)) {
+      auto records = throughRecords(*t);
+      if (!records || *records != *normal) __builtin_trap();
+    }
+  }
   return 0;
 }
