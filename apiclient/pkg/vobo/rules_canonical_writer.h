@@ -158,7 +158,7 @@ class Writer {
     } else if (late_comments) {
       const std::string h = head();
       out.replace(0, head_size, h);
-      shiftUnordered(head_size, h.size(), head_size);
+      shiftUnordered(head_size, head_size, h.size());
     }
     out += '}';
   }
@@ -917,11 +917,11 @@ class Writer {
     sorted += ']';
   }
 
-  // Lists of variables written after `from` moved by `by` bytes (what came before was written
-  // again).
-  void shiftUnordered(size_t from, size_t by_plus, size_t by_minus = 0) {
+  // Lists of variables written after `from` moved with it, where the `was` bytes before it were
+  // written again as `now` bytes.
+  void shiftUnordered(size_t from, size_t was, size_t now) {
     for (auto& u : unordered_) {
-      if (u.at >= from) u.at = u.at + by_plus - by_minus;
+      if (u.at >= from) u.at = u.at - was + now;
     }
   }
 
@@ -1100,7 +1100,7 @@ class Writer {
         h += ',';
       }
       out.replace(start, head_end - start, h);
-      shiftUnordered(head_end, h.size(), head_end - start);
+      shiftUnordered(head_end, head_end - start, h.size());
     }
     bool first = !streamed;
     auto put = [&](RuleField f, std::string_view value) {

@@ -100,8 +100,6 @@ bool rulesEqual(vobo::Rules& old_rule, vobo::Rules& new_rule) {
   return deepEqual(old_rule, new_rule);
 }
 
-namespace {
-
 // Sorts the variables of every rule of the tree; true when any order changed.
 bool orderAllVariables(vobo::Rules& rule) {
   bool changed = false;
@@ -115,6 +113,8 @@ bool orderAllVariables(vobo::Rules& rule) {
   for (auto& child : rule.Children) changed = orderAllVariables(child) || changed;
   return changed;
 }
+
+namespace {
 
 // A plan asks about the same few texts several times (the suppressor of `rules`, the check of the
 // stored text, the custom diff's canonical text, the version hook), and each answer would read a
@@ -244,7 +244,6 @@ Found study(const std::string& text, Side side, const Text& owner, const Study* 
     own = *quick == text;
     result.canonical = own && owner ? owner : shared(std::move(*quick));
   } else {
-    result.unordered.clear();
     studyThroughRecords(text, result);
     own = result.canonical && *result.canonical == text;
   }
@@ -314,7 +313,7 @@ base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::strin
   if (stored.study->encode_err) return {false, stored.study->encode_err};
   const bool equal = sameTree(*stored.study, *configured.study);
   // A configured tree found different is planned: the custom diff asks for its canonical text
-  // next, found by this copy.
+  // next, found by what is kept of it here.
   if (!equal && !configured.canonical && !configured.study->text) {
     configured.study->text = kept(new_value, new_owner);
   }

@@ -53,4 +53,7 @@ bool rulesEqual(vobo::Rules& old_rule, vobo::Rules& new_rule);
 // The variables sorted by name (byte order); equal names keep their order.
 std::vector<vobo::RuleVariable> orderVariables(std::vector<vobo::RuleVariable> variables);
 
+// Sorts the variables of every rule of the tree; true when any order changed.
+bool orderAllVariables(vobo::Rules& rule);
+
 }  // namespace providers::property

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "apiclient/pkg/vobo/rules.h"
 #include "apiclient/pkg/vobo/rules_canonical.h"
@@ -14,17 +13,11 @@
 
 namespace {
 
-// Sorts every rule's variables by name, as the comparison does.
-void orderAll(vobo::Rules& rule) {
-  rule.Variables = providers::property::orderVariables(std::move(rule.Variables));
-  for (auto& child : rule.Children) orderAll(child);
-}
-
 // The normalised text through the records alone; none when the text does not decode or encode.
 std::optional<std::string> throughRecords(const std::string& text) {
   vobo::RulesUpdate doc;
   if (vobo::UnmarshalRules(text, doc)) return std::nullopt;
-  orderAll(doc.Rules);
+  providers::property::orderAllVariables(doc.Rules);
   auto [normal, err] = base::json::Marshal(doc);
   if (err) return std::nullopt;
   return normal;
