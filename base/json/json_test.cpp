@@ -2,6 +2,7 @@
 #include "base/json/canonical.h"
 #include "base/json/decoded_once.h"
 #include "base/json/passes.h"
+#include "base/json/stored_form.h"
 
 #include <gtest/gtest.h>
 
@@ -1241,4 +1242,44 @@ TEST(JsonCanonical, SortedCompactAndEscaped) {
   EXPECT_EQ(members, text);
   auto [empty, eerr] = base::json::Canonical(base::json::Value::Object{});
   EXPECT_EQ(empty, "{}");
+}
+
+namespace fixture {
+
+struct StoredCondition {
+  std::string Type;
+  bool ValueCase = false;
+  std::vector<std::string> Values;
+  std::optional<std::vector<std::string>> Hosts;
+};
+KORVEL_JSON_RECORD(StoredCondition, (Type, "type"), (ValueCase, "valueCase", omitempty),
+                   (Values, "values"), (Hosts, "hosts", omitempty))
+
+}  // namespace fixture
+
+// What comes back after an apply: keys left out when empty go, keys always written come, an
+// empty list the record cannot keep apart from an absent one is written as the record holds it
+// (null), one it keeps apart stays empty.
+TEST(JsonStoredForm, TheTextAsTheRecordWritesIt) {
+  struct Case {
+    const char* text;
+    const char* stored;
+  } cases[] = {
+      {R"({"type":"a","valueCase":false,"values":["x"]})", R"({"type":"a","values":["x"]})"},
+      {R"({"values":[],"type":"a"})", R"({"type":"a","values":null})"},
+      {R"({"type":"a"})", R"({"type":"a","values":null})"},
+      {R"({"type":"a","values":null,"hosts":[]})", R"({"type":"a","values":null,"hosts":[]})"},
+      {R"({"type":"a","values":null,"unknown":1})", R"({"type":"a","values":null})"},
+  };
+  for (const auto& c : cases) {
+    auto [stored, err] = base::json::StoredForm<fixture::StoredCondition>(c.text);
+    ASSERT_EQ(err, nullptr) << c.text;
+    EXPECT_EQ(stored, c.stored) << c.text;
+    EXPECT_EQ(base::json::StoredFormOr<fixture::StoredCondition>(c.text), c.stored) << c.text;
+  }
+  // A text the record refuses is compared as written.
+  for (const char* refused : {R"({"type":1})", R"({"type":"a")", ""}) {
+    EXPECT_NE(base::json::StoredForm<fixture::StoredCondition>(refused).err, nullptr) << refused;
+    EXPECT_EQ(base::json::StoredFormOr<fixture::StoredCondition>(refused), refused);
+  }
 }

@@ -1,0 +1,32 @@
+// A JSON document in the form a read stores it: decoded into the record the read decodes the
+// platform's answer with, then encoded by that record (keys it leaves out when empty left out,
+// keys it always writes added, an empty list it cannot tell from an absent one as the record
+// holds it). A plan compares what the user wrote in this form, since what comes back after an
+// apply that sends it is this form and never the text as written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/json/json.h"
+
+namespace base::json {
+
+// The text as Record stores it; the decoding's or the encoding's error when it has none.
+template <class Record>
+Result<std::string> StoredForm(std::string_view text) {
+  Record record{};
+  if (auto err = Unmarshal(text, record)) return {std::string(), err};
+  return Marshal(record);
+}
+
+// The text as Record stores it, or the text itself where Record does not decode it, so that a
+// document the records refuse keeps the comparison (and the errors) of the text as written.
+template <class Record>
+std::string StoredFormOr(std::string_view text) {
+  auto [stored, err] = StoredForm<Record>(text);
+  if (err) return std::string(text);
+  return std::move(stored);
+}
+
+}  // namespace base::json
