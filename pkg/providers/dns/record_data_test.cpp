@@ -412,7 +412,12 @@ TEST(RecordData, TxtTargetsOfAnyStringsWriteThemBack) {
   int failures = 0;
   for (const auto& r : records) {
     std::string data;
-    for (const auto& s : r) data += (data.empty() ? "" : " ") + api::QuotedCharacterString(s);
+    // Appended rather than `(... ? "" : " ") + ...`, which GCC 12 at -O3 takes for a copy of a
+    // negative size.
+    for (const auto& s : r) {
+      if (!data.empty()) data += ' ';
+      data += api::QuotedCharacterString(s);
+    }
     const std::string target = txtRecordTarget(data);
     if (txtRecordStrings(target) != r || !base::utf8::Valid(target)) {
       if (++failures <= 5) ADD_FAILURE() << data << " read as " << target;
