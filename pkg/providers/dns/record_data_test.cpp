@@ -84,6 +84,7 @@ TEST(RecordData, EveryTypeParsedAndWrittenBack) {
       {"KORVELCDN", {"edge.ex.com"}, {}},
       {"KORVELTLC", {"DNS_NAME tlc.ex.com."}, {}},
       {"CAA", {"0 issue \"ca1.example\""}, {}},
+      {"CAA", {"0 issue \"ca\tx\""}, {}},
       {"CERT", {"PGP 2 3 abc"}, {}},
       {"CERT", {"1 2 3 abc"}, {}},
       {"TLSA", {"3 1 1 abcdef"}, {}},
@@ -137,11 +138,12 @@ TEST(RecordData, MalformedTargetsAreRefused) {
   } cases[] = {
       {"AAAA", {"not an address"}, "AAAA target \"not an address\" is not an IP address"},
       {"CAA", {"0 issue"}, "CAA record is of invalid format"},
+      {"CAA", {"0\tissue ca1"}, "CAA record is of invalid format"},
       {"x", {"a"}, "unable to create a Record Body for n.ex.com : x"},
   };
   static const auto resource = resourceDNSv2Record();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(std::string(c.type) + " " + c.targets.front());
     AnyMap state{{"zone", Any("ex.com")},
                  {"name", Any("n.ex.com")},
                  {"recordtype", Any(c.type)},
