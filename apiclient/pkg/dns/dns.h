@@ -181,9 +181,13 @@ std::string CharacterStringField(std::string_view bytes);
 // The bytes such an attribute stands for: a value that is one quoted character string is that
 // string's bytes, any other value its own text. The inverse of CharacterStringField.
 std::string CharacterStringFieldBytes(std::string_view value);
-// The fields of record data, set apart by runs of blanks and tabs as presentation form sets them
-// apart; each a view into `s`.
+// The fields of record data as the platform writes it, set apart by runs of blanks and tabs as
+// presentation form sets them apart; each a view into `s`.
 std::vector<std::string_view> DataFields(std::string_view s);
+// A decimal integer with one optional sign ("+" or "-"), nothing around it; none for any other
+// text, one out of range included. The integer fields of record data and a configured MX
+// priority are read so.
+std::optional<int64_t> DecimalInteger(std::string_view s);
 // The twelve fields of LOC data: its first twelve, or those of a shorter form that RFC 1876
 // allows with the defaults that form leaves out (minutes and seconds 0, size 1m, precisions
 // 10000m and 10m); none when the text is no location.

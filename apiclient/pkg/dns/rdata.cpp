@@ -24,16 +24,6 @@ std::string_view rdataField(const std::vector<std::string_view>& fields, size_t 
   return pos <= fields.size() ? fields[pos - 1] : std::string_view();
 }
 
-// A decimal integer with an optional sign; anything else (overflow included) is no integer.
-std::optional<int64_t> rdataInteger(std::string_view s) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
-  int64_t n = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return n;
-}
-
 // The field at a 1-based position of `s` (split by DataFields) and everything after it, as
 // written; "" past the end.
 std::string restFrom(std::string_view s, const std::vector<std::string_view>& fields, size_t pos) {
@@ -67,7 +57,7 @@ constexpr AlgorithmMnemonic kAlgorithmMnemonics[] = {
 };
 
 std::optional<int64_t> algorithmNumber(std::string_view field) {
-  if (auto n = rdataInteger(field)) return n;
+  if (auto n = DecimalInteger(field)) return n;
   for (const auto& m : kAlgorithmMnemonics) {
     if (base::strcase::EqualFoldASCII(field, m.name)) return m.number;
   }
@@ -166,7 +156,7 @@ void readPositional(const PositionalType& row, std::string_view text, AttrMap& o
       out[f.attr] = std::string(field);
     } else {
       out[f.attr] =
-          (f.kind == FieldKind::Int ? rdataInteger(field) : algorithmNumber(field)).value_or(0);
+          (f.kind == FieldKind::Int ? DecimalInteger(field) : algorithmNumber(field)).value_or(0);
     }
   }
 }
@@ -177,6 +167,17 @@ bool hemisphere(std::string_view field, char a, char b) {
 }
 
 }  // namespace
+
+std::optional<int64_t> DecimalInteger(std::string_view s) {
+  // from_chars takes a minus but no plus; one sign at most either way.
+  const bool plus = !s.empty() && s.front() == '+';
+  if (plus) s.remove_prefix(1);
+  if (s.empty() || s.front() == '+' || (plus && s.front() == '-')) return std::nullopt;
+  int64_t n = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return n;
+}
 
 std::vector<std::string_view> DataFields(std::string_view s) {
   std::vector<std::string_view> out;
@@ -313,28 +314,28 @@ AttrMap ParseRData(std::string_view recordType, const std::vector<std::string>& 
     auto fields = DataFields(first);
     const size_t hostAt = recordType == "SRV" ? 4 : 2;
     if (recordType == "SRV") {
-      out["priority"] = rdataInteger(rdataField(fields, 1)).value_or(0);
-      out["weight"] = rdataInteger(rdataField(fields, 2)).value_or(0);
-      out["port"] = rdataInteger(rdataField(fields, 3)).value_or(0);
+      out["priority"] = DecimalInteger(rdataField(fields, 1)).value_or(0);
+      out["weight"] = DecimalInteger(rdataField(fields, 2)).value_or(0);
+      out["port"] = DecimalInteger(rdataField(fields, 3)).value_or(0);
     } else {
-      out["subtype"] = rdataInteger(rdataField(fields, 1)).value_or(0);
+      out["subtype"] = DecimalInteger(rdataField(fields, 1)).value_or(0);
     }
     for (const auto& text : rdata) target.emplace_back(rdataField(DataFields(text), hostAt));
   } else if (recordType == "CERT") {
     auto fields = DataFields(first);
-    if (auto n = rdataInteger(rdataField(fields, 1))) {
+    if (auto n = DecimalInteger(rdataField(fields, 1))) {
       out["type_value"] = *n;
     } else {
       out["type_mnemonic"] = std::string(rdataField(fields, 1));
     }
-    out["keytag"] = rdataInteger(rdataField(fields, 2)).value_or(0);
+    out["keytag"] = DecimalInteger(rdataField(fields, 2)).value_or(0);
     out["algorithm"] = algorithmNumber(rdataField(fields, 3)).value_or(0);
     out["certificate"] = restFrom(first, fields, 4);
   } else if (recordType == "SVCB" || recordType == "HTTPS") {
     // The parameters are one text of their own, blanks inside kept.
     auto fields = DataFields(first);
     if (fields.size() >= 2) {
-      out["svc_priority"] = rdataInteger(fields[0]).value_or(0);
+      out["svc_priority"] = DecimalInteger(fields[0]).value_or(0);
       out["target_name"] = std::string(fields[1]);
       if (fields.size() > 2) out["svc_params"] = restFrom(first, fields, 3);
     }

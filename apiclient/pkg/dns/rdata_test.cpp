@@ -321,6 +321,35 @@ TEST(RecordData, CharacterStringFields) {
   EXPECT_EQ(CharacterStringFieldBytes(CharacterStringField(every)), every);
 }
 
+// One sign at most, no blanks, nothing out of range: what reads otherwise is no integer.
+TEST(RecordData, DecimalIntegers) {
+  const std::pair<const char*, std::optional<int64_t>> cases[] = {
+      {"10", 10},
+      {"+10", 10},
+      {"-10", -10},
+      {"007", 7},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt},
+      {"+-5", std::nullopt},
+      {"-+5", std::nullopt},
+      {"++5", std::nullopt},
+      {"--5", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"\t5", std::nullopt},
+      {"5x", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1e3", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(DecimalInteger(text), want) << text;
+  EXPECT_EQ(show(ParseRData("SRV", {"+-1 +2 -3 a."})),
+            R"(port=-3 priority=0 target=["a."] weight=2)");
+}
+
 TEST(RecordData, AddressesAndCoordinates) {
   auto ip = ParseIP("192.0.2.1");
   ASSERT_TRUE(ip.has_value());

@@ -18,10 +18,27 @@ std::map<std::string, sdk::schema::Schema> getResourceDNSRecordSchema();
 // is checked: the name, the type and the TTL.
 base::error validateRecord(sdk::schema::ResourceData* d, bool dataAsHeld = false);
 
+// The two readings of a text of record data into fields. Data as the platform wrote it is
+// presentation form, whose fields runs of blanks and tabs set apart, so it is read as the client
+// reads it.
+inline std::vector<std::string_view> platformFields(std::string_view data) {
+  return api::DataFields(data);
+}
+// A configured element is cut at every single blank (two in a row make an empty field), as the
+// checks and the build of what the user writes read it, so that what the platform would refuse
+// is refused here, naming the element, before anything is sent.
+std::vector<std::string_view> configuredFields(std::string_view element);
+
+// Whose MX targets a body is merged from: the plan's (create, update), which the user wrote, or
+// the state's (read), which an import fills with the platform's data and an earlier build may
+// have filled with elements it read as such data.
+enum class Targets : uint8_t { Configured, Stored };
+
 // The record body of the resource's attributes (MX merged with the platform's record set).
 base::Result<api::RecordBody> bindRecord(const base::Context& ctx,
                                          const korvel::OperationMeta& meta,
-                                         sdk::schema::ResourceData* d, const korvel::Logger& log);
+                                         sdk::schema::ResourceData* d, const korvel::Logger& log,
+                                         Targets whose = Targets::Configured);
 
 // The record set's write, retried on conflicts and SOA serial refusals; a delete of a record set
 // already gone clears the identifier and succeeds.

@@ -2,7 +2,6 @@
 // their targets one by one, the composed types write their own attributes in the type's field
 // order, and MX data is merged into the MX record set the platform already has at the name.
 #include <algorithm>
-#include <charconv>
 #include <map>
 
 #include "base/utf8/utf8.h"
@@ -48,18 +47,6 @@ std::string inQuotes(std::string_view inner) {
   out.append(inner);
   out.push_back('"');
   return out;
-}
-
-// A decimal integer as Go's Atoi reads it; 0 otherwise.
-std::optional<int64_t> atoi64(std::string_view s) {
-  std::string_view digits = s;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-  if (digits.empty() || digits.front() == '+' || digits.front() == '-') return std::nullopt;
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  int64_t n = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return n;
 }
 
 base::Result<std::string> textOr(std::string_view key, ResourceData* d) {
@@ -137,7 +124,7 @@ base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
       log.Debugf("Bind TXT Data OUT: [%s]", v);
     } else if (recordType == "CAA") {
       // The value is quoted in place; the rest stays as written.
-      auto fields = api::DataFields(v);
+      auto fields = configuredFields(v);
       if (fields.size() < 3) return {{}, base::New("CAA record is of invalid format")};
       const size_t at = static_cast<size_t>(fields[2].data() - v.data());
       const size_t size = fields[2].size();
@@ -184,8 +171,8 @@ base::Result<std::vector<std::string>> textsOf(const AnyList& targets) {
 }
 
 base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::OperationMeta& meta,
-                                      ResourceData* d, const AnyList& targets, api::RecordBody body,
-                                      const korvel::Logger& log) {
+                                      ResourceData* d, const AnyList& targets, Targets whose,
+                                      api::RecordBody body, const korvel::Logger& log) {
   auto [zone, zerr] = textOr("zone", d);
   if (zerr) return {{}, zerr};
   log.Debugf("MX record targets to process: %v", Any(targets).String());
@@ -207,13 +194,13 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
   std::vector<std::string> hosts;
   std::map<std::string, int64_t> priorities;
   for (const auto& text : existing) {
-    auto fields = api::DataFields(text);
+    auto fields = platformFields(text);
     if (fields.size() < 2) {
       return {{}, base::New("RData shcould consist of at least 2 parts separated with ' '")};
     }
     std::string host = withFinalDot(std::string(fields[1]));
     hosts.push_back(host);
-    auto n = atoi64(fields[0]);
+    auto n = api::DecimalInteger(fields[0]);
     if (!n) {
       log.Warnf("First part of RData string should be represented as integer: %s",
                 std::string(fields[0]));
@@ -238,7 +225,8 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
     for (const Any& o : *oldValue.AsList()) {
       if (!o.AsString()) return {{}, base::New("oldTarg is of invalid type; should be 'string'")};
       log.Debugf("MX BIND target %v deleted", *o.AsString());
-      auto fields = api::DataFields(*o.AsString());
+      // The prior state's: an import stores the platform's data there.
+      auto fields = platformFields(*o.AsString());
       std::string host = fields.size() > 1 ? std::string(fields[1]) : *o.AsString();
       priorities.erase(host);
       log.Debugf("Removing %v from rdataTarget %v", host, hosts);
@@ -266,13 +254,13 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
     std::string target = withFinalDot(*t.AsString());
     log.Debugf("MX BIND Processing Target %s", target);
     // Never empty: the target ends in its dot.
-    auto fields = api::DataFields(target);
+    auto fields = whose == Targets::Configured ? configuredFields(target) : platformFields(target);
     if (fields.size() > 2) return {{}, base::New("Invalid MX Record format")};
     std::string host(fields.back());
     int64_t own = priority;
     std::string entry;
     if (fields.size() == 2) {
-      auto n = atoi64(fields[0]);
+      auto n = api::DecimalInteger(fields[0]);
       if (!n) return {{}, base::New("Invalid MX Record format")};
       own = *n;
       entry = target;
@@ -319,12 +307,12 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
 base::Result<api::RecordBody> newRecordCreate(const base::Context& ctx,
                                               const korvel::OperationMeta& meta, ResourceData* d,
                                               const std::string& t, const AnyList& targets,
-                                              const std::string& name, int64_t ttl,
+                                              const std::string& name, int64_t ttl, Targets whose,
                                               const korvel::Logger& log) {
   api::RecordBody body{.Name = name, .RecordType = t, .TTL = ttl};
   attrs a{d, nullptr};
   std::string one;
-  if (t == "MX") return mergeMX(ctx, meta, d, targets, std::move(body), log);
+  if (t == "MX") return mergeMX(ctx, meta, d, targets, whose, std::move(body), log);
   if (t == "SRV" || t == "AFSDB") {
     std::string prefix;
     if (t == "SRV") {
@@ -441,6 +429,16 @@ std::string quotedStrings(const std::vector<std::string>& strings, bool keepUTF8
 
 }  // namespace
 
+std::vector<std::string_view> configuredFields(std::string_view element) {
+  std::vector<std::string_view> out;
+  for (size_t start = 0;;) {
+    const size_t blank = element.find(' ', start);
+    out.push_back(element.substr(start, blank == std::string_view::npos ? blank : blank - start));
+    if (blank == std::string_view::npos) return out;
+    start = blank + 1;
+  }
+}
+
 // Any other target is one text of its own bytes, less at most one pair of enclosing quotes (a
 // quote at its end is the text's own). A string longer than one can hold goes as its pieces.
 std::vector<std::string> txtRecordStrings(std::string_view target) {
@@ -545,7 +543,7 @@ std::shared_ptr<api::DNS> dnsClient(const korvel::OperationMeta& meta) {
 
 base::Result<api::RecordBody> bindRecord(const base::Context& ctx,
                                          const korvel::OperationMeta& meta, ResourceData* d,
-                                         const korvel::Logger& log) {
+                                         const korvel::Logger& log, Targets whose) {
   auto [name, nerr] = tf::GetStringValue("name", d);
   if (nerr) return {{}, nerr};
   auto [t, terr] = tf::GetStringValue("recordtype", d);
@@ -561,7 +559,7 @@ base::Result<api::RecordBody> bindRecord(const base::Context& ctx,
     return {api::RecordBody{.Name = name, .RecordType = t, .TTL = ttl, .Target = std::move(list)},
             nullptr};
   }
-  return newRecordCreate(ctx, meta, d, t, targets, name, ttl, log);
+  return newRecordCreate(ctx, meta, d, t, targets, name, ttl, whose, log);
 }
 
 }  // namespace providers::dns

@@ -84,6 +84,7 @@ TEST(RecordData, EveryTypeParsedAndWrittenBack) {
       {"KORVELCDN", {"edge.ex.com"}, {}},
       {"KORVELTLC", {"DNS_NAME tlc.ex.com."}, {}},
       {"CAA", {"0 issue \"ca1.example\""}, {}},
+      {"CAA", {"0 issue \"ca\tx\""}, {}},
       {"CERT", {"PGP 2 3 abc"}, {}},
       {"CERT", {"1 2 3 abc"}, {}},
       {"TLSA", {"3 1 1 abcdef"}, {}},
@@ -137,11 +138,12 @@ TEST(RecordData, MalformedTargetsAreRefused) {
   } cases[] = {
       {"AAAA", {"not an address"}, "AAAA target \"not an address\" is not an IP address"},
       {"CAA", {"0 issue"}, "CAA record is of invalid format"},
+      {"CAA", {"0\tissue ca1"}, "CAA record is of invalid format"},
       {"x", {"a"}, "unable to create a Record Body for n.ex.com : x"},
   };
   static const auto resource = resourceDNSv2Record();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(std::string(c.type) + " " + c.targets.front());
     AnyMap state{{"zone", Any("ex.com")},
                  {"name", Any("n.ex.com")},
                  {"recordtype", Any(c.type)},
@@ -412,7 +414,12 @@ TEST(RecordData, TxtTargetsOfAnyStringsWriteThemBack) {
   int failures = 0;
   for (const auto& r : records) {
     std::string data;
-    for (const auto& s : r) data += (data.empty() ? "" : " ") + api::QuotedCharacterString(s);
+    // Appended rather than `(... ? "" : " ") + ...`, which GCC 12 at -O3 takes for a copy of a
+    // negative size.
+    for (const auto& s : r) {
+      if (!data.empty()) data += ' ';
+      data += api::QuotedCharacterString(s);
+    }
     const std::string target = txtRecordTarget(data);
     if (txtRecordStrings(target) != r || !base::utf8::Valid(target)) {
       if (++failures <= 5) ADD_FAILURE() << data << " read as " << target;

@@ -3,9 +3,9 @@
 // and edited (the TTL, another field, the field itself) with the platform's data read as
 // character strings and an empty plan after each apply; states of the earlier build, which stored
 // the platform's spelling, plan nothing; the empty string `""` is a value, imported, configured
-// or in a state of either earlier build; fields of SVCB, MX and CAA data set apart by any run of
-// blanks and tabs; and valid records that the checks refuse keep their TTL editable after an
-// import.
+// or in a state of either earlier build; fields of the platform's SVCB and MX data set apart by
+// any run of blanks and tabs, and of configured CAA and MX data by single blanks; and valid
+// records that the checks refuse keep their TTL editable after an import.
 #include <gtest/gtest.h>
 
 #include "pkg/providers/dns/suite_test.h"
@@ -772,21 +772,98 @@ TEST_P(RecordFields, ServiceFieldsApartByAnyBlanks) {
   }
 }
 
-// MX and CAA fields apart by runs of blanks and tabs, as every other type's: the platform's MX
-// records keep their hosts through a merge, and a CAA value is quoted where it stands.
-TEST_P(RecordFields, MxAndCaaFieldsApartByAnyBlanks) {
-  fake().SeedSet(kZone, "mx.ex.com", "MX", {300, {"10\tmx1.ex.com.", "20  mx3.ex.com."}});
+// What the user configures for CAA and MX is read at single blanks: a tab or a run of blanks
+// between CAA fields is refused by the check, naming the target, and an MX element of more than
+// two fields by the merge, before anything is written; a tab inside a quoted CAA value is part of
+// the value, created and read back as written.
+TEST_P(RecordFields, ConfiguredFieldsApartBySingleBlanks) {
+  for (const std::string target : {"0\tissue \"ca.example.net\"", "0 issue  \"ca.example.net\""}) {
+    SCOPED_TRACE(target);
+    api().Reset();
+    auto out = record().Change(
+        record().Null(),
+        record().Config(
+            recordConfig("ex.com", "CAA", R"("target":)" + nlohmann::json::array({target}).dump())),
+        "create");
+    EXPECT_EQ(korvel::testing::Errors(out.diags),
+              std::vector<std::string>{"DNS record validation failure for recordset ex.com"});
+    EXPECT_NE(korvel::testing::DiagText(out.diags).find("configuration argument CAA target " +
+                                                        target + " is invalid"),
+              std::string::npos)
+        << korvel::testing::DiagText(out.diags);
+    EXPECT_EQ(api().Sent(), std::vector<std::string>{});
+  }
+
+  const std::string value = "0 issue \"ca\tx\"";
+  Value state = record().Run(
+      {{.name = "CAA value with a tab",
+        .config = recordConfig("ex.com", "CAA",
+                               R"("target":)" + nlohmann::json::array({value}).dump())}});
+  EXPECT_EQ(heldRdata(fake(), "ex.com", "CAA"), std::vector<std::string>{value});
+  EXPECT_EQ(korvel::testing::Texts(record().Read(state, "read back"), "target"),
+            std::vector<std::string>{value});
+
+  const std::string path = std::string(kRoot) + "/zones/ex.com/names/mx.ex.com/types/MX";
+  for (const std::string target :
+       {"10  mx1.example.net.", "10 mx1.example.net. x", "ten mx1.example.net."}) {
+    SCOPED_TRACE(target);
+    api().Reset();
+    auto out = record().Change(
+        record().Null(),
+        record().Config(recordConfig("mx.ex.com", "MX",
+                                     R"("target":)" + nlohmann::json::array({target}).dump())),
+        "create");
+    EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{"Record bind failure"});
+    EXPECT_NE(korvel::testing::DiagText(out.diags).find("Invalid MX Record format"),
+              std::string::npos)
+        << korvel::testing::DiagText(out.diags);
+    EXPECT_EQ(api().Sent(), std::vector<std::string>{"GET " + path}) << "the merge's read alone";
+  }
+}
+
+// The platform's MX data is read at any run of blanks and tabs: its hosts keep their places
+// through a merge; imported, it plans nothing, and an edit removes the hosts the state held;
+// a state of the last build with an element of two blanks plans nothing either.
+TEST_P(RecordFields, PlatformMxFieldsApartByAnyBlanks) {
+  const std::vector<std::string> platform = {"10\tmx1.ex.com.", "20  mx3.ex.com."};
+  fake().SeedSet(kZone, "mx.ex.com", "MX", {300, platform});
   record().Run(
       {{.name = "MX merged",
         .config = recordConfig("mx.ex.com", "MX", R"("target":["mx2.ex.com"],"priority":30)")}});
   EXPECT_EQ(heldRdata(fake(), "mx.ex.com", "MX"),
             (std::vector<std::string>{"30 mx2.ex.com.", "10 mx1.ex.com.", "20 mx3.ex.com."}));
 
-  record().Run(
-      {{.name = "CAA created",
-        .config = recordConfig("ex.com", "CAA", R"("target":["0\tissue  ca1.example"])")}});
-  EXPECT_EQ(heldRdata(fake(), "ex.com", "CAA"),
-            std::vector<std::string>{"0\tissue  \"ca1.example\""});
+  fake().SeedSet(kZone, "mx.ex.com", "MX", {300, platform});
+  const std::string imported = R"("target":)" + nlohmann::json(platform).dump();
+  Value state = record().Run({{.name = "import",
+                               .config = recordConfig("mx.ex.com", "MX", imported),
+                               .import_id = importID("mx.ex.com", "MX")}});
+  EXPECT_EQ(korvel::testing::Texts(state, "target"), platform);
+  // The hosts the state held leave the merge with their priorities: mx1 goes, mx3 takes 30.
+  record().Run({{.name = "edit",
+                 .config = recordConfig("mx.ex.com", "MX", R"("target":["30 mx3.ex.com."])")}},
+               state);
+  EXPECT_EQ(heldRdata(fake(), "mx.ex.com", "MX"), std::vector<std::string>{"30 mx3.ex.com."});
+
+  // The last build sent a configured element of two blanks as written.
+  const std::string written = "10  mx1.example.net.";
+  fake().SeedSet(kZone, "mx.ex.com", "MX", {300, {written}});
+  const std::string hash = tools::GetSHAString(written);
+  auto upgraded =
+      record().Upgrade(0, R"({"id":"ex.com-mx.ex.com-MX-)" + hash +
+                              R"(","zone":"ex.com","name":"mx.ex.com","recordtype":"MX","ttl":300,)"
+                              R"("record_sha":")" +
+                              hash + R"(","target":[")" + written + R"("]})");
+  ASSERT_TRUE(korvel::testing::Errors(upgraded.diagnostics).empty())
+      << korvel::testing::DiagText(upgraded.diagnostics);
+  const Value earlier = record().Decode(upgraded.upgraded_state);
+  const Value config = record().Config(
+      recordConfig("mx.ex.com", "MX", R"("target":)" + nlohmann::json::array({written}).dump()));
+  record().ExpectNoChange(earlier, config, "plan without a refresh");
+  auto read = record().Refresh(earlier);
+  ASSERT_TRUE(korvel::testing::Errors(read.diags).empty()) << korvel::testing::DiagText(read.diags);
+  record().ExpectNoChange(read.state, config, "plan after the refresh");
+  EXPECT_EQ(heldRdata(fake(), "mx.ex.com", "MX"), std::vector<std::string>{written});
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, RecordFields, korvel::testing::BothServings(),

@@ -68,7 +68,7 @@ base::error checkCaaRecord(ResourceData* d) {
   for (const auto& t : targets) {
     const std::string* s = t.AsString();
     if (!s) return base::New("CAA is of invalid type; should be 'string'");
-    const auto parts = api::DataFields(*s);
+    const auto parts = configuredFields(*s);
     if (parts.size() != 3) {
       return base::Errorf("configuration argument CAA target %s is invalid", *s);
     }

@@ -111,7 +111,7 @@ Diagnostics resourceDNSRecordRead(const base::Context& ctx, ResourceData* d, con
   if (ierr) return sdk::diag::FromErr(ierr);
   auto log = op.Log().WithFields(identityFields(id));
   log.Info("Record Read");
-  auto [local, berr] = bindRecord(op.Ctx(), op.Meta(), d, op.Log());
+  auto [local, berr] = bindRecord(op.Ctx(), op.Meta(), d, op.Log(), Targets::Stored);
   if (berr) return failure("Recordset bind failure", berr);
   auto [localJSON, jerr] = base::json::Marshal(local.Target);
   if (jerr) op.Log().Errorf("Read Target Marshal Failure: %s", jerr->Text());
