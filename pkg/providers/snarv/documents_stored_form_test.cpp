@@ -13,7 +13,7 @@
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/korvel/wait.h"
-#include "pkg/providers/appsec/provider.h"
+#include "pkg/providers/snarv/provider.h"
 #include "pkg/providers/snarv/testing/fake_snarv.h"
 
 namespace providers::snarv {
@@ -117,7 +117,7 @@ class DocumentsAsWritten
     korvel::testing::ProviderHarness::Options options{.serving = serving, .configure = false};
     if (serving == Serving::InProcess) {
       korvel::SetTestWaits(base::time::Millisecond * 5);
-      options.subproviders = {Subprovider(), appsec::Subprovider()};
+      options.subproviders = {Subprovider()};
     }
     shared->Start(options, documentTypes());
     if (!shared->ready()) return shared;
