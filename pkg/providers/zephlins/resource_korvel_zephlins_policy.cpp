@@ -322,7 +322,10 @@ bool sameRulesTexts(const std::string& oldText, const std::string& newText) {
 // against none make no difference, since no apply could make them agree.
 bool diffMatchRules(const std::string& oldText, const std::string& newText) {
   if (oldText == newText) return true;
-  return sameRulesTexts(storedFormOfRules(oldText), storedFormOfRules(newText));
+  const std::string configured = storedFormOfRules(newText);
+  // What the read stored is in its own form already, unless an earlier build wrote it.
+  if (configured == oldText) return true;
+  return sameRulesTexts(storedFormOfRules(oldText), configured);
 }
 
 namespace {
