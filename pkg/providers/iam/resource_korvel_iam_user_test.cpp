@@ -335,6 +335,26 @@ TEST_P(UserResource, PhonesOfOtherLengthsKeepEveryDigit) {
                      "same digits, other case");
 }
 
+// Grants as users write them (a role 0 or null, empty or null sub-groups, the blocked flag left
+// out, the names the platform lists), each applied over the one before: the state function and
+// the read put them in one canonical form, so every apply settles with an empty plan.
+TEST_P(UserResource, GrantsAsUsersWriteThemSettle) {
+  Value state = r().Run({{.name = "create", .config = userConfig()}});
+  const std::vector<std::pair<const char*, std::string>> written = {
+      {"a role of 0 and a null role", R"([{"groupId":3,"isBlocked":false,"roleId":0},)"
+                                      R"({"groupId":7,"isBlocked":false,"roleId":null}])"},
+      {"blocked flag left out, empty and null sub-groups",
+       R"([{"groupId":3,"roleId":14,"subGroups":[]},{"groupId":7,"roleId":12,"subGroups":null}])"},
+      {"the names the platform lists",
+       R"([{"groupId":3,"groupName":"three","isBlocked":false,"roleId":14,"roleName":"admin",)"
+       R"("roleDescription":"all","subGroups":[{"groupId":31,"groupName":"sub","isBlocked":true}]}])"},
+  };
+  for (const auto& [name, grants] : written) {
+    SCOPED_TRACE(name);
+    state = r().Run({{.name = name, .config = userConfig({{"auth_grants_json", grants}})}}, state);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Serving, UserResource, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 

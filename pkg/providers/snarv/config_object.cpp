@@ -12,6 +12,16 @@ using sdk::diag::Diagnostics;
 using sdk::schema::Any;
 using sdk::schema::ResourceData;
 
+// The members the read leaves out of the stored document: the identifier, which has an
+// attribute of its own, and what the platform keeps for itself.
+std::vector<std::string> objectReadDrops(const ObjectMember& m) {
+  std::vector<std::string> keys{std::string(m.idKey)};
+  for (auto key : m.dropKeys) {
+    if (!key.empty()) keys.emplace_back(key);
+  }
+  return keys;
+}
+
 base::Result<ObjectKey> keyOf(const ObjectMember& m, std::string_view id) {
   auto [parsed, err] = parseID(id, 2, m.form);
   if (err) return {ObjectKey{}, err};
@@ -42,10 +52,7 @@ Diagnostics readStep(const ObjectMember& m, const base::Context& ctx, ResourceDa
   auto [answer, err] = m.ops.read(op.API(), ctx, k);
   if (err) return callFailed(op, m.readCall, err);
   if (answer) {
-    answer->erase(std::string(m.idKey));
-    for (auto key : m.dropKeys) {
-      if (!key.empty()) answer->erase(std::string(key));
-    }
+    for (const auto& key : objectReadDrops(m)) answer->erase(key);
   }
   auto [doc, derr] = storedDocument(std::move(answer));
   if (derr) return sdk::diag::FromErr(derr);
@@ -107,7 +114,7 @@ std::shared_ptr<sdk::schema::Resource> objectResource(const ObjectMember& member
   r->Schema["config_id"] = sdk::schema::Schema{.Type = sdk::schema::TypeInt, .Required = true};
   r->Schema[std::string(m->idAttribute)] =
       sdk::schema::Schema{.Type = sdk::schema::TypeString, .Computed = true};
-  r->Schema[std::string(m->attribute)] = documentSchema();
+  r->Schema[std::string(m->attribute)] = documentSchema(objectReadDrops(*m));
   r->CreateContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
     return createStep(*m, ctx, d, meta);
   };

@@ -146,7 +146,8 @@ std::shared_ptr<sdk::schema::Resource> policyActionResource(const PolicyActionMe
   // request then puts in its path.
   if (m->ops.create)
     r->Schema[std::string(m->idAttribute)].ValidateFunc = korvel::PathSegmentValue();
-  r->Schema[std::string(m->attribute)] = documentSchema();
+  // The read drops the identifier's member, which the writes put in.
+  r->Schema[std::string(m->attribute)] = documentSchema({std::string(m->idKey)});
   r->CreateContext = [m](const base::Context& ctx, ResourceData* d, const std::any& meta) {
     return policyActionCreateStep(*m, ctx, d, meta);
   };

@@ -133,6 +133,9 @@ base::Result<std::string> storedDocument(::snarv::Document answer,
 
 // The schema of a document attribute: a required (or computed) JSON text, compared as a value.
 sdk::schema::Schema documentSchema(bool required = true);
+// The same for a document whose read drops these top-level members: both texts are compared
+// without them, as the read would store the configured one after an apply that sends it.
+sdk::schema::Schema documentSchema(std::vector<std::string> storedWithout);
 
 // The object identifier under `key` of a create answer, as text: a text unchanged, an integral
 // number in plain decimal digits. An absent, null or other value fails the create.

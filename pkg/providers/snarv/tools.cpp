@@ -1,9 +1,12 @@
 // The frame and the shared tools of every bot management type.
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "base/fmt/fmt.h"
 #include "base/json/canonical.h"
+#include "base/json/json.h"
 #include "base/json/passes.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/appsec/config_versions.h"
@@ -137,6 +140,26 @@ sdk::schema::Schema documentSchema(bool required) {
   } else {
     s.Computed = true;
   }
+  return s;
+}
+
+sdk::schema::Schema documentSchema(std::vector<std::string> storedWithout) {
+  sdk::schema::Schema s = documentSchema(true);
+  // What the read drops never comes back, whatever a write sent: a configured document holding
+  // it (as the list data sources render objects) is the stored one once it is gone.
+  s.DiffSuppressFunc = [dropped = std::move(storedWithout)](
+                           const std::string&, const std::string& oldValue,
+                           const std::string& newValue, sdk::schema::ResourceData*) {
+    base::json::Value stored, configured;
+    if (base::json::Unmarshal(oldValue, stored) || base::json::Unmarshal(newValue, configured)) {
+      return false;
+    }
+    for (base::json::Value* doc : {&stored, &configured}) {
+      if (!doc->IsObject()) continue;
+      for (const auto& key : dropped) doc->MutableObject().erase(key);
+    }
+    return stored == configured;
+  };
   return s;
 }
 

@@ -1,6 +1,7 @@
 // A loopback edge-logic policy API for the product's tests: policies with numbered versions
-// (the rules kept as sent), properties, activations that stay pending for a number of listings
-// before they turn active, and origins that can be created once and never deleted.
+// (the rules kept as sent, with the members the platform adds to each), properties, activations
+// that stay pending for a number of listings before they turn active, and origins that can be
+// created once and never deleted.
 #pragma once
 
 #include <map>
@@ -342,6 +343,15 @@ class FakeZephlins {
 
   static nlohmann::json newVersion(int64_t policy, int64_t n, const nlohmann::json& body) {
     nlohmann::json rules = body.contains("matchRules") ? body["matchRules"] : nullptr;
+    // The platform marks each rule it keeps with members of its own.
+    if (rules.is_array()) {
+      for (size_t i = 0; i < rules.size(); ++i) {
+        if (!rules[i].is_object()) continue;
+        rules[i]["location"] = kPolicies + "/" + std::to_string(policy) + "/versions/" +
+                               std::to_string(n) + "/rules/" + std::to_string(i + 1);
+        rules[i]["zuqRuleId"] = policy * 1000 + static_cast<int64_t>(i) + 1;
+      }
+    }
     return {{"policyId", policy},
             {"version", n},
             {"revisionId", policy * 100 + n},

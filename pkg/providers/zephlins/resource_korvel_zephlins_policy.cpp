@@ -53,6 +53,13 @@ Diagnostics setWarnings(ResourceData* d, const std::vector<zc::Warning>& warning
   return {};
 }
 
+// The rules as the read stores them: the client's encoding, indented, or the empty text when
+// there are none (the platform keeps no empty list apart from none).
+base::Result<std::string> storedRulesText(const zc::MatchRules& rules) {
+  if (rules.size() == 0) return {std::string(), nullptr};
+  return indentedJSON(rules);
+}
+
 // Read's diagnostics, then the write's error after them.
 Diagnostics readThenFail(const base::Context& ctx, ResourceData* d, const std::any& m,
                          const base::error& err);
@@ -70,12 +77,8 @@ Diagnostics resourcePolicyRead(const base::Context& ctx, ResourceData* d, const 
   auto [pv, pverr] =
       op.API().GetPolicyVersion(op.Ctx(), {.PolicyID = policyID, .Version = version});
   if (pverr) return sdk::diag::FromErr(pverr);
-  std::string rules;
-  if (pv.MatchRules.size() > 0) {
-    auto [json, err] = indentedJSON(pv.MatchRules);
-    if (err) return sdk::diag::FromErr(err);
-    rules = std::move(json);
-  }
+  auto [rules, rerr] = storedRulesText(pv.MatchRules);
+  if (rerr) return sdk::diag::FromErr(rerr);
   if (auto err = tf::SetAttrs(d, {
                                      {"name", Any(policy.Name)},
                                      {"group_id", Any(std::to_string(policy.GroupID))},
@@ -279,11 +282,20 @@ base::Result<sdk::schema::ResourceDataList> resourcePolicyImport(const base::Con
   return {{d}, nullptr};
 }
 
-}  // namespace
+// A rules text as the read would store it after an apply that sends it: the write decodes the
+// rules into their records and sends the records' encoding, which the read stores. A text the
+// records refuse stays as written, so that it is compared (and refused at apply) as it stands.
+std::string storedFormOfRules(const std::string& text) {
+  zc::MatchRules rules;
+  if (rules.UnmarshalJSON(text)) return text;
+  auto [stored, err] = storedRulesText(rules);
+  if (err) return text;
+  return std::move(stored);
+}
 
-// Two match-rule texts hold the same rules: same order, same members, values equal as decoded;
-// what the platform adds to stored rules ("location", "zuqRuleId") does not count.
-bool diffMatchRules(const std::string& oldText, const std::string& newText) {
+// Same order, same members, values equal as decoded; what the platform adds to stored rules
+// ("location", "zuqRuleId") does not count.
+bool sameRulesTexts(const std::string& oldText, const std::string& newText) {
   auto log = korvel::Log("Zephlins", "diffMatchRules");
   if (oldText == newText) return true;
   if (oldText.empty() || newText.empty()) return false;
@@ -301,6 +313,19 @@ bool diffMatchRules(const std::string& oldText, const std::string& newText) {
     rule.erase("zuqRuleId");
   }
   return oldRules == newRules;
+}
+
+}  // namespace
+
+// Two match-rule texts hold the same rules once each is in the form the read stores: keys the
+// records leave out when empty or always write, members they do not know, and an empty list
+// against none make no difference, since no apply could make them agree.
+bool diffMatchRules(const std::string& oldText, const std::string& newText) {
+  if (oldText == newText) return true;
+  const std::string configured = storedFormOfRules(newText);
+  // What the read stored is in its own form already, unless an earlier build wrote it.
+  if (configured == oldText) return true;
+  return sameRulesTexts(storedFormOfRules(oldText), configured);
 }
 
 namespace {
@@ -338,10 +363,9 @@ base::error EnforceMatchRulesChange(const base::Context&, ResourceDiff* d, const
     if (auto err = d->SetNewComputed("warnings")) return err;
     return d->SetNewComputed("version");
   }
-  auto [oldValue, newValue] = d->GetChange("match_rules");
-  const std::string* o = oldValue.AsString();
-  const std::string* n = newValue.AsString();
-  if (diffMatchRules(o ? *o : "", n ? *n : "")) return nullptr;
+  // The plan keeps the stored text wherever the suppressor found the rules equal, so a planned
+  // change is one the comparison has already made.
+  if (!d->HasChange("match_rules")) return nullptr;
   if (auto err = d->SetNewComputed("warnings")) return err;
   return d->SetNewComputed("version");
 }

@@ -1,5 +1,5 @@
-// The product's suites share one plugin through the test host and one fake edge-logic API;
-// every test starts from an empty fake.
+// The product's suites share one plugin through the test host (or one per serving) and one fake
+// edge-logic API; every test starts from an empty fake.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 
 #include "apiclient/pkg/session/testing/json.h"
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
 #include "pkg/providers/zephlins/fake_zephlins_test.h"
+#include "pkg/providers/zephlins/provider.h"
 
 namespace providers::zephlins::testing {
 
@@ -89,6 +91,33 @@ class Suite : public ::testing::Test {
   }
 
   static inline Shared* shared_ = nullptr;
+};
+
+// One provider per serving (in process and through the test host), shared by the suite's tests;
+// every test starts from an empty fake.
+class ServedSuite : public korvel::testing::ServedSuiteOf<ServedSuite, Shared> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    auto* shared = new Shared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) {
+      korvel::SetTestWaits(base::time::Millisecond * 5);
+      options.subproviders = {Subprovider()};
+    }
+    std::vector<std::string> types;
+    for (const auto& [t, d] : kResources) types.push_back(t);
+    shared->Start(options, types);
+    if (!shared->ready()) return shared;
+    for (const auto& [t, departures] : kResources) {
+      shared->resources[t] = std::make_unique<ResourceHarness>(*shared->provider, t, departures);
+    }
+    return shared;
+  }
+
+ protected:
+  static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }
+  static FakeZephlins& fake() { return shared_->fake; }
+  static FakeAPI& api() { return *shared_->api; }
 };
 
 // A JSON text as a JSON string (for a text attribute holding JSON).
