@@ -179,7 +179,7 @@ KORVEL_JSON_RECORD(ReputationProfile, (ID, "id"), (Name, "name"), (Context, "con
                    (SharedIPHandling, "sharedIpHandling"), (Condition, "condition"),
                    (Enabled, "enabled"))
 
-// The conditions and exceptions of a rule, nested as the client declares them.
+// The conditions and exceptions of a rule with values, names and headers as lists.
 struct Condition {
   std::string Type;
   std::optional<Texts> Extensions;
