@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 #include <tuple>
+#include <utility>
 
+#include "apiclient/pkg/appsec/appsec.h"
 #include "base/json/json.h"
 #include "base/json/passes.h"
 #include "base/utf8/utf8.h"
@@ -13,9 +15,127 @@
 namespace providers::appsec {
 namespace {
 
-// The documents as the comparisons read them: the members that take part, with the security
-// client's keys. A list that may be absent is optional, since an absent list never equals an
-// empty one.
+// ---------------------------------------------------------------------------------------------
+// Two records as the read would store them, compared in place: a plan reads each text once and
+// encodes nothing, so the stored forms are never written out. A field compares as its encoding
+// would after a read back (a skipped member never; an absent optional apart from a present one,
+// as encoding keeps them apart; a plain list empty or absent alike, as both encode alike), and
+// raw JSON as its compact text or, where the comparison is by value, as its value.
+
+enum class RawAs { CompactText, Value };
+
+// Equal JSON texts but for the blanks between tokens.
+bool sameCompactText(std::string_view a, std::string_view b) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  size_t i = 0, j = 0;
+  bool in_text = false;
+  for (;;) {
+    if (!in_text) {
+      while (i < a.size() && blank(a[i])) ++i;
+      while (j < b.size() && blank(b[j])) ++j;
+    }
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    const char c = a[i];
+    if (c != b[j]) return false;
+    if (in_text && c == '\\') {
+      ++i, ++j;
+      if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+      if (a[i] != b[j]) return false;
+    } else if (c == '"') {
+      in_text = !in_text;
+    }
+    ++i, ++j;
+  }
+}
+
+bool sameRaw(std::string_view a, std::string_view b, RawAs raws) {
+  if (a == b || sameCompactText(a, b)) return true;
+  return raws == RawAs::Value && base::json::SameValue(a, b);
+}
+
+bool sameStored(base::json::Ref a, base::json::Ref b, RawAs raws) {
+  using base::json::Kind;
+  const base::json::TypeInfo& t = *a.type();
+  if (t.marshal) {  // encoded by its own hook: its texts decide
+    std::string ea, eb;
+    if (t.marshal(a.ptr(), ea) || t.marshal(b.ptr(), eb)) return false;
+    return ea == eb;
+  }
+  switch (t.kind) {
+    case Kind::Bool:
+      return a.Bool() == b.Bool();
+    case Kind::Int:
+      return a.Int() == b.Int();
+    case Kind::Uint:
+      return a.Uint() == b.Uint();
+    case Kind::Float:
+      return a.Float() == b.Float();
+    case Kind::String:
+      return a.Text() == b.Text();
+    case Kind::Raw:
+      return sameRaw(a.Text(), b.Text(), raws);
+    case Kind::Any:
+      return *a.Any() == *b.Any();
+    case Kind::Time:
+      return *a.Time() == *b.Time();
+    case Kind::Record:
+      for (const base::json::FieldInfo& f : a.Record()->fields()) {
+        if (f.flags & base::json::kSkip) continue;
+        if (!sameStored(a.FieldAt(f), b.FieldAt(f), raws)) return false;
+      }
+      return true;
+    case Kind::List: {
+      const size_t n = a.Len();
+      if (b.Len() != n) return false;
+      for (size_t i = 0; i < n; ++i) {
+        if (!sameStored(a.Index(i), b.Index(i), raws)) return false;
+      }
+      return true;
+    }
+    case Kind::Map: {
+      if (a.Len() != b.Len()) return false;
+      bool same = true;
+      a.ForEachEntry([&](std::string_view key, base::json::Ref v) {
+        if (!same) return;
+        base::json::Ref w = b.MapIndex(key);
+        same = w.Valid() && sameStored(v, w, raws);
+      });
+      return same;
+    }
+    case Kind::Pointer:
+      if (a.IsNil() || b.IsNil()) return a.IsNil() == b.IsNil();
+      return sameStored(a.Elem(), b.Elem(), raws);
+    case Kind::Custom:
+      break;  // no encoder of its own: nothing to compare by
+  }
+  return false;
+}
+
+template <class T>
+bool sameStoredRecords(const T& a, const T& b, RawAs raws) {
+  return sameStored(base::json::Ref::Of(a), base::json::Ref::Of(b), raws);
+}
+
+// Both texts decoded into the record; false when either does not decode.
+template <class T>
+bool decodeBoth(std::string_view old_text, std::string_view new_text, T& old_rec, T& new_rec) {
+  return !base::json::Unmarshal(old_text, old_rec) && !base::json::Unmarshal(new_text, new_rec);
+}
+
+// The generic comparison in the form the read stores: numbers by value, lists in order, members
+// the record does not know left out. A text the record refuses is compared as written.
+template <class Record>
+bool sameValueAsStored(std::string_view old_text, std::string_view new_text) {
+  Record o{}, n{};
+  if (!decodeBoth(old_text, new_text, o, n)) return base::json::SameValue(old_text, new_text);
+  return sameStoredRecords(o, n, RawAs::Value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The records of a comparison that decodes otherwise than the read, for texts the read's record
+// refuses: a reputation profile compared as far as it decodes, and a rule's conditions and
+// exceptions with their values as lists. A list that may be absent is optional, since an absent
+// list never equals an empty one there.
 
 using Texts = std::vector<std::string>;
 
@@ -59,122 +179,7 @@ KORVEL_JSON_RECORD(ReputationProfile, (ID, "id"), (Name, "name"), (Context, "con
                    (SharedIPHandling, "sharedIpHandling"), (Condition, "condition"),
                    (Enabled, "enabled"))
 
-struct HeaderSelection {
-  std::string Type;
-  std::optional<Texts> Values;
-  friend bool operator==(const HeaderSelection&, const HeaderSelection&) = default;
-};
-KORVEL_JSON_RECORD(HeaderSelection, (Type, "type"), (Values, "values"))
-
-struct LoggingSettings {
-  bool Override = false;
-  bool AllowSampling = false;
-  HeaderSelection Cookies;
-  HeaderSelection CustomHeaders;
-  HeaderSelection StandardHeaders;
-  friend bool operator==(const LoggingSettings&, const LoggingSettings&) = default;
-};
-KORVEL_JSON_RECORD(LoggingSettings, (Override, "override"), (AllowSampling, "allowSampling"),
-                   (Cookies, "cookies"), (CustomHeaders, "customHeaders"),
-                   (StandardHeaders, "standardHeaders"))
-
-struct BodyType {
-  std::string Type;
-};
-KORVEL_JSON_RECORD(BodyType, (Type, "type"))
-
-struct AttackPayloadLogging {
-  std::optional<bool> Override;
-  bool Enabled = false;
-  BodyType RequestBody;
-  BodyType ResponseBody;
-};
-KORVEL_JSON_RECORD(AttackPayloadLogging, (Override, "override"), (Enabled, "enabled"),
-                   (RequestBody, "requestBody"), (ResponseBody, "responseBody"))
-
-struct DenyParameter {
-  std::string Name;
-  std::string Value;
-  friend bool operator==(const DenyParameter&, const DenyParameter&) = default;
-};
-KORVEL_JSON_RECORD(DenyParameter, (Name, "name"), (Value, "value"))
-
-struct CustomDeny {
-  std::string Description;
-  std::string Name;
-  std::optional<std::vector<DenyParameter>> Parameters;
-  friend bool operator==(const CustomDeny&, const CustomDeny&) = default;
-};
-KORVEL_JSON_RECORD(CustomDeny, (Description, "description"), (Name, "name"),
-                   (Parameters, "parameters"))
-
-struct MatchTargetAPI {
-  int64_t ID = 0;
-  std::string Name;
-  friend bool operator==(const MatchTargetAPI&, const MatchTargetAPI&) = default;
-};
-KORVEL_JSON_RECORD(MatchTargetAPI, (ID, "id"), (Name, "name"))
-
-struct MatchTargetPolicy {
-  std::string PolicyID;
-  friend bool operator==(const MatchTargetPolicy&, const MatchTargetPolicy&) = default;
-};
-KORVEL_JSON_RECORD(MatchTargetPolicy, (PolicyID, "policyId"))
-
-struct BypassNetworkList {
-  std::string Name;
-  std::string ID;
-  friend bool operator==(const BypassNetworkList&, const BypassNetworkList&) = default;
-};
-KORVEL_JSON_RECORD(BypassNetworkList, (Name, "name"), (ID, "id"))
-
-struct MatchTarget {
-  std::string MType;
-  std::optional<std::vector<MatchTargetAPI>> Apis;
-  std::string DefaultFile;
-  std::optional<Texts> Hostnames;
-  bool IsNegativeFileExtensionMatch = false;
-  std::optional<base::json::RawMessage> IsNegativePathMatch;
-  std::optional<Texts> FilePaths;
-  std::optional<Texts> FileExtensions;
-  MatchTargetPolicy SecurityPolicy;
-  int64_t TargetID = 0;
-  std::optional<std::vector<BypassNetworkList>> BypassNetworkLists;
-  friend bool operator==(const MatchTarget&, const MatchTarget&) = default;
-};
-KORVEL_JSON_RECORD(MatchTarget, (MType, "type"), (Apis, "apis"), (DefaultFile, "defaultFile"),
-                   (Hostnames, "hostnames"),
-                   (IsNegativeFileExtensionMatch, "isNegativeFileExtensionMatch"),
-                   (IsNegativePathMatch, "isNegativePathMatch"), (FilePaths, "filePaths"),
-                   (FileExtensions, "fileExtensions"), (SecurityPolicy, "securityPolicy"),
-                   (TargetID, "targetId"), (BypassNetworkLists, "bypassNetworkLists"))
-
-struct ContentType {
-  std::string Name;
-  std::optional<std::vector<base::json::Value>> EncodedContentAttributes;
-  friend bool operator==(const ContentType&, const ContentType&) = default;
-};
-KORVEL_JSON_RECORD(ContentType, (Name, "name"),
-                   (EncodedContentAttributes, "encodedContentAttributes"))
-
-struct MalwarePolicy {
-  int64_t MalwarePolicyID = 0;
-  std::string Name;
-  std::string Description;
-  std::optional<Texts> Hostnames;
-  std::optional<Texts> Paths;
-  std::optional<std::vector<ContentType>> ContentTypes;
-  bool LogFilename = false;
-  std::string AllowListID;
-  std::string BlockListID;
-  friend bool operator==(const MalwarePolicy&, const MalwarePolicy&) = default;
-};
-KORVEL_JSON_RECORD(MalwarePolicy, (MalwarePolicyID, "id"), (Name, "name"),
-                   (Description, "description"), (Hostnames, "hostnames"), (Paths, "paths"),
-                   (ContentTypes, "contentTypes"), (LogFilename, "logFilename"),
-                   (AllowListID, "allowListId"), (BlockListID, "blockListId"))
-
-// The conditions and exceptions of a rule, nested as the client declares them.
+// The conditions and exceptions of a rule with values, names and headers as lists.
 struct Condition {
   std::string Type;
   std::optional<Texts> Extensions;
@@ -312,65 +317,53 @@ struct RuleConditionException {
 KORVEL_JSON_RECORD(RuleConditionException, (Conditions, "conditions"), (Exception, "exception"),
                    (AdvancedExceptionsList, "advancedExceptions"))
 
-// Both texts decoded into the record; false when either does not decode.
-template <class T>
-bool decodeBoth(std::string_view old_text, std::string_view new_text, T& old_rec, T& new_rec) {
-  return !base::json::Unmarshal(old_text, old_rec) && !base::json::Unmarshal(new_text, new_rec);
-}
+// ---------------------------------------------------------------------------------------------
+// The comparisons.
 
 bool jsonBytesEqualIncludingParametersSlice(std::string_view a, std::string_view b) {
-  CustomDeny da, db;
+  ::appsec::GetCustomDenyResponse da, db;
   if (!decodeBoth(a, b, da, db)) return false;
-  for (CustomDeny* d : {&da, &db}) {
-    if (!d->Parameters) continue;
-    std::sort(d->Parameters->begin(), d->Parameters->end(),
-              [](const DenyParameter& x, const DenyParameter& y) {
+  for (::appsec::GetCustomDenyResponse* d : {&da, &db}) {
+    std::sort(d->Parameters.begin(), d->Parameters.end(),
+              [](const ::appsec::CustomDenyParameter& x, const ::appsec::CustomDenyParameter& y) {
                 return std::tie(x.Name, x.Value) < std::tie(y.Name, y.Value);
               });
   }
-  return da == db;
+  return sameStoredRecords(da, db, RawAs::CompactText);
 }
 
-size_t count(const auto& optional_list) {
-  return optional_list ? optional_list->size() : 0;
-}
-
-void sortTexts(std::optional<Texts>& list) {
-  if (list) std::sort(list->begin(), list->end());
-}
-
-bool compareMatchTargets(MatchTarget& a, MatchTarget& b) {
-  if (count(a.FilePaths) != count(b.FilePaths) ||
-      count(a.FileExtensions) != count(b.FileExtensions) ||
-      count(a.Hostnames) != count(b.Hostnames) ||
-      count(a.BypassNetworkLists) != count(b.BypassNetworkLists) ||
-      count(a.Apis) != count(b.Apis)) {
+bool compareMatchTargets(::appsec::GetMatchTargetResponse& a, ::appsec::GetMatchTargetResponse& b) {
+  if (a.FilePaths.size() != b.FilePaths.size() ||
+      a.FileExtensions.size() != b.FileExtensions.size() ||
+      a.Hostnames.size() != b.Hostnames.size() ||
+      a.BypassNetworkLists.size() != b.BypassNetworkLists.size() ||
+      a.Apis.size() != b.Apis.size()) {
     return false;
   }
-  for (MatchTarget* t : {&a, &b}) {
-    sortTexts(t->FilePaths);
-    sortTexts(t->FileExtensions);
-    sortTexts(t->Hostnames);
+  for (::appsec::GetMatchTargetResponse* t : {&a, &b}) {
+    std::sort(t->FilePaths.begin(), t->FilePaths.end());
+    std::sort(t->FileExtensions.begin(), t->FileExtensions.end());
+    std::sort(t->Hostnames.begin(), t->Hostnames.end());
     t->TargetID = 0;
-    if (t->Apis) {
-      std::sort(t->Apis->begin(), t->Apis->end(),
-                [](const MatchTargetAPI& x, const MatchTargetAPI& y) {
-                  return std::tie(x.ID, x.Name) < std::tie(y.ID, y.Name);
-                });
-    }
+    std::sort(t->Apis.begin(), t->Apis.end(),
+              [](const ::appsec::MatchTargetAPI& x, const ::appsec::MatchTargetAPI& y) {
+                return std::tie(x.ID, x.Name) < std::tie(y.ID, y.Name);
+              });
   }
-  return a == b;
+  return sameStoredRecords(a, b, RawAs::CompactText);
 }
 
 bool compareMatchTargetsJSON(std::string_view a, std::string_view b) {
   if (a == b) return true;
-  MatchTarget ta, tb;
+  ::appsec::GetMatchTargetResponse ta, tb;
   if (!decodeBoth(a, b, ta, tb)) return false;
   return compareMatchTargets(ta, tb);
 }
 
 bool compareConditionExceptionJSON(std::string_view a, std::string_view b) {
   if (a == b) return true;
+  ::appsec::RuleConditionException ra, rb;
+  if (decodeBoth(a, b, ra, rb)) return sameStoredRecords(ra, rb, RawAs::CompactText);
   RuleConditionException ca, cb;
   if (!decodeBoth(a, b, ca, cb)) return false;
   return ca == cb;
@@ -378,27 +371,46 @@ bool compareConditionExceptionJSON(std::string_view a, std::string_view b) {
 
 bool compareMalwarePolicyJSON(std::string_view a, std::string_view b) {
   if (a == b) return true;
-  MalwarePolicy pa, pb;
+  ::appsec::MalwarePolicyBody pa, pb;
   if (!decodeBoth(a, b, pa, pb)) return false;
-  return pa == pb;
+  // The read stores a policy without its id, which the identifier holds.
+  pa.MalwarePolicyID = pb.MalwarePolicyID = 0;
+  return sameStoredRecords(pa, pb, RawAs::CompactText);
 }
 
-bool compareLoggingSettings(LoggingSettings& a, LoggingSettings& b) {
-  if (a.Override != b.Override || a.AllowSampling != b.AllowSampling ||
-      a.Cookies.Type != b.Cookies.Type || a.CustomHeaders.Type != b.CustomHeaders.Type ||
-      a.StandardHeaders.Type != b.StandardHeaders.Type) {
-    return false;
-  }
-  for (LoggingSettings* s : {&a, &b}) {
-    sortTexts(s->Cookies.Values);
-    sortTexts(s->CustomHeaders.Values);
-    sortTexts(s->StandardHeaders.Values);
-  }
-  return a == b;
+// The override as the comparison takes it: a boolean, where none and null are false; another
+// value leaves nothing to compare.
+std::optional<bool> loggingOverride(const base::json::RawMessage& raw) {
+  const std::string& v = raw.bytes();
+  if (v.empty() || v == "null" || v == "false") return false;
+  if (v == "true") return true;
+  return std::nullopt;
 }
 
-bool compareAttackPayloadLoggingSettings(const AttackPayloadLogging& a,
-                                         const AttackPayloadLogging& b) {
+// A header selection by its type and its values in any order; none is the empty selection.
+template <class Selection>
+bool sameSelection(std::optional<Selection>& a, std::optional<Selection>& b) {
+  const std::string none;
+  if ((a ? a->Type : none) != (b ? b->Type : none)) return false;
+  const size_t na = a ? a->Values.size() : 0, nb = b ? b->Values.size() : 0;
+  if (na != nb) return false;
+  if (na == 0) return true;
+  std::sort(a->Values.begin(), a->Values.end());
+  std::sort(b->Values.begin(), b->Values.end());
+  return a->Values == b->Values;
+}
+
+bool compareLoggingSettings(::appsec::GetAdvancedSettingsLoggingResponse& a,
+                            ::appsec::GetAdvancedSettingsLoggingResponse& b) {
+  const std::optional<bool> oa = loggingOverride(a.Override), ob = loggingOverride(b.Override);
+  if (!oa || !ob || *oa != *ob || a.AllowSampling != b.AllowSampling) return false;
+  return sameSelection(a.Cookies, b.Cookies) && sameSelection(a.CustomHeaders, b.CustomHeaders) &&
+         sameSelection(a.StandardHeaders, b.StandardHeaders);
+}
+
+bool compareAttackPayloadLoggingSettings(
+    const ::appsec::GetAdvancedSettingsAttackPayloadLoggingResponse& a,
+    const ::appsec::GetAdvancedSettingsAttackPayloadLoggingResponse& b) {
   return a.Override == b.Override && a.Enabled == b.Enabled &&
          a.RequestBody.Type == b.RequestBody.Type && a.ResponseBody.Type == b.ResponseBody.Type;
 }
@@ -513,9 +525,10 @@ bool areReputationProfilesEqual(const ReputationProfile& old_rep,
 // An absent positiveMatch is true; one that is no boolean fails the comparison.
 std::optional<bool> conditionPositiveMatch(const RepCondition& c) {
   if (!c.PositiveMatch) return true;
-  bool v = false;
-  if (base::json::Unmarshal(c.PositiveMatch->bytes(), v)) return std::nullopt;
-  return v;
+  const std::string& v = c.PositiveMatch->bytes();
+  if (v == "true") return true;
+  if (v == "false") return false;
+  return std::nullopt;
 }
 
 bool compareReputationProfileCondition(const ReputationProfile& a, const ReputationProfile& b) {
@@ -523,6 +536,60 @@ bool compareReputationProfileCondition(const ReputationProfile& a, const Reputat
   auto pb = conditionPositiveMatch(b.Condition);
   if (!pa || !pb || *pa != *pb) return false;
   return a.Condition.AtomicConditions.size() == b.Condition.AtomicConditions.size();
+}
+
+bool sameReputationProfiles(const ReputationProfile& old_rep, const ReputationProfile& new_rep) {
+  if (old_rep.Context != new_rep.Context || old_rep.Name != new_rep.Name ||
+      old_rep.SharedIPHandling != new_rep.SharedIPHandling ||
+      old_rep.Threshold != new_rep.Threshold) {
+    return false;
+  }
+  if (!compareReputationProfileCondition(old_rep, new_rep)) return false;
+  return areReputationProfilesEqual(old_rep, new_rep);
+}
+
+// What the read keeps as raw JSON, read as the comparison's record reads it: a flag is true only
+// when it is true, a text only when it is one.
+bool rawFlag(const base::json::RawMessage& raw) {
+  return raw.bytes() == "true";
+}
+bool rawFlag(const std::optional<base::json::RawMessage>& raw) {
+  return raw && rawFlag(*raw);
+}
+std::string rawText(const std::optional<base::json::RawMessage>& raw) {
+  if (!raw) return {};
+  const std::string& v = raw->bytes();
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"' && v.find('\\') == std::string::npos) {
+    return v.substr(1, v.size() - 2);
+  }
+  std::string text;
+  if (base::json::Unmarshal(v, text)) return {};
+  return text;
+}
+
+// The read's profile in the comparison's terms.
+ReputationProfile profileOfRead(::appsec::GetReputationProfileResponse&& r) {
+  ReputationProfile p;
+  p.Name = std::move(r.Name);
+  p.Context = std::move(r.Context);
+  p.Threshold = r.Threshold;
+  p.SharedIPHandling = std::move(r.SharedIPHandling);
+  if (!r.Condition) return p;
+  p.Condition.PositiveMatch = std::move(r.Condition->PositiveMatch);
+  p.Condition.AtomicConditions.reserve(r.Condition->AtomicConditions.size());
+  for (auto& c : r.Condition->AtomicConditions) {
+    RepAtomicCondition& a = p.Condition.AtomicConditions.emplace_back();
+    a.CheckIps = rawText(c.CheckIps);
+    a.ClassName = std::move(c.ClassName);
+    a.PositiveMatch = rawFlag(c.PositiveMatch);
+    a.Value = std::move(c.Value);
+    a.NameCase = c.NameCase;
+    a.NameWildcard = rawFlag(c.NameWildcard);
+    a.ValueCase = c.ValueCase;
+    a.ValueWildcard = rawFlag(c.ValueWildcard);
+    a.Host = std::move(c.Host);
+  }
+  return p;
 }
 
 }  // namespace
@@ -544,6 +611,42 @@ bool suppressEquivalentJSONDiffsGeneric(const std::string&, const std::string& o
   return base::json::SameValue(old_value, new_value);
 }
 
+bool suppressEquivalentRatePolicyDiffs(const std::string&, const std::string& old_value,
+                                       const std::string& new_value, sdk::schema::ResourceData*) {
+  return sameValueAsStored<::appsec::GetRatePolicyResponse>(old_value, new_value);
+}
+
+bool suppressEquivalentCustomRuleDiffs(const std::string&, const std::string& old_value,
+                                       const std::string& new_value, sdk::schema::ResourceData*) {
+  return sameValueAsStored<::appsec::GetCustomRuleResponse>(old_value, new_value);
+}
+
+bool suppressEquivalentMalwarePolicyActionsDiffs(const std::string&, const std::string& old_value,
+                                                 const std::string& new_value,
+                                                 sdk::schema::ResourceData*) {
+  return sameValueAsStored<::appsec::GetMalwarePolicyActionsResponse>(old_value, new_value);
+}
+
+bool suppressEquivalentPragmaHeaderDiffs(const std::string&, const std::string& old_value,
+                                         const std::string& new_value, sdk::schema::ResourceData*) {
+  return sameValueAsStored<::appsec::GetAdvancedSettingsPragmaResponse>(old_value, new_value);
+}
+
+// The write sends the type and the items of the document and nothing else, the read stores the
+// same two members: the read's record stands for both.
+bool suppressEquivalentMatchTargetSequenceDiffs(const std::string&, const std::string& old_value,
+                                                const std::string& new_value,
+                                                sdk::schema::ResourceData*) {
+  return sameValueAsStored<::appsec::GetMatchTargetSequenceResponse>(old_value, new_value);
+}
+
+bool suppressEquivalentAttackGroupConditionExceptionDiffs(const std::string&,
+                                                          const std::string& old_value,
+                                                          const std::string& new_value,
+                                                          sdk::schema::ResourceData*) {
+  return sameValueAsStored<::appsec::AttackGroupConditionException>(old_value, new_value);
+}
+
 bool suppressCustomDenyJSONDiffs(const std::string&, const std::string& old_value,
                                  const std::string& new_value, sdk::schema::ResourceData*) {
   return jsonBytesEqualIncludingParametersSlice(old_value, new_value);
@@ -560,6 +663,7 @@ bool suppressEquivalentJSONDiffsConditionException(const std::string&, const std
   return compareConditionExceptionJSON(old_value, new_value);
 }
 
+// The write sends the document decoded into the policy record, which the read stores too.
 bool suppressEquivalentMalwarePolicyJSONDiffs(const std::string&, const std::string& old_value,
                                               const std::string& new_value,
                                               sdk::schema::ResourceData*) {
@@ -570,7 +674,7 @@ bool suppressEquivalentLoggingSettingsDiffs(const std::string&, const std::strin
                                             const std::string& new_value,
                                             sdk::schema::ResourceData*) {
   if (old_value == new_value) return true;
-  LoggingSettings a, b;
+  ::appsec::GetAdvancedSettingsLoggingResponse a, b;
   if (!decodeBoth(old_value, new_value, a, b)) return false;
   return compareLoggingSettings(a, b);
 }
@@ -580,7 +684,7 @@ bool suppressEquivalentAttackPayloadLoggingSettingsDiffs(const std::string&,
                                                          const std::string& new_value,
                                                          sdk::schema::ResourceData*) {
   if (old_value == new_value) return true;
-  AttackPayloadLogging a, b;
+  ::appsec::GetAdvancedSettingsAttackPayloadLoggingResponse a, b;
   if (!decodeBoth(old_value, new_value, a, b)) return false;
   return compareAttackPayloadLoggingSettings(a, b);
 }
@@ -588,6 +692,13 @@ bool suppressEquivalentAttackPayloadLoggingSettingsDiffs(const std::string&,
 bool suppressEquivalentReputationProfileDiffs(const std::string&, const std::string& old_value,
                                               const std::string& new_value,
                                               sdk::schema::ResourceData*) {
+  {
+    ::appsec::GetReputationProfileResponse old_read, new_read;
+    if (decodeBoth(old_value, new_value, old_read, new_read)) {
+      return sameReputationProfiles(profileOfRead(std::move(old_read)),
+                                    profileOfRead(std::move(new_read)));
+    }
+  }
   ReputationProfile old_rep, new_rep;
   // A profile that does not decode is compared as far as it decoded.
   if (auto err = base::json::Unmarshal(old_value, old_rep)) {
@@ -596,13 +707,7 @@ bool suppressEquivalentReputationProfileDiffs(const std::string&, const std::str
   if (auto err = base::json::Unmarshal(new_value, new_rep)) {
     std::fprintf(stderr, "unable to unmarshal new reputation profile: %s\n", err->Text().c_str());
   }
-  if (old_rep.Context != new_rep.Context || old_rep.Name != new_rep.Name ||
-      old_rep.SharedIPHandling != new_rep.SharedIPHandling ||
-      old_rep.Threshold != new_rep.Threshold) {
-    return false;
-  }
-  if (!compareReputationProfileCondition(old_rep, new_rep)) return false;
-  return areReputationProfilesEqual(old_rep, new_rep);
+  return sameReputationProfiles(old_rep, new_rep);
 }
 
 }  // namespace providers::appsec

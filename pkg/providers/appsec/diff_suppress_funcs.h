@@ -1,6 +1,11 @@
 // The difference suppressors of the attributes that hold an API document as JSON text: each
-// decides whether the stored text and the configured one mean the same. None fails a plan: a
-// text that does not decode counts as different.
+// decides whether the stored text and the configured one mean the same. The configured text is
+// compared in the form the read stores after an apply that sends it: both texts are decoded with
+// the record that read stores (so keys it leaves out when empty, keys it always writes, members
+// it does not know and lists it cannot tell from none count as that record holds them), and the
+// comparison's own rules (list orders, letter case, identifiers left out) apply on top. A text
+// that record refuses keeps the comparison of the text as written. None fails a plan: a text
+// that does not decode counts as different.
 #pragma once
 
 #include <string>
@@ -12,8 +17,31 @@
 namespace providers::appsec {
 
 // The framework's suppressor signature: attribute key, old text, new text, resource data.
+
+// Generic JSON values of the texts as written: members in any order, numbers by value, lists in
+// their order. The comparison of the generic attributes below for a text their record refuses.
 bool suppressEquivalentJSONDiffsGeneric(const std::string& k, const std::string& old_value,
                                         const std::string& new_value, sdk::schema::ResourceData* d);
+
+// The generic comparison in the form each read stores.
+bool suppressEquivalentRatePolicyDiffs(const std::string& k, const std::string& old_value,
+                                       const std::string& new_value, sdk::schema::ResourceData* d);
+bool suppressEquivalentCustomRuleDiffs(const std::string& k, const std::string& old_value,
+                                       const std::string& new_value, sdk::schema::ResourceData* d);
+bool suppressEquivalentMalwarePolicyActionsDiffs(const std::string& k, const std::string& old_value,
+                                                 const std::string& new_value,
+                                                 sdk::schema::ResourceData* d);
+bool suppressEquivalentPragmaHeaderDiffs(const std::string& k, const std::string& old_value,
+                                         const std::string& new_value,
+                                         sdk::schema::ResourceData* d);
+bool suppressEquivalentMatchTargetSequenceDiffs(const std::string& k, const std::string& old_value,
+                                                const std::string& new_value,
+                                                sdk::schema::ResourceData* d);
+bool suppressEquivalentAttackGroupConditionExceptionDiffs(const std::string& k,
+                                                          const std::string& old_value,
+                                                          const std::string& new_value,
+                                                          sdk::schema::ResourceData* d);
+
 bool suppressEquivalentReputationProfileDiffs(const std::string& k, const std::string& old_value,
                                               const std::string& new_value,
                                               sdk::schema::ResourceData* d);

@@ -1,11 +1,15 @@
 // The JSON difference suppressors: one table of cases per comparison, each with the old text
-// (the stored one) first.
+// (the stored one) first; then every document attribute over the text its read stores.
 #include "pkg/providers/appsec/diff_suppress_funcs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "apiclient/pkg/appsec/appsec.h"
+#include "base/json/passes.h"
+#include "base/json/stored_form.h"
 
 namespace providers::appsec {
 namespace {
@@ -80,8 +84,8 @@ TEST(Suppressors, MatchTarget) {
             {"bypass network lists reordered",
              R"({"bypassNetworkLists":[{"name":"a","id":"1"},{"name":"b","id":"2"}]})",
              R"({"bypassNetworkLists":[{"name":"b","id":"2"},{"name":"a","id":"1"}]})", false},
-            {"an empty hostnames list against none", R"({"type":"website","hostnames":[]})",
-             R"({"type":"website"})", false},
+            {"an empty hostnames list against none, which the read stores alike",
+             R"({"type":"website","hostnames":[]})", R"({"type":"website"})", true},
             {"one more file path on the new side", R"({"filePaths":["/a"]})",
              R"({"filePaths":["/a","/b"]})", false},
             {"one more file path on the old side", R"({"filePaths":["/a","/b"]})",
@@ -116,7 +120,8 @@ TEST(Suppressors, ConditionExceptionAndMalwarePolicy) {
              R"({"hostnames":["a"],"name":"m","id":3})", true},
             {"hostnames reordered", R"({"name":"m","hostnames":["a","b"]})",
              R"({"name":"m","hostnames":["b","a"]})", false},
-            {"no id against a non-zero id", R"({"name":"m"})", R"({"id":12,"name":"m"})", false},
+            {"no id against a non-zero id, which the read leaves out", R"({"name":"m"})",
+             R"({"id":12,"name":"m"})", true},
             {"a path removed", R"({"name":"m","paths":["/a","/b"]})",
              R"({"name":"m","paths":["/a"]})", false},
         });
@@ -130,13 +135,18 @@ TEST(Suppressors, Logging) {
            R"({"override":true,"cookies":{"type":"only","values":["a","b"]},"customHeaders":{"type":"all"},"standardHeaders":{"type":"none"}})",
            R"({"override":true,"cookies":{"type":"only","values":["b","a"]},"customHeaders":{"type":"all"},"standardHeaders":{"type":"none"}})",
            true},
-          {"an empty values list against none", R"({"cookies":{"type":"only","values":[]}})",
-           R"({"cookies":{"type":"only"}})", false},
+          {"an empty values list against none, which the read stores alike",
+           R"({"cookies":{"type":"only","values":[]}})", R"({"cookies":{"type":"only"}})", true},
           {"a value removed", R"({"cookies":{"type":"only","values":["a","b"]}})",
            R"({"cookies":{"type":"only","values":["a"]}})", false},
           {"a differing type", R"({"cookies":{"type":"only"}})", R"({"cookies":{"type":"all"}})",
            false},
-          {"undecodable", R"({"override":true})", R"({"override":"yes"})", false},
+          {"override false against none, both read as false", R"({"override":false})",
+           R"({"allowSampling":false})", true},
+          {"override null against false", R"({"override":null})", R"({"override":false})", true},
+          {"override true against none", R"({"override":true})", R"({})", false},
+          {"an override that is no boolean", R"({"override":true})", R"({"override":"yes"})",
+           false},
       });
   check(
       suppressEquivalentAttackPayloadLoggingSettingsDiffs,
@@ -201,6 +211,19 @@ TEST(Suppressors, ReputationProfile) {
           {"value list with a repeated member",
            profile(R"({"atomicConditions":[{"className":"c","value":["a","a"]}]})"),
            profile(R"({"atomicConditions":[{"className":"c","value":["a","b"]}]})"), false},
+          {"nameWildcard dropped on the new side",
+           profile(R"({"atomicConditions":[{"className":"c","nameWildcard":true}]})"),
+           profile(R"({"atomicConditions":[{"className":"c","nameWildcard":false}]})"), true},
+          {"valueWildcard added on the new side",
+           profile(R"({"atomicConditions":[{"className":"c"}]})"),
+           profile(R"({"atomicConditions":[{"className":"c","valueWildcard":true}]})"), false},
+          {"checkIps spelt with an escape",
+           profile(R"({"atomicConditions":[{"className":"c","checkIps":"connecting"}]})"),
+           profile(R"({"atomicConditions":[{"className":"c","checkIps":"conn\u0065cting"}]})"),
+           true},
+          {"a differing checkIps",
+           profile(R"({"atomicConditions":[{"className":"c","checkIps":"connecting"}]})"),
+           profile(R"({"atomicConditions":[{"className":"c","checkIps":"xff"}]})"), false},
           {"checkIps left out on the new side",
            profile(R"({"atomicConditions":[{"className":"c","checkIps":"connecting"}]})"),
            profile(R"({"atomicConditions":[{"className":"c"}]})"), true},
@@ -232,6 +255,257 @@ TEST(Suppressors, ReputationProfile) {
            "oops", false},
           {"both texts no JSON: two empty profiles", "oops", "{", true},
       });
+}
+
+// The text a read stores after an apply that sends the document: the read's record's encoding.
+template <class Record>
+std::string storedAs(const std::string& doc) {
+  auto [text, err] = base::json::StoredForm<Record>(doc);
+  EXPECT_EQ(err, nullptr) << doc;
+  return text;
+}
+
+// The malware policy's read also leaves the id out and writes the keys in order.
+std::string storedMalwarePolicy(const std::string& doc) {
+  base::json::Value v;
+  EXPECT_EQ(base::json::Unmarshal(storedAs<::appsec::MalwarePolicyBody>(doc), v), nullptr);
+  v.MutableObject().erase("id");
+  return base::json::Marshal(v).value;
+}
+
+struct StoredCase {
+  const char* attribute;
+  Suppressor suppress;
+  std::string (*stored)(const std::string&);
+  std::string written;               // as users write it
+  std::vector<std::string> changed;  // each a real change of a value
+};
+
+std::vector<StoredCase> storedCases() {
+  return {
+      {"pragma_header: exclude conditions without name, valueCase, valueWildcard, useHeaders",
+       suppressEquivalentPragmaHeaderDiffs,
+       storedAs<::appsec::GetAdvancedSettingsPragmaResponse>,
+       R"({"action": "REMOVE", "excludeCondition": [{"type": "requestHeaderValueMatch",
+           "positiveMatch": true, "header": "accept", "value": ["text/html"]}]})",
+       {R"({"action":"REMOVE","excludeCondition":[{"type":"requestHeaderValueMatch","positiveMatch":true,"header":"accept","value":["text/plain"]}]})",
+        R"({"action":"REMOVE","excludeCondition":[{"type":"requestHeaderValueMatch","positiveMatch":true,"header":"accept","value":["text/html"],"useHeaders":true}]})",
+        R"({"action":"REMOVE","conditionOperator":"OR","excludeCondition":[{"type":"requestHeaderValueMatch","positiveMatch":true,"header":"accept","value":["text/html"]}]})"}},
+      {"attack group condition_exception: valueCase false, header values without valueWildcard",
+       suppressEquivalentAttackGroupConditionExceptionDiffs,
+       storedAs<::appsec::AttackGroupConditionException>,
+       R"({"advancedExceptions": {"conditions": [{"type": "requestHeaderMatch", "header": "x-a",
+           "value": "b", "valueCase": false, "positiveMatch": true}],
+           "headerCookieOrParamValues": [{"values": ["v"]}]}})",
+       {R"({"advancedExceptions":{"conditions":[{"type":"requestHeaderMatch","header":"x-a","value":"b","valueCase":true,"positiveMatch":true}],"headerCookieOrParamValues":[{"values":["v"]}]}})",
+        R"({"advancedExceptions":{"conditions":[{"type":"requestHeaderMatch","header":"x-a","value":"b","positiveMatch":true}],"headerCookieOrParamValues":[{"values":["v"],"valueWildcard":true}]}})"}},
+      {"rule condition_exception: a condition whose value is a text",
+       suppressEquivalentJSONDiffsConditionException,
+       storedAs<::appsec::RuleConditionException>,
+       R"({ "conditions": [ { "type": "requestHeaderMatch", "header": "x-debug", "value": "on",
+            "positiveMatch": true, "valueCase": false } ] })",
+       {R"({"conditions":[{"type":"requestHeaderMatch","header":"x-debug","value":"off","positiveMatch":true}]})",
+        R"({"conditions":[{"type":"requestHeaderMatch","header":"x-debug","value":"on","positiveMatch":false}]})"}},
+      {"match_target: an empty fileExtensions list",
+       suppressEquivalentMatchTargetDiffs,
+       storedAs<::appsec::GetMatchTargetResponse>,
+       R"({"type": "website", "hostnames": ["b.test", "a.test"], "filePaths": ["/*"],
+           "fileExtensions": [], "isNegativeFileExtensionMatch": false,
+           "securityPolicy": {"policyId": "p1"}})",
+       {R"({"type":"website","hostnames":["b.test","a.test"],"filePaths":["/*"],"fileExtensions":["php"],"securityPolicy":{"policyId":"p1"}})",
+        R"({"type":"website","hostnames":["b.test","c.test"],"filePaths":["/*"],"securityPolicy":{"policyId":"p1"}})",
+        R"({"type":"website","hostnames":["b.test","a.test"],"filePaths":["/*"],"securityPolicy":{"policyId":"p2"}})"}},
+      {"malware_policy: empty paths and encodedContentAttributes, an id",
+       suppressEquivalentMalwarePolicyJSONDiffs,
+       storedMalwarePolicy,
+       R"({"id": 0, "name": "m", "hostnames": ["a.test"], "paths": [],
+           "contentTypes": [{"name": "application/pdf", "encodedContentAttributes": []}]})",
+       {R"({"name":"m","hostnames":["a.test"],"paths":["/upload"],"contentTypes":[{"name":"application/pdf"}]})",
+        R"({"name":"m","hostnames":["a.test"],"paths":[],"contentTypes":[{"name":"application/zip"}]})",
+        R"({"name":"m","hostnames":["a.test"],"logFilename":true,"contentTypes":[{"name":"application/pdf"}]})"}},
+      {"custom_deny: an empty parameters list",
+       suppressCustomDenyJSONDiffs,
+       storedAs<::appsec::GetCustomDenyResponse>,
+       R"({"name": "d", "parameters": []})",
+       {R"({"name":"d","parameters":[{"name":"response_status_code","value":"403"}]})",
+        R"({"name":"d","description":"x","parameters":[]})"}},
+      {"logging: cookies with an empty values list",
+       suppressEquivalentLoggingSettingsDiffs,
+       storedAs<::appsec::GetAdvancedSettingsLoggingResponse>,
+       R"({"allowSampling": true, "cookies": {"type": "all", "values": []},
+           "customHeaders": {"type": "none"},
+           "standardHeaders": {"type": "only", "values": ["Referer", "Accept"]}})",
+       {R"({"allowSampling":true,"cookies":{"type":"only","values":["session"]},"customHeaders":{"type":"none"},"standardHeaders":{"type":"only","values":["Referer","Accept"]}})",
+        R"({"allowSampling":false,"cookies":{"type":"all"},"customHeaders":{"type":"none"},"standardHeaders":{"type":"only","values":["Referer","Accept"]}})",
+        R"({"override":true,"allowSampling":true,"cookies":{"type":"all"},"customHeaders":{"type":"none"},"standardHeaders":{"type":"only","values":["Referer","Accept"]}})"}},
+      {"rate_policy: keys always written left out, empty ones written, an id",
+       suppressEquivalentRatePolicyDiffs,
+       storedAs<::appsec::GetRatePolicyResponse>,
+       R"({"id": 12, "name": "Page views", "matchType": "path", "type": "WAF",
+           "averageThreshold": 5, "burstThreshold": 8, "burstWindow": 5, "clientIdentifier": "ip",
+           "requestType": "ClientRequest", "description": "", "hostnames": [],
+           "path": {"positiveMatch": true, "values": ["/login"]}})",
+       {R"({"name":"Page views","matchType":"path","type":"WAF","averageThreshold":7,"burstThreshold":8,"burstWindow":5,"clientIdentifier":"ip","requestType":"ClientRequest","path":{"positiveMatch":true,"values":["/login"]}})",
+        R"({"name":"Page views","matchType":"path","type":"WAF","averageThreshold":5,"burstThreshold":8,"burstWindow":5,"clientIdentifier":"ip","requestType":"ClientRequest","sameActionOnIpv6":true,"path":{"positiveMatch":true,"values":["/login"]}})"}},
+      {"custom_rule: switches false, an empty description",
+       suppressEquivalentCustomRuleDiffs,
+       storedAs<::appsec::GetCustomRuleResponse>,
+       R"({"name": "r", "description": "", "tag": ["t"], "conditions": [{"type": "pathMatch",
+           "positiveMatch": true, "value": ["/a"], "valueCase": false}], "samplingRate": 0})",
+       {R"({"name":"r","tag":["t"],"conditions":[{"type":"pathMatch","positiveMatch":true,"value":["/b"],"valueCase":false}]})",
+        R"({"name":"r","tag":["t"],"conditions":[{"type":"pathMatch","positiveMatch":true,"value":["/a"]}]})"}},
+      {"malware_policy_actions: a member the record does not know",
+       suppressEquivalentMalwarePolicyActionsDiffs,
+       storedAs<::appsec::GetMalwarePolicyActionsResponse>,
+       R"({"malwarePolicyActions": [{"id": 1, "action": "deny", "unscannedAction": "alert",
+           "note": "x"}]})",
+       {R"({"malwarePolicyActions":[{"id":1,"action":"alert","unscannedAction":"alert"}]})"}},
+      {"match_target_sequence: a member the write does not send",
+       suppressEquivalentMatchTargetSequenceDiffs,
+       storedAs<::appsec::GetMatchTargetSequenceResponse>,
+       R"({"type": "website", "configId": 5, "targetSequence": [{"sequence": 1, "targetId": 10},
+           {"sequence": 2, "targetId": 11}]})",
+       {R"({"type":"website","targetSequence":[{"sequence":1,"targetId":11},{"sequence":2,"targetId":10}]})"}},
+      {"attack_payload_logging: a member the record does not know",
+       suppressEquivalentAttackPayloadLoggingSettingsDiffs,
+       storedAs<::appsec::GetAdvancedSettingsAttackPayloadLoggingResponse>,
+       R"({"enabled": true, "requestBody": {"type": "NONE"},
+           "responseBody": {"type": "ATTACK_PAYLOAD"}, "note": "x"})",
+       {R"({"enabled":false,"requestBody":{"type":"NONE"},"responseBody":{"type":"ATTACK_PAYLOAD"}})",
+        R"({"override":false,"enabled":true,"requestBody":{"type":"NONE"},"responseBody":{"type":"ATTACK_PAYLOAD"}})"}},
+      {"reputation_profile: flags false and an empty value list",
+       suppressEquivalentReputationProfileDiffs,
+       storedAs<::appsec::GetReputationProfileResponse>,
+       R"({"name": "p", "context": "WEBSCRP", "threshold": 5, "sharedIpHandling": "NON_SHARED",
+           "enabled": true, "condition": {"atomicConditions": [{"className": "AsNumberCondition",
+           "value": ["1"], "nameWildcard": false, "host": [], "positiveMatch": true}]}})",
+       {R"({"name":"p","context":"WEBSCRP","threshold":6,"sharedIpHandling":"NON_SHARED","condition":{"atomicConditions":[{"className":"AsNumberCondition","value":["1"],"positiveMatch":true}]}})",
+        R"({"name":"p","context":"WEBSCRP","threshold":5,"sharedIpHandling":"NON_SHARED","condition":{"atomicConditions":[{"className":"AsNumberCondition","value":["2"],"positiveMatch":true}]}})"}},
+  };
+}
+
+// What an apply leaves in the state plans nothing against the document as written, a changed
+// value is planned over it, and the changed document's own stored text plans nothing again.
+TEST(StoredDocuments, AppliedPlansNothingAndAChangePlans) {
+  for (const StoredCase& c : storedCases()) {
+    SCOPED_TRACE(c.attribute);
+    const std::string stored = c.stored(c.written);
+    EXPECT_TRUE(c.suppress("k", stored, c.written, nullptr)) << stored;
+    for (const std::string& changed : c.changed) {
+      EXPECT_FALSE(c.suppress("k", stored, changed, nullptr)) << changed;
+      EXPECT_TRUE(c.suppress("k", c.stored(changed), changed, nullptr)) << changed;
+      EXPECT_FALSE(c.suppress("k", c.stored(changed), c.written, nullptr)) << changed;
+    }
+  }
+}
+
+// The records are compared in place: what comparing the stored texts would answer, with no text
+// decoded twice and nothing encoded.
+TEST(StoredDocuments, TheRecordsAnswerAsTheirStoredTexts) {
+  struct Pairwise {
+    const char* attribute;
+    Suppressor suppress;
+    std::string (*stored)(const std::string&);
+    bool byValue;  // the comparison of the stored texts: generic values, else the texts
+    std::vector<std::string> docs;
+  } cases[] = {
+      {"rate_policy",
+       suppressEquivalentRatePolicyDiffs,
+       storedAs<::appsec::GetRatePolicyResponse>,
+       true,
+       {R"({"name":"a","hosts":{"values":["x"],"positiveMatch":true}})",
+        R"({"name":"a","hosts":{"values":["x"],"positiveMatch":false}})",
+        R"({"name":"a","hosts":{"values":["x"]}})", R"({"name":"a","hostnames":["x"]})",
+        R"({"name":"a","condition":{"atomicConditions":[{"className":"c","value":{"b":1, "a":[1, 2]}}]}})",
+        R"({"name":"a","condition":{"atomicConditions":[{"className":"c","value":{"a":[1,2],"b":1.0}}]}})",
+        R"({"name":"a","condition":{"atomicConditions":[{"className":"c","value":{"a":[2,1],"b":1}}]}})",
+        R"({"name":"a","condition":{"atomicConditions":[]}})", R"({"name":"a","condition":{}})"}},
+      {"pragma_header",
+       suppressEquivalentPragmaHeaderDiffs,
+       storedAs<::appsec::GetAdvancedSettingsPragmaResponse>,
+       true,
+       {R"({"excludeCondition":[{"type":"a","value":[]}]})",
+        R"({"excludeCondition":[{"type":"a"}]})", R"({"excludeCondition":[]})", R"({})",
+        R"({"excludeCondition":[{"type":"a"},{"type":"b"}]})",
+        R"({"excludeCondition":[{"type":"b"},{"type":"a"}]})"}},
+      {"custom_rule",
+       suppressEquivalentCustomRuleDiffs,
+       storedAs<::appsec::GetCustomRuleResponse>,
+       true,
+       {R"({"name":"r","conditions":[{"type":"t","nameCase":false}]})",
+        R"({"name":"r","conditions":[{"type":"t"}]})", R"({"name":"r","conditions":[]})",
+        R"({"name":"r","loggingOptions":{"a":1}})",
+        R"({"name":"r","loggingOptions":{ "a" : 1.0 }})",
+        R"({"name":"r","effectiveTimePeriod":{"startDate":"s"}})", R"({"name":"r"})"}},
+      {"rule condition_exception",
+       suppressEquivalentJSONDiffsConditionException,
+       storedAs<::appsec::RuleConditionException>,
+       false,
+       {R"({"conditions":[]})", R"({})", R"({"conditions":[{"type":"t","ips":[]}]})",
+        R"({"conditions":[{"type":"t"}]})", R"({"exception":{}})",
+        R"({"exception":{"specificHeaderCookieOrParamNames":[]}})",
+        R"({"exception":{"anyHeaderCookieOrParam":[]}})"}},
+      {"malware_policy",
+       suppressEquivalentMalwarePolicyJSONDiffs,
+       storedMalwarePolicy,
+       false,
+       {R"({"name":"m","id":3})", R"({"name":"m"})", R"({"name":"m","hostnames":[]})",
+        R"({"name":"m","contentTypes":[]})", R"({"name":"m","contentTypes":[{"name":"a"}]})",
+        R"({"name":"m","contentTypes":[{"name":"a","encodedContentAttributes":[{"path":"/p"}]}]})"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& a : c.docs) {
+      for (const std::string& b : c.docs) {
+        const std::string sa = c.stored(a), sb = c.stored(b);
+        const bool want = c.byValue ? base::json::SameValue(sa, sb) : sa == sb;
+        EXPECT_EQ(c.suppress("k", sa, b, nullptr), want) << c.attribute << ": " << a << " / " << b;
+      }
+    }
+  }
+  // One decoding of each text, nothing encoded.
+  const base::json::Passes before = base::json::PassesOnThisThread();
+  EXPECT_TRUE(suppressEquivalentRatePolicyDiffs(
+      "k",
+      R"({"name":"a","useXForwardForHeaders":false,"sameActionOnIpv6":false,"pathUriPositiveMatch":false})",
+      R"({"name":"a","hostnames":[]})", nullptr));
+  const base::json::Passes after = base::json::PassesOnThisThread();
+  EXPECT_EQ(after.decodes - before.decodes, 2u);
+  EXPECT_EQ(after.encodes - before.encodes, 0u);
+}
+
+// A document the read's record refuses keeps the comparison of the text as written.
+TEST(StoredDocuments, ARefusedDocumentIsComparedAsWritten) {
+  check(suppressEquivalentRatePolicyDiffs,
+        {
+            {"a number written as a fraction, equal by value",
+             R"({"name":"a","averageThreshold":5,"useXForwardForHeaders":false})",
+             R"({"name":"a","averageThreshold":5.0,"useXForwardForHeaders":false})", true},
+            {"a text where a number belongs", R"({"name":"a","averageThreshold":5})",
+             R"({"name":"a","averageThreshold":"5"})", false},
+            {"a fraction where an integer belongs, beside an empty list",
+             R"({"name":"a","burstWindow":5})", R"({"name":"a","burstWindow":5.5,"hostnames":[]})",
+             false},
+        });
+  check(
+      suppressEquivalentJSONDiffsConditionException,
+      {
+          {"values as lists, kept as configured", R"({"conditions":[{"type":"t","value":["a"]}]})",
+           R"({ "conditions": [ {"value": ["a"], "type": "t"} ] })", true},
+          {"a list against the stored text", R"({"conditions":[{"type":"t","value":"a"}]})",
+           R"({"conditions":[{"type":"t","value":["a"]}]})", false},
+      });
+  check(suppressEquivalentMatchTargetSequenceDiffs,
+        {
+            {"a sequence number as a text",
+             R"({"targetSequence":[{"sequence":1,"targetId":2}],"type":"website"})",
+             R"({"targetSequence":[{"sequence":"1","targetId":2}],"type":"website"})", false},
+            {"identical texts that are no JSON", "{oops", "{oops", false},
+        });
+  check(suppressEquivalentMalwarePolicyJSONDiffs,
+        {
+            {"hostnames as a text", R"({"hostnames":["a"],"name":"m","paths":null})",
+             R"({"name":"m","hostnames":"a"})", false},
+        });
 }
 
 }  // namespace

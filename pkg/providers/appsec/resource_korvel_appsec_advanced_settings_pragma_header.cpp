@@ -11,7 +11,7 @@ void pragmaHeaderSchema(std::map<std::string, sdk::schema::Schema>& into) {
   into["pragma_header"] = jsonDocumentSchema(
       "JSON-formatted information describing the conditions to exclude from the default remove "
       "action",
-      suppressEquivalentJSONDiffsGeneric);
+      suppressEquivalentPragmaHeaderDiffs);
 }
 
 base::error writePragma(const Operation& op, const SettingScope& s, int64_t version,

@@ -15,7 +15,7 @@ std::shared_ptr<sdk::schema::Resource> resourceAttackGroup() {
       .conditionDescription =
           "JSON-formatted condition and exception information for the attack group",
       .plainJSONCheck = false,
-      .suppressor = suppressEquivalentJSONDiffsGeneric,
+      .suppressor = suppressEquivalentAttackGroupConditionExceptionDiffs,
       .form = "configID:securityPolicyID:group",
       .word = "attackGroup",
       .createName = "resourceAttackGroupCreate",

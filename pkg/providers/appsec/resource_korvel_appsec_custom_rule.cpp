@@ -59,7 +59,7 @@ constexpr DocumentMember kCustomRule{
     .textID = false,
     .form = "configID:customRuleID",
     .word = "",
-    .suppress = suppressEquivalentJSONDiffsGeneric,
+    .suppress = suppressEquivalentCustomRuleDiffs,
     .failureLevel = base::log::Level::Error,
     .names = {"resourceCustomRuleCreate", "resourceCustomRuleRead", "resourceCustomRuleUpdate",
               "resourceCustomRuleDelete"},

@@ -16,7 +16,7 @@ std::shared_ptr<sdk::schema::Resource> resourceEvalGroup() {
       .conditionDescription =
           "JSON-formatted condition and exception information for the evaluation attack group",
       .plainJSONCheck = true,
-      .suppressor = suppressEquivalentJSONDiffsGeneric,
+      .suppressor = suppressEquivalentAttackGroupConditionExceptionDiffs,
       .form = "configID:securityPolicyID:group",
       .word = "evalGroup",
       .createName = "resourceEvalGroupCreate",

@@ -126,7 +126,7 @@ std::shared_ptr<sdk::schema::Resource> resourceMatchTargetSequence() {
       sdk::schema::TypeString,
       "JSON-formatted definition of the processing sequence for all defined match targets ");
   document.ValidateDiagFunc = sdk::validation::ToDiagFunc(sdk::validation::StringIsJSON());
-  document.DiffSuppressFunc = suppressEquivalentJSONDiffsGeneric;
+  document.DiffSuppressFunc = suppressEquivalentMatchTargetSequenceDiffs;
   r->Schema["match_target_sequence"] = document;
   r->CreateContext = resourceMatchTargetSequenceCreate;
   r->ReadContext = resourceMatchTargetSequenceRead;

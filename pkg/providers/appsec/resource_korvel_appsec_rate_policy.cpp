@@ -47,7 +47,7 @@ constexpr DocumentMember kRatePolicy{
     .textID = false,
     .form = "configID:ratePolicyID",
     .word = "ratePolicy",
-    .suppress = suppressEquivalentJSONDiffsGeneric,
+    .suppress = suppressEquivalentRatePolicyDiffs,
     .failureLevel = base::log::Level::Warn,
     .names = {"resourceRatePolicyCreate", "resourceRatePolicyRead", "resourceRatePolicy`Update",
               "resourceRatePolicyDelete"},
