@@ -1255,6 +1255,17 @@ struct StoredCondition {
 KORVEL_JSON_RECORD(StoredCondition, (Type, "type"), (ValueCase, "valueCase", omitempty),
                    (Values, "values"), (Hosts, "hosts", omitempty))
 
+struct StoredRule {
+  std::string Name;
+  int64_t Kept = 0;  // not read back
+  std::vector<StoredCondition> Conditions;
+  std::map<std::string, double> Weights;
+  RawMessage Options;
+};
+KORVEL_JSON_RECORD(StoredRule, (Name, "name"), (Kept, "kept", skip),
+                   (Conditions, "conditions", omitempty), (Weights, "weights", omitempty),
+                   (Options, "options", omitempty))
+
 }  // namespace fixture
 
 // What comes back after an apply: keys left out when empty go, keys always written come, an
@@ -1281,5 +1292,43 @@ TEST(JsonStoredForm, TheTextAsTheRecordWritesIt) {
   for (const char* refused : {R"({"type":1})", R"({"type":"a")", ""}) {
     EXPECT_NE(base::json::StoredForm<fixture::StoredCondition>(refused).err, nullptr) << refused;
     EXPECT_EQ(base::json::StoredFormOr<fixture::StoredCondition>(refused), refused);
+  }
+}
+
+// The records compared in place answer as their stored texts do, raw members by their compact
+// text or by value as asked.
+TEST(JsonStoredForm, RecordsInPlaceAnswerAsTheirStoredTexts) {
+  const char* docs[] = {
+      R"({"name":"a"})",
+      R"({"name":"a","kept":3,"conditions":[],"weights":{}})",
+      R"({"name":"a","conditions":[{"type":"t","values":[]}]})",
+      R"({"name":"a","conditions":[{"type":"t","valueCase":false}]})",
+      R"({"name":"a","conditions":[{"type":"t","hosts":[]}]})",
+      R"({"name":"a","conditions":[{"type":"t","hosts":["h"]}]})",
+      R"({"name":"a","conditions":[{"type":"t"},{"type":"u"}]})",
+      R"({"name":"a","conditions":[{"type":"u"},{"type":"t"}]})",
+      R"({"name":"a","weights":{"x":1,"y":2}})",
+      R"({"name":"a","weights":{"y":2.0,"x":1e0}})",
+      R"({"name":"a","weights":{"x":1}})",
+      R"({"name":"a","options":{"b":1, "a":[1, 2]}})",
+      R"({"name":"a","options":{"a":[1,2],"b":1.0}})",
+      R"({"name":"a","options":{"b":1,"a":[1,2]}})",
+      R"({"name":"a","options":"x y"})",
+      R"({"name":"a","options":"xy"})",
+  };
+  using base::json::RawAs;
+  for (RawAs raws : {RawAs::CompactText, RawAs::Value}) {
+    for (const char* a : docs) {
+      for (const char* b : docs) {
+        fixture::StoredRule ra, rb;
+        ASSERT_EQ(base::json::Unmarshal(a, ra), nullptr) << a;
+        ASSERT_EQ(base::json::Unmarshal(b, rb), nullptr) << b;
+        const std::string sa = base::json::StoredForm<fixture::StoredRule>(a).value;
+        const std::string sb = base::json::StoredForm<fixture::StoredRule>(b).value;
+        const bool want = raws == RawAs::Value ? base::json::SameValue(sa, sb) : sa == sb;
+        EXPECT_EQ(base::json::SameStored(ra, rb, raws), want)
+            << a << " against " << b << (raws == RawAs::Value ? " by value" : "");
+      }
+    }
   }
 }

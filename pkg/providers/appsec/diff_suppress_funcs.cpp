@@ -10,111 +10,11 @@
 #include "apiclient/pkg/appsec/appsec.h"
 #include "base/json/json.h"
 #include "base/json/passes.h"
+#include "base/json/stored_form.h"
 #include "base/utf8/utf8.h"
 
 namespace providers::appsec {
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Two records as the read would store them, compared in place: a plan reads each text once and
-// encodes nothing, so the stored forms are never written out. A field compares as its encoding
-// would after a read back (a skipped member never; an absent optional apart from a present one,
-// as encoding keeps them apart; a plain list empty or absent alike, as both encode alike), and
-// raw JSON as its compact text or, where the comparison is by value, as its value.
-
-enum class RawAs { CompactText, Value };
-
-// Equal JSON texts but for the blanks between tokens.
-bool sameCompactText(std::string_view a, std::string_view b) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  size_t i = 0, j = 0;
-  bool in_text = false;
-  for (;;) {
-    if (!in_text) {
-      while (i < a.size() && blank(a[i])) ++i;
-      while (j < b.size() && blank(b[j])) ++j;
-    }
-    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-    const char c = a[i];
-    if (c != b[j]) return false;
-    if (in_text && c == '\\') {
-      ++i, ++j;
-      if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-      if (a[i] != b[j]) return false;
-    } else if (c == '"') {
-      in_text = !in_text;
-    }
-    ++i, ++j;
-  }
-}
-
-bool sameRaw(std::string_view a, std::string_view b, RawAs raws) {
-  if (a == b || sameCompactText(a, b)) return true;
-  return raws == RawAs::Value && base::json::SameValue(a, b);
-}
-
-bool sameStored(base::json::Ref a, base::json::Ref b, RawAs raws) {
-  using base::json::Kind;
-  const base::json::TypeInfo& t = *a.type();
-  if (t.marshal) {  // encoded by its own hook: its texts decide
-    std::string ea, eb;
-    if (t.marshal(a.ptr(), ea) || t.marshal(b.ptr(), eb)) return false;
-    return ea == eb;
-  }
-  switch (t.kind) {
-    case Kind::Bool:
-      return a.Bool() == b.Bool();
-    case Kind::Int:
-      return a.Int() == b.Int();
-    case Kind::Uint:
-      return a.Uint() == b.Uint();
-    case Kind::Float:
-      return a.Float() == b.Float();
-    case Kind::String:
-      return a.Text() == b.Text();
-    case Kind::Raw:
-      return sameRaw(a.Text(), b.Text(), raws);
-    case Kind::Any:
-      return *a.Any() == *b.Any();
-    case Kind::Time:
-      return *a.Time() == *b.Time();
-    case Kind::Record:
-      for (const base::json::FieldInfo& f : a.Record()->fields()) {
-        if (f.flags & base::json::kSkip) continue;
-        if (!sameStored(a.FieldAt(f), b.FieldAt(f), raws)) return false;
-      }
-      return true;
-    case Kind::List: {
-      const size_t n = a.Len();
-      if (b.Len() != n) return false;
-      for (size_t i = 0; i < n; ++i) {
-        if (!sameStored(a.Index(i), b.Index(i), raws)) return false;
-      }
-      return true;
-    }
-    case Kind::Map: {
-      if (a.Len() != b.Len()) return false;
-      bool same = true;
-      a.ForEachEntry([&](std::string_view key, base::json::Ref v) {
-        if (!same) return;
-        base::json::Ref w = b.MapIndex(key);
-        same = w.Valid() && sameStored(v, w, raws);
-      });
-      return same;
-    }
-    case Kind::Pointer:
-      if (a.IsNil() || b.IsNil()) return a.IsNil() == b.IsNil();
-      return sameStored(a.Elem(), b.Elem(), raws);
-    case Kind::Custom:
-      break;  // no encoder of its own: nothing to compare by
-  }
-  return false;
-}
-
-template <class T>
-bool sameStoredRecords(const T& a, const T& b, RawAs raws) {
-  return sameStored(base::json::Ref::Of(a), base::json::Ref::Of(b), raws);
-}
 
 // Both texts decoded into the record; false when either does not decode.
 template <class T>
@@ -128,7 +28,7 @@ template <class Record>
 bool sameValueAsStored(std::string_view old_text, std::string_view new_text) {
   Record o{}, n{};
   if (!decodeBoth(old_text, new_text, o, n)) return base::json::SameValue(old_text, new_text);
-  return sameStoredRecords(o, n, RawAs::Value);
+  return base::json::SameStored(o, n, base::json::RawAs::Value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,7 +229,7 @@ bool jsonBytesEqualIncludingParametersSlice(std::string_view a, std::string_view
                 return std::tie(x.Name, x.Value) < std::tie(y.Name, y.Value);
               });
   }
-  return sameStoredRecords(da, db, RawAs::CompactText);
+  return base::json::SameStored(da, db, base::json::RawAs::CompactText);
 }
 
 bool compareMatchTargets(::appsec::GetMatchTargetResponse& a, ::appsec::GetMatchTargetResponse& b) {
@@ -350,7 +250,7 @@ bool compareMatchTargets(::appsec::GetMatchTargetResponse& a, ::appsec::GetMatch
                 return std::tie(x.ID, x.Name) < std::tie(y.ID, y.Name);
               });
   }
-  return sameStoredRecords(a, b, RawAs::CompactText);
+  return base::json::SameStored(a, b, base::json::RawAs::CompactText);
 }
 
 bool compareMatchTargetsJSON(std::string_view a, std::string_view b) {
@@ -363,7 +263,8 @@ bool compareMatchTargetsJSON(std::string_view a, std::string_view b) {
 bool compareConditionExceptionJSON(std::string_view a, std::string_view b) {
   if (a == b) return true;
   ::appsec::RuleConditionException ra, rb;
-  if (decodeBoth(a, b, ra, rb)) return sameStoredRecords(ra, rb, RawAs::CompactText);
+  if (decodeBoth(a, b, ra, rb))
+    return base::json::SameStored(ra, rb, base::json::RawAs::CompactText);
   RuleConditionException ca, cb;
   if (!decodeBoth(a, b, ca, cb)) return false;
   return ca == cb;
@@ -375,7 +276,7 @@ bool compareMalwarePolicyJSON(std::string_view a, std::string_view b) {
   if (!decodeBoth(a, b, pa, pb)) return false;
   // The read stores a policy without its id, which the identifier holds.
   pa.MalwarePolicyID = pb.MalwarePolicyID = 0;
-  return sameStoredRecords(pa, pb, RawAs::CompactText);
+  return base::json::SameStored(pa, pb, base::json::RawAs::CompactText);
 }
 
 // The override as the comparison takes it: a boolean, where none and null are false; another
