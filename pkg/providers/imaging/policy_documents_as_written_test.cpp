@@ -13,15 +13,7 @@ namespace {
 
 using korvel::testing::Errors;
 
-class PolicyDocumentsAsWritten : public ImagingSuite {
- protected:
-  void SetUp() override {
-    ImagingSuite::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    fake_.SeedSet("ps_img", {"ctr_1", "images", "US", "IMAGE"});
-    fake_.SeedSet("ps_vid", {"ctr_1", "videos", "US", "VIDEO"});
-  }
-};
+class PolicyDocumentsAsWritten : public PolicySetsSuite {};
 
 std::string writtenPolicyConfig(const std::string& set, const std::string& json) {
   return nlohmann::json{

@@ -11,15 +11,7 @@ namespace {
 
 using korvel::testing::Errors;
 
-class PolicyResources : public ImagingSuite {
- protected:
-  void SetUp() override {
-    ImagingSuite::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    fake_.SeedSet("ps_img", {"ctr_1", "images", "US", "IMAGE"});
-    fake_.SeedSet("ps_vid", {"ctr_1", "videos", "US", "VIDEO"});
-  }
-};
+class PolicyResources : public PolicySetsSuite {};
 
 std::string policyConfig(const std::string& set, const std::string& id, const std::string& json,
                          bool activate = false) {

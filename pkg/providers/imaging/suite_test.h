@@ -72,4 +72,15 @@ class ImagingSuite : public ::testing::TestWithParam<Serving> {
   std::unique_ptr<ProviderHarness> provider_;
 };
 
+// A suite whose fake holds an image and a video policy set, the ones the policy tests write to.
+class PolicySetsSuite : public ImagingSuite {
+ protected:
+  void SetUp() override {
+    ImagingSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fake_.SeedSet("ps_img", {"ctr_1", "images", "US", "IMAGE"});
+    fake_.SeedSet("ps_vid", {"ctr_1", "videos", "US", "VIDEO"});
+  }
+};
+
 }  // namespace providers::imaging::testing
