@@ -39,17 +39,15 @@ std::optional<std::string> QuickCanonicalRules(std::string_view text,
 // The normalised encoding: a canonical one with its unordered lists put in name order.
 std::string NormalisedRules(std::string_view canonical, const UnorderedVariables& unordered);
 
-// The normalised encoding of a text in the plain form.
+// The normalised encoding of a text in the plain form. No caller in the provider (which makes
+// it from a kept canonical text with NormalisedRules): the fuzz target and the tests check the
+// writer's lists through it against the records alone.
 std::optional<std::string> QuickNormalisedRules(std::string_view text);
 
 // Whether QuickCanonicalRules would write the text itself, found without writing anything: the
-// scan stops at the first byte it would write otherwise. Tells of the variables as it does.
+// scan stops at the first byte it would write otherwise. Where it would, tells of the variables
+// as QuickCanonicalRules does; otherwise leaves `unordered` as it was.
 bool IsQuickCanonicalRules(std::string_view text, UnorderedVariables* unordered = nullptr);
-
-// Whether QuickCanonicalRules is found, the same way, to write exactly `canonical` for the text.
-// False also where the scan cannot tell: a text left to the records, members the writer sorts or
-// puts in front (what it writes first is then written again).
-bool QuickCanonicalRulesWrite(std::string_view text, std::string_view canonical);
 
 // The same for one rule (a Rules record, as an answer's "rules" member holds it), written after
 // the prefix.
@@ -75,9 +73,10 @@ std::optional<std::string_view> CanonicalNumber(std::string_view literal, std::s
 std::optional<std::string> CanonicalNumbers(std::string_view text);
 
 // Decodes a text that holds rule trees into its records, each option number as its canonical
-// form reads: the text's own error when it does not decode. The text is decoded once: with its
-// numbers rewritten where any is not canonical (the numbers differ only in form), and as it
-// stands again only to give its own error.
+// form reads. The text is decoded once, with its numbers rewritten where any is not canonical.
+// Where the rewritten text fails, the text is decoded again as it stands: its own error, or (no
+// such text is known: a rewritten number keeps its value, and is an integer literal wherever the
+// value is integral) its records with the numbers as written.
 template <class T>
 base::error UnmarshalRules(std::string_view text, T& out) {
   auto canonical = CanonicalNumbers(text);

@@ -13,8 +13,8 @@ namespace {
 // before in front, which the check cannot follow.
 struct Differs {};
 
-// The writer's output when only asked whether it writes a given text (the text it reads, or
-// another): nothing is written, each chunk is compared with that text at the same offset.
+// The writer's output when only asked whether it writes a given text: nothing is written, each
+// chunk is compared with that text at the same offset.
 class SameAs {
   // Chunks compared byte by byte rather than by a call.
   static constexpr size_t kShort = 16;
@@ -57,13 +57,15 @@ class SameAs {
   size_t pos_ = 0;
 };
 
-bool writes(std::string_view text, std::string_view canonical, UnorderedVariables* unordered) {
+// The lists of variables are told only of a text the writer writes as it reads it.
+bool writesItself(std::string_view text, UnorderedVariables* unordered) {
   try {
     Writer w(text, RulesCheck::None);
-    SameAs out(canonical);
+    SameAs out(text);
     w.Run(out);
+    if (!out.whole()) return false;
     if (unordered) *unordered = w.Unordered();
-    return out.whole();
+    return true;
   } catch (const NotPlain&) {
     return false;
   } catch (const Differs&) {
@@ -73,14 +75,10 @@ bool writes(std::string_view text, std::string_view canonical, UnorderedVariable
 
 }  // namespace
 
-bool QuickCanonicalRulesWrite(std::string_view text, std::string_view canonical) {
-  return writes(text, canonical, nullptr);
-}
-
 // What the writer writes first is the text's own order and bytes, so a text it does not write
 // as it reads it (nor in another order) is not its own encoding.
 bool IsQuickCanonicalRules(std::string_view text, UnorderedVariables* unordered) {
-  return writes(text, text, unordered);
+  return writesItself(text, unordered);
 }
 
 }  // namespace vobo

@@ -301,6 +301,14 @@ TEST(IsQuickCanonicalRules, AnswersWhatWritingWould) {
     auto quick = QuickCanonicalRules(c.text);
     EXPECT_EQ(quick && *quick == c.text, c.canonical) << c.name << ": " << c.text;
     EXPECT_EQ(IsQuickCanonicalRules(c.text), c.canonical) << c.name << ": " << c.text;
+    // The lists are told only of a text that is its own encoding (a space after it is found
+    // only once the whole text is read).
+    UnorderedVariables told = {{.at = 1, .size = 2, .ordered = "before"}};
+    EXPECT_EQ(IsQuickCanonicalRules(c.text, &told), c.canonical) << c.name;
+    if (!c.canonical) {
+      ASSERT_EQ(told.size(), 1u) << c.name;
+      EXPECT_EQ(told[0].ordered, "before") << c.name;
+    }
   }
 }
 

@@ -139,7 +139,6 @@ TEST(CanonicalNumber, TreesWrittenAlikeByEitherPath) {
     EXPECT_EQ(viaCanonicalRecords(other), want) << row.literal;
     EXPECT_TRUE(IsQuickCanonicalRules(want)) << row.literal;
     EXPECT_EQ(IsQuickCanonicalRules(plain), plain == want) << row.literal;
-    EXPECT_TRUE(QuickCanonicalRulesWrite(plain, want)) << row.literal;
   }
 }
 
@@ -155,26 +154,6 @@ TEST(CanonicalNumbers, RewritesNumbersOnly) {
   EXPECT_EQ(base::Text(UnmarshalRules(R"({"rules":{"name":-0}})", doc)),
             base::Text(base::json::Unmarshal(R"({"rules":{"name":-0}})", doc)))
       << "the text's own error";
-}
-
-// The check against another text than the one it reads: true only where the writer is found to
-// write that text.
-TEST(QuickCanonicalRulesWrite, ComparesWithAnotherText) {
-  const std::string text = treeWith("-0.0");
-  const std::string canonical = *QuickCanonicalRules(text);
-  EXPECT_TRUE(QuickCanonicalRulesWrite(text, canonical));
-  EXPECT_FALSE(QuickCanonicalRulesWrite(text, canonical + " "));
-  EXPECT_FALSE(QuickCanonicalRulesWrite(text, canonical.substr(0, canonical.size() - 1)));
-  std::string changed = canonical;
-  changed[changed.find("\"n\":0") + 4] = '1';
-  EXPECT_FALSE(QuickCanonicalRulesWrite(text, changed));
-  EXPECT_FALSE(QuickCanonicalRulesWrite(treeWith("0", "Name"), canonical)) << "left to the records";
-  // Members the writer sorts, or puts in front, are written again: the scan cannot tell.
-  for (const std::string unsorted :
-       {R"({"rules":{"name":"r","behaviors":[{"name":"b","options":{"n":1,"l":2}}]}})",
-        R"({"rules":{"name":"r"},"comments":"c"})"}) {
-    EXPECT_FALSE(QuickCanonicalRulesWrite(unsorted, *QuickCanonicalRules(unsorted))) << unsorted;
-  }
 }
 
 }  // namespace

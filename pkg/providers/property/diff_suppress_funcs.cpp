@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -126,16 +125,17 @@ namespace {
 // question is expected to ask about it). Nothing else (an address, a hash) finds one, so no text
 // is ever answered as another. The normalised text (every rule's variables in order) is the
 // canonical one unless the study found variables out of order; then it is made when a comparison
-// needs it, and not kept.
+// needs it, and not kept. The plan's last hook lets the studies go (releasingRuleTreeStudies), so
+// a thread that serves later calls keeps no tree of this one.
 using Text = std::shared_ptr<const std::string>;
 
 struct Study {
   uint64_t id = 0;                     // 0: an empty slot
-  base::error decode_err, encode_err;  // the text does not decode (then nothing below holds)
+  base::error decode_err, encode_err;  // the text does not decode (then only `text` holds)
   Text canonical;
   // The text when it is not its canonical text, while a later question is to ask about it (a
   // configured tree found different, until the custom diff asks for its canonical text; a
-  // stored one its owner shares): its owner, else a copy.
+  // stored one its owner shares; one that does not decode): its owner, else a copy.
   Text text;
   // The canonical text's lists of variables out of name order (by the one-pass writer), or the
   // normalised text (through the records) when it differs from the canonical one.
@@ -146,7 +146,7 @@ struct Study {
 // A text found: its study, and whether the text is the study's canonical text.
 struct Found {
   Study* study = nullptr;
-  bool canonical = false;
+  bool text_is_canonical = false;
 };
 
 constexpr size_t kStudies = 4;
@@ -229,7 +229,7 @@ Found study(const std::string& text, Side side, const Text& owner, const Study* 
   if (Found known = findStudy(text); known.study) {
     // The caller's payload of the same bytes is kept in place of ours: the plan holds it anyway
     // (the framework's copy of the planned canonical text), so ours is let go.
-    if (owner) (known.canonical ? known.study->canonical : known.study->text) = owner;
+    if (owner) (known.text_is_canonical ? known.study->canonical : known.study->text) = owner;
     return known;
   }
   Study result;
@@ -248,8 +248,10 @@ Found study(const std::string& text, Side side, const Text& owner, const Study* 
     own = result.canonical && *result.canonical == text;
   }
   // A stored text that is not its canonical text is asked about again (the custom diff's check):
-  // kept where its owner shares it.
+  // kept where its owner shares it. So is a text that does not decode, whose error every later
+  // question of the plan gives.
   if (side == Side::Stored && !own && owner && result.canonical) result.text = owner;
+  if (!result.canonical) result.text = kept(text, owner);
   if (&studies[nextStudy % kStudies] == keep) ++nextStudy;
   Study& st = studies[nextStudy++ % kStudies];
   st = std::move(result);
@@ -283,6 +285,15 @@ void forgetRuleTreeStudies() {
   lastAnswer = {};
 }
 
+sdk::schema::CustomizeDiffFunc releasingRuleTreeStudies(sdk::schema::CustomizeDiffFunc hooks) {
+  return [hooks = std::move(hooks)](const base::Context& ctx, sdk::schema::ResourceDiff* d,
+                                    const std::any& m) -> base::error {
+    base::error err = hooks(ctx, d, m);
+    forgetRuleTreeStudies();
+    return err;
+  };
+}
+
 void CheckStoredRulesForTesting(bool check) {
   checkStoredTexts = check;
   forgetRuleTreeStudies();
@@ -314,7 +325,7 @@ base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::strin
   const bool equal = sameTree(*stored.study, *configured.study);
   // A configured tree found different is planned: the custom diff asks for its canonical text
   // next, found by what is kept of it here.
-  if (!equal && !configured.canonical && !configured.study->text) {
+  if (!equal && !configured.text_is_canonical && !configured.study->text) {
     configured.study->text = kept(new_value, new_owner);
   }
   return {equal, nullptr};
@@ -326,7 +337,7 @@ CanonicalRules canonicalRules(const std::string& text, SharedRulesText owner) {
   if (st.decode_err || st.encode_err) {
     return {.decode_err = st.decode_err, .encode_err = st.encode_err};
   }
-  if (known.canonical) return {};
+  if (known.text_is_canonical) return {};
   // The canonical text is what the plan holds from now on; the copy of the text is not needed.
   st.text.reset();
   return {.text = st.canonical};

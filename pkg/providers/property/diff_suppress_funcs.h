@@ -9,6 +9,7 @@
 #include "apiclient/pkg/vobo/rules.h"
 #include "base/errors/errors.h"
 #include "sdk/schema/resource_data.h"
+#include "sdk/schema/schema.h"
 
 namespace providers::property {
 
@@ -29,7 +30,7 @@ base::Result<bool> rulesJSONEqual(const std::string& old_value, const std::strin
 
 // The canonical encoding of a rule-tree text (RulesUpdate JSON), shared with what this thread
 // keeps of it; none when the text already is it. A text is read once for the questions of a plan
-// however often they ask about it.
+// however often they ask about it, one that does not decode too (its error is kept).
 struct CanonicalRules {
   std::shared_ptr<const std::string> text;
   base::error decode_err, encode_err;
@@ -39,9 +40,13 @@ CanonicalRules canonicalRules(const std::string& text, SharedRulesText owner = n
 // The error decoding a rule-tree text gives (nil when it decodes).
 base::error checkRules(const std::string& text, SharedRulesText owner = nullptr);
 
-// Forgets the rule-tree texts this thread has studied (a benchmark's iteration then plans as the
-// fresh plugin process of a Terraform command does).
+// Forgets the rule-tree texts this thread has studied.
 void forgetRuleTreeStudies();
+
+// A resource's plan hooks, after which the thread forgets what the plan studied: they ask the
+// plan's last rule-tree questions, and a thread that serves later calls would otherwise hold its
+// trees (tens of MB for a large one) until another rule-tree plan replaced them.
+sdk::schema::CustomizeDiffFunc releasingRuleTreeStudies(sdk::schema::CustomizeDiffFunc hooks);
 
 // Tests: whether a stored text is checked for being its own canonical encoding before that is
 // written (on unless turned off); forgets what this thread has studied.

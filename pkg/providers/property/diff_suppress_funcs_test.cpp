@@ -466,6 +466,47 @@ TEST(RulesJSONEqual, EachTextReadOncePerPlan) {
   }
 }
 
+// A text that does not decode is read once per plan too: every later question gives the error the
+// first one found, with its own words, on either side.
+TEST(RulesJSONEqual, UndecodableTextsReadOncePerPlan) {
+  const std::string valid = R"({"rules":{"name":"default","options":{}}})";
+  const std::string undecodable[] = {
+      "{not json",
+      R"({"rules":{"name":5}})",
+      // Its numbers rewritten first: decoded as it stands as well, for its own error.
+      R"({"rules":{"name":5,"behaviors":[{"name":"b","options":{"n":1.0}}]}})",
+  };
+  auto passes = [] {
+    const auto p = base::json::PassesOnThisThread();
+    return p.scans + p.decodes + p.encodes;
+  };
+  for (const auto& bad : undecodable) {
+    // Configured: the suppressor's question, then the custom diff's and the version hook's.
+    forgetRuleTreeStudies();
+    auto [equal, err] = rulesJSONEqual(valid, bad);
+    ASSERT_NE(err, nullptr) << bad;
+    EXPECT_FALSE(equal);
+    const auto first = passes();
+    EXPECT_EQ(checkRules(valid), nullptr);
+    auto made = canonicalRules(bad);
+    EXPECT_EQ(base::Text(made.decode_err), base::Text(err->Unwrap().at(0))) << bad;
+    auto [again, aerr] = rulesJSONEqual(valid, bad);
+    EXPECT_EQ(base::Text(aerr), base::Text(err)) << bad;
+    EXPECT_EQ(passes(), first) << bad;
+
+    // Stored.
+    forgetRuleTreeStudies();
+    base::error stored_err = checkRules(bad);
+    ASSERT_NE(stored_err, nullptr) << bad;
+    const auto stored_first = passes();
+    EXPECT_EQ(base::Text(checkRules(bad)), base::Text(stored_err)) << bad;
+    auto [back, berr] = rulesJSONEqual(bad, valid);
+    EXPECT_FALSE(back);
+    EXPECT_EQ(base::Text(berr), "'old' = " + bad + ", unmarshal: " + base::Text(stored_err));
+    EXPECT_EQ(passes(), stored_first) << bad;
+  }
+}
+
 TEST(RulesEqual, NormalisesInPlace) {
   vobo::Rules a;
   a.Name = "default";

@@ -71,6 +71,53 @@ inline std::vector<std::string> RuleTreeForms() {
   return {every, unordered, other_case};
 }
 
+// Rules documents written as users write them, each with a twin that changes one value: keys
+// left out and keys the records do not know, empty and null lists, jsonencode's member order,
+// variables against name order, numbers spelled otherwise.
+struct RuleDocument {
+  const char* name;
+  std::string rules, changed;
+};
+inline std::vector<RuleDocument> RuleDocumentsAsWritten() {
+  auto options = [](const char* o) {
+    return std::string(R"({"rules":{"behaviors":[{"name":"b","options":)") + o +
+           R"(}],"name":"default","options":{}}})";
+  };
+  return {
+      {"keys left out", R"({"rules":{"name":"default"}})",
+       R"({"rules":{"name":"default","comments":"c"}})"},
+      {"empty lists",
+       R"({"rules":{"name":"default","options":{},"behaviors":[],"children":[],"criteria":[],
+           "variables":[]}})",
+       R"({"rules":{"name":"default","options":{},"behaviors":[{"name":"b","options":{}}],
+           "children":[],"criteria":[],"variables":[]}})"},
+      {"null lists and empty texts",
+       R"({"comments":"","rules":{"name":"default","options":{"is_secure":false},
+           "behaviors":null,"children":null,"criteria":null,"variables":null,"uuid":"",
+           "comments":"","criteriaMustSatisfy":""}})",
+       R"({"comments":"","rules":{"name":"default","options":{"is_secure":true},
+           "behaviors":null,"children":null,"criteria":null,"variables":null}})"},
+      {"members the records do not know",
+       R"({"ruleFormat":"v2023-01-05","rules":{"name":"default","options":{},"x":[1],
+           "behaviors":[{"name":"origin","options":{"port":80},"extra":{}}]}})",
+       R"({"ruleFormat":"v2023-01-05","rules":{"name":"default","options":{},"x":[1],
+           "behaviors":[{"name":"origin","options":{"port":81},"extra":{}}]}})"},
+      {"jsonencode's order, variables against name order",
+       R"({"rules":{"behaviors":[{"name":"caching","options":{"ttl":"1d"}}],
+           "children":[{"name":"a","options":{}}],"name":"default","options":{},
+           "variables":[{"description":null,"hidden":false,"name":"PMUSER_B","sensitive":false,
+                         "value":"2"},
+                        {"hidden":false,"name":"PMUSER_A","sensitive":false,"value":"1"}]}})",
+       R"({"rules":{"behaviors":[{"name":"caching","options":{"ttl":"1d"}}],
+           "children":[{"name":"a","options":{}}],"name":"default","options":{},
+           "variables":[{"description":null,"hidden":false,"name":"PMUSER_B","sensitive":false,
+                         "value":"2"},
+                        {"hidden":false,"name":"PMUSER_A","sensitive":false,"value":"3"}]}})"},
+      {"numbers spelled otherwise", options(R"({"port":80.0,"limit":1e21,"zero":-0.0,"r":2.50})"),
+       options(R"({"port":81.0,"limit":1e21,"zero":-0.0,"r":2.50})")},
+  };
+}
+
 // What the records make of a rules document: its encoding, indented when an indent is given.
 inline std::string ViaRecords(std::string_view text, std::string_view indent = {}) {
   vobo::RulesUpdate doc;

@@ -150,13 +150,19 @@ bool diffSuppressEdgeHostname(const std::string&, const std::string& old_value,
 bool suppressEdgeHostnameUseCases(const std::string&, const std::string& old_value,
                                   const std::string& new_value, ResourceData*) {
   if (old_value == new_value) return true;
+  // The configured list as the read stores it once sent: an empty one (or null) comes back as
+  // no text at all, which no list decodes from.
+  auto [new_cases, new_err] = decodeUseCases(new_value);
+  if (!new_err) {
+    auto [stored, stored_err] = useCases2JSON(new_cases);
+    if (!stored_err && stored == old_value) return true;
+  }
   auto log = korvel::Log("VOBO", "suppressEdgeHostnameUseCases");
   auto [old_cases, old_err] = decodeUseCases(old_value);
   if (old_err) {
     log.Errorf("Unable to unmarshal 'old' use cases: %s", old_err);
     return false;
   }
-  auto [new_cases, new_err] = decodeUseCases(new_value);
   if (new_err) {
     log.Errorf("Unable to unmarshal 'new' use cases: %s", new_err);
     return false;

@@ -153,6 +153,12 @@ TEST(EdgeHostnameUseCases, SuppressorComparesMultisets) {
       {"old is empty", "", ab, false},
       {"new is empty", ab, "", false},
       {"both empty lists", "[]", "null", true},
+      // None stored (what the read stores of an empty list) against an empty list written.
+      {"none stored, an empty list", "", "[]", true},
+      {"none stored, null", "", "null", true},
+      {"none stored, an empty list spaced", "", " [ ] ", true},
+      {"a list stored, an empty one written", ab, "[]", false},
+      {"none stored, not a list", "", "{}", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(suppressEdgeHostnameUseCases("use_cases", c.old_value, c.new_value, nullptr),
@@ -507,6 +513,91 @@ TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
   EXPECT_EQ(Summaries(doubled.diags), std::vector<std::string>{});
   EXPECT_EQ(doubled.replace, std::vector<std::string>{"use_cases"});
 }
+
+// Use cases written as users write them, through both servings: each list made and then planned
+// again as written plans nothing, since the comparison holds the configured list as the read
+// stores it (an empty list and null come back as no text); a changed list on a new name is
+// made and then planned as nothing; a list alone changed is a replacement; a text that is no
+// list of use cases keeps its error.
+class EdgeHostnameDocuments
+    : public korvel::testing::ServedSuiteOf<EdgeHostnameDocuments, EdgeHostnameShared> {
+ public:
+  static EdgeHostnameShared* start(korvel::testing::Serving serving) {
+    auto* s = new EdgeHostnameShared;
+    s->Start({.serving = serving}, {kType});
+    if (s->ready()) {
+      s->resource = std::make_unique<korvel::testing::ResourceHarness>(
+          *s->provider, kType,
+          std::vector<std::string>{"contract_id", "group_id", "product_id", "use_cases",
+                                   "edge_hostname"});
+    }
+    return s;
+  }
+
+ protected:
+  korvel::testing::ResourceHarness& res() { return *shared_->resource; }
+  static std::string config(const std::string& name, const std::string& use_cases) {
+    return base::Sprintf(R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca",
+        "edge_hostname":"%s.example.com.korveledge.net","ip_behavior":"IPV4","use_cases":%s})",
+                         name, base::Quote(use_cases));
+  }
+};
+
+TEST_P(EdgeHostnameDocuments, UseCasesPlanNothingAfterTheirApply) {
+  const std::string bg = R"({"option":"BACKGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
+  const std::string fg = R"({"option":"FOREGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
+  auto stored = [](std::vector<vobo::UseCase> cases) { return useCases2JSON(cases).value; };
+  const vobo::UseCase background{
+      .Option = "BACKGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"};
+  struct Case {
+    const char* name;
+    std::string use_cases, stored;
+  } cases[] = {
+      {"an empty list", "[]", "<null>"},
+      {"null", "null", "<null>"},
+      {"an empty list spaced", "[ ]\n", "<null>"},
+      {"keys in another order, spaced",
+       "[\n  {\"useCase\": \"Download_Mode\", \"type\": \"GLOBAL\", \"option\": \"BACKGROUND\"}\n]",
+       stored({background})},
+      {"type left out", R"([{"option":"BACKGROUND","useCase":"Download_Mode"}])",
+       stored({{.Option = "BACKGROUND", .UseCaseName = "Download_Mode"}})},
+      {"a key in another letter case and one the records do not know",
+       R"([{"Option":"BACKGROUND","type":"GLOBAL","useCase":"Download_Mode","note":"x"}])",
+       stored({background})},
+      {"two", "[" + fg + "," + bg + "]",
+       stored({{.Option = "FOREGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"},
+               background})},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "dl" + std::to_string(n++);
+    Value state = res().Run({{.name = "create",
+                              .config = config(name, c.use_cases),
+                              .state = {{"use_cases", c.stored}}}});
+    // The list changed: a replacement (the platform changes no edge hostname's use cases), as
+    // Terraform applies it: the old one forgotten, a new one made. On a new name it is sent and
+    // stored, and planned as nothing after.
+    auto replaced = res().Plan(state, res().Config(config(name, "[" + fg + "]")), "changed");
+    EXPECT_EQ(replaced.errors(), std::vector<std::string>{});
+    EXPECT_EQ(replaced.resp.requires_replace.size(), 1u);
+    res().Run({{.name = "forgotten", .destroy = true},
+               {.name = "changed, on a new name",
+                .config = config(name + "-new", "[" + fg + "]"),
+                .state = {{"use_cases", stored({{.Option = "FOREGROUND",
+                                                 .Type = "GLOBAL",
+                                                 .UseCaseName = "Download_Mode"}})}}}},
+              state);
+  }
+
+  res().Run({{.name = "not a list",
+              .config = config("bad", bg),
+              .error = "error while un-marshaling use cases JSON: ",
+              .requests = std::vector<std::string>{"GET /vobo/v1/edgehostnames"}}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Serving, EdgeHostnameDocuments, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 TEST_F(EdgeHostname, UpdateWithoutStatusEmailsSendsNothing) {
   Value state = shopState();

@@ -147,7 +147,7 @@ std::shared_ptr<sdk::schema::Resource> resourcePropertyInclude() {
   r->UpdateContext = resourcePropertyIncludeUpdate;
   r->DeleteContext = resourcePropertyIncludeDelete;
   r->Importer = sdk::schema::ResourceImporter{.StateContext = resourcePropertyIncludeImport};
-  r->CustomizeDiff = setIncludeVersionsComputedOnRulesChange;
+  r->CustomizeDiff = releasingRuleTreeStudies(setIncludeVersionsComputedOnRulesChange);
   return r;
 }
 

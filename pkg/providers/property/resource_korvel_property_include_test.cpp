@@ -361,6 +361,38 @@ TEST_P(IncludeResource, RuleTreesGoOutAndComeBackAsTheRecordsMakeThem) {
   api_.rules_answer.clear();
 }
 
+// Rule trees written as users write them, each applied and then planned again as written: no
+// change, since the comparison holds the configured tree in the encoding the read stores; a
+// changed value is planned, applied and then planned as nothing; a document the records refuse
+// keeps its error, at create (once the include exists, as its tree is written) and on update.
+TEST_P(IncludeResource, RuleDocumentsPlanNothingAfterTheirApply) {
+  for (const auto& c : testing::RuleDocumentsAsWritten()) {
+    SCOPED_TRACE(c.name);
+    Value state = res().Run({{.name = "create", .config = includeConfig(c.rules)},
+                             {.name = "changed",
+                              .config = includeConfig(c.changed),
+                              .state = {{"latest_version", "1"}}}});
+    EXPECT_EQ(api_.RulesOf(1), json::parse(testing::ViaRecords(c.changed))["rules"]);
+    res().Run({{.name = "destroy", .destroy = true}}, state);
+  }
+
+  const std::string refused = R"({"rules":[]})";
+  Value state = res().Run({{.name = "create", .config = includeConfig(kRules)},
+                           {.name = "refused on update",
+                            .config = includeConfig(refused),
+                            .error = "'new' = " + refused + ", unmarshal: ",
+                            .requests = std::vector<std::string>{}},
+                           {.name = "not JSON",
+                            .config = includeConfig(R"({"rules":)"),
+                            .error = "\"rules\" contains an invalid JSON",
+                            .requests = std::vector<std::string>{}},
+                           {.name = "destroy", .destroy = true}});
+  res().Run({{.name = "refused at create",
+              .config = includeConfig(refused),
+              .error = "property include update: unmarshalling rules failed: ",
+              .requests = std::vector<std::string>{"POST /vobo/v1/includes"}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(Serving, IncludeResource, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 

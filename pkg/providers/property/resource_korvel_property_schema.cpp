@@ -239,8 +239,8 @@ std::shared_ptr<Resource> resourceProperty() {
   r->UpdateContext = resourcePropertyUpdate;
   r->DeleteContext = resourcePropertyDelete;
   r->Importer = sdk::schema::ResourceImporter{.StateContext = resourcePropertyImport};
-  r->CustomizeDiff =
-      allOf({rulesCustomDiff, hostNamesCustomDiff, setPropertyVersionsComputedOnRulesChange});
+  r->CustomizeDiff = releasingRuleTreeStudies(
+      allOf({rulesCustomDiff, hostNamesCustomDiff, setPropertyVersionsComputedOnRulesChange}));
   r->SchemaVersion = 1;
   r->StateUpgraders = {sdk::schema::StateUpgrader{
       .Version = 0, .Type = resourcePropertyV0()->ImpliedType(), .Upgrade = upgradePropV0}};

@@ -779,6 +779,38 @@ TEST_P(PropertyResource, NumbersCompareByValueKeepingIntegerDigits) {
   res_->ExpectNoChange(state, changed, "after the change");
 }
 
+// Rule trees written as users write them, each applied and then planned again as written: no
+// change, since the comparison holds the configured tree in the canonical encoding the read
+// stores; a changed value is planned, applied and then planned as nothing; a document the
+// records refuse keeps its error, at create and on update.
+TEST_P(PropertyResource, RuleDocumentsPlanNothingAfterTheirApply) {
+  for (const auto& c : testing::RuleDocumentsAsWritten()) {
+    SCOPED_TRACE(c.name);
+    Value state = res_->Run({{.name = "create", .config = configJSON(c.rules, kWww)},
+                             {.name = "changed",
+                              .config = configJSON(c.changed, kWww),
+                              .state = {{"latest_version", "1"}}}});
+    EXPECT_EQ(account_.RulesOf(1), json::parse(testing::ViaRecords(c.changed))["rules"]);
+    res_->Run({{.name = "destroy", .destroy = true}}, state);
+  }
+
+  const std::string refused = R"({"rules":[]})";
+  Value state = res_->Run({{.name = "refused at create",
+                            .config = configJSON(refused, kWww),
+                            .error = "cannot parse rules JSON from config: ",
+                            .requests = std::vector<std::string>{}},
+                           {.name = "create", .config = configJSON(kPropertyRuleTree, kWww)}});
+  res_->Run({{.name = "refused on update",
+              .config = configJSON(refused, kWww),
+              .error = "cannot parse rules JSON from config: ",
+              .requests = std::vector<std::string>{}},
+             {.name = "not JSON",
+              .config = configJSON(R"({"rules":)", kWww),
+              .error = "rules are not valid JSON",
+              .requests = std::vector<std::string>{}}},
+            state);
+}
+
 TEST_P(PropertyResource, ImportForms) {
   Value null = Value::Null(type_);
   Value state = res_->PlanAndApply(null, config(configJSON(kPropertyRuleTree, kWww)), "create");

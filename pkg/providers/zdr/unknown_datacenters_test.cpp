@@ -76,7 +76,8 @@ class UnknownDatacenters : public Suite, public ::testing::WithParamInterface<Li
   Value config(const std::vector<std::pair<int, char>>& blocks) {
     std::string list;
     for (const auto& [dc, tag] : blocks) {
-      list += (list.empty() ? "" : ",") + GetParam().block(dc, tag);
+      if (!list.empty()) list += ',';
+      list += GetParam().block(dc, tag);
     }
     return r().Config(GetParam().head + "\"" + GetParam().list + "\":[" + list + "]}");
   }

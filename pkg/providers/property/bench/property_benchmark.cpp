@@ -31,7 +31,6 @@
 
 #include "apiclient/pkg/session/testing/fake_api.h"
 #include "pkg/korvel/testing/harness.h"
-#include "pkg/providers/property/diff_suppress_funcs.h"
 #include "pkg/providers/property/provider.h"
 #include "sdk/framework_tests/plancheck.h"
 #include "sdk/testing/process.h"
@@ -475,29 +474,6 @@ void BM_PlanChange(benchmark::State& st) {
           [&](const auto& req) { return b->Plan(req).diagnostics; });
 }
 
-// The same three plans in process, each iteration without the rule-tree texts the ones before
-// studied: the plan of a Terraform command, whose plugin process is a fresh one (the plans above
-// find them studied from the iteration before, on the same thread).
-template <bool Create, bool Changed>
-void freshPlan(benchmark::State& st) {
-  Bench* b = benchOf(st);
-  if (!b) return;
-  Value prior = Create ? Value::Null(b->type()) : b->state;
-  measure(st, *b, b->PlanRequest(prior, Changed ? b->changed_cfg : b->cfg), [&](const auto& req) {
-    forgetRuleTreeStudies();
-    return b->Plan(req).diagnostics;
-  });
-}
-void BM_PlanFreshCreate(benchmark::State& st) {
-  freshPlan<true, false>(st);
-}
-void BM_PlanFreshNoChange(benchmark::State& st) {
-  freshPlan<false, false>(st);
-}
-void BM_PlanFreshChange(benchmark::State& st) {
-  freshPlan<false, true>(st);
-}
-
 // Create: the property, its hostnames and the rule tree written (the include, then its tree
 // written into version 1), then read back.
 void applyCreate(benchmark::State& st, Bench* b) {
@@ -565,11 +541,8 @@ benchmark::internal::Benchmark* byTree(benchmark::internal::Benchmark* bm,
 void servings(benchmark::internal::Benchmark* bm) {
   byTree(bm, {0, 1})->MinTime(2.0);
 }
-void inProcess(benchmark::internal::Benchmark* bm) {
-  byTree(bm, {0})->MinTime(2.0);
-}
 // One plan per plugin process, as a Terraform command makes it: each repetition starts its own
-// plugin, so nothing is studied, cached or faulted in by a plan before (CPU in the process's
+// plugin, so nothing is cached or faulted in by a plan before (CPU in the process's
 // 10 ms ticks: read the median).
 void firstInPlugin(benchmark::internal::Benchmark* bm) {
   byTree(bm, {1}, {1, 2})->Iterations(1)->Repetitions(5);
@@ -579,9 +552,6 @@ BENCHMARK(BM_Validate)->Apply(servings);
 BENCHMARK(BM_PlanCreate)->Apply(servings);
 BENCHMARK(BM_PlanNoChange)->Apply(servings);
 BENCHMARK(BM_PlanChange)->Apply(servings);
-BENCHMARK(BM_PlanFreshCreate)->Apply(inProcess);
-BENCHMARK(BM_PlanFreshNoChange)->Apply(inProcess);
-BENCHMARK(BM_PlanFreshChange)->Apply(inProcess);
 BENCHMARK(BM_PlanCreate)->Name("BM_PlanFirstCreate")->Apply(firstInPlugin);
 BENCHMARK(BM_PlanNoChange)->Name("BM_PlanFirstNoChange")->Apply(firstInPlugin);
 BENCHMARK(BM_PlanChange)->Name("BM_PlanFirstChange")->Apply(firstInPlugin);
