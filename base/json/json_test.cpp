@@ -1286,12 +1286,10 @@ TEST(JsonStoredForm, TheTextAsTheRecordWritesIt) {
     auto [stored, err] = base::json::StoredForm<fixture::StoredCondition>(c.text);
     ASSERT_EQ(err, nullptr) << c.text;
     EXPECT_EQ(stored, c.stored) << c.text;
-    EXPECT_EQ(base::json::StoredFormOr<fixture::StoredCondition>(c.text), c.stored) << c.text;
   }
-  // A text the record refuses is compared as written.
+  // A text the record refuses has no stored form: its decoding error.
   for (const char* refused : {R"({"type":1})", R"({"type":"a")", ""}) {
     EXPECT_NE(base::json::StoredForm<fixture::StoredCondition>(refused).err, nullptr) << refused;
-    EXPECT_EQ(base::json::StoredFormOr<fixture::StoredCondition>(refused), refused);
   }
 }
 

@@ -21,15 +21,6 @@ Result<std::string> StoredForm(std::string_view text) {
   return Marshal(record);
 }
 
-// The text as Record stores it, or the text itself where Record does not decode it, so that a
-// document the records refuse keeps the comparison (and the errors) of the text as written.
-template <class Record>
-std::string StoredFormOr(std::string_view text) {
-  auto [stored, err] = StoredForm<Record>(text);
-  if (err) return std::string(text);
-  return std::move(stored);
-}
-
 // How raw JSON members of the records compare: as their compact texts (what encoding writes), or
 // by value (numbers by value, members in any order) where the comparison of the stored texts is.
 enum class RawAs { CompactText, Value };
