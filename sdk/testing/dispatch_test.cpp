@@ -232,8 +232,10 @@ TEST_F(Dispatch, TheCallsEndEndsTheOperationsContext) {
   for (const Case& c : {Case{"cancelled", true, "read ended: context canceled"},
                         Case{"deadline", false, "read ended: context deadline exceeded"}}) {
     grpc::ClientContext call;
+    // A deadline long enough for the call to reach the plugin on a loaded machine (at 300 ms a
+    // call once expired in the host before the plugin began it), far short of the 30 s wait.
     call.set_deadline(std::chrono::system_clock::now() +
-                      (c.cancel ? std::chrono::seconds(20) : std::chrono::milliseconds(300)));
+                      (c.cancel ? std::chrono::seconds(20) : std::chrono::seconds(2)));
     ::tfplugin5::ReadResource_Request req;
     req.set_type_name("korvel_test_wait");
     ::tfplugin5::ReadResource_Response resp;
