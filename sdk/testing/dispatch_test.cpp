@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <future>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -225,12 +227,19 @@ TEST_F(Dispatch, TheCallsEndEndsTheOperationsContext) {
   struct Case {
     const char* name;
     bool cancel;  // otherwise the call's deadline passes
-    const char* ended;
+    std::vector<std::string> ended;
   };
   auto stub = ::tfplugin5::Provider::NewStub(plugin_->Dial());
   // The cancelled call goes first: it waits for the first "read waits" line.
-  for (const Case& c : {Case{"cancelled", true, "read ended: context canceled"},
-                        Case{"deadline", false, "read ended: context deadline exceeded"}}) {
+  // At the deadline the host's own timer cancels the call too, and its cancellation can reach the
+  // plugin before the plugin's timer (started when the call arrived) fires: either ends the wait.
+  int calls = 0;
+  for (const Case& c :
+       {Case{"cancelled", true, {"read ended: context canceled"}},
+        Case{"deadline",
+             false,
+             {"read ended: context deadline exceeded", "read ended: context canceled"}}}) {
+    ++calls;
     grpc::ClientContext call;
     // A deadline long enough for the call to reach the plugin on a loaded machine (at 300 ms a
     // call once expired in the host before the plugin began it), far short of the 30 s wait.
@@ -257,10 +266,24 @@ TEST_F(Dispatch, TheCallsEndEndsTheOperationsContext) {
       EXPECT_THAT(status.error_code(),
                   ::testing::AnyOf(grpc::StatusCode::DEADLINE_EXCEEDED, grpc::StatusCode::OK))
           << c.name;
+      // Nothing but the deadline ended it.
+      EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1900));
     }
     // The provider's wait would last 30 s if its context did not end.
-    EXPECT_TRUE(plugin_->process().WaitForStderr(c.ended, std::chrono::seconds(10)))
-        << c.name << ": " << plugin_->Stderr();
+    std::string ended;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         ended.empty() && std::chrono::steady_clock::now() < until;) {
+      // This call's line is the calls-th "read ended: " line.
+      std::string err = plugin_->Stderr();
+      size_t at = std::string::npos;
+      for (int seen = 0; seen < calls; ++seen) {
+        at = err.find("read ended: ", at == std::string::npos ? 0 : at + 1);
+        if (at == std::string::npos) break;
+      }
+      if (at != std::string::npos) ended = err.substr(at, err.find('\n', at) - at);
+      if (ended.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_THAT(c.ended, ::testing::Contains(ended)) << c.name << ": " << plugin_->Stderr();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << c.name;
   }
 }
