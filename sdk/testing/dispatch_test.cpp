@@ -8,8 +8,8 @@
 
 #include <future>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
