@@ -171,10 +171,10 @@ TEST(FormatCheck, AgreesWithTheFormatter) {
 
   // Accepted: every verb Go takes for the type, with flags, widths and precisions.
   ExpectAgreement<false>("plain text, 100%%", P::None);
-  ExpectAgreement<false>("%s %q %v %x %X %T %-8s %.2s %#v %8.3q", P::None, "a", str, view, "a",
-                         str, view, "abc", "a", str, "abcd");
-  ExpectAgreement<false>("%d %v %x %X %o %b %c %q %+d % d %05d %T", P::None, 1, 2L, 3u,
-                         uint64_t{4}, 5, short{6}, 0x41, 'q', -1, 2, 3, 4);
+  ExpectAgreement<false>("%s %q %v %x %X %T %-8s %.2s %#v %8.3q", P::None, "a", str, view, "a", str,
+                         view, "abc", "a", str, "abcd");
+  ExpectAgreement<false>("%d %v %x %X %o %b %c %q %+d % d %05d %T", P::None, 1, 2L, 3u, uint64_t{4},
+                         5, short{6}, 0x41, 'q', -1, 2, 3, 4);
   ExpectAgreement<false>("%v %g %G %e %E %f %F %.2f %8.3e %T", P::None, 1.5, 2.5f, 3.0, 4.0, 5.0,
                          6.0, 7.0, 8.0, 9.0, 1.0);
   ExpectAgreement<false>("%t %v %T", P::None, true, false, true);
@@ -183,7 +183,8 @@ TEST(FormatCheck, AgreesWithTheFormatter) {
   ExpectAgreement<false>("%s %q %v %d %x %v %s %v %d", P::None, names, names, nums, nums, bytes, m,
                          opt, Color::Red, Wide::Big);
   ExpectAgreement<false>("%s %v %q %T", P::None, Named{}, Named{}, Named{}, Named{});
-  ExpectAgreement<false>("%*d|%-*s|%.*f|%*.*s|%*d", P::None, 4, 7, 3, "ab", 2, 1.5, 5, 2, "abc", 3u, 1);
+  ExpectAgreement<false>("%*d|%-*s|%.*f|%*.*s|%*d", P::None, 4, 7, 3, "ab", 2, 1.5, 5, 2, "abc", 3u,
+                         1);
   ExpectAgreement<false>("%v %T", P::None, nullptr, nullptr);
 
   // Refused: the slips a transcription makes.

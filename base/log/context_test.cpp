@@ -27,8 +27,7 @@ TEST(ContextLogger, InnerLoggerWinsAndAbsentIsTheHost) {
 
   // Without one the host logger answers, so a helper never logs into nothing by accident.
   EXPECT_TRUE(LoggerFromContext(Background()).FieldList().empty());
-  EXPECT_EQ(LoggerFromContext(Background()).Enabled(Level::Fatal),
-            Host().Enabled(Level::Fatal));
+  EXPECT_EQ(LoggerFromContext(Background()).Enabled(Level::Fatal), Host().Enabled(Level::Fatal));
 }
 
 }  // namespace

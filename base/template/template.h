@@ -64,11 +64,12 @@ class Value {
     }
   }
   Value(double f) : kind_(Kind::Float) { u_.f = f; }  // NOLINT(google-explicit-constructor)
-  Value(float f) : kind_(Kind::Float), f32_(true) { u_.f = f; }    // NOLINT
+  Value(float f) : kind_(Kind::Float), f32_(true) { u_.f = f; }  // NOLINT
   // Texts are shared: a copy of a Value (a variable read, an argument) never copies its text.
-  Value(std::string s) : kind_(Kind::String), s_(std::make_shared<const std::string>(std::move(s))) {}  // NOLINT
-  Value(std::string_view s) : Value(std::string(s)) {}                    // NOLINT
-  Value(const char* s) : Value(std::string(s ? s : "")) {}               // NOLINT
+  Value(std::string s)
+      : kind_(Kind::String), s_(std::make_shared<const std::string>(std::move(s))) {}  // NOLINT
+  Value(std::string_view s) : Value(std::string(s)) {}                                 // NOLINT
+  Value(const char* s) : Value(std::string(s ? s : "")) {}                             // NOLINT
   template <class T>
   Value(const T*) = delete;  // a pointer is no text; use Of(*p)
 

@@ -170,9 +170,9 @@ base::Result<vobo::GetIncludeActivationResponse> waitForActivationCreation(
     if (!err) return {std::move(resp), nullptr};
     if (auto ctx_err = ctx.Err()) return {std::nullopt, ended(ctx_err)};
     if (base::Is(err, vobo::ErrComplianceRecordRequired)) {
-      return {std::nullopt,
-              base::Errorf("for 'PRODUCTION' network, 'compliance_record' must be specified: %s",
-                           err)};
+      return {
+          std::nullopt,
+          base::Errorf("for 'PRODUCTION' network, 'compliance_record' must be specified: %s", err)};
     }
     if (!base::Is(err, vobo::ErrResourceNotFound)) return {std::nullopt, err};
     // Not listed yet. The retries end with the operation, not never.

@@ -9,7 +9,6 @@
 namespace providers::zdr::testing {
 namespace {
 
-
 class Datacenter : public Suite {
  protected:
   void SetUp() override {

@@ -7,7 +7,6 @@
 namespace providers::zdr::testing {
 namespace {
 
-
 struct MapCase {
   const char* name;
   const char* type;

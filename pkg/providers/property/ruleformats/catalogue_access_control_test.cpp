@@ -189,9 +189,12 @@ constexpr std::string_view kCountries =
 TEST(CatalogueAccessControl, ValueRules) {
   SchemaMap m = getBehaviorsSchemaV20230105();
   const std::string salt = "expected length of salt to be in the range (16 - 16)\n";
-  constexpr std::string_view key128 = "value %s does not match the pattern \"^(0x)?[0-9a-fA-F]{32}$\"\n";
-  constexpr std::string_view key256 = "value %s does not match the pattern \"^(0x)?[0-9a-fA-F]{64}$\"\n";
-  constexpr std::string_view versions = "expected encoding_version to be one of [1 2 3 4 5], got %d\n";
+  constexpr std::string_view key128 =
+      "value %s does not match the pattern \"^(0x)?[0-9a-fA-F]{32}$\"\n";
+  constexpr std::string_view key256 =
+      "value %s does not match the pattern \"^(0x)?[0-9a-fA-F]{64}$\"\n";
+  constexpr std::string_view versions =
+      "expected encoding_version to be one of [1 2 3 4 5], got %d\n";
   const std::string secret = "value secret_key does not match the pattern \"^[0-9a-zA-Z]{24}$\"\n";
   constexpr std::string_view modes = "expected %s to be one of [ALLOW DENY], got REDIRECT\n";
   const std::string spc = "segmented_content_protection.";
