@@ -13,6 +13,11 @@ namespace base::json::detail {
 
 inline constexpr int kMaxDepth = 10000;
 
+// The blanks JSON allows between tokens.
+inline bool isSpace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // This thread's counts (constant-initialised: nothing runs at start-up).
 extern thread_local constinit Passes tPasses;
 

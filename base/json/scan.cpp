@@ -13,9 +13,6 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-bool isSpace(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 bool isDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
