@@ -589,7 +589,7 @@ TEST_F(Defects, ANetworkNamedByItsAliasPlansNoChange) {
 // ---------------------------------------------------------------------------------------------
 // Plans of the other resources.
 
-TEST_F(Defects, EdgeHostnameWithoutUseCasesKeepsThemUnset) {
+TEST_F(Defects, EdgeHostnameWithoutUseCasesStoresNone) {
   EdgeHostnamePlatform platform({});
   serve([&](FakeAPI& a) { platform.Install(a); });
   Step out = apply(kEdgeHostname, Value::Null(typeOf(kEdgeHostname)),
@@ -597,7 +597,7 @@ TEST_F(Defects, EdgeHostnameWithoutUseCasesKeepsThemUnset) {
   ASSERT_EQ(Summaries(out.diags), kNone);
   EXPECT_EQ(out.plan_problems, kNone);
   EXPECT_EQ(out.apply_problems, kNone);
-  EXPECT_TRUE(out.state.GetAttr("use_cases").IsNull()) << out.state.String();
+  EXPECT_EQ(out.state.GetAttr("use_cases"), Value::String("")) << out.state.String();
 }
 
 TEST_F(Defects, PropertyCreatePlanLeavesNoNestedBlockUnknown) {

@@ -16,6 +16,7 @@
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "pkg/tools/tools.h"
+#include "sdk/schema/resource_diff.h"
 
 namespace providers::property {
 namespace {
@@ -105,6 +106,65 @@ base::Result<std::vector<vobo::UseCase>> decodeUseCases(std::string_view text) {
   return {std::move(out), nullptr};
 }
 
+std::string textOf(const Any& v) {
+  const std::string* s = v.AsString();
+  return s ? *s : std::string();
+}
+
+// The same use cases the same number of times, in any order.
+bool sameUseCases(const std::vector<vobo::UseCase>& a, const std::vector<vobo::UseCase>& b) {
+  if (a.size() != b.size()) return false;
+  using Key = std::tuple<std::string_view, std::string_view, std::string_view>;
+  std::map<Key, int> counts;
+  for (const auto& u : a) ++counts[Key{u.Option, u.Type, u.UseCaseName}];
+  for (const auto& u : b) {
+    auto it = counts.find(Key{u.Option, u.Type, u.UseCaseName});
+    if (it == counts.end()) return false;
+    if (--it->second == 0) counts.erase(it);
+  }
+  return counts.empty();
+}
+
+// The platform has no call that changes an existing edge hostname's use cases: what it holds is
+// shown in the JSON a configuration can take as it stands.
+std::string useCasesHeld(const std::vector<vobo::UseCase>& held) {
+  if (held.empty()) return "[]";
+  auto [text, err] = base::json::Marshal(held);
+  return err ? std::string("[]") : text;
+}
+
+std::string useCasesKept(const std::vector<vobo::UseCase>& held) {
+  return base::Sprintf(
+      "the platform keeps an edge hostname's use cases, and holds %s for it: write that list in "
+      "use_cases or leave use_cases out",
+      useCasesHeld(held));
+}
+
+// Replacing the edge hostname would only adopt it again, so a changed list on the same name is
+// refused at plan. A list still unknown passes: the plan Terraform makes at apply judges it.
+base::error refuseUseCasesChange(const base::Context&, sdk::schema::ResourceDiff* d,
+                                 const std::any&) {
+  if (!d->NewValueKnown("use_cases")) return nullptr;
+  if (d->Id().empty()) {
+    // An empty list configured is none: the platform's list is what the create stores.
+    auto [planned, err] = decodeUseCases(textOf(d->Get("use_cases")));
+    if (!err && planned.empty()) return d->SetNewComputed("use_cases");
+    return nullptr;
+  }
+  if (!d->NewValueKnown("edge_hostname") || d->HasChange("edge_hostname") ||
+      !d->HasChange("use_cases")) {
+    return nullptr;
+  }
+  auto [stored, configured] = d->GetChange("use_cases");
+  if (auto [cases, err] = decodeUseCases(textOf(configured)); err) {
+    return base::Errorf("error while un-marshaling use cases JSON: %s", err->Text());
+  }
+  std::vector<vobo::UseCase> held;
+  if (std::string text = textOf(stored); !text.empty()) held = decodeUseCases(text).value;
+  return base::Errorf("use_cases cannot be changed on edge hostname %q: %s",
+                      textOf(d->Get("edge_hostname")), useCasesKept(held));
+}
+
 Schema prefixed(std::string_view prefix, bool deprecated, std::string_view name) {
   Schema s{
       .Type = sdk::schema::TypeString,
@@ -150,16 +210,15 @@ bool diffSuppressEdgeHostname(const std::string&, const std::string& old_value,
 bool suppressEdgeHostnameUseCases(const std::string&, const std::string& old_value,
                                   const std::string& new_value, ResourceData*) {
   if (old_value == new_value) return true;
-  // The configured list as the read stores it once sent: an empty one (or null) comes back as
-  // no text at all, which no list decodes from.
+  // None configured leaves the platform's, which it keeps whatever a configuration says; an
+  // empty list or null is none.
+  if (new_value.empty()) return true;
   auto [new_cases, new_err] = decodeUseCases(new_value);
-  if (!new_err) {
-    auto [stored, stored_err] = useCases2JSON(new_cases);
-    if (!stored_err && stored == old_value) return true;
-  }
+  if (!new_err && new_cases.empty()) return true;
   auto log = korvel::Log("VOBO", "suppressEdgeHostnameUseCases");
   auto [old_cases, old_err] = decodeUseCases(old_value);
-  if (old_err) {
+  // None stored is the empty text, which no list decodes from.
+  if (old_err && !old_value.empty()) {
     log.Errorf("Unable to unmarshal 'old' use cases: %s", old_err);
     return false;
   }
@@ -167,16 +226,7 @@ bool suppressEdgeHostnameUseCases(const std::string&, const std::string& old_val
     log.Errorf("Unable to unmarshal 'new' use cases: %s", new_err);
     return false;
   }
-
-  using Key = std::tuple<std::string, std::string, std::string>;
-  std::map<Key, int> counts;
-  for (const auto& u : old_cases) ++counts[Key{u.Option, u.Type, u.UseCaseName}];
-  for (const auto& u : new_cases) {
-    auto it = counts.find(Key{u.Option, u.Type, u.UseCaseName});
-    if (it == counts.end()) return false;
-    if (--it->second == 0) counts.erase(it);
-  }
-  return counts.empty();
+  return sameUseCases(old_cases, new_cases);
 }
 
 base::Result<vobo::EdgeHostnameGetItem> findEdgeHostname(
@@ -243,11 +293,11 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
   };
 
   // The last listed edge hostname of the same name is adopted.
-  std::string existing;
+  const vobo::EdgeHostnameGetItem* existing = nullptr;
   for (const auto& item : list.EdgeHostnames.Items) {
     if (sameName(item.DomainPrefix, request.DomainPrefix) &&
         sameName(item.DomainSuffix, request.DomainSuffix)) {
-      existing = item.ID;
+      existing = &item;
     }
   }
 
@@ -275,8 +325,13 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
     request.UseCases = std::move(use_cases);
   }
 
-  if (!existing.empty()) {
-    d->SetId(existing);
+  if (existing) {
+    // Adopting sends nothing, so use cases other than the platform's would never be made.
+    if (!request.UseCases.empty() && !sameUseCases(existing->UseCases, request.UseCases)) {
+      return sdk::diag::Errorf("use_cases differ from those of the existing edge hostname %q: %s",
+                               hostname, useCasesKept(existing->UseCases));
+    }
+    d->SetId(existing->ID);
   } else {
     op.Log().Debugf("Creating new edge hostname: %s", goSyntax(request));
     auto [created, create_err] = op.API().CreateEdgeHostname(
@@ -318,10 +373,7 @@ Diagnostics resourceSecureEdgeHostNameRead(const base::Context& ctx, ResourceDat
 
   auto [use_cases, json_err] = useCases2JSON(found.UseCases);
   if (json_err) return sdk::diag::FromErr(json_err);
-  // No use cases keep an unset attribute unset: the plan held null there.
-  if (!use_cases.empty() || !korvel::StringAt(d, "use_cases").empty()) {
-    if (auto err = edgeHostnameSetValue(d, "use_cases", use_cases)) return sdk::diag::FromErr(err);
-  }
+  if (auto err = edgeHostnameSetValue(d, "use_cases", use_cases)) return sdk::diag::FromErr(err);
   // A spelling that differs only in case is the same name: the state keeps its lower case.
   if (!sameName(found.Domain,
                 appendDefaultSuffixToEdgeHostname(Any(korvel::StringAt(d, "edge_hostname"))))) {
@@ -483,10 +535,11 @@ std::shared_ptr<sdk::schema::Resource> resourceSecureEdgeHostName() {
       .Optional = true,
       .ForceNew = true,
   };
+  // Computed: the platform's list stands where the configuration sets none.
   r->Schema["use_cases"] = Schema{
       .Type = sdk::schema::TypeString,
       .Optional = true,
-      .ForceNew = true,
+      .Computed = true,
       .DiffSuppressFunc = suppressEdgeHostnameUseCases,
       .Description = "A JSON encoded list of use cases",
   };
@@ -494,6 +547,7 @@ std::shared_ptr<sdk::schema::Resource> resourceSecureEdgeHostName() {
   r->ReadContext = resourceSecureEdgeHostNameRead;
   r->UpdateContext = resourceSecureEdgeHostNameUpdate;
   r->DeleteContext = resourceSecureEdgeHostNameDelete;
+  r->CustomizeDiff = refuseUseCasesChange;
   r->Importer = sdk::schema::ResourceImporter{.StateContext = resourceSecureEdgeHostNameImport};
   return r;
 }

@@ -60,7 +60,8 @@ std::string appendDefaultSuffixToEdgeHostname(const sdk::schema::Any& value);
 
 bool diffSuppressEdgeHostname(const std::string& key, const std::string& old_value,
                               const std::string& new_value, sdk::schema::ResourceData* d);
-// The same use cases the same number of times, in any order.
+// The same use cases the same number of times, in any order; none configured (the empty text,
+// an empty list or null) is the same as whatever is stored, since the platform keeps its own.
 bool suppressEdgeHostnameUseCases(const std::string& key, const std::string& old_value,
                                   const std::string& new_value, sdk::schema::ResourceData* d);
 

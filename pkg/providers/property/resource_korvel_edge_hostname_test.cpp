@@ -2,6 +2,7 @@
 // through the test host against a loopback fake of the vobo and jelo APIs.
 #include "pkg/providers/property/resource_korvel_edge_hostname.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,13 +153,15 @@ TEST(EdgeHostnameUseCases, SuppressorComparesMultisets) {
        false},
       {"new is not a list", ab, "not json", false},
       {"old is empty", "", ab, false},
-      {"new is empty", ab, "", false},
+      // None configured: the platform's list stands, which no configuration changes.
+      {"new is empty", ab, "", true},
+      {"a list stored, null written", ab, "null", true},
       {"both empty lists", "[]", "null", true},
       // None stored (what the read stores of an empty list) against an empty list written.
       {"none stored, an empty list", "", "[]", true},
       {"none stored, null", "", "null", true},
       {"none stored, an empty list spaced", "", " [ ] ", true},
-      {"a list stored, an empty one written", ab, "[]", false},
+      {"a list stored, an empty one written", ab, "[]", true},
       {"none stored, not a list", "", "{}", false},
   };
   for (const auto& c : cases) {
@@ -282,6 +286,7 @@ class FakeEdgeHostnames {
   int next_id_ = 900;
 };
 
+using korvel::testing::Str;
 using sdk::schema::testing::AttrText;
 using sdk::schema::testing::Summaries;
 
@@ -381,8 +386,8 @@ TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
       {"product_id", "prd_Fresca"},
       {"edge_hostname", "www.example.com.korveledge.net"},
       {"ip_behavior", "ipv4"},
-      // No use cases configured or listed: left unset, as planned.
-      {"use_cases", "<null>"},
+      // None configured or listed: stored as none.
+      {"use_cases", ""},
   };
   for (const auto& w : wants) EXPECT_EQ(AttrText(out.state, w.attr), w.value) << w.attr;
   for (const auto& get : requests("GET")) {
@@ -509,16 +514,23 @@ TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
   EXPECT_EQ(reordered.replace, std::vector<std::string>{});
   EXPECT_EQ(AttrText(reordered.planned, "use_cases"), stored);
 
+  // The platform keeps them: another list is refused at plan, before anything is sent.
+  server_->Reset();
   auto doubled = apply(out.state, with("[" + a + "," + a + "]"));
-  EXPECT_EQ(Summaries(doubled.diags), std::vector<std::string>{});
-  EXPECT_EQ(doubled.replace, std::vector<std::string>{"use_cases"});
+  EXPECT_EQ(Summaries(doubled.diags),
+            std::vector<std::string>{
+                "use_cases cannot be changed on edge hostname \"dl.example.com.korveledge.net\": "
+                "the platform keeps an edge hostname's use cases, and holds [" +
+                b + "," + a + "] for it: write that list in use_cases or leave use_cases out"});
+  EXPECT_EQ(doubled.replace, std::vector<std::string>{});
+  EXPECT_EQ(server_->Count(), 0u);
 }
 
 // Use cases written as users write them, through both servings: each list made and then planned
 // again as written plans nothing, since the comparison holds the configured list as the read
-// stores it (an empty list and null come back as no text); a changed list on a new name is
-// made and then planned as nothing; a list alone changed is a replacement; a text that is no
-// list of use cases keeps its error.
+// stores it (an empty list and null are none); the platform changes no existing edge hostname's
+// use cases, so another list on the same name is refused at plan, and one on a new name is made
+// with it; a text that is no list of use cases keeps its error.
 class EdgeHostnameDocuments
     : public korvel::testing::ServedSuiteOf<EdgeHostnameDocuments, EdgeHostnameShared> {
  public:
@@ -541,21 +553,53 @@ class EdgeHostnameDocuments
         "edge_hostname":"%s.example.com.korveledge.net","ip_behavior":"IPV4","use_cases":%s})",
                          name, base::Quote(use_cases));
   }
+  // The edge hostname "bg.example.com.korveledge.net" as the platform holds it, made elsewhere
+  // with one use case.
+  void addBackgroundHostname() {
+    shared_->fake.Add({.ID = "ehn_150",
+                       .Domain = "bg.example.com.korveledge.net",
+                       .ProductID = "prd_Fresca",
+                       .DomainPrefix = "bg.example.com",
+                       .DomainSuffix = "korveledge.net",
+                       .Status = "ACTIVE",
+                       .IPVersionBehavior = "IPV4",
+                       .UseCases = {background}});
+  }
+  // Its configuration as an import's user writes it (no product: the import reads none back),
+  // with `use_cases` left out when nullopt.
+  static std::string existing(const std::optional<std::string>& use_cases) {
+    return base::Sprintf(R"({"contract_id":"1-AB","group_id":"99",
+        "edge_hostname":"bg.example.com.korveledge.net","ip_behavior":"IPV4"%s})",
+                         use_cases ? ",\"use_cases\":" + base::Quote(*use_cases) : "");
+  }
+  std::vector<std::string> sent() { return shared_->api->Sent(); }
+
+  static inline const std::string bg =
+      R"({"option":"BACKGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
+  static inline const std::string fg =
+      R"({"option":"FOREGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
+  static inline const vobo::UseCase background{
+      .Option = "BACKGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"};
+  static inline const vobo::UseCase foreground{
+      .Option = "FOREGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"};
+  static std::string stored(const std::vector<vobo::UseCase>& cases) {
+    return useCases2JSON(cases).value;
+  }
+  static std::string kept(const std::string& hostname, const std::string& held) {
+    return "use_cases cannot be changed on edge hostname \"" + hostname +
+           "\": the platform keeps an edge hostname's use cases, and holds " + held +
+           " for it: write that list in use_cases or leave use_cases out";
+  }
 };
 
 TEST_P(EdgeHostnameDocuments, UseCasesPlanNothingAfterTheirApply) {
-  const std::string bg = R"({"option":"BACKGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
-  const std::string fg = R"({"option":"FOREGROUND","type":"GLOBAL","useCase":"Download_Mode"})";
-  auto stored = [](std::vector<vobo::UseCase> cases) { return useCases2JSON(cases).value; };
-  const vobo::UseCase background{
-      .Option = "BACKGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"};
   struct Case {
     const char* name;
     std::string use_cases, stored;
   } cases[] = {
-      {"an empty list", "[]", "<null>"},
-      {"null", "null", "<null>"},
-      {"an empty list spaced", "[ ]\n", "<null>"},
+      {"an empty list", "[]", ""},
+      {"null", "null", ""},
+      {"an empty list spaced", "[ ]\n", ""},
       {"keys in another order, spaced",
        "[\n  {\"useCase\": \"Download_Mode\", \"type\": \"GLOBAL\", \"option\": \"BACKGROUND\"}\n]",
        stored({background})},
@@ -564,36 +608,146 @@ TEST_P(EdgeHostnameDocuments, UseCasesPlanNothingAfterTheirApply) {
       {"a key in another letter case and one the records do not know",
        R"([{"Option":"BACKGROUND","type":"GLOBAL","useCase":"Download_Mode","note":"x"}])",
        stored({background})},
-      {"two", "[" + fg + "," + bg + "]",
-       stored({{.Option = "FOREGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"},
-               background})},
+      {"two", "[" + fg + "," + bg + "]", stored({foreground, background})},
   };
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = "dl" + std::to_string(n++);
+    const std::string hostname = name + ".example.com.korveledge.net";
     Value state = res().Run({{.name = "create",
                               .config = config(name, c.use_cases),
                               .state = {{"use_cases", c.stored}}}});
-    // The list changed: a replacement (the platform changes no edge hostname's use cases), as
-    // Terraform applies it: the old one forgotten, a new one made. On a new name it is sent and
-    // stored, and planned as nothing after.
-    auto replaced = res().Plan(state, res().Config(config(name, "[" + fg + "]")), "changed");
-    EXPECT_EQ(replaced.errors(), std::vector<std::string>{});
-    EXPECT_EQ(replaced.resp.requires_replace.size(), 1u);
-    res().Run({{.name = "forgotten", .destroy = true},
+    // The list changed on the same name: refused at plan, since a replacement would only
+    // adopt the edge hostname again; nothing is sent.
+    shared_->api->Reset();
+    auto refused = res().Plan(state, res().Config(config(name, "[" + fg + "]")), "changed");
+    std::string held = "[]";
+    if (!c.stored.empty()) {
+      std::vector<vobo::UseCase> cases_held;
+      ASSERT_EQ(base::json::Unmarshal(c.stored, cases_held), nullptr);
+      held = base::json::Marshal(cases_held).value;
+    }
+    EXPECT_EQ(refused.errors(), std::vector<std::string>{kept(hostname, held)});
+    EXPECT_EQ(sent(), std::vector<std::string>{});
+    // A new name with the new list: a replacement that makes the new edge hostname with it.
+    auto renamed =
+        res().Plan(state, res().Config(config(name + "-new", "[" + fg + "]")), "renamed");
+    EXPECT_EQ(renamed.errors(), std::vector<std::string>{});
+    EXPECT_EQ(renamed.resp.requires_replace.size(), 1u);
+    res().Run({{.name = "forgotten", .destroy = true, .requests = std::vector<std::string>{}},
                {.name = "changed, on a new name",
                 .config = config(name + "-new", "[" + fg + "]"),
-                .state = {{"use_cases", stored({{.Option = "FOREGROUND",
-                                                 .Type = "GLOBAL",
-                                                 .UseCaseName = "Download_Mode"}})}}}},
+                .state = {{"use_cases", stored({foreground})}}}},
               state);
+    auto posts = shared_->api->Requests();
+    std::erase_if(posts, [](const RecordedRequest& r) { return r.Method != "POST"; });
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_NE(posts[0].Body.find(R"("useCases":[)" + fg + "]"), std::string::npos) << posts[0].Body;
   }
 
   res().Run({{.name = "not a list",
               .config = config("bad", bg),
               .error = "error while un-marshaling use cases JSON: ",
               .requests = std::vector<std::string>{"GET /vobo/v1/edgehostnames"}}});
+}
+
+// An edge hostname that exists before the configuration (imported, or adopted by a create)
+// keeps the platform's use cases: a configuration that leaves them out, or writes them as the
+// platform holds them, plans nothing before and after a refresh, and one that writes others is
+// refused before anything is sent.
+TEST_P(EdgeHostnameDocuments, AnExistingEdgeHostnameKeepsItsUseCases) {
+  addBackgroundHostname();
+  const std::string hostname = "bg.example.com.korveledge.net";
+  Value imported = res().Import("ehn_150,1-AB,99", "import");
+  EXPECT_EQ(Str(imported, "use_cases"), stored({background}));
+  for (const std::optional<std::string>& written :
+       {std::optional<std::string>(), std::optional<std::string>(""),
+        std::optional<std::string>("[]"), std::optional<std::string>("[\n " + bg + "\n]")}) {
+    SCOPED_TRACE(written.value_or("left out"));
+    res().ExpectNoChange(imported, res().Config(existing(written)), "after the import");
+    res().ExpectNoChange(res().Read(imported, "refresh"), res().Config(existing(written)),
+                         "after a refresh");
+  }
+
+  shared_->api->Reset();
+  auto refused = res().Plan(imported, res().Config(existing("[" + fg + "]")), "another use case");
+  EXPECT_EQ(refused.errors(), std::vector<std::string>{kept(hostname, "[" + bg + "]")});
+  EXPECT_EQ(sent(), std::vector<std::string>{});
+  auto added = res().Plan(imported, res().Config(existing("[" + bg + "," + fg + "]")), "one more");
+  EXPECT_EQ(added.errors(), std::vector<std::string>{kept(hostname, "[" + bg + "]")});
+  auto bad = res().Plan(imported, res().Config(existing("{}")), "not a list");
+  ASSERT_EQ(bad.errors().size(), 1u);
+  EXPECT_THAT(bad.errors()[0], ::testing::StartsWith("error while un-marshaling use cases JSON: "));
+
+  // A list another resource of the same apply gives: unknown at plan, judged once known.
+  const Value same = res().Config(existing("[" + bg + "]"));
+  auto unknown_same = res().ChangeWithUnknowns(
+      imported, korvel::testing::WithUnknown(same, {"use_cases"}), same, "unknown, the same");
+  EXPECT_EQ(Summaries(unknown_same.diags), std::vector<std::string>{});
+  EXPECT_TRUE(unknown_same.planned.GetAttr("use_cases").IsUnknown());
+  EXPECT_EQ(unknown_same.replace, std::vector<std::string>{});
+  const Value other = res().Config(existing("[" + fg + "]"));
+  shared_->api->Reset();
+  auto unknown_other = res().ChangeWithUnknowns(
+      imported, korvel::testing::WithUnknown(other, {"use_cases"}), other, "unknown, another");
+  EXPECT_EQ(Summaries(unknown_other.diags),
+            std::vector<std::string>{kept(hostname, "[" + bg + "]")});
+  EXPECT_EQ(unknown_other.replace, std::vector<std::string>{});
+  EXPECT_EQ(sent(), std::vector<std::string>{});
+
+  // States an earlier build wrote: none stored as null or as the empty text, the list as read.
+  for (const char* use_cases : {"null", "\"\""}) {
+    Value earlier = res().State(base::Sprintf(
+        R"({"id":"ehn_101","contract":"ctr_1-AB","contract_id":"ctr_1-AB","group":"grp_99",
+            "group_id":"grp_99","product":"prd_Fresca","product_id":"prd_Fresca",
+            "edge_hostname":"shop.example.com.korveledge.net","ip_behavior":"IPV4",
+            "use_cases":%s})",
+        use_cases));
+    const Value shop = res().Config(config("shop", "[]"));
+    const Value shop_left_out = res().Config(R"({"contract_id":"1-AB","group_id":"99",
+        "product_id":"Fresca","edge_hostname":"shop.example.com.korveledge.net",
+        "ip_behavior":"IPV4"})");
+    for (const Value& c : {shop, shop_left_out}) {
+      res().ExpectNoChange(earlier, c, std::string("earlier state ") + use_cases);
+      res().ExpectNoChange(res().Read(earlier, "refresh"), c,
+                           std::string("earlier state, refreshed ") + use_cases);
+    }
+  }
+}
+
+TEST_P(EdgeHostnameDocuments, AnAdoptingCreateTakesThePlatformsUseCases) {
+  addBackgroundHostname();
+  auto with_product = [](const std::string& more) {
+    return R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca",
+        "edge_hostname":"bg.example.com.korveledge.net","ip_behavior":"IPV4")" +
+           more + "}";
+  };
+  // Others than the platform's: refused, nothing created and no resource stored, so the user can
+  // write the platform's list and apply again.
+  auto refused = res().Change(
+      res().Null(), res().Config(with_product(",\"use_cases\":" + base::Quote("[" + fg + "]"))),
+      "other use cases");
+  EXPECT_EQ(Summaries(refused.diags),
+            std::vector<std::string>{
+                "use_cases differ from those of the existing edge hostname "
+                "\"bg.example.com.korveledge.net\": the platform keeps an edge hostname's use "
+                "cases, and holds [" +
+                bg + "] for it: write that list in use_cases or leave use_cases out"});
+  EXPECT_TRUE(refused.state.IsNull()) << refused.state.String();
+  EXPECT_EQ(sent(), std::vector<std::string>{"GET /vobo/v1/edgehostnames"});
+
+  // Left out, or written as the platform holds them: adopted, then planned as nothing.
+  for (const std::string& use_cases :
+       {std::string(), ",\"use_cases\":" + base::Quote("[" + bg + "]")}) {
+    SCOPED_TRACE(use_cases);
+    Value adopted = res().Run({{.name = "adopt",
+                                .config = with_product(use_cases),
+                                .state = {{"id", "ehn_150"}, {"use_cases", stored({background})}},
+                                .requests = std::vector<std::string>{
+                                    "GET /vobo/v1/edgehostnames", "GET /vobo/v1/edgehostnames"}}});
+    EXPECT_EQ(Str(adopted, "id"), "ehn_150");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, EdgeHostnameDocuments, korvel::testing::BothServings(),
