@@ -505,13 +505,6 @@ bool suppressAtomicConditionSliceDiffs(const Texts& old_list, const Texts& new_l
   return a == b;
 }
 
-// A text that decodes is never empty once compacted, so decoding alone decides what compacting
-// first would: each text is read once.
-bool suppressEquivalentJSONDiffsGeneric(const std::string&, const std::string& old_value,
-                                        const std::string& new_value, sdk::schema::ResourceData*) {
-  return base::json::SameValue(old_value, new_value);
-}
-
 bool suppressEquivalentRatePolicyDiffs(const std::string&, const std::string& old_value,
                                        const std::string& new_value, sdk::schema::ResourceData*) {
   return sameValueAsStored<::appsec::GetRatePolicyResponse>(old_value, new_value);
@@ -533,12 +526,25 @@ bool suppressEquivalentPragmaHeaderDiffs(const std::string&, const std::string& 
   return sameValueAsStored<::appsec::GetAdvancedSettingsPragmaResponse>(old_value, new_value);
 }
 
-// The write sends the type and the items of the document and nothing else, the read stores the
-// same two members: the read's record stands for both.
+// The platform keeps the targets of the type in the order their sequence numbers give (equal
+// numbers as listed) and answers them so, which is what an order means: the same targets in
+// the same order plan nothing, however the document lists and numbers them.
 bool suppressEquivalentMatchTargetSequenceDiffs(const std::string&, const std::string& old_value,
                                                 const std::string& new_value,
                                                 sdk::schema::ResourceData*) {
-  return sameValueAsStored<::appsec::GetMatchTargetSequenceResponse>(old_value, new_value);
+  ::appsec::GetMatchTargetSequenceResponse o{}, n{};
+  if (!decodeBoth(old_value, new_value, o, n)) return base::json::SameValue(old_value, new_value);
+  if (o.Type != n.Type || o.TargetSequence.size() != n.TargetSequence.size()) return false;
+  for (auto* seq : {&o.TargetSequence, &n.TargetSequence}) {
+    std::stable_sort(seq->begin(), seq->end(),
+                     [](const ::appsec::MatchTargetItem& a, const ::appsec::MatchTargetItem& b) {
+                       return a.Sequence < b.Sequence;
+                     });
+  }
+  return std::equal(o.TargetSequence.begin(), o.TargetSequence.end(), n.TargetSequence.begin(),
+                    [](const ::appsec::MatchTargetItem& a, const ::appsec::MatchTargetItem& b) {
+                      return a.TargetID == b.TargetID;
+                    });
 }
 
 bool suppressEquivalentAttackGroupConditionExceptionDiffs(const std::string&,

@@ -18,12 +18,8 @@ namespace providers::appsec {
 
 // The framework's suppressor signature: attribute key, old text, new text, resource data.
 
-// Generic JSON values of the texts as written: members in any order, numbers by value, lists in
-// their order. The comparison of the generic attributes below for a text their record refuses.
-bool suppressEquivalentJSONDiffsGeneric(const std::string& k, const std::string& old_value,
-                                        const std::string& new_value, sdk::schema::ResourceData* d);
-
-// The generic comparison in the form each read stores.
+// Generic JSON values in the form each read stores (members in any order, numbers by value, lists
+// in their order); a text the read's record refuses is compared as written.
 bool suppressEquivalentRatePolicyDiffs(const std::string& k, const std::string& old_value,
                                        const std::string& new_value, sdk::schema::ResourceData* d);
 bool suppressEquivalentCustomRuleDiffs(const std::string& k, const std::string& old_value,
@@ -34,13 +30,17 @@ bool suppressEquivalentMalwarePolicyActionsDiffs(const std::string& k, const std
 bool suppressEquivalentPragmaHeaderDiffs(const std::string& k, const std::string& old_value,
                                          const std::string& new_value,
                                          sdk::schema::ResourceData* d);
-bool suppressEquivalentMatchTargetSequenceDiffs(const std::string& k, const std::string& old_value,
-                                                const std::string& new_value,
-                                                sdk::schema::ResourceData* d);
 bool suppressEquivalentAttackGroupConditionExceptionDiffs(const std::string& k,
                                                           const std::string& old_value,
                                                           const std::string& new_value,
                                                           sdk::schema::ResourceData* d);
+
+// The targets of the type in the order their sequence numbers give (equal numbers as listed):
+// neither the numbers nor the order the items are written in counts. A text the record refuses
+// is compared as written.
+bool suppressEquivalentMatchTargetSequenceDiffs(const std::string& k, const std::string& old_value,
+                                                const std::string& new_value,
+                                                sdk::schema::ResourceData* d);
 
 bool suppressEquivalentReputationProfileDiffs(const std::string& k, const std::string& old_value,
                                               const std::string& new_value,

@@ -30,19 +30,43 @@ void check(Suppressor f, const std::vector<Case>& cases) {
   }
 }
 
-TEST(Suppressors, Generic) {
-  check(suppressEquivalentJSONDiffsGeneric,
-        {
-            {"whitespace, member order and number form", R"({"a":1,"b":[1,2]})",
-             "{ \"b\" : [1, 2],\n \"a\": 1.0 }", true},
-            {"array order counts", R"({"b":[1,2]})", R"({"b":[2,1]})", false},
-            {"member removed from the new side", R"({"a":1,"b":2})", R"({"a":1})", false},
-            {"member removed from the old side", R"({"a":1})", R"({"a":1,"b":2})", false},
-            {"empty old text", "", R"({"a":1})", false},
-            {"empty old and new texts", "", "", false},
-            {"identical texts that are no JSON", "{oops", "{oops", false},
-            {"new text no JSON", R"({"a":1})", R"({"a":1)", false},
-        });
+// The targets in the order their numbers give, equal numbers as listed; the numbers themselves
+// and the order of the items as written do not count.
+TEST(Suppressors, MatchTargetSequenceInProcessingOrder) {
+  const std::string stored =
+      R"({"targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006}],"type":"website"})";
+  check(
+      suppressEquivalentMatchTargetSequenceDiffs,
+      {
+          {"items listed against their order", stored,
+           R"({"type":"website","targetSequence":[{"sequence":2,"targetId":3001006},{"sequence":1,"targetId":3001007}]})",
+           true},
+          {"other numbers, the same order", stored,
+           R"({"type":"website","targetSequence":[{"sequence":5,"targetId":3001007},{"sequence":9,"targetId":3001006}]})",
+           true},
+          {"a target given another place", stored,
+           R"({"type":"website","targetSequence":[{"sequence":1,"targetId":3001006},{"sequence":2,"targetId":3001007}]})",
+           false},
+          {"the same places by number, listed as the other order", stored,
+           R"({"type":"website","targetSequence":[{"sequence":2,"targetId":3001007},{"sequence":1,"targetId":3001006}]})",
+           false},
+          {"equal numbers keep their listed order", stored,
+           R"({"type":"website","targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001006}]})",
+           true},
+          {"equal numbers listed the other way", stored,
+           R"({"type":"website","targetSequence":[{"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001007}]})",
+           false},
+          {"another type", stored,
+           R"({"type":"api","targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006}]})",
+           false},
+          {"a target left out", stored,
+           R"({"type":"website","targetSequence":[{"sequence":1,"targetId":3001007}]})", false},
+          {"a target more", stored,
+           R"({"type":"website","targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006},{"sequence":3,"targetId":3001008}]})",
+           false},
+          {"no items against an empty list", R"({"targetSequence":[],"type":"website"})",
+           R"({"type":"website"})", true},
+      });
 }
 
 TEST(Suppressors, CustomDeny) {

@@ -299,6 +299,86 @@ TEST_P(TargetDocuments, EachDocumentPlansNothingAfterItsApply) {
   }
 }
 
+// The platform keeps the targets in the order their numbers give and answers them so: a
+// document that lists them otherwise is that order, sent as written and then planned as
+// nothing; one that gives a target another place is a change, sent, then planned as nothing.
+TEST_P(TargetDocuments, TheOrderIsTheOneTheNumbersGive) {
+  testing::FakeTargetsHosts& targets = shared_->fake.targets;
+  const int config = documentsConfig(shared_->fake.configs);
+  auto target = [&](const char* host) {
+    return targets.AddTarget(config, 1,
+                             json{{"type", "website"},
+                                  {"hostnames", {host}},
+                                  {"securityPolicy", {{"policyId", kDocumentsPolicy}}}});
+  };
+  const int64_t a = target("a.example.test"), b = target("b.example.test");
+  ResourceHarness& r = *shared_->resources.at("korvel_appsec_match_target_sequence");
+  auto configOf = [&](const std::string& doc) {
+    return json{{"config_id", config}, {"match_target_sequence", doc}}.dump();
+  };
+  auto items = [](int64_t s1, int64_t t1, int64_t s2, int64_t t2) {
+    return base::Sprintf(
+        R"({"type":"website","targetSequence":[{"sequence":%d,"targetId":%d},{"sequence":%d,"targetId":%d}]})",
+        s1, t1, s2, t2);
+  };
+  // As the read stores it: in processing order.
+  auto stored = [](int64_t t1, int64_t t2) {
+    return base::Sprintf(
+        R"({"targetSequence":[{"sequence":1,"targetId":%d},{"sequence":2,"targetId":%d}],"type":"website"})",
+        t1, t2);
+  };
+  const std::string sequencePath =
+      base::Sprintf("/appsec/v1/configs/%d/versions/1/match-targets/sequence", config);
+  auto lastPut = [&]() {
+    std::string body;
+    for (const auto& req : shared_->api->Requests()) {
+      if (req.Method == "PUT" && req.Path == sequencePath) body = req.Body;
+    }
+    return body;
+  };
+
+  // b first, listed last.
+  const std::string listedOtherwise = items(2, a, 1, b);
+  const Value state = r.Run({{.name = "listed against its order",
+                              .config = configOf(listedOtherwise),
+                              .state = {{"match_target_sequence", stored(b, a)}}}});
+  r.ExpectNoChange(state, r.Config(configOf(items(1, b, 2, a))), "listed in its order");
+  r.ExpectNoChange(state, r.Config(configOf(items(5, b, 9, a))), "other numbers");
+
+  // a first: planned as written, sent, then nothing.
+  const std::string moved = items(2, b, 1, a);
+  auto planned = r.Plan(state, r.Config(configOf(moved)), "a target moved");
+  ASSERT_EQ(planned.errors(), std::vector<std::string>{});
+  EXPECT_EQ(Str(planned.value, "match_target_sequence"), moved);
+  shared_->api->Reset();
+  const Value after = r.Run({{.name = "moved",
+                              .config = configOf(moved),
+                              .state = {{"match_target_sequence", stored(a, b)}}}},
+                            state);
+  EXPECT_EQ(after.GetAttr("id"), state.GetAttr("id"));
+  EXPECT_EQ(
+      lastPut(),
+      base::Sprintf(
+          R"({"targetSequence":[{"sequence":2,"targetId":%d},{"sequence":1,"targetId":%d}],"type":"website"})",
+          b, a));
+
+  // Made from targets of the same apply: unknown at plan, the same once known.
+  shared_->api->Reset();
+  const Value written = r.Config(configOf(listedOtherwise));
+  auto unknown =
+      r.ChangeWithUnknowns(after, korvel::testing::WithUnknown(written, {"match_target_sequence"}),
+                           written, "from targets of the same apply");
+  ASSERT_EQ(Errors(unknown.diags), std::vector<std::string>{}) << DiagText(unknown.diags);
+  EXPECT_TRUE(unknown.planned.GetAttr("match_target_sequence").IsUnknown());
+  // Sent in the order written.
+  EXPECT_EQ(
+      lastPut(),
+      base::Sprintf(
+          R"({"targetSequence":[{"sequence":2,"targetId":%d},{"sequence":1,"targetId":%d}],"type":"website"})",
+          a, b));
+  r.ExpectNoChange(r.Read(unknown.state, "read"), written, "after the apply");
+}
+
 INSTANTIATE_TEST_SUITE_P(Serving, TargetDocuments, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 

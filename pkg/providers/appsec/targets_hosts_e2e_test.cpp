@@ -203,15 +203,23 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
   ASSERT_EQ(website.size(), 2u);
   EXPECT_EQ(website[0]["targetId"], api_id) << website.dump();
 
-  // The items in another order are another order; the type of a sequence is fixed.
-  const std::string swapped = base::Sprintf(
+  // Items listed otherwise with their numbers are the same order; other numbers in another
+  // order are another order. The type of a sequence is fixed.
+  const std::string listed_otherwise = base::Sprintf(
       R"({"type":"website","targetSequence":[{"sequence":2,"targetId":%d},{"sequence":1,"targetId":%d}]})",
+      shop_id, api_id);
+  seq.ExpectNoChange(ordered.state,
+                     seq.Config(base::Sprintf(R"({"config_id":%d,"match_target_sequence":%q})", cfg,
+                                              listed_otherwise)),
+                     "items listed otherwise");
+  const std::string swapped = base::Sprintf(
+      R"({"type":"website","targetSequence":[{"sequence":1,"targetId":%d},{"sequence":2,"targetId":%d}]})",
       shop_id, api_id);
   auto plan = seq.Plan(
       ordered.state,
       seq.Config(base::Sprintf(R"({"config_id":%d,"match_target_sequence":%q})", cfg, swapped)),
-      "swapped items");
-  EXPECT_EQ(Str(plan.value, "match_target_sequence"), swapped) << "reordered items plan a change";
+      "swapped targets");
+  EXPECT_EQ(Str(plan.value, "match_target_sequence"), swapped) << "another order plans a change";
   const std::string retyped =
       base::Sprintf(R"({"type":"api","targetSequence":[{"sequence":1,"targetId":%d}]})", api_id);
   auto refused = seq.Change(
