@@ -283,16 +283,19 @@ class TargetDocuments : public korvel::testing::ServedSuiteOf<TargetDocuments, T
   }
 };
 
+// A website target of the policy in the configuration's first version, added on the platform.
+int64_t websiteTarget(testing::FakeTargetsHosts& targets, int config, const char* host) {
+  return targets.AddTarget(config, 1,
+                           json{{"type", "website"},
+                                {"hostnames", {host}},
+                                {"securityPolicy", {{"policyId", kDocumentsPolicy}}}});
+}
+
 TEST_P(TargetDocuments, EachDocumentPlansNothingAfterItsApply) {
   testing::FakeTargetsHosts& targets = shared_->fake.targets;
   for (size_t i = 0; i < targetRows().size(); ++i) {
     const int config = documentsConfig(shared_->fake.configs);
-    auto target = [&](const char* host) {
-      return targets.AddTarget(config, 1,
-                               json{{"type", "website"},
-                                    {"hostnames", {host}},
-                                    {"securityPolicy", {{"policyId", kDocumentsPolicy}}}});
-    };
+    auto target = [&](const char* host) { return websiteTarget(targets, config, host); };
     const int64_t first = target("c.example.test"), second = target("d.example.test");
     const DocumentRow row = targetRows(first, second)[i];
     runDocumentRow(*shared_->resources.at("korvel_appsec_" + row.type), row, config);
@@ -305,12 +308,7 @@ TEST_P(TargetDocuments, EachDocumentPlansNothingAfterItsApply) {
 TEST_P(TargetDocuments, TheOrderIsTheOneTheNumbersGive) {
   testing::FakeTargetsHosts& targets = shared_->fake.targets;
   const int config = documentsConfig(shared_->fake.configs);
-  auto target = [&](const char* host) {
-    return targets.AddTarget(config, 1,
-                             json{{"type", "website"},
-                                  {"hostnames", {host}},
-                                  {"securityPolicy", {{"policyId", kDocumentsPolicy}}}});
-  };
+  auto target = [&](const char* host) { return websiteTarget(targets, config, host); };
   const int64_t a = target("a.example.test"), b = target("b.example.test");
   ResourceHarness& r = *shared_->resources.at("korvel_appsec_match_target_sequence");
   auto configOf = [&](const std::string& doc) {
