@@ -748,6 +748,15 @@ TEST_P(EdgeHostnameDocuments, AnAdoptingCreateTakesThePlatformsUseCases) {
                                     "GET /vobo/v1/edgehostnames", "GET /vobo/v1/edgehostnames"}}});
     EXPECT_EQ(Str(adopted, "id"), "ehn_150");
   }
+
+  // The list from another resource of the same apply: unknown at plan, adopted once known.
+  const Value known = res().Config(with_product(",\"use_cases\":" + base::Quote("[" + bg + "]")));
+  auto unknown = res().ChangeWithUnknowns(
+      res().Null(), korvel::testing::WithUnknown(known, {"use_cases"}), known, "unknown at plan");
+  ASSERT_EQ(Summaries(unknown.diags), std::vector<std::string>{});
+  EXPECT_TRUE(unknown.planned.GetAttr("use_cases").IsUnknown());
+  EXPECT_EQ(Str(unknown.state, "id"), "ehn_150");
+  res().ExpectNoChange(res().Read(unknown.state, "read"), known, "after the unknown's apply");
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, EdgeHostnameDocuments, korvel::testing::BothServings(),
