@@ -29,9 +29,9 @@ inline std::vector<std::string_view> platformFields(std::string_view data) {
 // is refused here, naming the element, before anything is sent.
 std::vector<std::string_view> configuredFields(std::string_view element);
 
-// Whose MX targets a body is merged from: the plan's (create, update), which the user wrote, or
-// the state's (read), which an import fills with the platform's data and an earlier build may
-// have filled with elements it read as such data.
+// Whose CAA and MX targets a body is built from: the plan's (create, update), which the user
+// wrote, or the state's (read), which an import fills with the platform's data and an earlier
+// build may have filled with elements it read as such data.
 enum class Targets : uint8_t { Configured, Stored };
 
 // The record body of the resource's attributes (MX merged with the platform's record set).

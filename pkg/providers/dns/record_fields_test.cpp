@@ -3,8 +3,8 @@
 // and edited (the TTL, another field, the field itself) with the platform's data read as
 // character strings and an empty plan after each apply; states of the earlier build, which stored
 // the platform's spelling, plan nothing; the empty string `""` is a value, imported, configured
-// or in a state of either earlier build; fields of the platform's SVCB and MX data set apart by
-// any run of blanks and tabs, and of configured CAA and MX data by single blanks; and valid
+// or in a state of either earlier build; fields of the platform's SVCB, MX and CAA data set apart
+// by any run of blanks and tabs, and of configured CAA and MX data by single blanks; and valid
 // records that the checks refuse keep their TTL editable after an import.
 #include <gtest/gtest.h>
 
@@ -819,6 +819,19 @@ TEST_P(RecordFields, ConfiguredFieldsApartBySingleBlanks) {
         << korvel::testing::DiagText(out.diags);
     EXPECT_EQ(api().Sent(), std::vector<std::string>{"GET " + path}) << "the merge's read alone";
   }
+}
+
+// The platform's CAA data is read at any run of blanks and tabs, its value one string: imported,
+// it plans nothing against a configuration of that data.
+TEST_P(RecordFields, PlatformCaaFieldsApartByAnyBlanks) {
+  const std::vector<std::string> platform = {"0\tissue \"ca.example.net\"",
+                                             "0  issuewild  \"ca.example.net; account=1\""};
+  fake().SeedSet(kZone, "ex.com", "CAA", {300, platform});
+  Value state = record().Run(
+      {{.name = "import",
+        .config = recordConfig("ex.com", "CAA", R"("target":)" + nlohmann::json(platform).dump()),
+        .import_id = importID("ex.com", "CAA")}});
+  EXPECT_EQ(korvel::testing::Texts(state, "target"), platform);
 }
 
 // The platform's MX data is read at any run of blanks and tabs: its hosts keep their places
