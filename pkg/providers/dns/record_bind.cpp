@@ -485,7 +485,10 @@ std::string txtRecordTarget(std::string_view rdata) {
 
 std::string padCoordinates(std::string_view loc, const korvel::Logger& log) {
   // A shorter form is the same location with its defaults; what is no location goes as written,
-  // for the platform to judge, never as an empty text that would wipe the record.
+  // for the platform to judge, never as an empty text that would wipe the record. Configured data
+  // is read at runs of blanks and tabs too, as the platform's is and as the target's comparison
+  // reads both, and written back at single blanks: a tab or two blanks between fields is no
+  // empty field that would move every size after it.
   auto fields = api::LocationFields(loc);
   if (!fields) {
     log.Debug("coordinates string is too short");
