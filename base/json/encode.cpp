@@ -255,37 +255,6 @@ class Encoder {
     }
   }
 
-  static bool isEmpty(const TypeInfo& t, const void* v) {
-    switch (t.kind) {
-      case Kind::Bool:
-        return !*static_cast<const bool*>(v);
-      case Kind::Int:
-        return readInt(v, t.size) == 0;
-      case Kind::Uint:
-        return readUint(v, t.size) == 0;
-      case Kind::Float:
-        return t.size == 4 ? *static_cast<const float*>(v) == 0
-                           : *static_cast<const double*>(v) == 0;
-      case Kind::String:
-        return t.text(const_cast<void*>(v))->empty();
-      case Kind::Raw:
-        return static_cast<const RawMessage*>(v)->empty();
-      case Kind::Any:
-        return static_cast<const Value*>(v)->IsNull();
-      case Kind::List:
-      case Kind::Map:
-        return t.len(v) == 0;
-      case Kind::Pointer:
-        return t.get(v) == nullptr;
-      case Kind::Custom:
-        return t.empty && t.empty(v);
-      case Kind::Time:
-      case Kind::Record:
-        return false;
-    }
-    return false;
-  }
-
  private:
   void hookOutput(error e, std::string_view text, const TypeInfo& t) {
     if (e) {
@@ -318,6 +287,36 @@ class Encoder {
 };
 
 }  // namespace
+
+bool isEmpty(const TypeInfo& t, const void* v) {
+  switch (t.kind) {
+    case Kind::Bool:
+      return !*static_cast<const bool*>(v);
+    case Kind::Int:
+      return readInt(v, t.size) == 0;
+    case Kind::Uint:
+      return readUint(v, t.size) == 0;
+    case Kind::Float:
+      return t.size == 4 ? *static_cast<const float*>(v) == 0 : *static_cast<const double*>(v) == 0;
+    case Kind::String:
+      return t.text(const_cast<void*>(v))->empty();
+    case Kind::Raw:
+      return static_cast<const RawMessage*>(v)->empty();
+    case Kind::Any:
+      return static_cast<const Value*>(v)->IsNull();
+    case Kind::List:
+    case Kind::Map:
+      return t.len(v) == 0;
+    case Kind::Pointer:
+      return t.get(v) == nullptr;
+    case Kind::Custom:
+      return t.empty && t.empty(v);
+    case Kind::Time:
+    case Kind::Record:
+      return false;
+  }
+  return false;
+}
 
 Result<std::string> marshal(const TypeInfo& t, const void* v, const MarshalOptions& opts) {
   ++tPasses.encodes;

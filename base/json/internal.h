@@ -34,6 +34,10 @@ struct RecordPlan {
   std::vector<PlanField> fields;
 };
 
+// Whether a field of the type that omitempty marks is left out with this value (Go's
+// isEmptyValue).
+bool isEmpty(const TypeInfo& t, const void* v);
+
 // Appends s as a JSON string as Go 1.22's encoder writes it (\b and \f short).
 inline void appendString(std::string& out, std::string_view s, bool escape_html) {
   utf8::AppendJSONString(out, s, {.html = escape_html, .short_bf = true});

@@ -1,7 +1,9 @@
-// Encode and decode of a large document: a list of 5,000 nested records.
+// Encode, decode and the in-place comparison of a large document: a list of 5,000 nested
+// records.
 #include <benchmark/benchmark.h>
 
 #include "base/json/json.h"
+#include "base/json/stored_form.h"
 
 namespace bench {
 
@@ -168,6 +170,20 @@ void BM_DecodeAny(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
 }
 BENCHMARK(BM_DecodeAny)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A configured document against the stored one, as a plan compares them in place: decoded from
+// the indented text and from the compact one, equal throughout, so every member is compared.
+void BM_SameStored(benchmark::State& state) {
+  const Document d = makeDocument(int(state.range(0)));
+  Document stored, configured;
+  if (base::json::Unmarshal(base::json::Marshal(d).value, stored) ||
+      base::json::Unmarshal(base::json::MarshalIndent(d, "", "  ").value, configured)) {
+    state.SkipWithError("the document does not decode");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(base::json::SameStored(stored, configured));
+}
+BENCHMARK(BM_SameStored)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // A large document held as one string of another: megabytes with an escape every few bytes
 // (an indented text quoted), read into a string and into an untyped value.

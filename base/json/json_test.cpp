@@ -1255,16 +1255,27 @@ struct StoredCondition {
 KORVEL_JSON_RECORD(StoredCondition, (Type, "type"), (ValueCase, "valueCase", omitempty),
                    (Values, "values"), (Hosts, "hosts", omitempty))
 
+struct StoredNote {
+  std::string Note;
+  int64_t Level = 0;
+};
+KORVEL_JSON_RECORD(StoredNote, (Note, "note", omitempty), (Level, "level", omitempty))
+
 struct StoredRule {
   std::string Name;
   int64_t Kept = 0;  // not read back
   std::vector<StoredCondition> Conditions;
   std::map<std::string, double> Weights;
   RawMessage Options;
+  RawMessage Plain;
+  std::optional<StoredNote> Note;
+  double Score = 0;
+  Value Meta;
 };
 KORVEL_JSON_RECORD(StoredRule, (Name, "name"), (Kept, "kept", skip),
                    (Conditions, "conditions", omitempty), (Weights, "weights", omitempty),
-                   (Options, "options", omitempty))
+                   (Options, "options", omitempty), (Plain, "plain"), (Note, embed),
+                   (Score, "score"), (Meta, "meta", omitempty))
 
 }  // namespace fixture
 
@@ -1294,9 +1305,22 @@ TEST(JsonStoredForm, TheTextAsTheRecordWritesIt) {
 }
 
 // The records compared in place answer as their stored texts do, raw members by their compact
-// text or by value as asked.
+// text or by value as asked; numbers alone compare by value where their texts differ.
 TEST(JsonStoredForm, RecordsInPlaceAnswerAsTheirStoredTexts) {
-  const char* docs[] = {
+  using base::json::RawAs;
+  struct Stored {
+    fixture::StoredRule record;
+    std::string text;
+  };
+  auto stored = [](const std::string& doc) {
+    Stored out;
+    EXPECT_EQ(base::json::Unmarshal(doc, out.record), nullptr) << doc;
+    auto [text, err] = base::json::StoredForm<fixture::StoredRule>(doc);
+    EXPECT_EQ(err, nullptr) << doc;
+    out.text = text;
+    return out;
+  };
+  const std::string docs[] = {
       R"({"name":"a"})",
       R"({"name":"a","kept":3,"conditions":[],"weights":{}})",
       R"({"name":"a","conditions":[{"type":"t","values":[]}]})",
@@ -1313,20 +1337,46 @@ TEST(JsonStoredForm, RecordsInPlaceAnswerAsTheirStoredTexts) {
       R"({"name":"a","options":{"b":1,"a":[1,2]}})",
       R"({"name":"a","options":"x y"})",
       R"({"name":"a","options":"xy"})",
+      // What the encoder escapes in a raw member's texts, as written and escaped; an escape it
+      // writes otherwise (upper case) stays apart.
+      R"({"name":"a","options":{"<k>":"x&y"}})",
+      R"({"name":"a","options":{"\u003ck\u003e":"x\u0026y"}})",
+      R"({"name":"a","options":{"\u003Ck\u003E":"x\u0026y"}})",
+      "{\"name\":\"a\",\"options\":[\"\xe2\x80\xa8\", \"\xe2\x80\xa9\"]}",
+      R"({"name":"a","options":["\u2028","\u2029"]})",
+      R"({"name":"a","options":["\u2029","\u2028"]})",
+      // A plain raw member absent or null is null; an embedded record present with nothing to
+      // write is as absent.
+      R"({"name":"a","plain":null})",
+      R"({"name":"a","plain":{"x":1}})",
+      R"({"name":"a","note":""})",
+      R"({"name":"a","level":0,"note":""})",
+      R"({"name":"a","note":"n"})",
+      R"({"name":"a","level":2})",
   };
-  using base::json::RawAs;
   for (RawAs raws : {RawAs::CompactText, RawAs::Value}) {
-    for (const char* a : docs) {
-      for (const char* b : docs) {
-        fixture::StoredRule ra, rb;
-        ASSERT_EQ(base::json::Unmarshal(a, ra), nullptr) << a;
-        ASSERT_EQ(base::json::Unmarshal(b, rb), nullptr) << b;
-        const std::string sa = base::json::StoredForm<fixture::StoredRule>(a).value;
-        const std::string sb = base::json::StoredForm<fixture::StoredRule>(b).value;
-        const bool want = raws == RawAs::Value ? base::json::SameValue(sa, sb) : sa == sb;
-        EXPECT_EQ(base::json::SameStored(ra, rb, raws), want)
+    for (const std::string& a : docs) {
+      for (const std::string& b : docs) {
+        const Stored sa = stored(a), sb = stored(b);
+        const bool want =
+            raws == RawAs::Value ? base::json::SameValue(sa.text, sb.text) : sa.text == sb.text;
+        EXPECT_EQ(base::json::SameStored(sa.record, sb.record, raws), want)
             << a << " against " << b << (raws == RawAs::Value ? " by value" : "");
       }
+    }
+  }
+
+  // Equal by value, though the stored texts differ.
+  const std::pair<std::string, std::string> numbers[] = {
+      {R"({"name":"a","score":-0})", R"({"name":"a","score":0})"},
+      {R"({"name":"a","meta":-0})", R"({"name":"a","meta":0})"},
+      {R"({"name":"a","meta":9007199254740993})", R"({"name":"a","meta":9007199254740992.0})"},
+  };
+  for (const auto& [a, b] : numbers) {
+    const Stored sa = stored(a), sb = stored(b);
+    EXPECT_NE(sa.text, sb.text) << a << " against " << b;
+    for (RawAs raws : {RawAs::CompactText, RawAs::Value}) {
+      EXPECT_TRUE(base::json::SameStored(sa.record, sb.record, raws)) << a << " against " << b;
     }
   }
 }

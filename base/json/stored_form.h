@@ -1,9 +1,18 @@
-// A JSON document in the form a read stores it: decoded into the record the read decodes the
-// platform's answer with, then encoded by that record (keys it leaves out when empty left out,
-// keys it always writes added, an empty list it cannot tell from an absent one as the record
-// holds it). A plan compares what the user wrote in this form, since what comes back after an
-// apply that sends it is this form and never the text as written. SameStored answers that
-// comparison on the decoded records in place, so that a plan encodes nothing.
+// Two decoded records compared as the texts their encodings would be, without encoding. What a
+// read stores of a JSON document is the encoding of the record it decodes the answer with, and
+// that is what comes back after an apply that sends a configured document; so a plan decodes
+// both texts once into that record and compares them here, in place.
+//
+// Keys count as the encoder writes them: a skipped member never; an empty member marked
+// omitempty and every member of an absent embedded record as left out, which only a key left
+// out on the other side matches. Values compare as their encodings: a plain list or map empty
+// or absent is one (null), and so is a raw member absent or null; an absent optional stays
+// apart from a present one; raw members compare as their compact texts, with the characters the
+// encoder escapes in texts (`<`, `>`, `&`, U+2028, U+2029) as those escapes, or by value where
+// asked; a type with an encoder of its own compares by what it writes (a field's own codec,
+// with<...>, is not asked: its value decides). Numbers are the exception: they compare by value
+// where their texts differ, so a double's -0 and 0, and in a generic Value an integer's digits
+// and the double they round to (9007199254740993 against 9007199254740992.0), answer equal.
 #pragma once
 
 #include <string>
@@ -13,26 +22,26 @@
 
 namespace base::json {
 
-// The text as Record stores it; the decoding's or the encoding's error when it has none.
-template <class Record>
-Result<std::string> StoredForm(std::string_view text) {
-  Record record{};
-  if (auto err = Unmarshal(text, record)) return {std::string(), err};
-  return Marshal(record);
-}
-
 // How raw JSON members of the records compare: as their compact texts (what encoding writes), or
 // by value (numbers by value, members in any order) where the comparison of the stored texts is.
 enum class RawAs { CompactText, Value };
 
-// Whether two values of one type would encode alike: a member the record skips never counts; an
-// absent optional stays apart from a present one and a plain list empty or absent is one, as
-// their encodings are; members with an encoder of their own compare by what it writes.
+// The comparison of two values of one type.
 bool SameStoredValues(Ref a, Ref b, RawAs raws);
 
 template <class Record>
 bool SameStored(const Record& a, const Record& b, RawAs raws = RawAs::CompactText) {
   return SameStoredValues(Ref::Of(a), Ref::Of(b), raws);
+}
+
+// The text as Record stores it, or the decoding's or the encoding's error: the tests' oracle
+// for SameStored and for the comparisons built on it. No product code calls it, since a plan
+// that did would encode every document it compares.
+template <class Record>
+Result<std::string> StoredForm(std::string_view text) {
+  Record record{};
+  if (auto err = Unmarshal(text, record)) return {std::string(), err};
+  return Marshal(record);
 }
 
 }  // namespace base::json

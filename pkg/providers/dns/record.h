@@ -24,14 +24,17 @@ base::error validateRecord(sdk::schema::ResourceData* d, bool dataAsHeld = false
 inline std::vector<std::string_view> platformFields(std::string_view data) {
   return api::DataFields(data);
 }
-// A configured element is cut at every single blank (two in a row make an empty field), as the
-// checks and the build of what the user writes read it, so that what the platform would refuse
-// is refused here, naming the element, before anything is sent.
+// A configured CAA or MX element is cut at every single blank (two in a row make an empty
+// field), as the checks and the build of what the user writes read it. So CAA fields apart by a
+// tab or two blanks are refused by the check, naming the element, and an MX element with two
+// blanks by the merge, before anything is sent; but an MX element whose fields only a tab sets
+// apart is one field, a host: the merge writes the running priority in front of it, and the
+// platform refuses that record.
 std::vector<std::string_view> configuredFields(std::string_view element);
 
-// Whose MX targets a body is merged from: the plan's (create, update), which the user wrote, or
-// the state's (read), which an import fills with the platform's data and an earlier build may
-// have filled with elements it read as such data.
+// Whose CAA and MX targets a body is built from: the plan's (create, update), which the user
+// wrote, or the state's (read), which an import fills with the platform's data and an earlier
+// build may have filled with elements it read as such data.
 enum class Targets : uint8_t { Configured, Stored };
 
 // The record body of the resource's attributes (MX merged with the platform's record set).

@@ -94,7 +94,7 @@ std::string padSize(std::string_view value, const korvel::Logger& log) {
 
 // The text of each target, transformed for its type.
 base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
-                                                        std::string_view recordType,
+                                                        std::string_view recordType, Targets whose,
                                                         const korvel::Logger& log) {
   std::vector<std::string> out;
   out.reserve(targets.size());
@@ -123,12 +123,16 @@ base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
       log.Debugf("Bind TXT Data %s", v);
       log.Debugf("Bind TXT Data OUT: [%s]", v);
     } else if (recordType == "CAA") {
-      // The value is quoted in place; the rest stays as written.
-      auto fields = configuredFields(v);
+      // The value is quoted in place; the rest stays as written. The platform's data is read at
+      // runs of blanks and tabs, and its value is one character string up to its last field,
+      // blanks inside its quotes and all ("ca.example.net; account=1").
+      const bool stored = whose == Targets::Stored;
+      auto fields = stored ? platformFields(v) : configuredFields(v);
       if (fields.size() < 3) return {{}, base::New("CAA record is of invalid format")};
+      const std::string_view last = stored ? fields.back() : fields[2];
       const size_t at = static_cast<size_t>(fields[2].data() - v.data());
-      const size_t size = fields[2].size();
-      v.replace(at, size, inQuotes(trimAll(fields[2], "\"")));
+      const size_t size = static_cast<size_t>(last.data() + last.size() - fields[2].data());
+      v.replace(at, size, inQuotes(trimAll(std::string_view(v).substr(at, size), "\"")));
     }
     out.push_back(std::move(v));
   }
@@ -481,7 +485,10 @@ std::string txtRecordTarget(std::string_view rdata) {
 
 std::string padCoordinates(std::string_view loc, const korvel::Logger& log) {
   // A shorter form is the same location with its defaults; what is no location goes as written,
-  // for the platform to judge, never as an empty text that would wipe the record.
+  // for the platform to judge, never as an empty text that would wipe the record. Configured data
+  // is read at runs of blanks and tabs too, as the platform's is and as the target's comparison
+  // reads both, and written back at single blanks: a tab or two blanks between fields is no
+  // empty field that would move every size after it.
   auto fields = api::LocationFields(loc);
   if (!fields) {
     log.Debug("coordinates string is too short");
@@ -552,7 +559,7 @@ base::Result<api::RecordBody> bindRecord(const base::Context& ctx,
   if (lerr) return {{}, lerr};
   auto [targets, gerr] = tf::GetListValue("target", d);
   if (gerr && !base::Is(gerr, tf::ErrValueMissing)) return {{}, gerr};
-  auto [list, berr] = buildRecordsList(targets, t, log);
+  auto [list, berr] = buildRecordsList(targets, t, whose, log);
   if (berr) return {{}, berr};
   if (isListBuilt(t)) {
     std::sort(list.begin(), list.end());

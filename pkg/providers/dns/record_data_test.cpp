@@ -167,6 +167,57 @@ TEST(RecordData, MalformedTargetsAreRefused) {
             "52 22 23.000 N 4 53 32.000 E -2.00m 0.00m 10000.00m 10.00m");
 }
 
+// CAA targets of the state are the platform's data, read at runs of blanks and tabs, the value
+// one character string to the last field; configured ones are read at single blanks, where a
+// tab between fields fails the build and two blanks the check, before anything is sent.
+TEST(RecordData, CaaTargetsReadAsWhoseDataTheyAre) {
+  const std::string invalid = "CAA record is of invalid format";
+  struct Case {
+    Targets whose;
+    std::string target;
+    std::string built;  // or the build's error
+    std::string error;
+    std::string check;  // a configured target's check error
+  } cases[] = {
+      {Targets::Stored, "0\tissue \"ca.example.net\"", "0\tissue \"ca.example.net\"", "", ""},
+      {Targets::Stored, "0  issue  \"ca.example.net\"", "0  issue  \"ca.example.net\"", "", ""},
+      {Targets::Stored, "0 \tissuewild\t ca.example.net\t", "0 \tissuewild\t \"ca.example.net\"\t",
+       "", ""},
+      {Targets::Stored, "0 issue \"ca.example.net; account=1\"",
+       "0 issue \"ca.example.net; account=1\"", "", ""},
+      {Targets::Stored, "0 issue \"ca\tx\"", "0 issue \"ca\tx\"", "", ""},
+      {Targets::Stored, "0\tissue", "", invalid, ""},
+      {Targets::Configured, "0 issue ca.example.net", "0 issue \"ca.example.net\"", "", ""},
+      {Targets::Configured, "0 issue \"ca\tx\"", "0 issue \"ca\tx\"", "", ""},
+      {Targets::Configured, "0\tissue \"ca.example.net\"", "", invalid,
+       "configuration argument CAA target 0\tissue \"ca.example.net\" is invalid"},
+      {Targets::Configured, "0 issue  \"ca.example.net\"", "0 issue \"\" \"ca.example.net\"", "",
+       "configuration argument CAA target 0 issue  \"ca.example.net\" is invalid"},
+  };
+  auto text = [](const base::error& e) { return e ? e->Text() : std::string(); };
+  static const auto resource = resourceDNSv2Record();
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.whose == Targets::Stored ? "stored " : "configured ") + c.target);
+    AnyMap state{{"zone", Any("ex.com")},
+                 {"name", Any("n.ex.com")},
+                 {"recordtype", Any("CAA")},
+                 {"ttl", Any(int64_t{300})},
+                 {"target", Any(std::vector<std::string>{c.target})}};
+    auto [d, err] = sdk::schema::TestResourceDataFromState(*resource, "id", state);
+    ASSERT_EQ(err, nullptr);
+    noMeta meta;
+    auto [body, berr] =
+        bindRecord(base::Background(), meta, d.get(), base::log::Discard(), c.whose);
+    EXPECT_EQ(text(berr), c.error);
+    if (!berr) {
+      EXPECT_EQ(body.Target, std::vector<std::string>{c.built});
+    }
+    if (c.whose == Targets::Configured) {
+      EXPECT_EQ(text(validateRecord(d.get())), c.check);
+    }
+  }
+}
+
 // An HINFO value is one character string of the text it holds: written in quotes, escaped,
 // where the user quoted it or the text needs them (blanks, quotes, backslashes, bytes outside
 // printable ASCII, none at all).

@@ -3,8 +3,8 @@
 // and edited (the TTL, another field, the field itself) with the platform's data read as
 // character strings and an empty plan after each apply; states of the earlier build, which stored
 // the platform's spelling, plan nothing; the empty string `""` is a value, imported, configured
-// or in a state of either earlier build; fields of the platform's SVCB and MX data set apart by
-// any run of blanks and tabs, and of configured CAA and MX data by single blanks; and valid
+// or in a state of either earlier build; fields of the platform's SVCB, MX and CAA data set apart
+// by any run of blanks and tabs, and of configured CAA and MX data by single blanks; and valid
 // records that the checks refuse keep their TTL editable after an import.
 #include <gtest/gtest.h>
 
@@ -775,7 +775,8 @@ TEST_P(RecordFields, ServiceFieldsApartByAnyBlanks) {
 // What the user configures for CAA and MX is read at single blanks: a tab or a run of blanks
 // between CAA fields is refused by the check, naming the target, and an MX element of more than
 // two fields by the merge, before anything is written; a tab inside a quoted CAA value is part of
-// the value, created and read back as written.
+// the value, created and read back as written. An MX element whose priority only a tab sets
+// apart is one field, a host, and goes after the running priority, for the platform to refuse.
 TEST_P(RecordFields, ConfiguredFieldsApartBySingleBlanks) {
   for (const std::string target : {"0\tissue \"ca.example.net\"", "0 issue  \"ca.example.net\""}) {
     SCOPED_TRACE(target);
@@ -819,6 +820,27 @@ TEST_P(RecordFields, ConfiguredFieldsApartBySingleBlanks) {
         << korvel::testing::DiagText(out.diags);
     EXPECT_EQ(api().Sent(), std::vector<std::string>{"GET " + path}) << "the merge's read alone";
   }
+
+  api().Reset();
+  record().Change(record().Null(),
+                  record().Config(recordConfig(
+                      "mx.ex.com", "MX", R"("target":["10\tmx1.example.net."],"priority":20)")),
+                  "MX priority apart by a tab");
+  EXPECT_EQ(heldRdata(fake(), "mx.ex.com", "MX"),
+            std::vector<std::string>{"20 10\tmx1.example.net."});
+}
+
+// The platform's CAA data is read at any run of blanks and tabs, its value one string: imported,
+// it plans nothing against a configuration of that data.
+TEST_P(RecordFields, PlatformCaaFieldsApartByAnyBlanks) {
+  const std::vector<std::string> platform = {"0\tissue \"ca.example.net\"",
+                                             "0  issuewild  \"ca.example.net; account=1\""};
+  fake().SeedSet(kZone, "ex.com", "CAA", {300, platform});
+  Value state = record().Run(
+      {{.name = "import",
+        .config = recordConfig("ex.com", "CAA", R"("target":)" + nlohmann::json(platform).dump()),
+        .import_id = importID("ex.com", "CAA")}});
+  EXPECT_EQ(korvel::testing::Texts(state, "target"), platform);
 }
 
 // The platform's MX data is read at any run of blanks and tabs: its hosts keep their places
