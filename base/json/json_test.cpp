@@ -3,6 +3,7 @@
 #include "base/json/decoded_once.h"
 #include "base/json/passes.h"
 #include "base/json/stored_form.h"
+#include "base/testing/stored_form.h"
 
 #include <gtest/gtest.h>
 

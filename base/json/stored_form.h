@@ -34,14 +34,4 @@ bool SameStored(const Record& a, const Record& b, RawAs raws = RawAs::CompactTex
   return SameStoredValues(Ref::Of(a), Ref::Of(b), raws);
 }
 
-// The text as Record stores it, or the decoding's or the encoding's error: the tests' oracle
-// for SameStored and for the comparisons built on it. No product code calls it, since a plan
-// that did would encode every document it compares.
-template <class Record>
-Result<std::string> StoredForm(std::string_view text) {
-  Record record{};
-  if (auto err = Unmarshal(text, record)) return {std::string(), err};
-  return Marshal(record);
-}
-
 }  // namespace base::json

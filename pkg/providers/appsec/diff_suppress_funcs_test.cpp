@@ -10,6 +10,7 @@
 #include "apiclient/pkg/appsec/appsec.h"
 #include "base/json/passes.h"
 #include "base/json/stored_form.h"
+#include "base/testing/stored_form.h"
 
 namespace providers::appsec {
 namespace {

@@ -1,0 +1,20 @@
+// The text a read stores of a JSON document: the oracle the tests of SameStored, and of the
+// comparisons built on it, compare against. Product code never encodes a document to compare it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/json/json.h"
+
+namespace base::json {
+
+// The text as Record stores it, or the decoding's or the encoding's error.
+template <class Record>
+Result<std::string> StoredForm(std::string_view text) {
+  Record record{};
+  if (auto err = Unmarshal(text, record)) return {std::string(), err};
+  return Marshal(record);
+}
+
+}  // namespace base::json
