@@ -106,6 +106,13 @@ base::Result<std::vector<vobo::UseCase>> decodeUseCases(std::string_view text) {
   return {std::move(out), nullptr};
 }
 
+// A configured list, with the error the plan and the create both give a text that is no list.
+base::Result<std::vector<vobo::UseCase>> configuredUseCases(std::string_view text) {
+  auto [cases, err] = decodeUseCases(text);
+  if (err) return {{}, base::Errorf("error while un-marshaling use cases JSON: %s", err->Text())};
+  return {std::move(cases), nullptr};
+}
+
 std::string textOf(const Any& v) {
   const std::string* s = v.AsString();
   return s ? *s : std::string();
@@ -146,9 +153,11 @@ base::error refuseUseCasesChange(const base::Context&, sdk::schema::ResourceDiff
                                  const std::any&) {
   if (!d->NewValueKnown("use_cases")) return nullptr;
   if (d->Id().empty()) {
-    // An empty list configured is none: the platform's list is what the create stores.
-    auto [planned, err] = decodeUseCases(textOf(d->Get("use_cases")));
-    if (!err && planned.empty()) return d->SetNewComputed("use_cases");
+    // An empty list configured is none: the platform's list is what the create stores. The
+    // suppressor finds it the same as no value and keeps the planned null, so the configuration
+    // says what was written.
+    auto [written, err] = decodeUseCases(textOf(tf::NewRawConfig(d).GetOk("use_cases").value));
+    if (!err && written.empty()) return d->SetNewComputed("use_cases");
     return nullptr;
   }
   if (!d->NewValueKnown("edge_hostname") || d->HasChange("edge_hostname") ||
@@ -156,9 +165,7 @@ base::error refuseUseCasesChange(const base::Context&, sdk::schema::ResourceDiff
     return nullptr;
   }
   auto [stored, configured] = d->GetChange("use_cases");
-  if (auto [cases, err] = decodeUseCases(textOf(configured)); err) {
-    return base::Errorf("error while un-marshaling use cases JSON: %s", err->Text());
-  }
+  if (auto [cases, err] = configuredUseCases(textOf(configured)); err) return err;
   std::vector<vobo::UseCase> held;
   if (std::string text = textOf(stored); !text.empty()) held = decodeUseCases(text).value;
   return base::Errorf("use_cases cannot be changed on edge hostname %q: %s",
@@ -318,10 +325,8 @@ Diagnostics resourceSecureEdgeHostNameCreate(const base::Context& ctx, ResourceD
   auto [use_cases_text, uc_err] = tf::GetStringValue("use_cases", d);
   if (uc_err && !base::Is(uc_err, tf::ErrValueMissing)) return sdk::diag::FromErr(uc_err);
   if (!use_cases_text.empty()) {
-    auto [use_cases, decode_err] = decodeUseCases(use_cases_text);
-    if (decode_err) {
-      return sdk::diag::Errorf("error while un-marshaling use cases JSON: %s", decode_err->Text());
-    }
+    auto [use_cases, decode_err] = configuredUseCases(use_cases_text);
+    if (decode_err) return sdk::diag::FromErr(decode_err);
     request.UseCases = std::move(use_cases);
   }
 

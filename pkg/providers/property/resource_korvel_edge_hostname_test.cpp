@@ -20,6 +20,7 @@
 #include "base/json/json.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/property/vobo_errors.h"
+#include "sdk/framework_tests/plancheck.h"
 #include "sdk/schema/test_support.h"
 #include "sdk/values/value.h"
 
@@ -696,22 +697,29 @@ TEST_P(EdgeHostnameDocuments, AnExistingEdgeHostnameKeepsItsUseCases) {
   EXPECT_EQ(unknown_other.replace, std::vector<std::string>{});
   EXPECT_EQ(sent(), std::vector<std::string>{});
 
-  // States an earlier build wrote: none stored as null or as the empty text, the list as read.
+  // States an earlier build wrote: none stored as null or as the empty text, the list as read;
+  // as loaded, and as the upgrade Terraform asks for on loading them gives them back.
   for (const char* use_cases : {"null", "\"\""}) {
-    Value earlier = res().State(base::Sprintf(
+    const std::string json = base::Sprintf(
         R"({"id":"ehn_101","contract":"ctr_1-AB","contract_id":"ctr_1-AB","group":"grp_99",
             "group_id":"grp_99","product":"prd_Fresca","product_id":"prd_Fresca",
             "edge_hostname":"shop.example.com.korveledge.net","ip_behavior":"IPV4",
             "use_cases":%s})",
-        use_cases));
-    const Value shop = res().Config(config("shop", "[]"));
-    const Value shop_left_out = res().Config(R"({"contract_id":"1-AB","group_id":"99",
+        use_cases);
+    auto upgraded = res().Upgrade(0, json);
+    ASSERT_EQ(Summaries(upgraded.diagnostics), std::vector<std::string>{});
+    std::vector<Value> configs = {res().Config(R"({"contract_id":"1-AB","group_id":"99",
         "product_id":"Fresca","edge_hostname":"shop.example.com.korveledge.net",
-        "ip_behavior":"IPV4"})");
-    for (const Value& c : {shop, shop_left_out}) {
-      res().ExpectNoChange(earlier, c, std::string("earlier state ") + use_cases);
-      res().ExpectNoChange(res().Read(earlier, "refresh"), c,
-                           std::string("earlier state, refreshed ") + use_cases);
+        "ip_behavior":"IPV4"})")};
+    for (const char* empty : {"", "[]", "null", " [ ] "}) {
+      configs.push_back(res().Config(config("shop", empty)));
+    }
+    for (const Value& earlier : {res().State(json), res().Decode(upgraded.upgraded_state)}) {
+      for (const Value& c : configs) {
+        res().ExpectNoChange(earlier, c, std::string("earlier state ") + use_cases);
+        res().ExpectNoChange(res().Read(earlier, "refresh"), c,
+                             std::string("earlier state, refreshed ") + use_cases);
+      }
     }
   }
 }
@@ -757,6 +765,76 @@ TEST_P(EdgeHostnameDocuments, AnAdoptingCreateTakesThePlatformsUseCases) {
   EXPECT_TRUE(unknown.planned.GetAttr("use_cases").IsUnknown());
   EXPECT_EQ(Str(unknown.state, "id"), "ehn_150");
   res().ExpectNoChange(res().Read(unknown.state, "read"), known, "after the unknown's apply");
+}
+
+// An empty list written on a create, in each spelling, whose use_cases another resource of the
+// same apply reads: planned unknown, so that what the create stores (none on a new name, the
+// platform's list on an adopted one) is what the reader is given. The reader is a second edge
+// hostname taking the first's use_cases, planned with them as the first's plan holds them and
+// made with them once known. Both then plan nothing, and so does the first's state as this
+// build and the one before it stored it, after the upgrade and after a refresh.
+TEST_P(EdgeHostnameDocuments, AnEmptyListOnACreateIsPlannedUnknown) {
+  addBackgroundHostname();
+  const struct {
+    const char* name;
+    std::string text;
+  } spellings[] = {
+      {"[], as jsonencode([]) writes it", "[]"},
+      {"null", "null"},
+      {"an empty list spaced", " [ ] "},
+  };
+  const struct {
+    const char* name;
+    bool adopted;
+    std::string stored;
+  } targets[] = {
+      {"a new name", false, ""},
+      {"an adopted name", true, stored({background})},
+  };
+  int n = 0;
+  for (const auto& t : targets) {
+    for (const auto& s : spellings) {
+      SCOPED_TRACE(std::string(t.name) + ", " + s.name);
+      const std::string name = t.adopted ? "bg" : "empty" + std::to_string(n);
+      const std::string reader_name = "reader" + std::to_string(n++);
+      const Value first = res().Config(config(name, s.text));
+      shared_->api->Reset();
+      auto made = res().Change(res().Null(), first, "first");
+      ASSERT_EQ(Summaries(made.diags), std::vector<std::string>{});
+      EXPECT_TRUE(made.planned.GetAttr("use_cases").IsUnknown()) << made.planned.String();
+      // Judged without the suite's departures: a known plan must be what the apply stores.
+      EXPECT_EQ(sdk::framework_tests::CheckApply(res().block(), made.planned, made.state),
+                std::vector<std::string>{});
+      EXPECT_EQ(Str(made.state, "use_cases"), t.stored);
+      if (t.adopted) {
+        EXPECT_EQ(Str(made.state, "id"), "ehn_150");
+        EXPECT_EQ(sent(), (std::vector<std::string>{"GET /vobo/v1/edgehostnames",
+                                                    "GET /vobo/v1/edgehostnames"}));
+      } else {
+        auto posts = shared_->api->Requests();
+        std::erase_if(posts, [](const RecordedRequest& r) { return r.Method != "POST"; });
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(posts[0].Body.find("useCases"), std::string::npos) << posts[0].Body;
+      }
+
+      const Value reader = res().Config(config(reader_name, Str(made.state, "use_cases")));
+      const Value planned = made.planned.GetAttr("use_cases");
+      const Value reader_at_plan = planned.IsUnknown()
+                                       ? korvel::testing::WithUnknown(reader, {"use_cases"})
+                                       : reader.WithAttr("use_cases", planned);
+      auto read_by = res().ChangeWithUnknowns(res().Null(), reader_at_plan, reader, "reader");
+      ASSERT_EQ(Summaries(read_by.diags), std::vector<std::string>{});
+      EXPECT_EQ(Str(read_by.state, "use_cases"), t.stored);
+
+      res().ExpectNoChange(res().Read(made.state, "refresh"), first, "the first, applied");
+      res().ExpectNoChange(res().Read(read_by.state, "refresh"), reader, "the reader, applied");
+      auto upgraded = res().Upgrade(0, korvel::testing::JSONOf(made.state));
+      ASSERT_EQ(Summaries(upgraded.diagnostics), std::vector<std::string>{});
+      const Value state = res().Decode(upgraded.upgraded_state);
+      res().ExpectNoChange(state, first, "upgraded");
+      res().ExpectNoChange(res().Read(state, "refresh"), first, "upgraded, refreshed");
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, EdgeHostnameDocuments, korvel::testing::BothServings(),
