@@ -73,7 +73,8 @@ class FrameworkE2ETest : public ::testing::Test {
     schema_ = new tf::GetProviderSchemaResponse(std::move(schema));
     Type settings = ImpliedType(schema_->provider.block);
     auto [cfg, cerr] =
-        values::EncodeMsgpack(Value::Object({{"endpoint", Value::Null(Type::String())}}), settings);
+        values::EncodeMsgpack(Value::Object({{"endpoint", Value::Null(Type::String())}}), settings,
+                              values::MsgpackNumbers::AsHost);
     ASSERT_EQ(cerr, nullptr);
     auto [prep, perr] = plugin_->PrepareProviderConfig({.config = tf::DynamicValue::Msgpack(cfg)});
     ASSERT_EQ(perr, nullptr);
@@ -115,13 +116,20 @@ class FrameworkE2ETest : public ::testing::Test {
     return WithEmptyBlocks(Block(type), v);
   }
   tf::DynamicValue Enc(const std::string& type, const Value& v) {
-    auto [b, err] = values::EncodeMsgpack(v, TypeOf(type));
+    auto [b, err] = values::EncodeMsgpack(v, TypeOf(type), values::MsgpackNumbers::AsHost);
     EXPECT_EQ(err, nullptr) << base::Text(err);
     return tf::DynamicValue::Msgpack(b);
   }
-  Value Dec(const std::string& type, const tf::DynamicValue& dv) {
+  // An answer: every number in it as text, which the host parses as it parses its state file
+  // (the bytes are those of the decoded value written so, since the encoding is deterministic).
+  // A plan that fails answers the proposed state as the host sent it (echoed).
+  Value Dec(const std::string& type, const tf::DynamicValue& dv, bool echoed = false) {
     auto [v, err] = values::DecodeDynamicValue(dv.msgpack, dv.json, TypeOf(type));
     EXPECT_EQ(err, nullptr) << base::Text(err);
+    if (!err && !echoed && !dv.msgpack.empty()) {
+      EXPECT_EQ(values::EncodeMsgpack(v, TypeOf(type)).value, dv.msgpack)
+          << "numbers not answered as text: " << v.String();
+    }
     return v;
   }
 
@@ -140,7 +148,7 @@ class FrameworkE2ETest : public ::testing::Test {
     req.proposed_new_state = Enc(type, ProposedNew(Block(type), prior, config));
     auto [resp, err] = plugin_->PlanResourceChange(req);
     EXPECT_EQ(err, nullptr) << base::Text(err);
-    Planned p{Dec(type, resp.planned_state), resp};
+    Planned p{Dec(type, resp.planned_state, tf::HasError(resp.diagnostics)), resp};
     if (!tf::HasError(resp.diagnostics)) {
       EXPECT_TRUE(resp.legacy_type_system);
       auto problems = CheckPlan(Block(type), prior, config, p.value, Defaulted(type));

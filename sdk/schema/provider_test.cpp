@@ -40,7 +40,8 @@ TEST(ProviderTest, PreparedConfigGetsDefaultsAndConfigureMakesTheMeta) {
                                 {"legacy", Value::Null(Type::String())},
                                 {"limit", Value::Null(Type::Number())}});
   auto enc = [&](const Value& v) {
-    return tf::DynamicValue::Msgpack(values::EncodeMsgpack(v, type).value);
+    return tf::DynamicValue::Msgpack(
+        values::EncodeMsgpack(v, type, values::MsgpackNumbers::AsHost).value);
   };
   auto prep = server->PrepareProviderConfig(base::Background(), {.config = enc(config)});
   ASSERT_FALSE(tf::HasError(prep.diagnostics)) << DiagText(prep.diagnostics);

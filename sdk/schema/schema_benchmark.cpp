@@ -83,8 +83,10 @@ void BM_PlanNestedList5000(benchmark::State& state) {
   Value config = Tree(type, 5000, false, "-changed");
   tf::PlanResourceChangeRequest req;
   req.type_name = "tree";
-  req.prior_state = tf::DynamicValue::Msgpack(values::EncodeMsgpack(prior, type).value);
-  req.config = tf::DynamicValue::Msgpack(values::EncodeMsgpack(config, type).value);
+  req.prior_state = tf::DynamicValue::Msgpack(
+      values::EncodeMsgpack(prior, type, values::MsgpackNumbers::AsHost).value);
+  req.config = tf::DynamicValue::Msgpack(
+      values::EncodeMsgpack(config, type, values::MsgpackNumbers::AsHost).value);
   req.proposed_new_state = req.config;
   for (auto _ : state) {
     auto resp = server->PlanResourceChange(base::Background(), req);
@@ -300,9 +302,10 @@ struct MembersApply {
                                   {"member", Value::Set(member_t, std::move(members))}});
     tf::PlanResourceChangeRequest plan;
     plan.type_name = "members";
-    plan.prior_state =
-        tf::DynamicValue::Msgpack(values::EncodeMsgpack(Value::Null(type), type).value);
-    plan.config = tf::DynamicValue::Msgpack(values::EncodeMsgpack(config, type).value);
+    plan.prior_state = tf::DynamicValue::Msgpack(
+        values::EncodeMsgpack(Value::Null(type), type, values::MsgpackNumbers::AsHost).value);
+    plan.config = tf::DynamicValue::Msgpack(
+        values::EncodeMsgpack(config, type, values::MsgpackNumbers::AsHost).value);
     plan.proposed_new_state = plan.config;
     auto resp = server->PlanResourceChange(base::Background(), plan);
     planned = values::DecodeMsgpack(resp.planned_state.msgpack, type).value;

@@ -39,7 +39,8 @@ inline base::Result<tf::DynamicValue> SettingsConfig(const Resource& settings,
   auto [config, err] = values::DecodeJSON(json, info->top.type);
   if (err) return {{}, err};
   config = detail::Finalize(*info, settings, config);
-  auto [bytes, enc_err] = values::EncodeMsgpack(config, info->top.type);
+  auto [bytes, enc_err] =
+      values::EncodeMsgpack(config, info->top.type, values::MsgpackNumbers::AsHost);
   if (enc_err) return {{}, enc_err};
   return {tf::DynamicValue::Msgpack(bytes), nullptr};
 }
@@ -74,7 +75,7 @@ inline void InitPlannedData(ResourceData& d, values::Value prior, values::Value 
 }
 
 inline tf::DynamicValue Enc(const Resource& r, const values::Value& v) {
-  auto [bytes, err] = values::EncodeMsgpack(v, r.ImpliedType());
+  auto [bytes, err] = values::EncodeMsgpack(v, r.ImpliedType(), values::MsgpackNumbers::AsHost);
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return tf::DynamicValue::Msgpack(bytes);
 }

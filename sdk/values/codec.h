@@ -19,16 +19,29 @@ namespace sdk::values {
 inline constexpr int kMaxDepth = 512;
 
 // msgpack: null is nil; unknown is the extension 0 with one zero byte (any extension reads
-// as unknown, so refined unknowns are accepted); numbers are integers, exact float64s or
-// decimal text; objects are maps with every attribute, keys sorted; lists, sets and tuples
-// are arrays; a value at a dynamic position is [type JSON, value].
+// as unknown, so refined unknowns are accepted); numbers read from integers, floats or
+// decimal text, and are written as the encoder is told (MsgpackNumbers); objects are maps
+// with every attribute, keys sorted; lists, sets and tuples are arrays; a value at a dynamic
+// position is [type JSON, value].
 base::Result<Value> DecodeMsgpack(std::string_view data, const Type& type);
 // The same, from bytes it may take: a large text that fills most of them keeps their buffer
 // instead of a copy.
 base::Result<Value> DecodeMsgpackTaking(std::string data, const Type& type);
 // The same checks, for a caller that needs only the value's shape: every text reads as "".
 base::Result<Value> DecodeMsgpackShape(std::string_view data, const Type& type);
-base::Result<std::string> EncodeMsgpack(const Value& value, const Type& type);
+// How the encoder writes numbers.
+enum class MsgpackNumbers {
+  // As decimal text (Number::PlainText), what the provider answers: the host parses a text
+  // exactly as it parses the numbers of its state file, but reads a msgpack integer at 64-bit
+  // precision, and a refresh that answered an unchanged number as an integer differed from the
+  // state it loaded (a drift check reported changes where nothing changed).
+  Text,
+  // As the host writes them to a provider: integers and exact float64s as such, any other
+  // number as text. For the test hosts, which play the host's part.
+  AsHost,
+};
+base::Result<std::string> EncodeMsgpack(const Value& value, const Type& type,
+                                        MsgpackNumbers numbers = MsgpackNumbers::Text);
 
 // The entries of a msgpack map with text keys (an object) and the encoded size of each
 // value, read without a type; empty when data is no such map. For telling what makes a

@@ -64,21 +64,6 @@ TEST(MsgpackTest, EncodesAsTheHostDoes) {
       {"null", Value::Null(Type::String()), Type::String(), "c0"},
       {"unknown", Value::Unknown(Type::String()), Type::String(), "d40000"},
       {"unknown object", Value::Unknown(obj), obj, "d40000"},
-      {"zero", N("0"), Type::Number(), "00"},
-      {"127", N("127"), Type::Number(), "7f"},
-      {"128", N("128"), Type::Number(), "cc80"},
-      {"-1", N("-1"), Type::Number(), "ff"},
-      {"-32", N("-32"), Type::Number(), "e0"},
-      {"-33", N("-33"), Type::Number(), "d0df"},
-      {"65536", N("65536"), Type::Number(), "ce00010000"},
-      {"int64 max", N("9223372036854775807"), Type::Number(), "cf7fffffffffffffff"},
-      {"int64 min", N("-9223372036854775808"), Type::Number(), "d38000000000000000"},
-      {"uint64 max", N("18446744073709551615"), Type::Number(), "cfffffffffffffffff"},
-      {"2^64 as float64", N("18446744073709551616"), Type::Number(), "cb43f0000000000000"},
-      {"0.5 as float64", N("0.5"), Type::Number(), "cb3fe0000000000000"},
-      {"-1e300 rounds, so text", N("-1e300"), Type::Number(), "a72d31652b333030"},
-      {"0.1 as text", N("0.1"), Type::Number(), "a3302e31"},
-      {"1e400 as text", N("1e400"), Type::Number(), "a631652b343030"},
       {"bools", Value::Tuple({Value::Bool(true), Value::Bool(false)}),
        Type::Tuple({Type::Bool(), Type::Bool()}), "92c3c2"},
       {"string", Value::String("hi"), Type::String(), "a26869"},
@@ -92,7 +77,8 @@ TEST(MsgpackTest, EncodesAsTheHostDoes) {
        Value::Map(Type::Bool(), {{"z", Value::Bool(true)}, {"a", Value::Bool(false)}}),
        Type::Map(Type::Bool()), "82a161c2a17ac3"},
       {"empty list", Value::List(Type::String(), {}), Type::List(Type::String()), "90"},
-      {"set", Value::Set(Type::Number(), {N("1"), N("2")}), Type::Set(Type::Number()), "920102"},
+      {"set", Value::Set(Type::Number(), {N("1"), N("2")}), Type::Set(Type::Number()),
+       "92a131a132"},
       {"dynamic string", Value::String("x"), Type::Dynamic(), "92c40822737472696e6722a178"},
       {"dynamic null string", Value::Null(Type::String()), Type::Dynamic(),
        "92c40822737472696e6722c0"},
@@ -124,6 +110,63 @@ TEST(MsgpackTest, EncodesAsTheHostDoes) {
               l)
         << n;
   }
+}
+
+// The provider writes every number as the text Terraform keeps in its state file, so that a
+// refreshed number equals the one it loaded; as a host, integers and exact float64s go as such.
+TEST(MsgpackTest, NumbersAreWrittenAsTheirStateText) {
+  struct Case {
+    const char* number;
+    std::string text;     // what the provider writes, as a msgpack string
+    const char* as_host;  // the host's bytes
+  };
+  const std::string big_one = "1" + std::string(400, '0');
+  const std::string tiny = "-0." + std::string(399, '0') + "1";
+  const Case cases[] = {
+      {"0", "0", "00"},
+      {"127", "127", "7f"},
+      {"128", "128", "cc80"},
+      {"-1", "-1", "ff"},
+      {"-33", "-33", "d0df"},
+      {"65536", "65536", "ce00010000"},
+      {"9223372036854775807", "9223372036854775807", "cf7fffffffffffffff"},
+      {"-9223372036854775808", "-9223372036854775808", "d38000000000000000"},
+      {"18446744073709551615", "18446744073709551615", "cfffffffffffffffff"},
+      {"18446744073709551616", "18446744073709551616", "cb43f0000000000000"},
+      {"9007199254740993", "9007199254740993", "cf0020000000000001"},
+      {"0.5", "0.5", "cb3fe0000000000000"},
+      {"-12.25", "-12.25", "cbc028800000000000"},
+      {"0.1", "0.1", "a3302e31"},
+      {"1e20", "100000000000000000000", "cb4415af1d78b58c40"},
+      {"-1e300", "-1" + std::string(300, '0'), "a72d31652b333030"},
+      {"1e400", big_one, "a631652b343030"},
+      {"-1e-400", tiny, "a72d31652d343030"},
+  };
+  for (const auto& c : cases) {
+    Value v = N(c.number);
+    auto [bytes, err] = EncodeMsgpack(v, Type::Number());
+    ASSERT_EQ(err, nullptr) << c.number << ": " << base::Text(err);
+    auto [as_text, text_err] = EncodeMsgpack(Value::String(c.text), Type::String());
+    ASSERT_EQ(text_err, nullptr);
+    EXPECT_EQ(Hex(bytes), Hex(as_text)) << c.number;
+    auto [host, host_err] = EncodeMsgpack(v, Type::Number(), MsgpackNumbers::AsHost);
+    ASSERT_EQ(host_err, nullptr) << c.number;
+    EXPECT_EQ(Hex(host), c.as_host) << c.number;
+    // Either form reads back as the same number.
+    for (const std::string& form : {bytes, host}) {
+      auto [back, back_err] = DecodeMsgpack(form, Type::Number());
+      ASSERT_EQ(back_err, nullptr) << c.number << ": " << base::Text(back_err);
+      EXPECT_EQ(back, v) << c.number << ": " << back.String();
+    }
+  }
+  // In collections and objects alike.
+  Type obj = Type::Object({{"n", Type::List(Type::Number())}});
+  Value doc = Value::Object({{"n", Value::List(Type::Number(), {N("7"), N("-0.25")})}});
+  EXPECT_EQ(Hex(EncodeMsgpack(doc, obj).value), "81a16e92a137a52d302e3235");
+  // The text stays bounded however far the exponent reaches.
+  std::string far = EncodeMsgpack(N("1e999999"), Type::Number()).value;
+  EXPECT_LT(far.size(), size_t{32});
+  EXPECT_EQ(DecodeMsgpack(far, Type::Number()).value, N("1e999999"));
 }
 
 TEST(MsgpackTest, DecodesWhatTheHostMaySend) {

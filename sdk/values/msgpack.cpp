@@ -397,6 +397,8 @@ class Decoder {
 
 class Encoder {
  public:
+  explicit Encoder(MsgpackNumbers numbers) : numbers_(numbers) {}
+
   base::error Encode(const Value& v, const Type& type, int depth) {
     if (depth > kMaxDepth) return TooDeep();
     if (type.IsDynamic() && !v.type().IsDynamic()) {
@@ -610,8 +612,15 @@ class Encoder {
     }
   }
 
-  // An integer when it fits 64 bits, a float64 when exactly representable, else the text.
   [[gnu::noinline]] void WriteNumber(const Number& n) {
+    if (numbers_ == MsgpackNumbers::AsHost) return WriteNumberAsHost(n);
+    const std::string& text = n.Text();
+    if (text.find('e') == std::string::npos) return WriteString(text);
+    WriteString(n.PlainText());
+  }
+
+  // An integer when it fits 64 bits, a float64 when exactly representable, else the text.
+  void WriteNumberAsHost(const Number& n) {
     const std::string& text = n.Text();
     if (text.size() <= 18 && text.find_first_of(".e") == std::string::npos) {
       int64_t v = 0;
@@ -637,6 +646,7 @@ class Encoder {
     WriteString(text);
   }
 
+  MsgpackNumbers numbers_ = MsgpackNumbers::Text;
   std::string out_;
   Trail trail_;
 };
@@ -828,8 +838,9 @@ std::vector<std::pair<std::string, size_t>> MsgpackEntrySizes(std::string_view d
   return out;
 }
 
-base::Result<std::string> EncodeMsgpack(const Value& value, const Type& type) {
-  Encoder e;
+base::Result<std::string> EncodeMsgpack(const Value& value, const Type& type,
+                                        MsgpackNumbers numbers) {
+  Encoder e(numbers);
   if (auto err = e.Encode(value, type, 0)) return {{}, err};
   return {e.Take(), nullptr};
 }

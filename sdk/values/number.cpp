@@ -231,6 +231,32 @@ base::Result<Number> Number::Parse(std::string_view text) {
   return {Number(Canonical(d)), nullptr};
 }
 
+std::string Number::PlainText() const {
+  // Only the exponent form of the canonical text differs.
+  if (text_.find('e') == std::string::npos) return text_;
+  Decimal d = Decompose(text_);
+  int64_t n = static_cast<int64_t>(d.digits.size());
+  int64_t point = n + d.exp;
+  int64_t zeros = d.exp >= 0 ? d.exp : (point <= 0 ? -point : 0);
+  if (zeros > kMaxPlainZeros) return text_;
+  std::string out;
+  out.reserve(static_cast<size_t>(n + zeros + 3));
+  if (d.neg) out.push_back('-');
+  if (d.exp >= 0) {
+    out += d.digits;
+    out.append(static_cast<size_t>(d.exp), '0');
+  } else if (point > 0) {
+    out.append(d.digits, 0, static_cast<size_t>(point));
+    out.push_back('.');
+    out.append(d.digits, static_cast<size_t>(point));
+  } else {
+    out += "0.";
+    out.append(static_cast<size_t>(-point), '0');
+    out += d.digits;
+  }
+  return out;
+}
+
 bool Number::IsInteger() const {
   if (text_.find_first_of(".e") == std::string::npos) return true;
   return Decompose(text_).exp >= 0;

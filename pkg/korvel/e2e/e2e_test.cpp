@@ -53,7 +53,7 @@ Value object(const Type& type, const std::map<std::string, Value>& given) {
 }
 
 tf::DynamicValue encode(const Value& v, const Type& t) {
-  auto [bytes, err] = sdk::values::EncodeMsgpack(v, t);
+  auto [bytes, err] = sdk::values::EncodeMsgpack(v, t, sdk::values::MsgpackNumbers::AsHost);
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return tf::DynamicValue::Msgpack(bytes);
 }

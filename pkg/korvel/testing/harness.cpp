@@ -152,7 +152,7 @@ Value configOf(const tf::Block& block, const Type& type, std::string_view json) 
 }
 
 tf::DynamicValue encode(const Type& type, const Value& v) {
-  auto [bytes, err] = sdk::values::EncodeMsgpack(v, type);
+  auto [bytes, err] = sdk::values::EncodeMsgpack(v, type, sdk::values::MsgpackNumbers::AsHost);
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return tf::DynamicValue::Msgpack(bytes);
 }
@@ -162,6 +162,24 @@ Value decode(const Type& type, const tf::DynamicValue& dv) {
   auto [v, err] = sdk::values::DecodeDynamicValue(dv.msgpack, dv.json, type);
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return v;
+}
+
+// A value the provider answered without an error. Its numbers must come as text: the host reads
+// a msgpack integer at 64-bit precision, unequal to the same number it loads from its state
+// file, and a drift check would report changes where nothing changed. The provider's encoding
+// is deterministic, so its bytes are those of the decoded value written with text numbers. (An
+// answer with an error may hand back the host's own bytes, which the host ignores or reads as
+// it wrote them.)
+void expectTextNumbers(const tf::Block& block, const tf::DynamicValue& dv,
+                       const tf::Diagnostics& diags, const std::string& what) {
+  if (dv.msgpack.empty() || !Errors(diags).empty()) return;
+  Type type = fw::ImpliedType(block);
+  auto [v, err] = sdk::values::DecodeMsgpack(dv.msgpack, type);
+  if (err) return;  // the caller's decoding reports it
+  auto [again, again_err] = sdk::values::EncodeMsgpack(v, type);
+  EXPECT_TRUE(!again_err && again == dv.msgpack)
+      << what
+      << ": an answer not written as the provider writes values (numbers as text): " << v.String();
 }
 
 const tf::Block& emptyBlock() {
@@ -347,27 +365,40 @@ tf::ValidateResourceTypeConfigResponse ProviderHarness::ValidateResourceTypeConf
 }
 tf::PlanResourceChangeResponse ProviderHarness::PlanResourceChange(
     const tf::PlanResourceChangeRequest& req) {
-  return call<tf::PlanResourceChangeResponse>(req, &tf::ProviderServer::PlanResourceChange,
-                                              &sdk::testhost::Plugin::PlanResourceChange);
+  auto resp = call<tf::PlanResourceChangeResponse>(req, &tf::ProviderServer::PlanResourceChange,
+                                                   &sdk::testhost::Plugin::PlanResourceChange);
+  expectTextNumbers(ResourceBlock(req.type_name), resp.planned_state, resp.diagnostics, "plan");
+  return resp;
 }
 tf::ApplyResourceChangeResponse ProviderHarness::ApplyResourceChange(
     const tf::ApplyResourceChangeRequest& req) {
-  return call<tf::ApplyResourceChangeResponse>(req, &tf::ProviderServer::ApplyResourceChange,
-                                               &sdk::testhost::Plugin::ApplyResourceChange);
+  auto resp = call<tf::ApplyResourceChangeResponse>(req, &tf::ProviderServer::ApplyResourceChange,
+                                                    &sdk::testhost::Plugin::ApplyResourceChange);
+  expectTextNumbers(ResourceBlock(req.type_name), resp.new_state, resp.diagnostics, "apply");
+  return resp;
 }
 tf::ReadResourceResponse ProviderHarness::ReadResource(const tf::ReadResourceRequest& req) {
-  return call<tf::ReadResourceResponse>(req, &tf::ProviderServer::ReadResource,
-                                        &sdk::testhost::Plugin::ReadResource);
+  auto resp = call<tf::ReadResourceResponse>(req, &tf::ProviderServer::ReadResource,
+                                             &sdk::testhost::Plugin::ReadResource);
+  expectTextNumbers(ResourceBlock(req.type_name), resp.new_state, resp.diagnostics, "read");
+  return resp;
 }
 tf::ImportResourceStateResponse ProviderHarness::ImportResourceState(
     const tf::ImportResourceStateRequest& req) {
-  return call<tf::ImportResourceStateResponse>(req, &tf::ProviderServer::ImportResourceState,
-                                               &sdk::testhost::Plugin::ImportResourceState);
+  auto resp = call<tf::ImportResourceStateResponse>(req, &tf::ProviderServer::ImportResourceState,
+                                                    &sdk::testhost::Plugin::ImportResourceState);
+  for (const auto& imported : resp.imported_resources) {
+    expectTextNumbers(ResourceBlock(imported.type_name), imported.state, resp.diagnostics,
+                      "import");
+  }
+  return resp;
 }
 tf::UpgradeResourceStateResponse ProviderHarness::UpgradeResourceState(
     const tf::UpgradeResourceStateRequest& req) {
-  return call<tf::UpgradeResourceStateResponse>(req, &tf::ProviderServer::UpgradeResourceState,
-                                                &sdk::testhost::Plugin::UpgradeResourceState);
+  auto resp = call<tf::UpgradeResourceStateResponse>(req, &tf::ProviderServer::UpgradeResourceState,
+                                                     &sdk::testhost::Plugin::UpgradeResourceState);
+  expectTextNumbers(ResourceBlock(req.type_name), resp.upgraded_state, resp.diagnostics, "upgrade");
+  return resp;
 }
 tf::ValidateDataSourceConfigResponse ProviderHarness::ValidateDataSourceConfig(
     const tf::ValidateDataSourceConfigRequest& req) {
@@ -376,8 +407,11 @@ tf::ValidateDataSourceConfigResponse ProviderHarness::ValidateDataSourceConfig(
       &sdk::testhost::Plugin::ValidateDataSourceConfig);
 }
 tf::ReadDataSourceResponse ProviderHarness::ReadDataSource(const tf::ReadDataSourceRequest& req) {
-  return call<tf::ReadDataSourceResponse>(req, &tf::ProviderServer::ReadDataSource,
-                                          &sdk::testhost::Plugin::ReadDataSource);
+  auto resp = call<tf::ReadDataSourceResponse>(req, &tf::ProviderServer::ReadDataSource,
+                                               &sdk::testhost::Plugin::ReadDataSource);
+  expectTextNumbers(DataSourceBlock(req.type_name), resp.state, resp.diagnostics,
+                    "data source read");
+  return resp;
 }
 tf::StopProviderResponse ProviderHarness::StopProvider() {
   return call<tf::StopProviderResponse>(tf::StopProviderRequest{},

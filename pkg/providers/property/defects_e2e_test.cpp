@@ -52,7 +52,7 @@ std::string defectsMarshal(const auto& record) {
 
 // The protocol's encodings of a value of the type, failing the test on a codec error.
 tf::DynamicValue encode(const Value& v, const Type& t) {
-  auto [bytes, err] = sdk::values::EncodeMsgpack(v, t);
+  auto [bytes, err] = sdk::values::EncodeMsgpack(v, t, sdk::values::MsgpackNumbers::AsHost);
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return tf::DynamicValue::Msgpack(bytes);
 }

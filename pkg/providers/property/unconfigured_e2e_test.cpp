@@ -20,7 +20,7 @@ using sdk::values::Value;
 constexpr char kNotConfigured[] = "provider meta is not an OperationMeta (empty)";
 
 tf::DynamicValue encodeValue(const Value& v, const Type& t) {
-  auto [bytes, err] = sdk::values::EncodeMsgpack(v, t);
+  auto [bytes, err] = sdk::values::EncodeMsgpack(v, t, sdk::values::MsgpackNumbers::AsHost);
   EXPECT_EQ(err, nullptr) << base::Text(err);
   return tf::DynamicValue::Msgpack(bytes);
 }
