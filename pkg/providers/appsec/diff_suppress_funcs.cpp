@@ -526,25 +526,34 @@ bool suppressEquivalentPragmaHeaderDiffs(const std::string&, const std::string& 
   return sameValueAsStored<::appsec::GetAdvancedSettingsPragmaResponse>(old_value, new_value);
 }
 
-// The platform keeps the targets of the type in the order their sequence numbers give (equal
-// numbers as listed) and answers them so, which is what an order means: the same targets in
-// the same order plan nothing, however the document lists and numbers them.
+// The platform keeps the targets of the type in the order their sequence numbers give and
+// answers them so, which is what an order means: the same targets in the same order plan
+// nothing, however the document lists and numbers them. Among equal numbers the order is the
+// platform's to choose, so each run of them is compared as a group, its targets in any order;
+// splitting or joining runs changes what the platform holds.
 bool suppressEquivalentMatchTargetSequenceDiffs(const std::string&, const std::string& old_value,
                                                 const std::string& new_value,
                                                 sdk::schema::ResourceData*) {
   ::appsec::GetMatchTargetSequenceResponse o{}, n{};
   if (!decodeBoth(old_value, new_value, o, n)) return base::json::SameValue(old_value, new_value);
   if (o.Type != n.Type || o.TargetSequence.size() != n.TargetSequence.size()) return false;
+  // By number, then by target within a run: equal runs line up item by item.
   for (auto* seq : {&o.TargetSequence, &n.TargetSequence}) {
-    std::stable_sort(seq->begin(), seq->end(),
-                     [](const ::appsec::MatchTargetItem& a, const ::appsec::MatchTargetItem& b) {
-                       return a.Sequence < b.Sequence;
-                     });
+    std::sort(seq->begin(), seq->end(),
+              [](const ::appsec::MatchTargetItem& a, const ::appsec::MatchTargetItem& b) {
+                return std::tie(a.Sequence, a.TargetID) < std::tie(b.Sequence, b.TargetID);
+              });
   }
-  return std::equal(o.TargetSequence.begin(), o.TargetSequence.end(), n.TargetSequence.begin(),
-                    [](const ::appsec::MatchTargetItem& a, const ::appsec::MatchTargetItem& b) {
-                      return a.TargetID == b.TargetID;
-                    });
+  const auto& os = o.TargetSequence;
+  const auto& ns = n.TargetSequence;
+  for (size_t i = 0; i < os.size(); ++i) {
+    if (os[i].TargetID != ns[i].TargetID) return false;
+    // A run ends at the same item on both sides.
+    if (i > 0 && (os[i].Sequence == os[i - 1].Sequence) != (ns[i].Sequence == ns[i - 1].Sequence)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool suppressEquivalentAttackGroupConditionExceptionDiffs(const std::string&,

@@ -9,7 +9,6 @@
 
 #include "apiclient/pkg/appsec/appsec.h"
 #include "base/json/passes.h"
-#include "base/json/stored_form.h"
 #include "base/testing/stored_form.h"
 
 namespace providers::appsec {
@@ -31,39 +30,71 @@ void check(Suppressor f, const std::vector<Case>& cases) {
   }
 }
 
-// The targets in the order their numbers give, equal numbers as listed; the numbers themselves
-// and the order of the items as written do not count.
+// The targets in the order their numbers give, each run of equal numbers a group in any order;
+// the numbers themselves and the order of the items as written do not count.
 TEST(Suppressors, MatchTargetSequenceInProcessingOrder) {
+  auto doc = [](const std::string& items) {
+    return R"({"type":"website","targetSequence":[)" + items + "]}";
+  };
   const std::string stored =
       R"({"targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006}],"type":"website"})";
+  // The platform's answer to two targets numbered 1, in its own order.
+  const std::string storedEqual =
+      R"({"targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001006}],"type":"website"})";
+  // Three targets, the last two numbered alike and answered against their identifiers' order.
+  const std::string storedThree =
+      R"({"targetSequence":[{"sequence":1,"targetId":3001006},{"sequence":2,"targetId":3001008},{"sequence":2,"targetId":3001007}],"type":"website"})";
   check(
       suppressEquivalentMatchTargetSequenceDiffs,
       {
           {"items listed against their order", stored,
-           R"({"type":"website","targetSequence":[{"sequence":2,"targetId":3001006},{"sequence":1,"targetId":3001007}]})",
-           true},
+           doc(R"({"sequence":2,"targetId":3001006},{"sequence":1,"targetId":3001007})"), true},
           {"other numbers, the same order", stored,
-           R"({"type":"website","targetSequence":[{"sequence":5,"targetId":3001007},{"sequence":9,"targetId":3001006}]})",
-           true},
+           doc(R"({"sequence":5,"targetId":3001007},{"sequence":9,"targetId":3001006})"), true},
           {"a target given another place", stored,
-           R"({"type":"website","targetSequence":[{"sequence":1,"targetId":3001006},{"sequence":2,"targetId":3001007}]})",
-           false},
+           doc(R"({"sequence":1,"targetId":3001006},{"sequence":2,"targetId":3001007})"), false},
           {"the same places by number, listed as the other order", stored,
-           R"({"type":"website","targetSequence":[{"sequence":2,"targetId":3001007},{"sequence":1,"targetId":3001006}]})",
-           false},
-          {"equal numbers keep their listed order", stored,
-           R"({"type":"website","targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001006}]})",
+           doc(R"({"sequence":2,"targetId":3001007},{"sequence":1,"targetId":3001006})"), false},
+          {"two equal numbers listed as the platform's order", storedEqual,
+           doc(R"({"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001006})"), true},
+          {"two equal numbers listed the other way", storedEqual,
+           doc(R"({"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001007})"), true},
+          {"two equal numbers, other than the platform's", storedEqual,
+           doc(R"({"sequence":4,"targetId":3001006},{"sequence":4,"targetId":3001007})"), true},
+          {"a run whose members differ", storedEqual,
+           doc(R"({"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001008})"), false},
+          {"a target numbered twice in a run", storedEqual,
+           doc(R"({"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001007})"), false},
+          {"two places given one number", stored,
+           doc(R"({"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001006})"), false},
+          {"two places given one number, listed the other way", stored,
+           doc(R"({"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001007})"), false},
+          {"one number given two places", storedEqual,
+           doc(R"({"sequence":1,"targetId":3001006},{"sequence":2,"targetId":3001007})"), false},
+          {"three, two equal, listed in any order", storedThree,
+           doc(R"({"sequence":7,"targetId":3001007},{"sequence":3,"targetId":3001006},{"sequence":7,"targetId":3001008})"),
            true},
-          {"equal numbers listed the other way", stored,
-           R"({"type":"website","targetSequence":[{"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001007}]})",
+          {"three, the run moved in front", storedThree,
+           doc(R"({"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001008},{"sequence":2,"targetId":3001006})"),
+           false},
+          {"three, a member of the run swapped with the first", storedThree,
+           doc(R"({"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006},{"sequence":2,"targetId":3001008})"),
+           false},
+          {"three, the run one item earlier", storedThree,
+           doc(R"({"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001008})"),
+           false},
+          {"three, the run split in its identifiers' order", storedThree,
+           doc(R"({"sequence":1,"targetId":3001006},{"sequence":2,"targetId":3001007},{"sequence":3,"targetId":3001008})"),
+           false},
+          {"three, all equal", storedThree,
+           doc(R"({"sequence":1,"targetId":3001008},{"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001007})"),
            false},
           {"another type", stored,
            R"({"type":"api","targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006}]})",
            false},
-          {"a target left out", stored,
-           R"({"type":"website","targetSequence":[{"sequence":1,"targetId":3001007}]})", false},
+          {"a target left out", stored, doc(R"({"sequence":1,"targetId":3001007})"), false},
           {"a target more", stored,
-           R"({"type":"website","targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006},{"sequence":3,"targetId":3001008}]})",
+           doc(R"({"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006},{"sequence":3,"targetId":3001008})"),
            false},
           {"no items against an empty list", R"({"targetSequence":[],"type":"website"})",
            R"({"type":"website"})", true},
@@ -390,7 +421,8 @@ std::vector<StoredCase> storedCases() {
        storedAs<::appsec::GetMatchTargetSequenceResponse>,
        R"({"type": "website", "configId": 5, "targetSequence": [{"sequence": 1, "targetId": 10},
            {"sequence": 2, "targetId": 11}]})",
-       {R"({"type":"website","targetSequence":[{"sequence":1,"targetId":11},{"sequence":2,"targetId":10}]})"}},
+       {R"({"type":"website","targetSequence":[{"sequence":1,"targetId":11},{"sequence":2,"targetId":10}]})",
+        R"({"type":"website","targetSequence":[{"sequence":1,"targetId":10},{"sequence":1,"targetId":11}]})"}},
       {"attack_payload_logging: a member the record does not know",
        suppressEquivalentAttackPayloadLoggingSettingsDiffs,
        storedAs<::appsec::GetAdvancedSettingsAttackPayloadLoggingResponse>,

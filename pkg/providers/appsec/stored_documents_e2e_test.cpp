@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/fmt/fmt.h"
@@ -291,6 +292,17 @@ int64_t websiteTarget(testing::FakeTargetsHosts& targets, int config, const char
                                 {"securityPolicy", {{"policyId", kDocumentsPolicy}}}});
 }
 
+// The body of the last order sent for the configuration's first version.
+std::string targetDocumentsLastPut(session::testing::FakeAPI& api, int config) {
+  const std::string path =
+      base::Sprintf("/appsec/v1/configs/%d/versions/1/match-targets/sequence", config);
+  std::string body;
+  for (const auto& req : api.Requests()) {
+    if (req.Method == "PUT" && req.Path == path) body = req.Body;
+  }
+  return body;
+}
+
 TEST_P(TargetDocuments, EachDocumentPlansNothingAfterItsApply) {
   testing::FakeTargetsHosts& targets = shared_->fake.targets;
   for (size_t i = 0; i < targetRows().size(); ++i) {
@@ -325,15 +337,7 @@ TEST_P(TargetDocuments, TheOrderIsTheOneTheNumbersGive) {
         R"({"targetSequence":[{"sequence":1,"targetId":%d},{"sequence":2,"targetId":%d}],"type":"website"})",
         t1, t2);
   };
-  const std::string sequencePath =
-      base::Sprintf("/appsec/v1/configs/%d/versions/1/match-targets/sequence", config);
-  auto lastPut = [&]() {
-    std::string body;
-    for (const auto& req : shared_->api->Requests()) {
-      if (req.Method == "PUT" && req.Path == sequencePath) body = req.Body;
-    }
-    return body;
-  };
+  auto lastPut = [&]() { return targetDocumentsLastPut(*shared_->api, config); };
 
   // b first, listed last.
   const std::string listedOtherwise = items(2, a, 1, b);
@@ -375,6 +379,86 @@ TEST_P(TargetDocuments, TheOrderIsTheOneTheNumbersGive) {
           R"({"targetSequence":[{"sequence":2,"targetId":%d},{"sequence":1,"targetId":%d}],"type":"website"})",
           a, b));
   r.ExpectNoChange(r.Read(unknown.state, "read"), written, "after the apply");
+}
+
+// Among equal numbers the platform keeps the targets in an order of its own (the fake's: the
+// order they were made in). A document that lists them otherwise plans nothing after its apply,
+// before and after a refresh, and so does the state the build before stored of it, upgraded. A
+// run given other members, or split into places, is a change: sent as written, then nothing.
+TEST_P(TargetDocuments, EqualNumbersAreInAnyOrder) {
+  testing::FakeTargetsHosts& targets = shared_->fake.targets;
+  const int config = documentsConfig(shared_->fake.configs);
+  auto target = [&](const char* host) { return websiteTarget(targets, config, host); };
+  const int64_t a = target("a.example.test"), b = target("b.example.test"),
+                c = target("c.example.test");
+  ResourceHarness& r = *shared_->resources.at("korvel_appsec_match_target_sequence");
+  // The items, each a number and a target, in the order given.
+  using Items = std::vector<std::pair<int64_t, int64_t>>;
+  auto list = [](const Items& items) {
+    std::string out;
+    for (const auto& item : items) {
+      out += base::Sprintf(R"(%s{"sequence":%d,"targetId":%d})", out.empty() ? "" : ",", item.first,
+                           item.second);
+    }
+    return "[" + out + "]";
+  };
+  auto configOf = [&](const Items& items) {
+    const std::string doc = R"({"type":"website","targetSequence":)" + list(items) + "}";
+    return json{{"config_id", config}, {"match_target_sequence", doc}}.dump();
+  };
+  // As the read stores it, and as the update sends a document: the record's encoding.
+  auto encoded = [&](const Items& items) {
+    return R"({"targetSequence":)" + list(items) + R"(,"type":"website"})";
+  };
+
+  const Items written = {{1, b}, {1, a}, {2, c}};
+  const Value applied =
+      r.Run({{.name = "equal numbers listed against the platform's order",
+              .config = configOf(written),
+              .state = {{"match_target_sequence", encoded({{1, a}, {1, b}, {2, c}})}},
+              .steady = false}});
+  EXPECT_EQ(targetDocumentsLastPut(*shared_->api, config), encoded(written));
+  r.ExpectNoChange(applied, r.Config(configOf(written)), "after the apply");
+  r.ExpectNoChange(applied, r.Config(configOf({{1, a}, {1, b}, {2, c}})), "the platform's order");
+  r.ExpectNoChange(applied, r.Config(configOf({{9, c}, {7, b}, {7, a}})), "other numbers");
+  auto refreshed = r.Refresh(applied);
+  ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{}) << DiagText(refreshed.diags);
+  r.ExpectNoChange(refreshed.state, r.Config(configOf(written)), "after a refresh");
+
+  // The read is unchanged, so this is the state the build before stored.
+  auto upgraded = r.Upgrade(0, korvel::testing::JSONOf(applied));
+  ASSERT_EQ(Errors(upgraded.diagnostics), std::vector<std::string>{})
+      << DiagText(upgraded.diagnostics);
+  const Value earlier = r.Decode(upgraded.upgraded_state);
+  r.ExpectNoChange(earlier, r.Config(configOf(written)), "the earlier build's state");
+  auto earlierRefreshed = r.Refresh(earlier);
+  ASSERT_EQ(Errors(earlierRefreshed.diags), std::vector<std::string>{})
+      << DiagText(earlierRefreshed.diags);
+  r.ExpectNoChange(earlierRefreshed.state, r.Config(configOf(written)),
+                   "the earlier build's state, after a refresh");
+
+  // Each a change over the state before it: planned as written, sent, then nothing.
+  struct Change {
+    const char* name;
+    Items doc, held;
+  } changes[] = {
+      {"the run given other members", {{1, c}, {2, b}, {2, a}}, {{1, c}, {2, a}, {2, b}}},
+      {"the run split into places", {{1, c}, {2, a}, {3, b}}, {{1, c}, {2, a}, {3, b}}},
+      {"places joined into a run", {{1, c}, {2, b}, {2, a}}, {{1, c}, {2, a}, {2, b}}},
+  };
+  Value state = refreshed.state;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    auto planned = r.Plan(state, r.Config(configOf(change.doc)), change.name);
+    ASSERT_EQ(planned.errors(), std::vector<std::string>{});
+    EXPECT_EQ(Str(planned.value, "match_target_sequence"),
+              R"({"type":"website","targetSequence":)" + list(change.doc) + "}");
+    state = r.Run({{.name = change.name,
+                    .config = configOf(change.doc),
+                    .state = {{"match_target_sequence", encoded(change.held)}}}},
+                  state);
+    EXPECT_EQ(targetDocumentsLastPut(*shared_->api, config), encoded(change.doc));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Serving, TargetDocuments, korvel::testing::BothServings(),
