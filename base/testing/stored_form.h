@@ -1,5 +1,7 @@
 // The text a read stores of a JSON document: the oracle the tests of SameStored, and of the
-// comparisons built on it, compare against. Product code never encodes a document to compare it.
+// comparisons built on it, compare against. The security documents are compared in place by
+// SameStored, which encodes nothing; the edge-logic match rules are compared by the text their
+// read stores, which that product encodes itself (storedFormOfRules).
 #pragma once
 
 #include <string>
