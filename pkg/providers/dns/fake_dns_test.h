@@ -2,7 +2,8 @@
 // authorities of contracts. As on the platform, a PRIMARY zone stays NEW until a change list of
 // it is submitted (record sets written meanwhile leave it NEW), record sets are not created over
 // ones that exist, and an SOA write whose serial does not move forward is refused, as is TXT or
-// SPF data that is no character strings of at most 255 bytes each.
+// SPF data that is no character strings of at most 255 bytes each, and MX data that is not one
+// priority and one host.
 #pragma once
 
 #include <algorithm>
@@ -219,6 +220,16 @@ class FakeDNS {
     return true;
   }
 
+  static bool mxData(const std::vector<std::string>& rdata) {
+    for (const auto& text : rdata) {
+      auto fields = ::dns::DataFields(text);
+      if (fields.size() != 2) return false;
+      auto priority = ::dns::DecimalInteger(fields[0]);
+      if (!priority || *priority < 0 || *priority > 65535) return false;
+    }
+    return true;
+  }
+
   void write(const Call& c, FakeResponse& out, bool create) {
     int delay = 0;
     {
@@ -240,6 +251,9 @@ class FakeDNS {
     if (!create && !old) return notFound(out, "record set");
     Set set{body.value("ttl", int64_t{0}), body.value("rdata", std::vector<std::string>{})};
     if ((type == "TXT" || type == "SPF") && !characterStrings(set.rdata)) {
+      return out.JSON(problem(400, "Bad Request", "Record content not valid"), 400);
+    }
+    if (type == "MX" && !mxData(set.rdata)) {
       return out.JSON(problem(400, "Bad Request", "Record content not valid"), 400);
     }
     // The platform writes a CERT type by its number.

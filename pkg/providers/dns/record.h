@@ -13,10 +13,24 @@ namespace providers::dns {
 
 std::map<std::string, sdk::schema::Schema> getResourceDNSRecordSchema();
 
-// The attributes of the record type, checked before a record set is sent. With `dataAsHeld`
-// (an update that sends the record data as the platform holds it) only what that update builds
-// is checked: the name, the type and the TTL.
-base::error validateRecord(sdk::schema::ResourceData* d, bool dataAsHeld = false);
+// Whose CAA and MX targets are read: the plan's of a create (Configured), which the user wrote;
+// the state's (Stored), which an import fills with the platform's data and an earlier build may
+// have filled with elements it read as such data; or the plan's of an update (Planned): an
+// element the prior state holds as it stands is the state's, any other the user's, so data the
+// platform holds stays editable after its import.
+enum class Targets : uint8_t { Configured, Stored, Planned };
+
+// Which of the targets are read as the platform's data, element by element: each element of the
+// prior state counts once, so a second copy of it is the user's.
+std::vector<bool> storedTargets(sdk::schema::ResourceData* d, const sdk::schema::AnyList& targets,
+                                Targets whose);
+
+// The attributes of the record type, checked before a record set is sent; the CAA targets that
+// `whose` reads as the platform's data are not checked. With `dataAsHeld` (an update that sends
+// the record data as the platform holds it) only what that update builds is checked: the name,
+// the type and the TTL.
+base::error validateRecord(sdk::schema::ResourceData* d, bool dataAsHeld = false,
+                           Targets whose = Targets::Configured);
 
 // The two readings of a text of record data into fields. Data as the platform wrote it is
 // presentation form, whose fields runs of blanks and tabs set apart, so it is read as the client
@@ -27,15 +41,9 @@ inline std::vector<std::string_view> platformFields(std::string_view data) {
 // A configured CAA or MX element is cut at every single blank (two in a row make an empty
 // field), as the checks and the build of what the user writes read it. So CAA fields apart by a
 // tab or two blanks are refused by the check, naming the element, and an MX element with two
-// blanks by the merge, before anything is sent; but an MX element whose fields only a tab sets
-// apart is one field, a host: the merge writes the running priority in front of it, and the
-// platform refuses that record.
+// blanks or a tab by the merge ("Invalid MX Record format"), before anything is sent: a tab
+// would otherwise leave the priority inside the host, behind the running priority.
 std::vector<std::string_view> configuredFields(std::string_view element);
-
-// Whose CAA and MX targets a body is built from: the plan's (create, update), which the user
-// wrote, or the state's (read), which an import fills with the platform's data and an earlier
-// build may have filled with elements it read as such data.
-enum class Targets : uint8_t { Configured, Stored };
 
 // The record body of the resource's attributes (MX merged with the platform's record set).
 base::Result<api::RecordBody> bindRecord(const base::Context& ctx,

@@ -17,6 +17,7 @@ using sdk::schema::AnyList;
 using sdk::schema::ResourceData;
 
 const char* const kRecordNotText = "record is of invalid type; should be 'string'";
+const char* const kInvalidMX = "Invalid MX Record format";
 
 bool isListBuilt(std::string_view t) {
   for (std::string_view x :
@@ -94,12 +95,13 @@ std::string padSize(std::string_view value, const korvel::Logger& log) {
 
 // The text of each target, transformed for its type.
 base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
-                                                        std::string_view recordType, Targets whose,
+                                                        std::string_view recordType,
+                                                        const std::vector<bool>& stored,
                                                         const korvel::Logger& log) {
   std::vector<std::string> out;
   out.reserve(targets.size());
-  for (const Any& t : targets) {
-    const std::string* s = t.AsString();
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const std::string* s = targets[i].AsString();
     if (!s) return {{}, base::New(kRecordNotText)};
     std::string v = *s;
     if (recordType == "AAAA") {
@@ -126,10 +128,9 @@ base::Result<std::vector<std::string>> buildRecordsList(const AnyList& targets,
       // The value is quoted in place; the rest stays as written. The platform's data is read at
       // runs of blanks and tabs, and its value is one character string up to its last field,
       // blanks inside its quotes and all ("ca.example.net; account=1").
-      const bool stored = whose == Targets::Stored;
-      auto fields = stored ? platformFields(v) : configuredFields(v);
+      auto fields = stored[i] ? platformFields(v) : configuredFields(v);
       if (fields.size() < 3) return {{}, base::New("CAA record is of invalid format")};
-      const std::string_view last = stored ? fields.back() : fields[2];
+      const std::string_view last = stored[i] ? fields.back() : fields[2];
       const size_t at = static_cast<size_t>(fields[2].data() - v.data());
       const size_t size = static_cast<size_t>(last.data() + last.size() - fields[2].data());
       v.replace(at, size, inQuotes(trimAll(std::string_view(v).substr(at, size), "\"")));
@@ -174,12 +175,45 @@ base::Result<std::vector<std::string>> textsOf(const AnyList& targets) {
   return {std::move(out), nullptr};
 }
 
+// An MX target as the merge reads it: its text with the final dot, its host and the priority it
+// gives itself, if any.
+struct mxTarget {
+  std::string text, host;
+  std::optional<int64_t> own;
+};
+
+// The user's element holding a tab is refused too: read at single blanks it would be one field,
+// a host with the priority inside it.
+base::Result<mxTarget> readMXTarget(const Any& t, bool stored) {
+  if (!t.AsString()) return {{}, base::New(kRecordNotText)};
+  mxTarget out{withFinalDot(*t.AsString()), {}, std::nullopt};
+  if (!stored && out.text.find('\t') != std::string::npos) return {{}, base::New(kInvalidMX)};
+  // Never empty: the target ends in its dot.
+  const auto fields = stored ? platformFields(out.text) : configuredFields(out.text);
+  if (fields.size() > 2) return {{}, base::New(kInvalidMX)};
+  if (fields.size() == 2) {
+    out.own = api::DecimalInteger(fields[0]);
+    if (!out.own) return {{}, base::New(kInvalidMX)};
+  }
+  out.host = std::string(fields.back());
+  return {std::move(out), nullptr};
+}
+
 base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::OperationMeta& meta,
-                                      ResourceData* d, const AnyList& targets, Targets whose,
-                                      api::RecordBody body, const korvel::Logger& log) {
+                                      ResourceData* d, const AnyList& targets,
+                                      const std::vector<bool>& stored, api::RecordBody body,
+                                      const korvel::Logger& log) {
   auto [zone, zerr] = textOr("zone", d);
   if (zerr) return {{}, zerr};
   log.Debugf("MX record targets to process: %v", Any(targets).String());
+  // Every target is read before the platform's records are, so that one refused sends nothing.
+  std::vector<mxTarget> read;
+  read.reserve(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    auto [t, err] = readMXTarget(targets[i], stored[i]);
+    if (err) return {{}, err};
+    read.push_back(std::move(t));
+  }
   std::vector<std::string> existing;
   auto [found, gerr] = dnsClient(meta)->GetRecord(ctx, zone, body.Name, body.RecordType);
   if (gerr) {
@@ -253,27 +287,14 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
   };
   size_t w = 0;
   std::vector<std::string> out;
-  for (const Any& t : targets) {
-    if (!t.AsString()) return {{}, base::New(kRecordNotText)};
-    std::string target = withFinalDot(*t.AsString());
-    log.Debugf("MX BIND Processing Target %s", target);
-    // Never empty: the target ends in its dot.
-    auto fields = whose == Targets::Configured ? configuredFields(target) : platformFields(target);
-    if (fields.size() > 2) return {{}, base::New("Invalid MX Record format")};
-    std::string host(fields.back());
-    int64_t own = priority;
-    std::string entry;
-    if (fields.size() == 2) {
-      auto n = api::DecimalInteger(fields[0]);
-      if (!n) return {{}, base::New("Invalid MX Record format")};
-      own = *n;
-      entry = target;
-    } else {
-      entry = base::Sprintf("%d %s", priority, target);
-    }
+  for (const mxTarget& t : read) {
+    log.Debugf("MX BIND Processing Target %s", t.text);
+    const std::string& host = t.host;
+    const int64_t own = t.own.value_or(priority);
+    std::string entry = t.own ? t.text : base::Sprintf("%d %s", priority, t.text);
     const bool known = priorities.count(host) > 0;
     if (known) {
-      log.Debugf("MX BIND. %s in existing map", target);
+      log.Debugf("MX BIND. %s in existing map", t.text);
       if (own != priorities[host]) {
         return {{}, base::New("MX Record Priority Mismatch. Target order must align with Selvorn")};
       }
@@ -311,12 +332,13 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
 base::Result<api::RecordBody> newRecordCreate(const base::Context& ctx,
                                               const korvel::OperationMeta& meta, ResourceData* d,
                                               const std::string& t, const AnyList& targets,
-                                              const std::string& name, int64_t ttl, Targets whose,
+                                              const std::string& name, int64_t ttl,
+                                              const std::vector<bool>& stored,
                                               const korvel::Logger& log) {
   api::RecordBody body{.Name = name, .RecordType = t, .TTL = ttl};
   attrs a{d, nullptr};
   std::string one;
-  if (t == "MX") return mergeMX(ctx, meta, d, targets, whose, std::move(body), log);
+  if (t == "MX") return mergeMX(ctx, meta, d, targets, stored, std::move(body), log);
   if (t == "SRV" || t == "AFSDB") {
     std::string prefix;
     if (t == "SRV") {
@@ -432,6 +454,27 @@ std::string quotedStrings(const std::vector<std::string>& strings, bool keepUTF8
 }
 
 }  // namespace
+
+std::vector<bool> storedTargets(ResourceData* d, const AnyList& targets, Targets whose) {
+  if (whose != Targets::Planned) return std::vector<bool>(targets.size(), whose == Targets::Stored);
+  std::map<std::string, size_t, std::less<>> prior;
+  const Any old = d->GetChange("target").first;
+  if (const AnyList* list = old.AsList()) {
+    for (const Any& e : *list) {
+      if (const std::string* s = e.AsString()) ++prior[*s];
+    }
+  }
+  std::vector<bool> out;
+  out.reserve(targets.size());
+  for (const Any& t : targets) {
+    const std::string* s = t.AsString();
+    auto it = s ? prior.find(*s) : prior.end();
+    const bool held = it != prior.end() && it->second > 0;
+    if (held) --it->second;
+    out.push_back(held);
+  }
+  return out;
+}
 
 std::vector<std::string_view> configuredFields(std::string_view element) {
   std::vector<std::string_view> out;
@@ -559,14 +602,15 @@ base::Result<api::RecordBody> bindRecord(const base::Context& ctx,
   if (lerr) return {{}, lerr};
   auto [targets, gerr] = tf::GetListValue("target", d);
   if (gerr && !base::Is(gerr, tf::ErrValueMissing)) return {{}, gerr};
-  auto [list, berr] = buildRecordsList(targets, t, whose, log);
+  const std::vector<bool> stored = storedTargets(d, targets, whose);
+  auto [list, berr] = buildRecordsList(targets, t, stored, log);
   if (berr) return {{}, berr};
   if (isListBuilt(t)) {
     std::sort(list.begin(), list.end());
     return {api::RecordBody{.Name = name, .RecordType = t, .TTL = ttl, .Target = std::move(list)},
             nullptr};
   }
-  return newRecordCreate(ctx, meta, d, t, targets, name, ttl, whose, log);
+  return newRecordCreate(ctx, meta, d, t, targets, name, ttl, stored, log);
 }
 
 }  // namespace providers::dns

@@ -774,9 +774,8 @@ TEST_P(RecordFields, ServiceFieldsApartByAnyBlanks) {
 
 // What the user configures for CAA and MX is read at single blanks: a tab or a run of blanks
 // between CAA fields is refused by the check, naming the target, and an MX element of more than
-// two fields by the merge, before anything is written; a tab inside a quoted CAA value is part of
-// the value, created and read back as written. An MX element whose priority only a tab sets
-// apart is one field, a host, and goes after the running priority, for the platform to refuse.
+// two fields or with a tab by the merge, before anything is sent; a tab inside a quoted CAA
+// value is part of the value, created and read back as written.
 TEST_P(RecordFields, ConfiguredFieldsApartBySingleBlanks) {
   for (const std::string target : {"0\tissue \"ca.example.net\"", "0 issue  \"ca.example.net\""}) {
     SCOPED_TRACE(target);
@@ -804,30 +803,23 @@ TEST_P(RecordFields, ConfiguredFieldsApartBySingleBlanks) {
   EXPECT_EQ(korvel::testing::Texts(record().Read(state, "read back"), "target"),
             std::vector<std::string>{value});
 
-  const std::string path = std::string(kRoot) + "/zones/ex.com/names/mx.ex.com/types/MX";
   for (const std::string target :
-       {"10  mx1.example.net.", "10 mx1.example.net. x", "ten mx1.example.net."}) {
+       {"10  mx1.example.net.", "10 mx1.example.net. x", "ten mx1.example.net.",
+        "10\tmx1.example.net.", "mx1.example.net.\t"}) {
     SCOPED_TRACE(target);
     api().Reset();
     auto out = record().Change(
         record().Null(),
-        record().Config(recordConfig("mx.ex.com", "MX",
-                                     R"("target":)" + nlohmann::json::array({target}).dump())),
+        record().Config(recordConfig(
+            "mx.ex.com", "MX",
+            R"("target":)" + nlohmann::json::array({target}).dump() + R"(,"priority":20)")),
         "create");
     EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{"Record bind failure"});
     EXPECT_NE(korvel::testing::DiagText(out.diags).find("Invalid MX Record format"),
               std::string::npos)
         << korvel::testing::DiagText(out.diags);
-    EXPECT_EQ(api().Sent(), std::vector<std::string>{"GET " + path}) << "the merge's read alone";
+    EXPECT_EQ(api().Sent(), std::vector<std::string>{});
   }
-
-  api().Reset();
-  record().Change(record().Null(),
-                  record().Config(recordConfig(
-                      "mx.ex.com", "MX", R"("target":["10\tmx1.example.net."],"priority":20)")),
-                  "MX priority apart by a tab");
-  EXPECT_EQ(heldRdata(fake(), "mx.ex.com", "MX"),
-            std::vector<std::string>{"20 10\tmx1.example.net."});
 }
 
 // The platform's CAA data is read at any run of blanks and tabs, its value one string: imported,

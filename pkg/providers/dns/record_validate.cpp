@@ -61,13 +61,16 @@ base::error basicAndTargets(ResourceData* d) {
   return checkTargets(d);
 }
 
-base::error checkCaaRecord(ResourceData* d) {
+base::error checkCaaRecord(ResourceData* d, Targets whose) {
   if (auto err = basicAndTargets(d)) return err;
   auto [targets, err] = tf::GetListValue("target", d);
   if (err) return err;
-  for (const auto& t : targets) {
-    const std::string* s = t.AsString();
+  const std::vector<bool> stored = storedTargets(d, targets, whose);
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const std::string* s = targets[i].AsString();
     if (!s) return base::New("CAA is of invalid type; should be 'string'");
+    // The platform's data is its own to judge.
+    if (stored[i]) continue;
     const auto parts = configuredFields(*s);
     if (parts.size() != 3) {
       return base::Errorf("configuration argument CAA target %s is invalid", *s);
@@ -324,7 +327,7 @@ base::error typeCheck(ResourceData* d, const std::string& t) {
 
 }  // namespace
 
-base::error validateRecord(ResourceData* d, bool dataAsHeld) {
+base::error validateRecord(ResourceData* d, bool dataAsHeld, Targets whose) {
   auto [t, err] = tf::GetStringValue("recordtype", d);
   if (err && !base::Is(err, tf::ErrValueMissing)) return err;
   if (err) t.clear();
@@ -339,7 +342,7 @@ base::error validateRecord(ResourceData* d, bool dataAsHeld) {
        {"A", "AAAA", "CNAME", "LOC", "NS", "PTR", "SPF", "TXT", "KORVELCDN"}) {
     if (t == basic) return basicAndTargets(d);
   }
-  if (t == "CAA") return checkCaaRecord(d);
+  if (t == "CAA") return checkCaaRecord(d, whose);
   if (t == "SVCB" || t == "HTTPS") return checkServiceRecord(d, t);
   if (t == "KORVELTLC") return base::New("KORVELTLC is a READ ONLY record");
   return typeCheck(d, t);

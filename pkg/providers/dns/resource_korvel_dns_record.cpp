@@ -288,10 +288,12 @@ Diagnostics resourceDNSRecordUpdate(const base::Context& ctx, ResourceData* d, c
   op.Log().WithFields(identityFields(id)).Info("record Update");
   // Record data the plan leaves as it was goes back as the platform holds it: rebuilt from the
   // attributes it would be respelt, or cut where one set of attributes cannot hold it (SRV
-  // records of different numbers). The SOA's serial must move forward, and MX is merged.
+  // records of different numbers). The SOA's serial must move forward, and MX is merged. Targets
+  // the plan keeps as the prior state holds them are read as the platform's data, which an
+  // import put there.
   const bool dataAsHeld = id.recordType != "SOA" && id.recordType != "MX" &&
                           !d->HasChanges(recordDataAttributes(id.recordType));
-  if (auto err = validateRecord(d, dataAsHeld)) {
+  if (auto err = validateRecord(d, dataAsHeld, Targets::Planned)) {
     return failure(base::Sprintf("DNS record validation failure for %s", id.host), err);
   }
   auto lock = lockType(id.recordType);
@@ -315,7 +317,7 @@ Diagnostics resourceDNSRecordUpdate(const base::Context& ctx, ResourceData* d, c
       return storeFailure(err);
     }
   }
-  auto [body, berr] = bindRecord(op.Ctx(), op.Meta(), d, op.Log());
+  auto [body, berr] = bindRecord(op.Ctx(), op.Meta(), d, op.Log(), Targets::Planned);
   if (berr) return failure("Recordset update bind failure", berr);
   std::string hash = recordHash(body.Target);
   op.Log().Debugf("UPDATE SHA sum for recordupdate [%s]", hash);
