@@ -75,7 +75,12 @@ base::error getConfigDNSV2Service(sdk::schema::ResourceData* d) {
 }
 
 sdk::diag::Diagnostics failure(std::string summary, const base::error& err) {
-  return {sdk::diag::NewError(std::move(summary), base::Text(err))};
+  sdk::diag::Diagnostic d = sdk::diag::NewError(std::move(summary), base::Text(err));
+  if (auto element = base::As<TargetElementError>(err)) {
+    d.AttributePath =
+        sdk::values::Path().Attr("target").Index(static_cast<int64_t>(element->index()));
+  }
+  return {std::move(d)};
 }
 
 sdk::diag::Diagnostics storeFailure(const base::error& err) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "apiclient/pkg/dns/dns.h"
 #include "base/context/context.h"
@@ -54,7 +55,20 @@ Operation beginOperation(const base::Context& ctx, const std::any& m, std::strin
 // Moves `dns` onto `config` and a `dns_section` other than "default" onto `config_section`.
 base::error getConfigDNSV2Service(sdk::schema::ResourceData* d);
 
-// One error diagnostic: the summary and the error's text as its detail.
+// An error of one element of the record's `target`, whose diagnostic points at that element.
+class TargetElementError final : public base::ErrorValue {
+ public:
+  TargetElementError(std::string text, size_t index) : text_(std::move(text)), index_(index) {}
+  std::string Text() const override { return text_; }
+  size_t index() const { return index_; }
+
+ private:
+  std::string text_;
+  size_t index_;
+};
+
+// One error diagnostic: the summary and the error's text as its detail, at the target element
+// a TargetElementError names.
 sdk::diag::Diagnostics failure(std::string summary, const base::error& err);
 // A failed store: "setting property value: <the store's text>".
 sdk::diag::Diagnostics storeFailure(const base::error& err);

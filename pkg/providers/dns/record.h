@@ -41,8 +41,9 @@ inline std::vector<std::string_view> platformFields(std::string_view data) {
 // A configured CAA or MX element is cut at every single blank (two in a row make an empty
 // field), as the checks and the build of what the user writes read it. So CAA fields apart by a
 // tab or two blanks are refused by the check, naming the element, and an MX element with two
-// blanks or a tab by the merge ("Invalid MX Record format"), before anything is sent: a tab
-// would otherwise leave the priority inside the host, behind the running priority.
+// blanks or a tab by the merge ("Invalid MX Record format", the diagnostic at the element),
+// before anything is sent: a tab would otherwise leave the priority inside the host, behind the
+// running priority.
 std::vector<std::string_view> configuredFields(std::string_view element);
 
 // The record body of the resource's attributes (MX merged with the platform's record set).

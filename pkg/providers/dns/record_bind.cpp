@@ -211,7 +211,7 @@ base::Result<api::RecordBody> mergeMX(const base::Context& ctx, const korvel::Op
   read.reserve(targets.size());
   for (size_t i = 0; i < targets.size(); ++i) {
     auto [t, err] = readMXTarget(targets[i], stored[i]);
-    if (err) return {{}, err};
+    if (err) return {{}, std::make_shared<TargetElementError>(base::Text(err), i)};
     read.push_back(std::move(t));
   }
   std::vector<std::string> existing;

@@ -812,12 +812,19 @@ TEST_P(RecordFields, ConfiguredFieldsApartBySingleBlanks) {
         record().Null(),
         record().Config(recordConfig(
             "mx.ex.com", "MX",
-            R"("target":)" + nlohmann::json::array({target}).dump() + R"(,"priority":20)")),
+            R"("target":)" + nlohmann::json::array({"mx0.example.net.", target}).dump() +
+                R"(,"priority":20)")),
         "create");
     EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{"Record bind failure"});
     EXPECT_NE(korvel::testing::DiagText(out.diags).find("Invalid MX Record format"),
               std::string::npos)
         << korvel::testing::DiagText(out.diags);
+    // The diagnostic points at the element.
+    ASSERT_EQ(out.diags.size(), 1u);
+    EXPECT_EQ(
+        out.diags[0].attribute,
+        (sdk::tfprotov5::AttributePath{{sdk::tfprotov5::AttributePathStep::AttributeName("target"),
+                                        sdk::tfprotov5::AttributePathStep::ElementKeyInt(1)}}));
     EXPECT_EQ(api().Sent(), std::vector<std::string>{});
   }
 }
