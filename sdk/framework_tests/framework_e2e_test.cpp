@@ -120,15 +120,13 @@ class FrameworkE2ETest : public ::testing::Test {
     EXPECT_EQ(err, nullptr) << base::Text(err);
     return tf::DynamicValue::Msgpack(b);
   }
-  // An answer: every number in it as text, which the host parses as it parses its state file
-  // (the bytes are those of the decoded value written so, since the encoding is deterministic).
-  // A plan that fails answers the proposed state as the host sent it (echoed).
+  // An answer, its numbers as text. A plan that fails answers the proposed state as the host
+  // sent it (echoed).
   Value Dec(const std::string& type, const tf::DynamicValue& dv, bool echoed = false) {
     auto [v, err] = values::DecodeDynamicValue(dv.msgpack, dv.json, TypeOf(type));
     EXPECT_EQ(err, nullptr) << base::Text(err);
-    if (!err && !echoed && !dv.msgpack.empty()) {
-      EXPECT_EQ(values::EncodeMsgpack(v, TypeOf(type)).value, dv.msgpack)
-          << "numbers not answered as text: " << v.String();
+    if (!echoed) {
+      EXPECT_EQ(CheckAnswerNumbers(TypeOf(type), dv.msgpack), std::vector<std::string>{});
     }
     return v;
   }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/fmt/fmt.h"
+#include "sdk/values/codec.h"
 
 namespace sdk::framework_tests {
 
@@ -589,6 +590,15 @@ std::vector<std::string> CheckFinalPlan(const tf::Block& block, const Value& pla
   std::vector<std::string> out;
   ObjectCompatible(block, planned, final_plan, Path(), out);
   return out;
+}
+
+std::vector<std::string> CheckAnswerNumbers(const values::Type& type, std::string_view msgpack) {
+  if (msgpack.empty()) return {};
+  auto [v, err] = values::DecodeMsgpack(msgpack, type);
+  if (err) return {};
+  auto [again, again_err] = values::EncodeMsgpack(v, type);
+  if (!again_err && again == msgpack) return {};
+  return {"an answer not written as the provider writes values (numbers as text): " + v.String()};
 }
 
 }  // namespace sdk::framework_tests

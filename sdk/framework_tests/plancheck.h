@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/tfprotov5/tfprotov5.h"
@@ -56,5 +57,13 @@ std::vector<std::string> CheckApply(const tf::Block& block, const values::Value&
 // number of blocks, a set of blocks planned known no more members), unknown included.
 std::vector<std::string> CheckFinalPlan(const tf::Block& block, const values::Value& planned,
                                         const values::Value& final_plan);
+
+// A value the provider answered (msgpack), as the host reads it: every number must come as
+// text, since the host reads a msgpack integer at 64-bit precision, unequal to the same number
+// it loads from its state file, and a drift check would find changes where nothing changed. The
+// provider's encoding is deterministic, so its bytes are those of the decoded value written
+// with text numbers. Bytes that do not decode are the caller's to report. Returns one text per
+// departure.
+std::vector<std::string> CheckAnswerNumbers(const values::Type& type, std::string_view msgpack);
 
 }  // namespace sdk::framework_tests

@@ -52,7 +52,7 @@ TEST(MsgpackTest, RoundTripsNullsAndUnknownsAtEveryLevel) {
   }
 }
 
-TEST(MsgpackTest, EncodesAsTheHostDoes) {
+TEST(MsgpackTest, EncodesEachShapeAsTheHostReadsIt) {
   Type obj = Type::Object({{"b", Type::String()}, {"a", Type::Number()}});
   struct Case {
     const char* name;
@@ -127,6 +127,7 @@ TEST(MsgpackTest, NumbersAreWrittenAsTheirStateText) {
       {"127", "127", "7f"},
       {"128", "128", "cc80"},
       {"-1", "-1", "ff"},
+      {"-32", "-32", "e0"},
       {"-33", "-33", "d0df"},
       {"65536", "65536", "ce00010000"},
       {"9223372036854775807", "9223372036854775807", "cf7fffffffffffffff"},

@@ -164,22 +164,14 @@ Value decode(const Type& type, const tf::DynamicValue& dv) {
   return v;
 }
 
-// A value the provider answered without an error. Its numbers must come as text: the host reads
-// a msgpack integer at 64-bit precision, unequal to the same number it loads from its state
-// file, and a drift check would report changes where nothing changed. The provider's encoding
-// is deterministic, so its bytes are those of the decoded value written with text numbers. (An
-// answer with an error may hand back the host's own bytes, which the host ignores or reads as
-// it wrote them.)
+// A value the provider answered without an error must hold its numbers as text. (An answer
+// with an error may hand back the host's own bytes, which the host ignores or reads as it wrote
+// them.)
 void expectTextNumbers(const tf::Block& block, const tf::DynamicValue& dv,
                        const tf::Diagnostics& diags, const std::string& what) {
-  if (dv.msgpack.empty() || !Errors(diags).empty()) return;
-  Type type = fw::ImpliedType(block);
-  auto [v, err] = sdk::values::DecodeMsgpack(dv.msgpack, type);
-  if (err) return;  // the caller's decoding reports it
-  auto [again, again_err] = sdk::values::EncodeMsgpack(v, type);
-  EXPECT_TRUE(!again_err && again == dv.msgpack)
-      << what
-      << ": an answer not written as the provider writes values (numbers as text): " << v.String();
+  if (!Errors(diags).empty()) return;
+  EXPECT_EQ(fw::CheckAnswerNumbers(fw::ImpliedType(block), dv.msgpack), std::vector<std::string>{})
+      << what;
 }
 
 const tf::Block& emptyBlock() {
