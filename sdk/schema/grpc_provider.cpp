@@ -487,7 +487,7 @@ class Server final : public tf::ProviderServer {
         next = detail::KeepNullness(
             *info, r, next, state,
             priv.imported ? detail::PrimitiveNulls::Leave : detail::PrimitiveNulls::Restore);
-        next = detail::SuppressOnRefresh(*info, state, next, d.get());
+        if (!priv.imported) next = KeepEquivalent(*info, state, next, Value::Null(type));
         next = CopyTimeouts(*info, next, state);
       }
       Release(req.current_state);
@@ -649,6 +649,7 @@ class Server final : public tf::ProviderServer {
       }
       if (Present(next)) {
         next = detail::KeepNullness(*info, r, next, planned, detail::PrimitiveNulls::Restore);
+        if (!diags.HasError()) next = KeepEquivalent(*info, planned, next, config);
         next = CopyTimeouts(*info, next, planned);
       }
       if (Present(next) && !diags.HasError()) ReportInconsistencies(req.type_name, planned, next);
@@ -903,6 +904,21 @@ class Server final : public tf::ProviderServer {
   std::shared_ptr<const ResourceInfo> InfoShared(const ResourceInfo& info) {
     if (&info == settings_info_.get()) return settings_info_;
     return detail::InfoOf(*info.resource);
+  }
+
+  // What the platform answers, with the user's values (`user`: the plan, or the stored state)
+  // where the attributes' suppressors find them the same.
+  Value KeepEquivalent(const ResourceInfo& info, const Value& user, const Value& platform,
+                       const Value& config) {
+    std::unique_ptr<ResourceData> d;
+    std::function<ResourceData*()> data = [&]() -> ResourceData* {
+      if (!d) {
+        d = std::make_unique<ResourceData>(InfoShared(info));
+        detail::ResourceDataAccess::InitPlan(*d, platform, user, config, {});
+      }
+      return d.get();
+    };
+    return detail::KeepEquivalent(info, user, platform, data);
   }
 
   void ReportInconsistencies(const std::string& type, const Value& planned, const Value& next) {

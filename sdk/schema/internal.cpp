@@ -33,10 +33,7 @@ struct Builder {
   Type SchemaType(const Schema& s) {
     auto it = info.schema_types.find(&s);
     if (it != info.schema_types.end()) return it->second;
-    if (s.DiffSuppressFunc) {
-      info.has_suppressors = true;
-      if (s.DiffSuppressOnRefresh) info.has_refresh_suppressors = true;
-    }
+    if (s.DiffSuppressFunc) info.has_suppressors = true;
     Type t;
     switch (s.Type) {
       case TypeBool:

@@ -3,6 +3,7 @@
 // Not part of the package's interface.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,7 +43,6 @@ struct ResourceInfo {
   std::unordered_map<const Schema*, values::Type> schema_types;
   std::unordered_map<const Resource*, ObjectLayout> blocks;
   bool has_suppressors = false;
-  bool has_refresh_suppressors = false;
 
   const values::Type& TypeOf(const Schema& s) const;
   const ObjectLayout& Layout(const Resource& r) const;
@@ -170,10 +170,15 @@ struct PlanResult {
 PlanResult PlanObjectValue(const ResourceInfo& info, const values::Value& prior,
                            const values::Value& config, bool create, ResourceData* suppress);
 
-// Keeps prior values where a suppressor marked DiffSuppressOnRefresh judges the read value
-// equal (read of a resource).
-values::Value SuppressOnRefresh(const ResourceInfo& info, const values::Value& prior,
-                                const values::Value& read, ResourceData* d);
+// The platform's object with the user's value (the plan at apply, the stored state at read)
+// in place of each attribute's value that its suppressors, asked as the plan asks them (the
+// platform's text old, the user's new), judge the same: a value the plan knew stays what the
+// apply answers and what later reads store, until the platform holds another. Only known,
+// non-null values of the user's are kept; `data` gives the resource data the suppressors
+// read (the platform's object as prior, the user's as planned), made on first use.
+values::Value KeepEquivalent(const ResourceInfo& info, const values::Value& user,
+                             const values::Value& platform,
+                             const std::function<ResourceData*()>& data);
 
 // ---- schema conversion and validation ----
 

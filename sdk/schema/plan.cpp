@@ -4,6 +4,7 @@
 // absent, "#"/"%" counts for collections, hash codes for set members), and suppressors are
 // asked about exactly those keys.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "base/fmt/fmt.h"
@@ -60,11 +61,6 @@ bool KeepsNull(const Schema& s, const Value& prior, const Value& cand, bool fres
 bool EmptyTextIsUnset(const Schema& s, const Value& config) {
   return s.Type == TypeString && s.Optional && s.Computed && config.IsKnown() && !config.IsNull() &&
          config.type() == Type::String() && config.AsString().empty();
-}
-
-std::string CountText(const Value& v) {
-  if (!v.IsKnown() || v.IsNull()) return "";
-  return std::to_string(v.Length());
 }
 
 bool Present(const Value& v) {
@@ -820,57 +816,121 @@ PlanResult PlanObjectValue(const ResourceInfo& info, const Value& prior, const V
 
 namespace {
 
-class RefreshSuppressor {
+// Walks the user's side of an object (the plan at apply, the stored state at read) against
+// the platform's, asking each attribute's suppressors what the plan asks them: the platform's
+// flat text as the old value, the user's as the new one.
+class EquivalentKeeper {
  public:
-  RefreshSuppressor(const ResourceInfo& info, ResourceData* d) : info_(info), d_(d) {}
+  EquivalentKeeper(const ResourceInfo& info, const std::function<ResourceData*()>& data)
+      : info_(info), data_(data) {}
 
-  Value Object(const Resource& r, const std::string& prefix, const Value& prior,
-               const Value& read) {
-    if (!Present(prior) || !Present(read)) return read;
+  Value Object(const Resource& r, const std::string& prefix, const Chain& chain, const Value& user,
+               const Value& platform) {
+    if (!Present(user) || !Present(platform)) return platform;
     const ObjectLayout& layout = info_.Layout(r);
-    Value out = read;
+    Value out = platform;
     for (size_t i = 0; i < layout.fields.size(); ++i) {
       const Schema* s = layout.fields[i];
       if (!s) continue;
       const std::string& name = layout.names[i];
-      std::string key = prefix.empty() ? name : prefix + "." + name;
-      Value p = prior.GetAttr(name);
-      Value n = read.GetAttr(name);
-      if (p == n) continue;
-      Value v = n;
-      if (s->DiffSuppressFunc && s->DiffSuppressOnRefresh) {
-        if (s->Type != TypeList && s->Type != TypeSet && s->Type != TypeMap) {
-          if (s->DiffSuppressFunc(key, FlatText(*s, p), FlatText(*s, n), d_)) v = p;
-        } else if (s->DiffSuppressFunc(key + (s->Type == TypeMap ? ".%" : ".#"), CountText(p),
-                                       CountText(n), d_)) {
-          v = p;
-        }
-      } else if (s->Type == TypeList && s->Elem.resource() && Present(p) && Present(n) &&
-                 p.Length() == n.Length()) {
-        std::vector<Value> elems;
-        for (size_t j = 0; j < n.Length(); ++j) {
-          elems.push_back(Object(*s->Elem.resource(), key + "." + std::to_string(j),
-                                 p.Elements()[j], n.Elements()[j]));
-        }
-        v = Value::List(info_.TypeOf(*s).ElementType(), std::move(elems));
-      }
-      if (!(v == n)) out = out.WithAttr(name, v);
+      const Value& u = user.GetAttr(name);
+      const Value& p = platform.GetAttr(name);
+      if (u == p || !Present(u) || !u.IsWhollyKnown()) continue;
+      Value v = Attr(*s, prefix.empty() ? name : prefix + "." + name, chain, u, p);
+      if (!(v == p)) out = out.WithAttr(name, std::move(v));
     }
     return out;
   }
 
  private:
+  static Chain With(const Chain& chain, const Schema& s) {
+    if (!s.DiffSuppressFunc) return chain;
+    Chain out = chain;
+    out.push_back(&s.DiffSuppressFunc);
+    return out;
+  }
+
+  bool Suppressed(const Chain& chain, const std::string& key, const std::string& o,
+                  const std::string& n) {
+    ResourceData* d = data_();
+    for (const auto* f : chain) {
+      if ((*f)(key, o, n, d)) return true;
+    }
+    return false;
+  }
+
+  static const Schema& ElemSchema(const Schema& s) {
+    return s.Elem.schema() ? *s.Elem.schema() : StringSchema();
+  }
+
+  Value Attr(const Schema& s, const std::string& key, const Chain& chain, const Value& u,
+             const Value& p) {
+    Chain c = With(chain, s);
+    switch (s.Type) {
+      case TypeList:
+        return s.Elem.resource() ? BlockList(*s.Elem.resource(), key, c, u, p)
+                                 : PrimitiveList(ElemSchema(s), key, c, u, p);
+      case TypeSet:
+      case TypeMap:
+        // Their suppressors judge members by hash code or key, which the plan alone asks.
+        return p;
+      default: {
+        if (c.empty()) return p;
+        std::string os = FlatText(s, p);
+        std::string ns = FlatText(s, u);
+        if (!FlatTextsDiffer(s, os, ns) || Suppressed(c, key, os, ns)) return u;
+        return p;
+      }
+    }
+  }
+
+  // Every element and the count, as the plan asks of a list of primitives.
+  Value PrimitiveList(const Schema& es, const std::string& key, const Chain& c, const Value& u,
+                      const Value& p) {
+    if (c.empty()) return p;
+    const size_t ul = u.Length();
+    const size_t pl = Present(p) ? p.Length() : 0;
+    for (size_t i = 0; i < std::max(ul, pl); ++i) {
+      std::string os = i < pl ? FlatText(es, p.Elements()[i]) : "";
+      std::string ns = i < ul ? FlatText(es, u.Elements()[i]) : "";
+      if (FlatTextsDiffer(es, os, ns) &&
+          !Suppressed(c, key + "." + std::to_string(i), os, ns)) {
+        return p;
+      }
+    }
+    if (ul != pl && !Suppressed(c, key + ".#", Present(p) ? std::to_string(pl) : "",
+                                std::to_string(ul))) {
+      return p;
+    }
+    return u;
+  }
+
+  // Element by element where the counts agree; a block added or removed is the platform's.
+  Value BlockList(const Resource& er, const std::string& key, const Chain& c, const Value& u,
+                  const Value& p) {
+    if (!Present(p) || p.Length() != u.Length()) return p;
+    std::vector<Value> elems;
+    elems.reserve(p.Length());
+    bool changed = false;
+    for (size_t i = 0; i < p.Length(); ++i) {
+      Value e = Object(er, key + "." + std::to_string(i), c, u.Elements()[i], p.Elements()[i]);
+      changed = changed || !(e == p.Elements()[i]);
+      elems.push_back(std::move(e));
+    }
+    return changed ? Value::List(p.type().ElementType(), std::move(elems)) : p;
+  }
+
   const ResourceInfo& info_;
-  ResourceData* d_;
+  const std::function<ResourceData*()>& data_;
 };
 
 }  // namespace
 
-Value SuppressOnRefresh(const ResourceInfo& info, const Value& prior, const Value& read,
-                        ResourceData* d) {
-  if (!info.has_refresh_suppressors) return read;
-  RefreshSuppressor rs(info, d);
-  return rs.Object(*info.resource, "", prior, read);
+Value KeepEquivalent(const ResourceInfo& info, const Value& user, const Value& platform,
+                     const std::function<ResourceData*()>& data) {
+  if (!info.has_suppressors) return platform;
+  EquivalentKeeper k(info, data);
+  return k.Object(*info.resource, "", {}, user, platform);
 }
 
 }  // namespace sdk::schema::detail

@@ -123,35 +123,129 @@ TEST(ValidateTest, RequiredComputedAtLeastOneOfAndItemLimits) {
   for (const auto& cs : cases) EXPECT_EQ(c.Validate(FromJSON(*c.r, cs.config)), cs.want) << cs.name;
 }
 
-TEST(RefreshTest, DiffSuppressOnRefreshKeepsThePriorValue) {
-  auto same_json = [](const std::string&, const std::string& o, const std::string& n,
-                      ResourceData*) {
-    auto strip = [](std::string s) {
-      s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-      return s;
+// What the platform holds as the configured value stays the configured text from plan to
+// apply and through later reads; a real change is the platform's.
+TEST(EquivalentValuesTest, TheUsersTextStandsWhereItsSuppressorFindsItTheSame) {
+  auto strip = [](std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
+  auto same_json = [strip](const std::string&, const std::string& o, const std::string& n,
+                           ResourceData*) { return strip(o) == strip(n); };
+  // Only the configuration's side may be blank: the question is asked one way round.
+  auto blank_means_any = [](const std::string&, const std::string&, const std::string& n,
+                            ResourceData*) { return n.empty(); };
+  // A list judged whole, in any order, from the two sides the resource data holds.
+  auto any_order = [](const std::string& k, const std::string&, const std::string&,
+                      ResourceData* d) {
+    auto [o, n] = d->GetChange(k.substr(0, k.find('.')));
+    auto texts = [](const Any& v) {
+      std::vector<std::string> out;
+      if (const auto* l = v.AsList()) {
+        for (const auto& e : *l) out.push_back(std::string(e.StringValue()));
+      }
+      std::sort(out.begin(), out.end());
+      return out;
     };
-    return strip(o) == strip(n);
+    return texts(o) == texts(n);
+  };
+  Resource inner{.Schema = {{"doc", {.Type = TypeString, .Optional = true,
+                                     .DiffSuppressFunc = same_json}}}};
+  // What the platform answers; each test step sets it.
+  auto answer = std::make_shared<std::map<std::string, Any>>();
+  auto store = [answer](const base::Context&, ResourceData* d, const std::any&) {
+    if (d->Id().empty()) d->SetId("x");
+    for (const auto& [k, v] : *answer) {
+      if (auto err = d->Set(k, v)) return diag::FromErr(err);
+    }
+    return diag::Diagnostics{};
   };
   Checked c(Resource{
-      .Schema = {{"doc",
-                  {.Type = TypeString,
-                   .Optional = true,
-                   .DiffSuppressFunc = same_json,
-                   .DiffSuppressOnRefresh = true}},
-                 {"plain", {.Type = TypeString, .Optional = true, .DiffSuppressFunc = same_json}}},
-      .ReadContext =
-          [](const base::Context&, ResourceData* d, const std::any&) {
-            EXPECT_EQ(d->Set("doc", Any("{\"a\":1}")), nullptr);
-            EXPECT_EQ(d->Set("plain", Any("{\"a\":1}")), nullptr);
-            return diag::Diagnostics{};
-          },
+      .Schema = {{"doc", {.Type = TypeString, .Optional = true, .DiffSuppressFunc = same_json}},
+                 {"plain", {.Type = TypeString, .Optional = true}},
+                 {"blank", {.Type = TypeString, .Optional = true,
+                            .DiffSuppressFunc = blank_means_any}},
+                 {"hosts", {.Type = TypeList, .Optional = true, .DiffSuppressFunc = any_order,
+                            .Elem = Elem(Schema{.Type = TypeString})}},
+                 {"block", {.Type = TypeList, .Optional = true, .Elem = inner}}},
+      .CreateContext = store,
+      .ReadContext = store,
+      .UpdateContext = store,
+      .DeleteContext = [](const base::Context&, ResourceData*,
+                          const std::any&) { return diag::Diagnostics{}; },
   });
-  Value state = FromJSON(*c.r, R"({"id":"x","doc":"{ \"a\": 1 }","plain":"{ \"a\": 1 }"})");
-  auto resp = c.server->ReadResource(base::Background(),
-                                     {.type_name = "r", .current_state = Enc(*c.r, state)});
-  Value next = testing::Dec(*c.r, resp.new_state);
-  EXPECT_EQ(next.GetAttr("doc"), Value::String("{ \"a\": 1 }"));
-  EXPECT_EQ(next.GetAttr("plain"), Value::String("{\"a\":1}"));
+  const Type type = c.r->ImpliedType();
+  auto dec = [&](const tf::DynamicValue& dv) { return testing::Dec(*c.r, dv); };
+  const auto platform = [] {
+    return std::map<std::string, Any>{
+        {"doc", Any("{\"a\":1}")},
+        {"plain", Any("p")},
+        {"blank", Any("q")},
+        {"hosts", Any(AnyList{Any("a"), Any("b")})},
+        {"block", Any(AnyList{Any(AnyMap{{"doc", Any("{\"b\":2}")}})})}};
+  };
+  *answer = platform();
+  const Value config = FromJSON(*c.r, R"({"doc":"{ \"a\": 1 }","plain":"p","blank":"",
+      "hosts":["b","a"],"block":[{"doc":"{ \"b\" : 2 }"}]})");
+  auto plan = c.server->PlanResourceChange(
+      base::Background(), {.type_name = "r", .prior_state = Enc(*c.r, Value::Null(type)),
+                           .proposed_new_state = Enc(*c.r, config), .config = Enc(*c.r, config)});
+  ASSERT_FALSE(tf::HasError(plan.diagnostics)) << DiagText(plan.diagnostics);
+  auto applied = c.server->ApplyResourceChange(
+      base::Background(), {.type_name = "r", .prior_state = Enc(*c.r, Value::Null(type)),
+                           .planned_state = plan.planned_state, .config = Enc(*c.r, config),
+                           .planned_private = plan.planned_private});
+  ASSERT_FALSE(tf::HasError(applied.diagnostics)) << DiagText(applied.diagnostics);
+  Value state = dec(applied.new_state);
+  const Value planned = dec(plan.planned_state);
+  for (const char* name : {"doc", "plain", "blank", "hosts", "block"}) {
+    EXPECT_EQ(state.GetAttr(name), planned.GetAttr(name)) << name;
+  }
+
+  struct Step {
+    std::string name;
+    std::function<void(std::map<std::string, Any>&)> platform_change;
+    // The attributes the read then stores as the platform holds them.
+    std::vector<std::string> read_back;
+  } steps[] = {
+      {"nothing changed", [](auto&) {}, {}},
+      {"the platform's spelling changed", [](auto& a) { a["doc"] = Any("{ \"a\":1}"); }, {}},
+      {"the document changed", [](auto& a) { a["doc"] = Any("{\"a\":2}"); }, {"doc"}},
+      {"a nested document changed",
+       [](auto& a) { a["block"] = Any(AnyList{Any(AnyMap{{"doc", Any("{\"b\":3}")}})}); },
+       {"block"}},
+      {"a host was added",
+       [](auto& a) { a["hosts"] = Any(AnyList{Any("a"), Any("b"), Any("c")}); }, {"hosts"}},
+      // Asked as the plan asks it (the platform's text old), the configured blank takes any.
+      {"a one-way suppressor", [](auto& a) { a["blank"] = Any("r"); }, {}},
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.name);
+    *answer = platform();
+    st.platform_change(*answer);
+    auto read = c.server->ReadResource(base::Background(),
+                                       {.type_name = "r", .current_state = Enc(*c.r, state)});
+    ASSERT_FALSE(tf::HasError(read.diagnostics)) << DiagText(read.diagnostics);
+    Value next = dec(read.new_state);
+    for (const char* name : {"doc", "plain", "blank", "hosts", "block"}) {
+      bool platforms = std::find(st.read_back.begin(), st.read_back.end(), name) !=
+                       st.read_back.end();
+      if (platforms) {
+        EXPECT_NE(next.GetAttr(name), state.GetAttr(name)) << name;
+      } else {
+        EXPECT_EQ(next.GetAttr(name), state.GetAttr(name)) << name;
+      }
+    }
+  }
+
+  // An import's read is the platform's whole.
+  *answer = platform();
+  auto imported = c.server->ReadResource(
+      base::Background(),
+      {.type_name = "r", .current_state = Enc(*c.r, state),
+       .private_state = R"({"_imported":true})"});
+  ASSERT_FALSE(tf::HasError(imported.diagnostics)) << DiagText(imported.diagnostics);
+  EXPECT_EQ(dec(imported.new_state).GetAttr("doc"), Value::String("{\"a\":1}"));
 }
 
 TEST(PlanSetTest, ABlockSuppressorHidesAChangedMember) {

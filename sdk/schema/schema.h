@@ -160,9 +160,9 @@ struct Schema {
   bool Optional = false;
   bool Computed = false;
   bool ForceNew = false;
+  // Also asked after an apply and a read: a value it judges the same as the plan's (or the
+  // stored one) keeps the plan's (the stored) text.
   SchemaDiffSuppressFunc DiffSuppressFunc;
-  // Ask DiffSuppressFunc also after a read: a suppressed difference keeps the prior value.
-  bool DiffSuppressOnRefresh = false;
   // Nil means no default.
   Any Default;
   SchemaDefaultFunc DefaultFunc;

@@ -487,14 +487,15 @@ tf::ApplyResourceChangeResponse ResourceHarness::Apply(const Value& prior, const
   tf::ApplyResourceChangeRequest req;
   req.type_name = type_;
   req.prior_state = Encode(prior);
-  req.planned_state =
-      planned.resp.planned_state.Empty() ? Encode(planned.value) : planned.resp.planned_state;
+  // As Terraform sends it: the plan's answer decoded, written with the host's numbers.
+  req.planned_state = Encode(planned.value);
   req.config = Encode(config);
   req.planned_private = planned.resp.planned_private;
   auto resp = provider_.ApplyResourceChange(req);
   if (Errors(resp.diagnostics).empty()) {
+    // No departure covers the answer: whatever reads a value the plan knew (another resource,
+    // terraform_data) is planned with it, and Terraform refuses an apply that answers another.
     auto problems = fw::CheckApply(block_, planned.value, Decode(resp.new_state));
-    dropDepartures(problems);
     EXPECT_TRUE(problems.empty()) << name << ": inconsistent apply:\n" << JoinLines(problems);
   }
   return resp;

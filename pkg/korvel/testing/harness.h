@@ -227,9 +227,10 @@ class ServedSuiteOf : public ::testing::TestWithParam<Serving> {
 // requests.
 class ResourceHarness {
  public:
-  // `departures` names the attributes whose planned value may differ from the configuration,
-  // or whose applied value from the plan, by design (state functions that normalise, canonical
-  // encodings; "(root)" for the whole object); the checker's findings on them are dropped.
+  // `departures` names the attributes whose planned value may differ from the configuration
+  // by design (state functions that normalise, canonical encodings; "(root)" for the whole
+  // object); the plan checker's findings on them are dropped. An apply's answer has none: every
+  // value the plan knew must be the one answered.
   ResourceHarness(ProviderHarness& provider, std::string type,
                   std::vector<std::string> departures = {});
 

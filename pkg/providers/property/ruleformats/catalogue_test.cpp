@@ -327,7 +327,7 @@ TEST(Catalogue, EntriesUseOnlyTheirSettings) {
   SchemaMap m = getBehaviorsSchemaV20230105();
   walk(m, "", [](const std::string& name, const Schema& s, int) {
     EXPECT_TRUE(s.Optional) << name;
-    EXPECT_FALSE(s.Required || s.Computed || s.ForceNew || s.DiffSuppressOnRefresh) << name;
+    EXPECT_FALSE(s.Required || s.Computed || s.ForceNew) << name;
     EXPECT_TRUE(s.Default.IsNil() && !s.DefaultFunc && !s.StateFunc && !s.DiffSuppressFunc) << name;
     EXPECT_TRUE(s.ConflictsWith.empty() && s.ExactlyOneOf.empty() && s.AtLeastOneOf.empty() &&
                 s.RequiredWith.empty())
