@@ -167,7 +167,9 @@ class FrameworkE2ETest : public ::testing::Test {
     tf::ApplyResourceChangeRequest req;
     req.type_name = type;
     req.prior_state = Enc(type, prior);
-    req.planned_state = plan.resp.planned_state;
+    // As Terraform sends it: the plan's answer decoded and written with the host's numbers,
+    // not the provider's own bytes.
+    req.planned_state = Enc(type, plan.value);
     req.config = Enc(type, config);
     req.planned_private = plan.resp.planned_private;
     auto [resp, err] = plugin_->ApplyResourceChange(req);

@@ -36,8 +36,9 @@ enum class MsgpackNumbers {
   // precision, and a refresh that answered an unchanged number as an integer differed from the
   // state it loaded (a drift check reported changes where nothing changed).
   Text,
-  // As the host writes them to a provider: integers and exact float64s as such, any other
-  // number as text. For the test hosts, which play the host's part.
+  // As Terraform writes them to a provider: an integer within int64 as an integer, a number
+  // a float64 holds exactly as a float64, any other as its text (PlainText), never as a
+  // uint64. For the test hosts, which play the host's part.
   AsHost,
 };
 base::Result<std::string> EncodeMsgpack(const Value& value, const Type& type,

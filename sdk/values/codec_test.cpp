@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
 #include "sdk/values/testdata.h"
 
@@ -113,13 +114,15 @@ TEST(MsgpackTest, EncodesEachShapeAsTheHostReadsIt) {
 }
 
 // The provider writes every number as the text Terraform keeps in its state file, so that a
-// refreshed number equals the one it loaded; as a host, integers and exact float64s go as such.
+// refreshed number equals the one it loaded. A host writes as Terraform does: an int64 as an
+// integer, a number a float64 holds exactly as a float64, any other as every digit in text.
 TEST(MsgpackTest, NumbersAreWrittenAsTheirStateText) {
   struct Case {
     const char* number;
     std::string text;     // what the provider writes, as a msgpack string
-    const char* as_host;  // the host's bytes
+    std::string as_host;  // the host's bytes; kText: the text, as the provider writes it
   };
+  const std::string kText;
   const std::string big_one = "1" + std::string(400, '0');
   const std::string tiny = "-0." + std::string(399, '0') + "1";
   const Case cases[] = {
@@ -132,16 +135,28 @@ TEST(MsgpackTest, NumbersAreWrittenAsTheirStateText) {
       {"65536", "65536", "ce00010000"},
       {"9223372036854775807", "9223372036854775807", "cf7fffffffffffffff"},
       {"-9223372036854775808", "-9223372036854775808", "d38000000000000000"},
-      {"18446744073709551615", "18446744073709551615", "cfffffffffffffffff"},
-      {"18446744073709551616", "18446744073709551616", "cb43f0000000000000"},
+      // 2^53+1: no float64 holds it, an int64 does.
       {"9007199254740993", "9007199254740993", "cf0020000000000001"},
+      // Past int64 never a uint64: 2^63 and 2^64 are float64s, their neighbours texts.
+      {"9223372036854775808", "9223372036854775808", "cb43e0000000000000"},
+      {"-9223372036854775809", "-9223372036854775809",
+       "b42d39323233333732303336383534373735383039"},
+      {"18446744073709551615", "18446744073709551615",
+       "b43138343436373434303733373039353531363135"},
+      {"18446744073709551616", "18446744073709551616", "cb43f0000000000000"},
+      {"1267650600228229401496703205376", "1267650600228229401496703205376", "cb4630000000000000"},
+      {"1e20", "100000000000000000000", "cb4415af1d78b58c40"},
+      {"1e22", "10000000000000000000000", "cb4480f0cf064dd592"},
+      {"1e23", "100000000000000000000000", kText},
       {"0.5", "0.5", "cb3fe0000000000000"},
       {"-12.25", "-12.25", "cbc028800000000000"},
+      // The decimal 0.1, which no float64 holds; the float64 nearest it is held exactly.
       {"0.1", "0.1", "a3302e31"},
-      {"1e20", "100000000000000000000", "cb4415af1d78b58c40"},
-      {"-1e300", "-1" + std::string(300, '0'), "a72d31652b333030"},
-      {"1e400", big_one, "a631652b343030"},
-      {"-1e-400", tiny, "a72d31652d343030"},
+      {"0.1000000000000000055511151231257827021181583404541015625",
+       "0.1000000000000000055511151231257827021181583404541015625", "cb3fb999999999999a"},
+      {"-1e300", "-1" + std::string(300, '0'), kText},
+      {"1e400", big_one, kText},
+      {"-1e-400", tiny, kText},
   };
   for (const auto& c : cases) {
     Value v = N(c.number);
@@ -152,7 +167,7 @@ TEST(MsgpackTest, NumbersAreWrittenAsTheirStateText) {
     EXPECT_EQ(Hex(bytes), Hex(as_text)) << c.number;
     auto [host, host_err] = EncodeMsgpack(v, Type::Number(), MsgpackNumbers::AsHost);
     ASSERT_EQ(host_err, nullptr) << c.number;
-    EXPECT_EQ(Hex(host), c.as_host) << c.number;
+    EXPECT_EQ(Hex(host), c.as_host.empty() ? Hex(as_text) : c.as_host) << c.number;
     // Either form reads back as the same number.
     for (const std::string& form : {bytes, host}) {
       auto [back, back_err] = DecodeMsgpack(form, Type::Number());
@@ -160,14 +175,20 @@ TEST(MsgpackTest, NumbersAreWrittenAsTheirStateText) {
       EXPECT_EQ(back, v) << c.number << ": " << back.String();
     }
   }
+  // The smallest float64, a subnormal, is held exactly too.
+  Value least = Value::Number(Number::FromDouble(std::numeric_limits<double>::denorm_min()).value);
+  EXPECT_EQ(Hex(EncodeMsgpack(least, Type::Number(), MsgpackNumbers::AsHost).value),
+            "cb0000000000000001");
   // In collections and objects alike.
   Type obj = Type::Object({{"n", Type::List(Type::Number())}});
   Value doc = Value::Object({{"n", Value::List(Type::Number(), {N("7"), N("-0.25")})}});
   EXPECT_EQ(Hex(EncodeMsgpack(doc, obj).value), "81a16e92a137a52d302e3235");
-  // The text stays bounded however far the exponent reaches.
-  std::string far = EncodeMsgpack(N("1e999999"), Type::Number()).value;
-  EXPECT_LT(far.size(), size_t{32});
-  EXPECT_EQ(DecodeMsgpack(far, Type::Number()).value, N("1e999999"));
+  // The text stays bounded however far the exponent reaches, the host's too.
+  for (MsgpackNumbers numbers : {MsgpackNumbers::Text, MsgpackNumbers::AsHost}) {
+    std::string far = EncodeMsgpack(N("1e999999"), Type::Number(), numbers).value;
+    EXPECT_LT(far.size(), size_t{32});
+    EXPECT_EQ(DecodeMsgpack(far, Type::Number()).value, N("1e999999"));
+  }
 }
 
 TEST(MsgpackTest, DecodesWhatTheHostMaySend) {

@@ -619,7 +619,10 @@ class Encoder {
     WriteString(n.PlainText());
   }
 
-  // An integer when it fits 64 bits, a float64 when exactly representable, else the text.
+  // As Terraform writes a number (cty's msgpack form): an integer when it fits int64, a
+  // float64 when one holds it exactly, else every digit as text (big.Float Text('f', -1);
+  // PlainText, whose bound on zeros keeps a huge exponent short). Never uint64: 2^64-1 goes
+  // as text.
   void WriteNumberAsHost(const Number& n) {
     const std::string& text = n.Text();
     if (text.size() <= 18 && text.find_first_of(".e") == std::string::npos) {
@@ -632,10 +635,6 @@ class Encoder {
       WriteInt(i);
       return;
     }
-    if (auto [u, err] = n.ToUint64(); !err) {
-      WriteUint(u);
-      return;
-    }
     if (auto [d, err] = n.ToDoubleExact(); !err) {
       uint64_t bits;
       std::memcpy(&bits, &d, sizeof bits);
@@ -643,7 +642,7 @@ class Encoder {
       WriteBE(bits, 8);
       return;
     }
-    WriteString(text);
+    WriteString(n.PlainText());
   }
 
   MsgpackNumbers numbers_ = MsgpackNumbers::Text;

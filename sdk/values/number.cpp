@@ -21,8 +21,9 @@ namespace {
 // Magnitudes are kept within 10^+-kMaxExponent so that no conversion has to reckon with
 // exponents that overflow.
 constexpr int64_t kMaxExponent = 1'000'000'000;
-// Up to this many zeros are written out in full; beyond, the exponent form is shorter.
-constexpr int64_t kMaxPlainZeros = 32;
+// Up to this many zeros the canonical text writes out in full; beyond, the exponent form is
+// shorter. PlainText has its own, larger bound (Number::kMaxPlainZeros).
+constexpr int64_t kMaxCanonicalZeros = 32;
 
 // value = (neg ? -1 : 1) * digits * 10^exp; digits without leading or trailing zeros;
 // zero has no digits.
@@ -105,14 +106,14 @@ std::string Canonical(const Decimal& d) {
   if (d.neg) out.push_back('-');
   int64_t n = static_cast<int64_t>(d.digits.size());
   int64_t point = n + d.exp;  // digits before the decimal point
-  if (d.exp >= 0 && d.exp <= kMaxPlainZeros) {
+  if (d.exp >= 0 && d.exp <= kMaxCanonicalZeros) {
     out += d.digits;
     out.append(static_cast<size_t>(d.exp), '0');
   } else if (d.exp < 0 && point > 0) {
     out.append(d.digits, 0, static_cast<size_t>(point));
     out.push_back('.');
     out.append(d.digits, static_cast<size_t>(point));
-  } else if (d.exp < 0 && -point <= kMaxPlainZeros) {
+  } else if (d.exp < 0 && -point <= kMaxCanonicalZeros) {
     out += "0.";
     out.append(static_cast<size_t>(-point), '0');
     out += d.digits;
@@ -238,7 +239,7 @@ std::string Number::PlainText() const {
   int64_t n = static_cast<int64_t>(d.digits.size());
   int64_t point = n + d.exp;
   int64_t zeros = d.exp >= 0 ? d.exp : (point <= 0 ? -point : 0);
-  if (zeros > kMaxPlainZeros) return text_;
+  if (zeros > Number::kMaxPlainZeros) return text_;
   std::string out;
   out.reserve(static_cast<size_t>(n + zeros + 3));
   if (d.neg) out.push_back('-');

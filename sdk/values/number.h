@@ -37,9 +37,11 @@ class Number {
   // magnitudes in exponent form ("1e+400", "-2.5e-60"). Equal numbers have equal texts.
   const std::string& Text() const { return text_; }
   std::string String() const { return text_; }
-  // The text Terraform writes into its state file (Go's big.Float Text('f', -1)): every digit
-  // written out, no exponent ("1e+400" is a one and 400 zeros). Past kMaxPlainZeros zeros the
-  // canonical text, which reads as the same number and keeps the text's size bounded.
+  // The exact decimal, every digit written out with no exponent ("1e+400" is a one and 400
+  // zeros), as Terraform's state file holds numbers (Go's big.Float Text('f', -1)). Where
+  // Terraform's text is shorter (it keeps only the digits that tell its 512-bit values apart),
+  // this one still parses to the same number as Terraform's own. Past kMaxPlainZeros zeros the
+  // canonical text, which parses to the same number too and keeps the text's size bounded.
   std::string PlainText() const;
   static constexpr int64_t kMaxPlainZeros = 4096;
 

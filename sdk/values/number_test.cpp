@@ -57,6 +57,44 @@ TEST(NumberTest, ParseGivesCanonicalText) {
   }
 }
 
+// Every digit of the exact decimal, as Terraform's state file holds numbers, up to the bound on
+// zeros; past it the exponent form. Either way the text reads back as the same number.
+TEST(NumberTest, PlainTextWritesEveryDigit) {
+  std::string digits;
+  for (int i = 0; i < 200; ++i) digits.push_back(static_cast<char>('1' + i % 9));
+  const auto zeros = [](int64_t n) { return std::string(static_cast<size_t>(n), '0'); };
+  const int64_t bound = Number::kMaxPlainZeros;
+  struct Case {
+    std::string in;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"0", "0"},
+      {"-12.5", "-12.5"},
+      {"1e33", "1" + zeros(33)},
+      {"-1.5e34", "-15" + zeros(33)},
+      {"1e400", "1" + zeros(400)},
+      {"-2.5e-60", "-0." + zeros(59) + "25"},
+      {"1e-34", "0." + zeros(33) + "1"},
+      // No digit is rounded away, however many there are.
+      {digits.substr(0, 1) + "." + digits.substr(1) + "e300", digits + zeros(101)},
+      {"0." + digits + "e-40", "0." + zeros(40) + digits},
+      {"1e" + std::to_string(bound), "1" + zeros(bound)},
+      {"1e" + std::to_string(bound + 1), "1e+" + std::to_string(bound + 1)},
+      {"-1e-" + std::to_string(bound + 1), "-0." + zeros(bound) + "1"},
+      {"1e-" + std::to_string(bound + 2), "1e-" + std::to_string(bound + 2)},
+  };
+  for (const auto& c : cases) {
+    auto [n, err] = Number::Parse(c.in);
+    ASSERT_EQ(err, nullptr) << c.in << ": " << base::Text(err);
+    std::string plain = n.PlainText();
+    EXPECT_EQ(plain, c.want) << c.in;
+    auto [back, back_err] = Number::Parse(plain);
+    ASSERT_EQ(back_err, nullptr) << c.in;
+    EXPECT_EQ(back, n) << c.in;
+  }
+}
+
 TEST(NumberTest, ParseRejectsMalformedAndHugeExponents) {
   const char* syntax[] = {"",     "-",   "+",   ".",  "1e", "1e+",   "e5",  "abc",  "1.2.3",
                           "0x10", "inf", "NaN", " 1", "1 ", "1_000", "--1", "1e5.5"};
