@@ -200,11 +200,12 @@ TEST_F(Harness, TheCheckerFlagsAnApplyThatDepartsFromItsPlan) {
   EXPECT_NONFATAL_FAILURE(
       strict.PlanAndApply(strict.Null(), strict.Config(R"({"name":"loud:x"})"), "create"),
       "create: inconsistent apply:\nname: was \"loud:x\", but now \"LOUD:X\"");
-  // Named as a departure by design, the same apply passes.
+  // A departure covers the plan alone: whatever reads the planned value in the same apply
+  // would get another.
   ResourceHarness lenient(*provider_, kType, {"name"});
-  Value state =
-      lenient.PlanAndApply(lenient.Null(), lenient.Config(R"({"name":"loud:y"})"), "create");
-  EXPECT_EQ(Str(state, "name"), "LOUD:Y");
+  EXPECT_NONFATAL_FAILURE(
+      lenient.PlanAndApply(lenient.Null(), lenient.Config(R"({"name":"loud:y"})"), "create"),
+      "create: inconsistent apply:\nname: was \"loud:y\", but now \"LOUD:Y\"");
 }
 
 TEST_F(Harness, CannedErrorsReachTheResourceAndStepsExpectThem) {
