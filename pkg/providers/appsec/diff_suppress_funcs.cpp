@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "apiclient/pkg/appsec/appsec.h"
 #include "base/json/json.h"
@@ -526,32 +527,42 @@ bool suppressEquivalentPragmaHeaderDiffs(const std::string&, const std::string& 
   return sameValueAsStored<::appsec::GetAdvancedSettingsPragmaResponse>(old_value, new_value);
 }
 
-// The platform keeps the targets of the type in the order their sequence numbers give and
-// answers them so, which is what an order means: the same targets in the same order plan
-// nothing, however the document lists and numbers them. Among equal numbers the order is the
-// platform's to choose, so each run of them is compared as a group, its targets in any order;
-// splitting or joining runs changes what the platform holds.
+// The platform processes the targets of the type in the order of their numbers and answers that
+// order either with the numbers it was sent or by position (1, 2, 3, ...), ordering among
+// themselves the targets that share a number. So a document's equal numbers ask only that those
+// targets come together: each of its runs must be the platform's next targets, in any order, and
+// it must not split a run the platform holds. Joining places the platform's order already fits
+// plans nothing; the numbers themselves never count.
 bool suppressEquivalentMatchTargetSequenceDiffs(const std::string&, const std::string& old_value,
                                                 const std::string& new_value,
                                                 sdk::schema::ResourceData*) {
   ::appsec::GetMatchTargetSequenceResponse o{}, n{};
   if (!decodeBoth(old_value, new_value, o, n)) return base::json::SameValue(old_value, new_value);
   if (o.Type != n.Type || o.TargetSequence.size() != n.TargetSequence.size()) return false;
-  // By number, then by target within a run: equal runs line up item by item.
   for (auto* seq : {&o.TargetSequence, &n.TargetSequence}) {
-    std::sort(seq->begin(), seq->end(),
-              [](const ::appsec::MatchTargetItem& a, const ::appsec::MatchTargetItem& b) {
-                return std::tie(a.Sequence, a.TargetID) < std::tie(b.Sequence, b.TargetID);
-              });
+    std::stable_sort(seq->begin(), seq->end(),
+                     [](const ::appsec::MatchTargetItem& a, const ::appsec::MatchTargetItem& b) {
+                       return a.Sequence < b.Sequence;
+                     });
   }
-  const auto& os = o.TargetSequence;
-  const auto& ns = n.TargetSequence;
-  for (size_t i = 0; i < os.size(); ++i) {
-    if (os[i].TargetID != ns[i].TargetID) return false;
-    // A run ends at the same item on both sides.
-    if (i > 0 && (os[i].Sequence == os[i - 1].Sequence) != (ns[i].Sequence == ns[i - 1].Sequence)) {
-      return false;
+  const auto& held = o.TargetSequence;
+  const auto& doc = n.TargetSequence;
+  std::vector<int64_t> want, have;
+  for (size_t begin = 0; begin < doc.size();) {
+    size_t end = begin + 1;
+    while (end < doc.size() && doc[end].Sequence == doc[begin].Sequence) ++end;
+    // A platform that keeps the numbers it was sent holds these two as one number.
+    if (end < held.size() && held[end].Sequence == held[end - 1].Sequence) return false;
+    want.clear();
+    have.clear();
+    for (size_t i = begin; i < end; ++i) {
+      want.push_back(doc[i].TargetID);
+      have.push_back(held[i].TargetID);
     }
+    std::sort(want.begin(), want.end());
+    std::sort(have.begin(), have.end());
+    if (want != have) return false;
+    begin = end;
   }
   return true;
 }

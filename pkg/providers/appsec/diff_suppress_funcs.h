@@ -35,10 +35,10 @@ bool suppressEquivalentAttackGroupConditionExceptionDiffs(const std::string& k,
                                                           const std::string& new_value,
                                                           sdk::schema::ResourceData* d);
 
-// The targets of the type in the order their sequence numbers give, each run of equal numbers
-// as a group whose targets count in any order: neither the numbers themselves nor the order the
-// items are written in counts, but where runs begin and end does. A text the record refuses is
-// compared as written.
+// The targets of the type in the order their sequence numbers give (old: the platform's, equal
+// numbers in the order listed). Each run of equal numbers in the new text must be old's next
+// targets, in any order, and must not split a run of equal numbers in old; otherwise neither
+// side's numbers count. A text the record refuses is compared as written.
 bool suppressEquivalentMatchTargetSequenceDiffs(const std::string& k, const std::string& old_value,
                                                 const std::string& new_value,
                                                 sdk::schema::ResourceData* d);

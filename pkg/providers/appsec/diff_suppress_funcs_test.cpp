@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,71 +31,87 @@ void check(Suppressor f, const std::vector<Case>& cases) {
   }
 }
 
-// The targets in the order their numbers give, each run of equal numbers a group in any order;
-// the numbers themselves and the order of the items as written do not count.
+// Old is what the platform answered; new the document. Each document is judged on a state that
+// keeps the numbers it was sent (targets that share one in an order of its own) and on one that
+// numbers by position (1, 2, 3, ..., its own order among the ties).
 TEST(Suppressors, MatchTargetSequenceInProcessingOrder) {
-  auto doc = [](const std::string& items) {
-    return R"({"type":"website","targetSequence":[)" + items + "]}";
+  // "2a 1b": target a numbered 2, then target b numbered 1.
+  auto list = [](const std::string& items) {
+    std::string out;
+    std::istringstream in(items);
+    for (std::string item; in >> item;) {
+      out += (out.empty() ? "" : ",") + std::string(R"({"sequence":)") +
+             item.substr(0, item.size() - 1) + R"(,"targetId":)" +
+             std::to_string(3001006 + (item.back() - 'a')) + "}";
+    }
+    return "[" + out + "]";
   };
-  const std::string stored =
-      R"({"targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006}],"type":"website"})";
-  // The platform's answer to two targets numbered 1, in its own order.
-  const std::string storedEqual =
-      R"({"targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001006}],"type":"website"})";
-  // Three targets, the last two numbered alike and answered against their identifiers' order.
-  const std::string storedThree =
-      R"({"targetSequence":[{"sequence":1,"targetId":3001006},{"sequence":2,"targetId":3001008},{"sequence":2,"targetId":3001007}],"type":"website"})";
+  auto doc = [&](const std::string& items) {
+    return R"({"type":"website","targetSequence":)" + list(items) + "}";
+  };
+  auto stored = [&](const std::string& items) {
+    return R"({"targetSequence":)" + list(items) + R"(,"type":"website"})";
+  };
+  struct Row {
+    const char* name;
+    const char* doc;
+    const char* kept;  // the numbers the platform was sent
+    bool equalKept;
+    const char* byPosition;
+    bool equalByPosition;
+  };
+  const Row rows[] = {
+      // Places.
+      {"listed against the platform's order", "2a 1b", "1b 2a", true, "1b 2a", true},
+      {"other numbers, the same order", "5b 9a", "1b 2a", true, "1b 2a", true},
+      {"a target given another place", "1a 2b", "1b 2a", false, "1b 2a", false},
+      {"the same numbers, listed as the other order", "2b 1a", "1b 2a", false, "1b 2a", false},
+      // Ties.
+      {"two tied, listed against the platform's order", "1b 1a", "1a 1b", true, "1a 2b", true},
+      {"two tied, listed as the platform's order", "1a 1b", "1a 1b", true, "1a 2b", true},
+      {"two tied, the platform's other order", "4a 4b", "1b 1a", true, "1b 2a", true},
+      {"all three tied, listed against the platform's order", "5c 5b 5a", "5a 5b 5c", true,
+       "1a 2b 3c", true},
+      {"all three tied, in the platform's own order", "5c 5b 5a", "5b 5a 5c", true, "1b 2c 3a",
+       true},
+      {"three, a pair tied first", "1b 1a 2c", "1a 1b 2c", true, "1a 2b 3c", true},
+      {"three, a pair tied last, listed apart", "2c 1a 2b", "1a 2b 2c", true, "1a 2c 3b", true},
+      {"three, a pair tied, another member in front", "1b 1c 2a", "1a 1b 2c", false, "1a 2b 3c",
+       false},
+      // A run given other members.
+      {"a run given other members", "1c 2b 2a", "1a 1b 2c", false, "1a 2b 3c", false},
+      {"a run one item earlier", "1a 1b 2c", "1a 2b 2c", false, "1a 2c 3b", false},
+      {"a target twice in a run", "1a 1a", "1a 1b", false, "1a 2b", false},
+      // A run split: a change where the platform holds the run; where it numbers by position,
+      // only when the places are not its order.
+      {"a run split in the platform's order", "1a 2b 3c", "1a 1b 2c", false, "1a 2b 3c", true},
+      {"a run split, other numbers", "10a 20b 30c", "1a 1b 2c", false, "1a 2b 3c", true},
+      {"a run split against the platform's order", "1b 2a 3c", "1a 1b 2c", false, "1a 2b 3c",
+       false},
+      {"a run of three split after its first", "1a 2c 2b", "5a 5b 5c", false, "1a 2b 3c", true},
+      // Places joined into a run: nothing where the platform's order fits.
+      {"places joined into a run", "1b 1a 2c", "3a 5b 8c", true, "1a 2b 3c", true},
+      {"places and a run joined into one", "1c 1a 1b", "1a 1b 2c", true, "1a 2b 3c", true},
+      {"places joined, another member in", "1a 1c 2b", "3a 5b 8c", false, "1a 2b 3c", false},
+      // What else the document holds.
+      {"a target left out", "1b", "1b 2a", false, "1b 2a", false},
+      {"a target more", "1b 2a 3c", "1b 2a", false, "1b 2a", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(
+        suppressEquivalentMatchTargetSequenceDiffs("k", stored(row.kept), doc(row.doc), nullptr),
+        row.equalKept)
+        << row.name << ", numbers kept";
+    EXPECT_EQ(suppressEquivalentMatchTargetSequenceDiffs("k", stored(row.byPosition), doc(row.doc),
+                                                         nullptr),
+              row.equalByPosition)
+        << row.name << ", numbered by position";
+  }
   check(
       suppressEquivalentMatchTargetSequenceDiffs,
       {
-          {"items listed against their order", stored,
-           doc(R"({"sequence":2,"targetId":3001006},{"sequence":1,"targetId":3001007})"), true},
-          {"other numbers, the same order", stored,
-           doc(R"({"sequence":5,"targetId":3001007},{"sequence":9,"targetId":3001006})"), true},
-          {"a target given another place", stored,
-           doc(R"({"sequence":1,"targetId":3001006},{"sequence":2,"targetId":3001007})"), false},
-          {"the same places by number, listed as the other order", stored,
-           doc(R"({"sequence":2,"targetId":3001007},{"sequence":1,"targetId":3001006})"), false},
-          {"two equal numbers listed as the platform's order", storedEqual,
-           doc(R"({"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001006})"), true},
-          {"two equal numbers listed the other way", storedEqual,
-           doc(R"({"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001007})"), true},
-          {"two equal numbers, other than the platform's", storedEqual,
-           doc(R"({"sequence":4,"targetId":3001006},{"sequence":4,"targetId":3001007})"), true},
-          {"a run whose members differ", storedEqual,
-           doc(R"({"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001008})"), false},
-          {"a target numbered twice in a run", storedEqual,
-           doc(R"({"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001007})"), false},
-          {"two places given one number", stored,
-           doc(R"({"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001006})"), false},
-          {"two places given one number, listed the other way", stored,
-           doc(R"({"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001007})"), false},
-          {"one number given two places", storedEqual,
-           doc(R"({"sequence":1,"targetId":3001006},{"sequence":2,"targetId":3001007})"), false},
-          {"three, two equal, listed in any order", storedThree,
-           doc(R"({"sequence":7,"targetId":3001007},{"sequence":3,"targetId":3001006},{"sequence":7,"targetId":3001008})"),
-           true},
-          {"three, the run moved in front", storedThree,
-           doc(R"({"sequence":1,"targetId":3001007},{"sequence":1,"targetId":3001008},{"sequence":2,"targetId":3001006})"),
-           false},
-          {"three, a member of the run swapped with the first", storedThree,
-           doc(R"({"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006},{"sequence":2,"targetId":3001008})"),
-           false},
-          {"three, the run one item earlier", storedThree,
-           doc(R"({"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001008})"),
-           false},
-          {"three, the run split in its identifiers' order", storedThree,
-           doc(R"({"sequence":1,"targetId":3001006},{"sequence":2,"targetId":3001007},{"sequence":3,"targetId":3001008})"),
-           false},
-          {"three, all equal", storedThree,
-           doc(R"({"sequence":1,"targetId":3001008},{"sequence":1,"targetId":3001006},{"sequence":1,"targetId":3001007})"),
-           false},
-          {"another type", stored,
+          {"another type", stored("1b 2a"),
            R"({"type":"api","targetSequence":[{"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006}]})",
-           false},
-          {"a target left out", stored, doc(R"({"sequence":1,"targetId":3001007})"), false},
-          {"a target more", stored,
-           doc(R"({"sequence":1,"targetId":3001007},{"sequence":2,"targetId":3001006},{"sequence":3,"targetId":3001008})"),
            false},
           {"no items against an empty list", R"({"targetSequence":[],"type":"website"})",
            R"({"type":"website"})", true},
@@ -420,9 +437,9 @@ std::vector<StoredCase> storedCases() {
        suppressEquivalentMatchTargetSequenceDiffs,
        storedAs<::appsec::GetMatchTargetSequenceResponse>,
        R"({"type": "website", "configId": 5, "targetSequence": [{"sequence": 1, "targetId": 10},
-           {"sequence": 2, "targetId": 11}]})",
-       {R"({"type":"website","targetSequence":[{"sequence":1,"targetId":11},{"sequence":2,"targetId":10}]})",
-        R"({"type":"website","targetSequence":[{"sequence":1,"targetId":10},{"sequence":1,"targetId":11}]})"}},
+           {"sequence": 2, "targetId": 11}, {"sequence": 3, "targetId": 12}]})",
+       {R"({"type":"website","targetSequence":[{"sequence":1,"targetId":11},{"sequence":2,"targetId":10},{"sequence":3,"targetId":12}]})",
+        R"({"type":"website","targetSequence":[{"sequence":1,"targetId":10},{"sequence":1,"targetId":12},{"sequence":2,"targetId":11}]})"}},
       {"attack_payload_logging: a member the record does not know",
        suppressEquivalentAttackPayloadLoggingSettingsDiffs,
        storedAs<::appsec::GetAdvancedSettingsAttackPayloadLoggingResponse>,

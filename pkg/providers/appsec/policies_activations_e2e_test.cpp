@@ -137,7 +137,8 @@ TEST_F(PoliciesActivations, LifeOfASecurityPolicy) {
   const std::string base =
       base::Sprintf("/appsec/v1/configs/%d/versions/1/security-policies", config);
 
-  // default_settings false is sent; the read stores true, and no change is planned after.
+  // default_settings false is sent and kept, as the read's true is the same to its suppressor
+  // once set; an import stores true. No change is planned after.
   const std::string created_json = policyConfig(config, "Shop", R"(,"default_settings":false)");
   auto created = policy.Change(policy.Null(), policy.Config(created_json), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
@@ -146,7 +147,8 @@ TEST_F(PoliciesActivations, LifeOfASecurityPolicy) {
   const std::string id = Str(created.state, "id");
   EXPECT_EQ(id, base::Sprintf("%d:shop_000001", config)) << "ids count per suite";
   EXPECT_EQ(Str(created.state, "security_policy_id"), id.substr(id.find(':') + 1));
-  EXPECT_EQ(Str(created.state, "default_settings"), "true");
+  EXPECT_EQ(Str(created.state, "default_settings"), "false");
+  EXPECT_EQ(Str(policy.Read(created.state, "refresh"), "default_settings"), "false");
   policy.ExpectNoChange(created.state, policy.Config(created_json), "after create");
   const std::string policy_id = Str(created.state, "security_policy_id");
 
@@ -182,6 +184,7 @@ TEST_F(PoliciesActivations, LifeOfASecurityPolicy) {
   EXPECT_EQ(Str(imported.state, "security_policy_name"), "Shop 2");
   EXPECT_EQ(Str(imported.state, "security_policy_prefix"), "shop");
   EXPECT_EQ(Str(imported.state, "create_from_security_policy_id"), "<null>");
+  EXPECT_EQ(Str(imported.state, "default_settings"), "true");
 
   // Destroy removes it from the version.
   api().Reset();
@@ -631,11 +634,15 @@ TEST_F(PoliciesActivations, ActivationNotesAndChanges) {
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
   EXPECT_EQ(family().Requests().back().note, "old style");
 
-  // A new version is a new activation with a new identifier; the first one is left as it is.
-  auto moved = activation.Change(
-      created.state,
-      activation.Config(activationConfig(config, 2, R"(,"note":"v2","network":"PRODUCTION")")),
-      "version and network");
+  // A new version is a new activation with a new identifier, unknown until it is made; the
+  // first one is left as it is.
+  const Value moved_config =
+      activation.Config(activationConfig(config, 2, R"(,"note":"v2","network":"PRODUCTION")"));
+  auto planned = activation.Plan(created.state, moved_config, "version and network planned");
+  ASSERT_EQ(planned.errors(), std::vector<std::string>{});
+  EXPECT_TRUE(planned.value.GetAttr("id").IsUnknown());
+  EXPECT_EQ(Str(planned.value, "status"), "ACTIVATED");
+  auto moved = activation.Change(created.state, moved_config, "version and network");
   ASSERT_EQ(Errors(moved.diags), std::vector<std::string>{});
   auto reqs = family().Requests();
   ASSERT_EQ(reqs.size(), 2u);

@@ -171,11 +171,12 @@ TEST_F(ProtectionControls, RatePolicyLifeFromADocument) {
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{}) << DiagText(created.diags);
   const std::string id = Str(created.state, "id");
   EXPECT_EQ(id, base::Sprintf("%d:%s", config_, Str(created.state, "rate_policy_id")));
-  // The document goes out as configured, compacted; the state holds the platform's form,
-  // without the members the platform adds.
+  // The document goes out as configured, compacted, and stays as configured in the state; an
+  // import holds the platform's form, without the members the platform adds.
   EXPECT_EQ(bodyOf("POST", versionPath() + "/rate-policies"),
             nlohmann::ordered_json::parse(kRatePolicyDoc).dump());
-  const json stored = json::parse(Str(created.state, "rate_policy"));
+  EXPECT_EQ(Str(created.state, "rate_policy"), kRatePolicyDoc);
+  const json stored = json::parse(Str(rp.ImportAndRead(id).state, "rate_policy"));
   EXPECT_FALSE(stored.contains("id"));
   EXPECT_FALSE(stored.contains("createDate"));
   EXPECT_EQ(stored["name"], "Page views");
@@ -196,7 +197,7 @@ TEST_F(ProtectionControls, RatePolicyLifeFromADocument) {
   ASSERT_EQ(Errors(updated.diags), std::vector<std::string>{}) << DiagText(updated.diags);
   const std::string one = versionPath() + "/rate-policies/" + Str(created.state, "rate_policy_id");
   EXPECT_EQ(json::parse(bodyOf("PUT", one))["averageThreshold"], 7);
-  EXPECT_EQ(json::parse(Str(updated.state, "rate_policy"))["averageThreshold"], 7);
+  EXPECT_EQ(Str(updated.state, "rate_policy"), changed.dump());
 
   // Another configuration is refused at plan time.
   auto moved = rp.Change(
@@ -211,7 +212,8 @@ TEST_F(ProtectionControls, RatePolicyLifeFromADocument) {
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{}) << DiagText(imported.diags);
   EXPECT_EQ(Str(imported.state, "config_id"), std::to_string(config_));
   EXPECT_EQ(Str(imported.state, "rate_policy_id"), Str(created.state, "rate_policy_id"));
-  EXPECT_EQ(Str(imported.state, "rate_policy"), Str(updated.state, "rate_policy"));
+  EXPECT_EQ(json::parse(Str(imported.state, "rate_policy"))["averageThreshold"], 7);
+  rp.ExpectNoChange(imported.state, config(changed.dump()), "imported");
 
   api().Reset();
   auto removed = rp.Remove(updated.state, "destroy");
@@ -269,9 +271,11 @@ TEST_F(ProtectionControls, MalwarePolicySendsAndStoresOnlyThePolicyRecord) {
   const json sent = json::parse(bodyOf("POST", versionPath() + "/malware-policies"));
   EXPECT_FALSE(sent.contains("unknownMember"));
   EXPECT_EQ(sent["paths"], json::array({"/upload"}));
-  // Without the id, keys in ascending order.
+  // The state keeps the text as configured; an import holds the policy record without the id,
+  // keys in ascending order.
+  EXPECT_EQ(Str(created.state, "malware_policy"), doc);
   EXPECT_EQ(
-      Str(created.state, "malware_policy"),
+      Str(mp.ImportAndRead(Str(created.state, "id")).state, "malware_policy"),
       R"({"hostnames":["www.example.test"],"logFilename":true,"name":"Uploads","paths":["/upload"]})");
   mp.ExpectNoChange(created.state,
                     mp.Config(json{{"config_id", config_}, {"malware_policy", doc}}.dump()),

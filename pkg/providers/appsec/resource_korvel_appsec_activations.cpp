@@ -1,5 +1,7 @@
 // Puts a configuration version live on staging or production and waits until it is; destroy
 // deactivates it and waits for that. The identifier is the platform's number of the last request.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "pkg/providers/appsec/config_versions.h"
 #include "pkg/providers/appsec/custom_validations.h"
 #include "pkg/providers/appsec/provider.h"
+#include "sdk/customdiff/customdiff.h"
 
 namespace providers::appsec {
 namespace {
@@ -169,6 +172,23 @@ Diagnostics resourceActivationsDelete(const base::Context& ctx, ResourceData* d,
   return {};
 }
 
+// Every update is a new activation request, with a number of its own, awaited until activated.
+base::error plannedActivation(const base::Context&, sdk::schema::ResourceDiff* d,
+                              const std::any&) {
+  if (d->Id().empty()) return nullptr;
+  constexpr const char* configured[] = {"config_id", "version", "network", "activate",
+                                        "note",      "notes",   "notification_emails"};
+  if (std::none_of(std::begin(configured), std::end(configured),
+                   [d](const char* key) { return tf::MayChange(*d, key); })) {
+    return nullptr;
+  }
+  if (auto err = d->SetNewComputed("id")) return err;
+  const sdk::schema::Any status = d->Get("status");
+  const std::string* s = status.AsString();
+  if (!s || *s != "ACTIVATED") return d->SetNewComputed("status");
+  return nullptr;
+}
+
 base::Result<sdk::schema::ResourceDataList> resourceImporter(const base::Context& ctx,
                                                              std::shared_ptr<ResourceData> d,
                                                              const std::any& m) {
@@ -280,7 +300,7 @@ std::shared_ptr<sdk::schema::Resource> resourceActivations() {
   r->ReadContext = resourceActivationsRead;
   r->UpdateContext = resourceActivationsUpdate;
   r->DeleteContext = resourceActivationsDelete;
-  r->CustomizeDiff = VerifyIDUnchanged;
+  r->CustomizeDiff = sdk::customdiff::All({VerifyIDUnchanged, plannedActivation});
   r->Importer = sdk::schema::ResourceImporter{.StateContext = resourceImporter};
   return r;
 }

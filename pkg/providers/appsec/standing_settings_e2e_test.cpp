@@ -226,7 +226,8 @@ TEST_F(StandingSettings, AdvancedSettingsAtEachLevel) {
       }
       r.ExpectNoChange(created.state, r.Config(config_json), name + ": after create");
 
-      // The data source reads the same answer the resource stored.
+      // The data source reads the same answer that an import stores; the resource keeps the
+      // text as configured.
       const std::string data_json = base::Sprintf(
           R"({"config_id":%d%s})", config_,
           at_policy ? base::Sprintf(R"(,"security_policy_id":%q)", kStandingSettingsPolicy)
@@ -234,7 +235,11 @@ TEST_F(StandingSettings, AdvancedSettingsAtEachLevel) {
       auto read = data(c.type).ReadOK(data_json, name + ": data source");
       EXPECT_EQ(sortedLists(parsed(Str(read, "json"))), sortedLists(c.written));
       if (!c.attribute.empty()) {
-        EXPECT_EQ(Str(read, "json"), Str(created.state, c.attribute));
+        EXPECT_EQ(Str(created.state, c.attribute),
+                  parsed(config_json)[c.attribute].get<std::string>());
+        auto imported = r.ImportAndRead(Str(created.state, "id"));
+        ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
+        EXPECT_EQ(Str(read, "json"), Str(imported.state, c.attribute));
       }
 
       api().Reset();

@@ -303,14 +303,66 @@ std::string targetDocumentsLastPut(session::testing::FakeAPI& api, int config) {
   return body;
 }
 
+// Both ways a platform may number an order it is sent.
+using Numbering = testing::FakeTargetsHosts::Numbering;
+constexpr Numbering kNumberings[] = {Numbering::AsSent, Numbering::ByPosition};
+
+std::string numberingName(Numbering n) {
+  return n == Numbering::AsSent ? "numbers kept" : "numbered by position";
+}
+
+// The items of an order, each a number and a target, in the order given.
+using SequenceItems = std::vector<std::pair<int64_t, int64_t>>;
+
+std::string sequenceList(const SequenceItems& items) {
+  std::string out;
+  for (const auto& item : items) {
+    out += base::Sprintf(R"(%s{"sequence":%d,"targetId":%d})", out.empty() ? "" : ",", item.first,
+                         item.second);
+  }
+  return "[" + out + "]";
+}
+
+// As users write it.
+std::string sequenceDocument(const SequenceItems& items) {
+  return R"({"type":"website","targetSequence":)" + sequenceList(items) + "}";
+}
+
+// The record's encoding: as the read stores it, and as the update sends a document.
+std::string sequenceEncoded(const SequenceItems& items) {
+  return R"({"targetSequence":)" + sequenceList(items) + R"(,"type":"website"})";
+}
+
+// The website order the platform holds for the configuration's first version.
+SequenceItems heldOrder(testing::FakeTargetsHosts& targets, int config) {
+  SequenceItems out;
+  const json listed = targets.Targets(config, 1);
+  for (const json& t : listed["websiteTargets"]) {
+    out.emplace_back(t.value("sequence", int64_t{0}), t.value("targetId", int64_t{0}));
+  }
+  return out;
+}
+
+// What the build before stored after an apply, and what a read stores: the platform's answer.
+Value answeredState(ResourceHarness& r, int config, const SequenceItems& held) {
+  return r.State(json{{"id", base::Sprintf("%d:website", config)},
+                      {"config_id", config},
+                      {"match_target_sequence", sequenceEncoded(held)}}
+                     .dump());
+}
+
 TEST_P(TargetDocuments, EachDocumentPlansNothingAfterItsApply) {
   testing::FakeTargetsHosts& targets = shared_->fake.targets;
-  for (size_t i = 0; i < targetRows().size(); ++i) {
-    const int config = documentsConfig(shared_->fake.configs);
-    auto target = [&](const char* host) { return websiteTarget(targets, config, host); };
-    const int64_t first = target("c.example.test"), second = target("d.example.test");
-    const DocumentRow row = targetRows(first, second)[i];
-    runDocumentRow(*shared_->resources.at("korvel_appsec_" + row.type), row, config);
+  for (Numbering numbering : kNumberings) {
+    SCOPED_TRACE(numberingName(numbering));
+    targets.SetNumbering(numbering);
+    for (size_t i = 0; i < targetRows().size(); ++i) {
+      const int config = documentsConfig(shared_->fake.configs);
+      auto target = [&](const char* host) { return websiteTarget(targets, config, host); };
+      const int64_t first = target("c.example.test"), second = target("d.example.test");
+      const DocumentRow row = targetRows(first, second)[i];
+      runDocumentRow(*shared_->resources.at("korvel_appsec_" + row.type), row, config);
+    }
   }
 }
 
@@ -319,145 +371,164 @@ TEST_P(TargetDocuments, EachDocumentPlansNothingAfterItsApply) {
 // nothing; one that gives a target another place is a change, sent, then planned as nothing.
 TEST_P(TargetDocuments, TheOrderIsTheOneTheNumbersGive) {
   testing::FakeTargetsHosts& targets = shared_->fake.targets;
-  const int config = documentsConfig(shared_->fake.configs);
-  auto target = [&](const char* host) { return websiteTarget(targets, config, host); };
-  const int64_t a = target("a.example.test"), b = target("b.example.test");
   ResourceHarness& r = *shared_->resources.at("korvel_appsec_match_target_sequence");
-  auto configOf = [&](const std::string& doc) {
-    return json{{"config_id", config}, {"match_target_sequence", doc}}.dump();
-  };
-  auto items = [](int64_t s1, int64_t t1, int64_t s2, int64_t t2) {
-    return base::Sprintf(
-        R"({"type":"website","targetSequence":[{"sequence":%d,"targetId":%d},{"sequence":%d,"targetId":%d}]})",
-        s1, t1, s2, t2);
-  };
-  // As the read stores it: in processing order.
-  auto stored = [](int64_t t1, int64_t t2) {
-    return base::Sprintf(
-        R"({"targetSequence":[{"sequence":1,"targetId":%d},{"sequence":2,"targetId":%d}],"type":"website"})",
-        t1, t2);
-  };
-  auto lastPut = [&]() { return targetDocumentsLastPut(*shared_->api, config); };
+  for (Numbering numbering : kNumberings) {
+    SCOPED_TRACE(numberingName(numbering));
+    targets.SetNumbering(numbering);
+    const int config = documentsConfig(shared_->fake.configs);
+    auto target = [&](const char* host) { return websiteTarget(targets, config, host); };
+    const int64_t a = target("a.example.test"), b = target("b.example.test");
+    auto configOf = [&](const SequenceItems& items) {
+      return json{{"config_id", config}, {"match_target_sequence", sequenceDocument(items)}}.dump();
+    };
+    auto heldTargets = [&]() {
+      std::vector<int64_t> out;
+      for (const auto& item : heldOrder(targets, config)) out.push_back(item.second);
+      return out;
+    };
+    auto lastPut = [&]() { return targetDocumentsLastPut(*shared_->api, config); };
 
-  // b first, listed last.
-  const std::string listedOtherwise = items(2, a, 1, b);
-  const Value state = r.Run({{.name = "listed against its order",
-                              .config = configOf(listedOtherwise),
-                              .state = {{"match_target_sequence", stored(b, a)}}}});
-  r.ExpectNoChange(state, r.Config(configOf(items(1, b, 2, a))), "listed in its order");
-  r.ExpectNoChange(state, r.Config(configOf(items(5, b, 9, a))), "other numbers");
+    // b first, listed last.
+    const SequenceItems listedOtherwise = {{2, a}, {1, b}};
+    const Value state =
+        r.Run({{.name = "listed against its order", .config = configOf(listedOtherwise)}});
+    EXPECT_EQ(lastPut(), sequenceEncoded(listedOtherwise));
+    EXPECT_EQ(heldTargets(), (std::vector<int64_t>{b, a}));
+    r.ExpectNoChange(state, r.Config(configOf({{1, b}, {2, a}})), "listed in its order");
+    r.ExpectNoChange(state, r.Config(configOf({{5, b}, {9, a}})), "other numbers");
 
-  // a first: planned as written, sent, then nothing.
-  const std::string moved = items(2, b, 1, a);
-  auto planned = r.Plan(state, r.Config(configOf(moved)), "a target moved");
-  ASSERT_EQ(planned.errors(), std::vector<std::string>{});
-  EXPECT_EQ(Str(planned.value, "match_target_sequence"), moved);
-  shared_->api->Reset();
-  const Value after = r.Run({{.name = "moved",
-                              .config = configOf(moved),
-                              .state = {{"match_target_sequence", stored(a, b)}}}},
-                            state);
-  EXPECT_EQ(after.GetAttr("id"), state.GetAttr("id"));
-  EXPECT_EQ(
-      lastPut(),
-      base::Sprintf(
-          R"({"targetSequence":[{"sequence":2,"targetId":%d},{"sequence":1,"targetId":%d}],"type":"website"})",
-          b, a));
+    // a first: planned as written, sent, then nothing.
+    const SequenceItems moved = {{2, b}, {1, a}};
+    auto planned = r.Plan(state, r.Config(configOf(moved)), "a target moved");
+    ASSERT_EQ(planned.errors(), std::vector<std::string>{});
+    EXPECT_EQ(Str(planned.value, "match_target_sequence"), sequenceDocument(moved));
+    const Value after = r.Run({{.name = "moved", .config = configOf(moved)}}, state);
+    EXPECT_EQ(after.GetAttr("id"), state.GetAttr("id"));
+    EXPECT_EQ(lastPut(), sequenceEncoded(moved));
+    EXPECT_EQ(heldTargets(), (std::vector<int64_t>{a, b}));
 
-  // Made from targets of the same apply: unknown at plan, the same once known.
-  shared_->api->Reset();
-  const Value written = r.Config(configOf(listedOtherwise));
-  auto unknown =
-      r.ChangeWithUnknowns(after, korvel::testing::WithUnknown(written, {"match_target_sequence"}),
-                           written, "from targets of the same apply");
-  ASSERT_EQ(Errors(unknown.diags), std::vector<std::string>{}) << DiagText(unknown.diags);
-  EXPECT_TRUE(unknown.planned.GetAttr("match_target_sequence").IsUnknown());
-  // Sent in the order written.
-  EXPECT_EQ(
-      lastPut(),
-      base::Sprintf(
-          R"({"targetSequence":[{"sequence":2,"targetId":%d},{"sequence":1,"targetId":%d}],"type":"website"})",
-          a, b));
-  r.ExpectNoChange(r.Read(unknown.state, "read"), written, "after the apply");
+    // Made from targets of the same apply: unknown at plan, the same once known.
+    shared_->api->Reset();
+    const Value written = r.Config(configOf(listedOtherwise));
+    auto unknown = r.ChangeWithUnknowns(
+        after, korvel::testing::WithUnknown(written, {"match_target_sequence"}), written,
+        "from targets of the same apply");
+    ASSERT_EQ(Errors(unknown.diags), std::vector<std::string>{}) << DiagText(unknown.diags);
+    EXPECT_TRUE(unknown.planned.GetAttr("match_target_sequence").IsUnknown());
+    // Sent in the order written.
+    EXPECT_EQ(lastPut(), sequenceEncoded(listedOtherwise));
+    EXPECT_EQ(heldTargets(), (std::vector<int64_t>{b, a}));
+    r.ExpectNoChange(r.Read(unknown.state, "read"), written, "after the apply");
+  }
 }
 
-// Among equal numbers the platform keeps the targets in an order of its own (the fake's: the
-// order they were made in). A document that lists them otherwise plans nothing after its apply,
-// before and after a refresh, and so does the state the build before stored of it, upgraded. A
-// run given other members, or split into places, is a change: sent as written, then nothing.
-TEST_P(TargetDocuments, EqualNumbersAreInAnyOrder) {
+// A platform orders the targets that share a number among themselves (the fake: the order they
+// were made in when it keeps the numbers, the reverse of their listing when it numbers by
+// position). A document that gives targets one number plans nothing after its apply, after a
+// refresh, and over the state an earlier build stored of it, the platform's answer, however it
+// lists them.
+TEST_P(TargetDocuments, EqualNumbersPlanNothingInThePlatformsOrder) {
   testing::FakeTargetsHosts& targets = shared_->fake.targets;
-  const int config = documentsConfig(shared_->fake.configs);
-  auto target = [&](const char* host) { return websiteTarget(targets, config, host); };
-  const int64_t a = target("a.example.test"), b = target("b.example.test"),
-                c = target("c.example.test");
   ResourceHarness& r = *shared_->resources.at("korvel_appsec_match_target_sequence");
-  // The items, each a number and a target, in the order given.
-  using Items = std::vector<std::pair<int64_t, int64_t>>;
-  auto list = [](const Items& items) {
-    std::string out;
-    for (const auto& item : items) {
-      out += base::Sprintf(R"(%s{"sequence":%d,"targetId":%d})", out.empty() ? "" : ",", item.first,
-                           item.second);
-    }
-    return "[" + out + "]";
-  };
-  auto configOf = [&](const Items& items) {
-    const std::string doc = R"({"type":"website","targetSequence":)" + list(items) + "}";
-    return json{{"config_id", config}, {"match_target_sequence", doc}}.dump();
-  };
-  // As the read stores it, and as the update sends a document: the record's encoding.
-  auto encoded = [&](const Items& items) {
-    return R"({"targetSequence":)" + list(items) + R"(,"type":"website"})";
-  };
-
-  const Items written = {{1, b}, {1, a}, {2, c}};
-  const Value applied =
-      r.Run({{.name = "equal numbers listed against the platform's order",
-              .config = configOf(written),
-              .state = {{"match_target_sequence", encoded({{1, a}, {1, b}, {2, c}})}},
-              .steady = false}});
-  EXPECT_EQ(targetDocumentsLastPut(*shared_->api, config), encoded(written));
-  r.ExpectNoChange(applied, r.Config(configOf(written)), "after the apply");
-  r.ExpectNoChange(applied, r.Config(configOf({{1, a}, {1, b}, {2, c}})), "the platform's order");
-  r.ExpectNoChange(applied, r.Config(configOf({{9, c}, {7, b}, {7, a}})), "other numbers");
-  auto refreshed = r.Refresh(applied);
-  ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{}) << DiagText(refreshed.diags);
-  r.ExpectNoChange(refreshed.state, r.Config(configOf(written)), "after a refresh");
-
-  // The read is unchanged, so this is the state the build before stored.
-  auto upgraded = r.Upgrade(0, korvel::testing::JSONOf(applied));
-  ASSERT_EQ(Errors(upgraded.diagnostics), std::vector<std::string>{})
-      << DiagText(upgraded.diagnostics);
-  const Value earlier = r.Decode(upgraded.upgraded_state);
-  r.ExpectNoChange(earlier, r.Config(configOf(written)), "the earlier build's state");
-  auto earlierRefreshed = r.Refresh(earlier);
-  ASSERT_EQ(Errors(earlierRefreshed.diags), std::vector<std::string>{})
-      << DiagText(earlierRefreshed.diags);
-  r.ExpectNoChange(earlierRefreshed.state, r.Config(configOf(written)),
-                   "the earlier build's state, after a refresh");
-
-  // Each a change over the state before it: planned as written, sent, then nothing.
-  struct Change {
+  const char* const hosts[] = {"a.example.test", "b.example.test", "c.example.test"};
+  // The items by number and the target's index among the targets made in order.
+  struct Tied {
     const char* name;
-    Items doc, held;
-  } changes[] = {
-      {"the run given other members", {{1, c}, {2, b}, {2, a}}, {{1, c}, {2, a}, {2, b}}},
-      {"the run split into places", {{1, c}, {2, a}, {3, b}}, {{1, c}, {2, a}, {3, b}}},
-      {"places joined into a run", {{1, c}, {2, b}, {2, a}}, {{1, c}, {2, a}, {2, b}}},
+    size_t made;
+    SequenceItems items;
+  } cases[] = {
+      {"all three tied, listed against their order", 3, {{5, 2}, {5, 1}, {5, 0}}},
+      {"two tied, listed against their order", 2, {{1, 1}, {1, 0}}},
+      {"two tied, listed in their order", 2, {{1, 0}, {1, 1}}},
+      {"three, a pair tied first", 3, {{1, 1}, {1, 0}, {2, 2}}},
+      {"three, a pair tied last, listed apart", 3, {{2, 2}, {1, 0}, {2, 1}}},
   };
-  Value state = refreshed.state;
-  for (const Change& change : changes) {
-    SCOPED_TRACE(change.name);
-    auto planned = r.Plan(state, r.Config(configOf(change.doc)), change.name);
-    ASSERT_EQ(planned.errors(), std::vector<std::string>{});
-    EXPECT_EQ(Str(planned.value, "match_target_sequence"),
-              R"({"type":"website","targetSequence":)" + list(change.doc) + "}");
-    state = r.Run({{.name = change.name,
-                    .config = configOf(change.doc),
-                    .state = {{"match_target_sequence", encoded(change.held)}}}},
-                  state);
-    EXPECT_EQ(targetDocumentsLastPut(*shared_->api, config), encoded(change.doc));
+  for (Numbering numbering : kNumberings) {
+    SCOPED_TRACE(numberingName(numbering));
+    targets.SetNumbering(numbering);
+    for (const Tied& c : cases) {
+      SCOPED_TRACE(c.name);
+      const int config = documentsConfig(shared_->fake.configs);
+      std::vector<int64_t> made;
+      for (size_t i = 0; i < c.made; ++i) made.push_back(websiteTarget(targets, config, hosts[i]));
+      SequenceItems items;
+      for (const auto& item : c.items) items.emplace_back(item.first, made[item.second]);
+      const Value written = r.Config(
+          json{{"config_id", config}, {"match_target_sequence", sequenceDocument(items)}}.dump());
+
+      shared_->api->Reset();
+      auto applied = r.ChangeWithUnknowns(
+          r.Null(), korvel::testing::WithUnknown(written, {"match_target_sequence"}), written,
+          "made from targets of the same apply");
+      ASSERT_EQ(Errors(applied.diags), std::vector<std::string>{}) << DiagText(applied.diags);
+      EXPECT_EQ(targetDocumentsLastPut(*shared_->api, config), sequenceEncoded(items));
+      const SequenceItems held = heldOrder(targets, config);
+      if (numbering == Numbering::ByPosition) {
+        // The platform's answer is not the document: the comparison has work to do.
+        EXPECT_NE(sequenceEncoded(held), sequenceEncoded(items));
+        for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i].first, int64_t(i) + 1);
+      }
+      r.ExpectNoChange(applied.state, written, "after the apply");
+      r.ExpectNoChange(r.Read(applied.state, "refresh"), written, "after a refresh");
+
+      const Value answered = answeredState(r, config, held);
+      r.ExpectNoChange(answered, written, "the platform's answer as the state");
+      r.ExpectNoChange(r.Read(answered, "refresh"), written,
+                       "the platform's answer as the state, after a refresh");
+    }
+  }
+}
+
+// A run given other members, a run split and places joined into a run that the platform's
+// order does not fit are each a change: planned as written, sent, then nothing. Joining places
+// the platform's order fits plans nothing; splitting a run the platform holds (it keeps the
+// numbers it was sent) is a change, and where it numbers by position there is no run to split.
+TEST_P(TargetDocuments, ARunChangedIsSent) {
+  testing::FakeTargetsHosts& targets = shared_->fake.targets;
+  ResourceHarness& r = *shared_->resources.at("korvel_appsec_match_target_sequence");
+  for (Numbering numbering : kNumberings) {
+    SCOPED_TRACE(numberingName(numbering));
+    targets.SetNumbering(numbering);
+    const int config = documentsConfig(shared_->fake.configs);
+    auto target = [&](const char* host) { return websiteTarget(targets, config, host); };
+    const int64_t a = target("a.example.test"), b = target("b.example.test"),
+                  c = target("c.example.test");
+    auto written = [&](const SequenceItems& items) {
+      return r.Config(
+          json{{"config_id", config}, {"match_target_sequence", sequenceDocument(items)}}.dump());
+    };
+    // Planned as written, sent, then nothing before and after a refresh: the state after.
+    auto sent = [&](const Value& prior, const SequenceItems& items, const std::string& name) {
+      SCOPED_TRACE(name);
+      shared_->api->Reset();
+      auto out = r.Change(prior, written(items), name);
+      EXPECT_EQ(Errors(out.diags), std::vector<std::string>{}) << DiagText(out.diags);
+      EXPECT_EQ(Str(out.planned, "match_target_sequence"), sequenceDocument(items));
+      EXPECT_EQ(targetDocumentsLastPut(*shared_->api, config), sequenceEncoded(items));
+      r.ExpectNoChange(out.state, written(items), name + ", after the apply");
+      const Value read = r.Read(out.state, name + ", refresh");
+      r.ExpectNoChange(read, written(items), name + ", after a refresh");
+      return read;
+    };
+
+    Value state = sent(r.Null(), {{1, b}, {1, a}, {2, c}}, "a pair tied");
+    state = sent(state, {{1, c}, {2, b}, {2, a}}, "the run given other members");
+    state = sent(state, {{1, c}, {2, b}, {3, a}}, "the run split");
+    state = sent(state, {{1, c}, {1, a}, {2, b}}, "places joined into a run");
+    r.ExpectNoChange(state, written({{1, b}, {1, c}, {1, a}}), "all joined into one run");
+
+    // The platform's order written as places, over the platform's answer as the state.
+    const SequenceItems held = heldOrder(targets, config);
+    SequenceItems split;
+    for (size_t i = 0; i < held.size(); ++i) {
+      split.emplace_back(10 * (int64_t(i) + 1), held[i].second);
+    }
+    const Value answered = answeredState(r, config, held);
+    if (numbering == Numbering::AsSent) {
+      sent(answered, split, "the platform's run split in its order");
+    } else {
+      r.ExpectNoChange(answered, written(split), "the platform's order as places");
+    }
   }
 }
 

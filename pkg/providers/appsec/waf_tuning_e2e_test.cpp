@@ -19,6 +19,7 @@ namespace {
 using korvel::testing::DataSourceHarness;
 using korvel::testing::Errors;
 using korvel::testing::JoinLines;
+using korvel::testing::JSONOf;
 using korvel::testing::ResourceHarness;
 using korvel::testing::Str;
 using sdk::values::Value;
@@ -284,8 +285,9 @@ TEST_F(WAFTuning, PolicyProtectionsDataSource) {
   EXPECT_NE(summary.find("Security policy NOPE_1 not found"), std::string::npos) << summary;
 }
 
-// The document is sent as written and stored as the platform's answer re-encoded: a document
-// with other whitespace and member order plans no change; a changed one does.
+// The document is sent as written and stays as written while the platform holds it so, after
+// the apply and a refresh; an import stores the platform's answer re-encoded. A document with
+// other whitespace and member order plans no change; a changed one does.
 TEST_F(WAFTuning, RuleConditionException) {
   int config = newPolicy();
   ResourceHarness& r = resource("korvel_appsec_rule");
@@ -309,10 +311,16 @@ TEST_F(WAFTuning, RuleConditionException) {
           R"({"action":"deny","conditionException":{"exception":{"headerCookieOrParamValues":["x-debug"],"anyHeaderCookieOrParam":["cookie"]},"conditions":[{"positiveMatch":true,"paths":["/api"],"type":"pathMatch"}]}})"});
   EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s:%d", config, kWafTuningPolicy, kRule));
   EXPECT_EQ(Str(created.state, "rule_action"), "deny");
-  EXPECT_EQ(
-      Str(created.state, "condition_exception"),
-      R"({"conditions":[{"type":"pathMatch","paths":["/api"],"positiveMatch":true}],"exception":{"anyHeaderCookieOrParam":["cookie"],"headerCookieOrParamValues":["x-debug"]}})");
+  EXPECT_EQ(Str(created.state, "condition_exception"), written);
+  const Value refreshed = r.Read(created.state, "refresh");
+  EXPECT_EQ(JSONOf(refreshed), JSONOf(created.state));
   r.ExpectNoChange(created.state, config_of("deny", written), "as written");
+  auto imported = r.ImportAndRead(Str(created.state, "id"));
+  ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
+  EXPECT_EQ(
+      Str(imported.state, "condition_exception"),
+      R"({"conditions":[{"type":"pathMatch","paths":["/api"],"positiveMatch":true}],"exception":{"anyHeaderCookieOrParam":["cookie"],"headerCookieOrParamValues":["x-debug"]}})");
+  r.ExpectNoChange(imported.state, config_of("deny", written), "imported");
 
   // Another path is a change, sent as written.
   const std::string changed =
@@ -325,7 +333,8 @@ TEST_F(WAFTuning, RuleConditionException) {
   ASSERT_EQ(Errors(updated.diags), std::vector<std::string>{});
   EXPECT_EQ(bodies("PUT", write_path),
             std::vector<std::string>{R"({"action":"deny","conditionException":)" + changed + "}"});
-  EXPECT_EQ(Str(updated.state, "condition_exception"),
+  EXPECT_EQ(Str(updated.state, "condition_exception"), changed);
+  EXPECT_EQ(Str(r.ImportAndRead(Str(created.state, "id")).state, "condition_exception"),
             R"({"conditions":[{"type":"pathMatch","paths":["/v2"],"positiveMatch":true}]})");
 
   // "none" with any document, "{}" included, is refused before anything is written.

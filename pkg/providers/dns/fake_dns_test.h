@@ -3,7 +3,7 @@
 // it is submitted (record sets written meanwhile leave it NEW), record sets are not created over
 // ones that exist, and an SOA write whose serial does not move forward is refused, as is TXT or
 // SPF data that is no character strings of at most 255 bytes each, and MX data that is not one
-// priority and one host.
+// priority and one host. MX data may be held in its presentation form (SetMXPresentation).
 #pragma once
 
 #include <algorithm>
@@ -47,6 +47,7 @@ class FakeDNS {
   void Reset() {
     std::lock_guard lock(mu_);
     writeDelay_ = 0;
+    mxPresentation_ = false;
     inFlight_ = mostInFlight_ = 0;
     zones_.clear();
     sets_.clear();
@@ -84,6 +85,12 @@ class FakeDNS {
   void SetWriteDelay(int ms) {
     std::lock_guard lock(mu_);
     writeDelay_ = ms;
+  }
+  // MX data written is held in its presentation form, its fields joined by one blank, as some
+  // platforms keep it; otherwise as it was sent.
+  void SetMXPresentation(bool on) {
+    std::lock_guard lock(mu_);
+    mxPresentation_ = on;
   }
   // The most record writes that were in flight at once since the last reset.
   int MostWritesInFlight() const {
@@ -209,6 +216,11 @@ class FakeDNS {
     return std::stoll(text.substr(0, text.find(' ')));
   }
 
+  bool mxPresentation() const {
+    std::lock_guard lock(mu_);
+    return mxPresentation_;
+  }
+
   static bool characterStrings(const std::vector<std::string>& rdata) {
     for (const auto& text : rdata) {
       auto strings = ::dns::CharacterStrings(text);
@@ -256,6 +268,12 @@ class FakeDNS {
     if (type == "MX" && !mxData(set.rdata)) {
       return out.JSON(problem(400, "Bad Request", "Record content not valid"), 400);
     }
+    if (type == "MX" && mxPresentation()) {
+      for (auto& text : set.rdata) {
+        auto fields = ::dns::DataFields(text);
+        text = std::string(fields[0]) + " " + std::string(fields[1]);
+      }
+    }
     // The platform writes a CERT type by its number.
     if (type == "CERT") {
       for (auto& text : set.rdata) {
@@ -275,6 +293,7 @@ class FakeDNS {
 
   mutable std::mutex mu_;
   int writeDelay_ = 0;
+  bool mxPresentation_ = false;
   int inFlight_ = 0;
   int mostInFlight_ = 0;
   std::map<std::string, nlohmann::json> zones_;

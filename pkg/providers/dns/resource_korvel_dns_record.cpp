@@ -3,7 +3,9 @@
 // the hash of the record data last written or read.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/json/json.h"
 #include "pkg/common/tf/tf.h"
@@ -103,6 +105,59 @@ Diagnostics diverged(const identity& id) {
       id.host, id.recordType);
 }
 
+// An update writes: the hash of what it writes and an SOA's next serial are known after it,
+// and so is the identifier where it holds the hash (the legacy form) or where the read-back
+// of changed MX targets gives it that form. A plan that changes nothing keeps them all.
+base::error planRecordWrite(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys) {
+  const bool writes = planWrites(d, keys);
+  const Any type = d.Get("recordtype");
+  const std::string recordType = type.AsString() ? *type.AsString() : "";
+  if (writes) {
+    if (auto err = d.SetNewComputed("record_sha")) return err;
+    if (recordType == "SOA") {
+      if (auto err = d.SetNewComputed("serial")) return err;
+    }
+  }
+  const bool legacy = d.Id().find('#') == std::string::npos;
+  return planIdentifier(d,
+                        writes && (legacy || (recordType == "MX" && tf::MayChange(d, "target"))));
+}
+
+// MX data as its fields: the platform may keep the data it was sent with other blanks or tabs
+// between them, which is the same data.
+std::vector<std::string> mxFields(const std::vector<std::string>& data) {
+  std::vector<std::string> out;
+  out.reserve(data.size());
+  for (const auto& text : data) {
+    std::string joined;
+    for (auto field : platformFields(text)) {
+      if (!joined.empty()) joined += ' ';
+      joined += field;
+    }
+    out.push_back(std::move(joined));
+  }
+  return out;
+}
+
+// A CERT type the platform writes by its number where the state spells it as the mnemonic of
+// that number, or the other way round, is the same type: the state's spelling is kept.
+void keepCertTypeSpelling(ResourceData* d, api::AttrMap& platform) {
+  auto [mnemonic, merr] = tf::GetStringValue("type_mnemonic", d);
+  auto [value, verr] = tf::GetIntValue("type_value", d);
+  const std::optional<int64_t> number = merr ? std::nullopt : certTypeMnemonic(mnemonic);
+  auto it = platform.find("type_value");
+  if (it != platform.end() && base::Is(verr, tf::ErrValueMissing) && number &&
+      it->second == api::AttrValue(*number)) {
+    platform.erase(it);
+  }
+  it = platform.find("type_mnemonic");
+  const auto* written = it == platform.end() ? nullptr : std::get_if<std::string>(&it->second);
+  if (written && base::Is(merr, tf::ErrValueMissing) && !verr &&
+      certTypeMnemonic(*written) == value) {
+    platform.erase(it);
+  }
+}
+
 Diagnostics resourceDNSRecordRead(const base::Context& ctx, ResourceData* d, const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceDNSRecordRead");
   if (!op) return op.Diagnostics();
@@ -148,9 +203,13 @@ Diagnostics resourceDNSRecordRead(const base::Context& ctx, ResourceData* d, con
     const std::string platformHash = recordHash(record.Target);
     auto [stored, serr] = tf::GetStringValue("record_sha", d);
     if (serr && !base::Is(serr, tf::ErrValueMissing)) return sdk::diag::FromErr(serr);
+    // What the state holds, as the platform holds it: its hash, or the records the state's
+    // attributes give (whose hash it is) with other blanks between their fields.
+    const bool held = stored == platformHash ||
+                      (stored == localHash && mxFields(local.Target) == mxFields(record.Target));
     if (d->HasChange("target")) {
       op.Log().Debug("MX READ. TARGET HAS CHANGED");
-      if (stored == platformHash) {
+      if (held) {
         op.Log().Debug("MX READ. Remote static");
         d->SetId("");
       } else if (!stored.empty()) {
@@ -160,7 +219,7 @@ Diagnostics resourceDNSRecordRead(const base::Context& ctx, ResourceData* d, con
       }
     } else {
       op.Log().Debug("MX READ. TARGET HAS NOT CHANGED");
-      if (!stored.empty() && stored != platformHash) {
+      if (!stored.empty() && !held) {
         auto [targets, terr] = tf::GetListValue("target", d);
         if (terr && !base::Is(terr, tf::ErrValueMissing)) return sdk::diag::FromErr(terr);
         if (!(targets.size() == 1 && localHash == platformHash)) {
@@ -183,6 +242,7 @@ Diagnostics resourceDNSRecordRead(const base::Context& ctx, ResourceData* d, con
     if (auto err = d->Set("target", Any(sorted))) return storeFailure(err);
     platformList = std::move(sorted);
   } else {
+    if (id.recordType == "CERT") keepCertTypeSpelling(d, platform);
     for (const auto& [key, value] : platform) {
       if (auto err = d->Set(key, anyOf(value))) return storeFailure(err);
     }
@@ -446,6 +506,11 @@ base::Result<sdk::schema::ResourceDataList> resourceDNSRecordImport(std::shared_
 std::shared_ptr<sdk::schema::Resource> resourceDNSv2Record() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema = getResourceDNSRecordSchema();
+  r->Schema["id"] = identifierSchema();
+  r->CustomizeDiff = [keys = configurableKeys(r->Schema)](
+                         const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
+    return planRecordWrite(*d, keys);
+  };
   r->CreateContext = resourceDNSRecordCreate;
   r->ReadContext = resourceDNSRecordRead;
   r->UpdateContext = resourceDNSRecordUpdate;

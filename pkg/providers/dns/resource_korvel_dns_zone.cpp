@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/strcase/strcase.h"
 #include "pkg/common/tf/tf.h"
@@ -70,6 +71,15 @@ base::error refuseZoneRename(const base::Context&, sdk::schema::ResourceDiff* d,
       "zone cannot be changed from %q to %q: a zone cannot be renamed; write a new "
       "korvel_dns_zone resource for the other zone, or import it",
       *from, *to);
+}
+
+// Every update makes a new version of the zone, whose identifier holds it.
+base::error planZoneWrite(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys) {
+  const bool writes = planWrites(d, keys);
+  if (writes) {
+    if (auto err = d.SetNewComputed("version_id")) return err;
+  }
+  return planIdentifier(d, writes);
 }
 
 std::string zoneID(const std::string& current, const api::ZoneResponse& zone,
@@ -444,11 +454,17 @@ std::shared_ptr<sdk::schema::Resource> resourceDNSv2Zone() {
   s["version_id"] = Schema{.Type = TypeString, .Computed = true};
   s["alias_count"] = Schema{.Type = TypeInt, .Computed = true};
   s["activation_state"] = Schema{.Type = TypeString, .Computed = true};
+  s["id"] = identifierSchema();
   r->CreateContext = resourceDNSv2ZoneCreate;
   r->ReadContext = resourceDNSv2ZoneRead;
   r->UpdateContext = resourceDNSv2ZoneUpdate;
   r->DeleteContext = resourceDNSv2ZoneDelete;
-  r->CustomizeDiff = refuseZoneRename;
+  r->CustomizeDiff = [keys = configurableKeys(r->Schema)](const base::Context& ctx,
+                                                          sdk::schema::ResourceDiff* d,
+                                                          const std::any& m) {
+    if (auto err = refuseZoneRename(ctx, d, m)) return err;
+    return planZoneWrite(*d, keys);
+  };
   r->Importer = sdk::schema::ResourceImporter{.State = resourceDNSv2ZoneImport};
   return r;
 }

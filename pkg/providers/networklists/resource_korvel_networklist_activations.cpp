@@ -1,6 +1,8 @@
 #include "pkg/providers/networklists/resource_korvel_networklist_activations.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -74,6 +76,23 @@ Diagnostics activate(const Operation& op, ResourceData* d, const std::any& m, bo
       ended);
   if (werr) return sdk::diag::FromErr(werr);
   return resourceActivationsRead(op.Ctx(), d, m);
+}
+
+// Every update is a new activation, with an identifier of its own, awaited until activated.
+base::error plannedActivation(const base::Context&, sdk::schema::ResourceDiff* d,
+                              const std::any&) {
+  if (d->Id().empty()) return nullptr;
+  constexpr const char* configured[] = {"network_list_id", "network", "notes", "activate",
+                                        "notification_emails", "sync_point"};
+  if (std::none_of(std::begin(configured), std::end(configured),
+                   [d](const char* key) { return tf::MayChange(*d, key); })) {
+    return nullptr;
+  }
+  if (auto err = d->SetNewComputed("id")) return err;
+  const Any status = d->Get("status");
+  const std::string* s = status.AsString();
+  if (!s || *s != statusActivated) return d->SetNewComputed("status");
+  return nullptr;
 }
 
 }  // namespace
@@ -184,6 +203,7 @@ std::shared_ptr<sdk::schema::Resource> resourceActivations() {
   r->ReadContext = resourceActivationsRead;
   r->UpdateContext = resourceActivationsUpdate;
   r->DeleteContext = resourceActivationsDelete;
+  r->CustomizeDiff = plannedActivation;
   return r;
 }
 

@@ -48,11 +48,23 @@ TEST_F(Activations, ActivatesOnStagingAndWaitsUntilActivated) {
             std::vector<std::string>{R"({"network":"STAGING","comments":"Activation Comments",)"
                                      R"("notificationRecipients":["ops@example.com"]})"});
 
-  // The list changes: its new sync point plans a new activation.
+  // The list changes: its new sync point plans a new activation, whose identifier the plan
+  // cannot know; the status stays the activated one the update waits for.
   fake().SetElements(id, {"10.0.0.1", "10.0.0.2"});
   fake().SetActivatedAfter(0);
+  const std::string again = config(id, 2, R"(,"network":"PRODUCTION","notes":"v2")");
+  {
+    Value planned = r().Plan(state, r().Config(again), "again planned").value;
+    EXPECT_EQ(Str(planned, "id"), "<unknown>");
+    EXPECT_EQ(Str(planned, "status"), "ACTIVATED");
+    // A stored status other than activated becomes the activated one.
+    Value pending = state.WithAttr("status", Value::String("PENDING_ACTIVATION"));
+    planned = r().Plan(pending, r().Config(again), "again planned, pending").value;
+    EXPECT_EQ(Str(planned, "id"), "<unknown>");
+    EXPECT_EQ(Str(planned, "status"), "<unknown>");
+  }
   state = r().Run({{.name = "activate again",
-                    .config = config(id, 2, R"(,"network":"PRODUCTION","notes":"v2")"),
+                    .config = again,
                     .state = {{"id", "1001"}, {"status", "ACTIVATED"}, {"sync_point", "2"}}}},
                   state);
   EXPECT_EQ(

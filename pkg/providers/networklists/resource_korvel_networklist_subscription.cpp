@@ -107,6 +107,13 @@ Diagnostics resourceNetworkListSubscriptionDelete(const base::Context& ctx, Reso
   return {};
 }
 
+// The identifier is made from what is subscribed: a change of either list makes another.
+base::error plannedID(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
+  if (d->Id().empty()) return nullptr;
+  if (!tf::MayChange(*d, "recipients") && !tf::MayChange(*d, "network_list")) return nullptr;
+  return d->SetNewComputed("id");
+}
+
 }  // namespace
 
 std::string subscriptionID(const std::vector<std::string>& recipients,
@@ -140,6 +147,7 @@ std::shared_ptr<sdk::schema::Resource> resourceNetworkListSubscription() {
   r->ReadContext = resourceNetworkListSubscriptionRead;
   r->UpdateContext = resourceNetworkListSubscriptionUpdate;
   r->DeleteContext = resourceNetworkListSubscriptionDelete;
+  r->CustomizeDiff = plannedID;
   return r;
 }
 

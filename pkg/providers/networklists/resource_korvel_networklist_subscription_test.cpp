@@ -70,11 +70,15 @@ TEST_F(Subscription, ChangesReachThePlatform) {
             std::vector<std::string>{R"({"recipients":["b@example.com"],"uniqueIds":["L1"]})"});
   EXPECT_EQ(fake().Subscriptions(), (Pairs{{"a@example.com", "L1"}}));
 
-  // Adding a recipient and swapping a list: the kept recipient leaves the dropped list.
-  state = r().Run(
-      {{.name = "add c, swap lists",
-        .config = R"({"recipients":["a@example.com","c@example.com"],"network_list":["L2"]})"}},
-      state);
+  // Adding a recipient and swapping a list: the kept recipient leaves the dropped list. The
+  // identifier, made from both, is known only once the apply has written them.
+  const std::string swapped =
+      R"({"recipients":["a@example.com","c@example.com"],"network_list":["L2"]})";
+  EXPECT_EQ(Str(r().Plan(state, r().Config(swapped), "swap planned").value, "id"), "<unknown>");
+  state = r().Run({{.name = "add c, swap lists",
+                    .config = swapped,
+                    .state = {{"id", subscriptionID({"a@example.com", "c@example.com"}, {"L2"})}}}},
+                  state);
   EXPECT_EQ(bodies("POST", kUnsubscribe),
             std::vector<std::string>{R"({"recipients":["a@example.com"],"uniqueIds":["L1"]})"});
   EXPECT_EQ(fake().Subscriptions(), (Pairs{{"a@example.com", "L2"}, {"c@example.com", "L2"}}));

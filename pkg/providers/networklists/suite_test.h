@@ -35,13 +35,7 @@ class Suite : public ::testing::Test {
     shared_->Start({.serving = korvel::testing::Serving::TestHost}, kResources, {kDataSource});
     if (!shared_->ready()) return;
     for (const auto& t : kResources) {
-      // Every activation request is a new activation with an identifier of its own, an
-      // update's included; a subscription's identifier is made from what it subscribes.
-      std::vector<std::string> departures;
-      if (t == "korvel_networklist_activations" || t == "korvel_networklist_subscription") {
-        departures = {"id"};
-      }
-      shared_->resources[t] = std::make_unique<ResourceHarness>(*shared_->provider, t, departures);
+      shared_->resources[t] = std::make_unique<ResourceHarness>(*shared_->provider, t);
     }
     shared_->data =
         std::make_unique<korvel::testing::DataSourceHarness>(*shared_->provider, kDataSource);

@@ -43,6 +43,8 @@ class FakeIncludes {
     std::string staging = "INACTIVE", production = "INACTIVE";
     std::string rule_format;
     json rules = json::parse(R"({"name":"default","options":{}})");
+    // The document's comments, which the platform keeps with the tree.
+    std::string comments;
   };
   struct Include {
     std::string id, name, type, product;
@@ -111,7 +113,9 @@ class FakeIncludes {
                withVersion([this](const Call& c, Include& inc, Version& v, FakeResponse& out) {
                  const RecordedRequest& r = c.Request;
                  if (r.Method == "PUT") {
-                   v.rules = c.JSON().value("rules", json::object());
+                   json body = c.JSON();
+                   v.rules = body.value("rules", json::object());
+                   v.comments = body.value("comments", "");
                    v.rule_format = rule_format_of(r.Header.Get("Content-Type"));
                    rule_writes.push_back({r.Header.Get("Content-Type"), r.RawQuery, v.number});
                  }
@@ -123,6 +127,7 @@ class FakeIncludes {
                  json answer = {{"includeId", inc.id},         {"includeName", inc.name},
                                 {"includeType", inc.type},     {"includeVersion", v.number},
                                 {"ruleFormat", v.rule_format}, {"rules", rules}};
+                 if (!v.comments.empty()) answer["comments"] = v.comments;
                  if (!rule_errors.is_null()) answer["errors"] = rule_errors;
                  out.JSON(answer.dump(3));
                }));

@@ -303,11 +303,14 @@ TEST_P(IncludeResource, RuleTreesGoOutAndComeBackAsTheRecordsMakeThem) {
     auto put = sent("PUT", rules_path);
     ASSERT_EQ(put.size(), 1u);
     EXPECT_EQ(put[0].Body, ViaRecords(tree));
-    json answer = {{"rules", api_.RulesOf(1)}};
-    answer["rules"]["platformOnly"] = true;
-    EXPECT_EQ(Str(state, "rules"), ViaRecords(answer.dump(), "  "));
+    EXPECT_EQ(Str(state, "rules"), ViaRecords(tree, "  "));
     state = res().Read(state, "refresh");
-    EXPECT_EQ(Str(state, "rules"), ViaRecords(answer.dump(), "  "));
+    EXPECT_EQ(Str(state, "rules"), ViaRecords(tree, "  "));
+    res().ExpectNoChange(state, cfg(tree), "after the refresh");
+    json answer = {{"comments", "top <&> \u00e9"}, {"rules", api_.RulesOf(1)}};
+    answer["rules"]["platformOnly"] = true;
+    EXPECT_EQ(Str(res().Import("ctr_1-AB:grp_15:inc_1", "import"), "rules"),
+              ViaRecords(answer.dump(), "  "));
     Read data = readData("korvel_property_include_rules", data_cfg);
     EXPECT_EQ(Errors(data.diags), std::vector<std::string>{});
     EXPECT_EQ(Str(data.state, "rules"), ViaRecords(answer.dump(), " "));

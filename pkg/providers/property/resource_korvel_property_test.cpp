@@ -233,6 +233,8 @@ class FakeAccount {
     std::string staging = "INACTIVE", production = "INACTIVE";
     std::string rule_format = "v2023-01-05";
     json rules = json::parse(R"({"name":"default","options":{}})");
+    // The document's comments, which the platform keeps with the tree.
+    std::string comments;
     json hostnames = json::array();
   };
 
@@ -341,7 +343,9 @@ class FakeAccount {
     api.Handle("*", root + "/versions/{version}/rules",
                withVersion([this](const Call& c, Version& v, FakeResponse& out) {
                  if (c.Request.Method == "PUT") {
-                   v.rules = c.JSON().value("rules", json::object());
+                   json body = c.JSON();
+                   v.rules = body.value("rules", json::object());
+                   v.comments = body.value("comments", "");
                    rule_content_types.push_back(c.Request.Header.Get("Content-Type"));
                  }
                  if (!rules_answer.empty()) return out.JSON(rules_answer);
@@ -349,12 +353,12 @@ class FakeAccount {
                  // records do not declare.
                  json rules = v.rules;
                  rules["platformOnly"] = true;
-                 out.JSON(json{
-                     {"propertyId", "prp_1"},
-                     {"propertyVersion", v.number},
-                     {"ruleFormat", v.rule_format},
-                     {"rules",
-                      rules}}.dump(2));
+                 json answer = {{"propertyId", "prp_1"},
+                                {"propertyVersion", v.number},
+                                {"ruleFormat", v.rule_format},
+                                {"rules", rules}};
+                 if (!v.comments.empty()) answer["comments"] = v.comments;
+                 out.JSON(answer.dump(2));
                }));
   }
 
@@ -659,23 +663,27 @@ TEST_P(PropertyResource, HostnamesUnknownAtPlanAreCheckedOnceKnown) {
   EXPECT_EQ(account_.HostnamesOf(2)[0]["cnameFrom"], "shop.example.com");
 }
 
-// Trees of every form go out as their records would send them (byte for byte) and are stored
-// as the records make them of the answer, whether the one-pass writer or the records take them;
-// a tree the check refuses and an answer that does not decode fail with the records' errors.
+// Trees of every form go out as their records would send them (byte for byte); the apply and
+// the refresh keep the planned text of a tree the platform holds as sent, and an import stores
+// the answer as the records make it, whether the one-pass writer or the records take them; a
+// tree the check refuses and an answer that does not decode fail with the records' errors.
 TEST_P(PropertyResource, RuleTreesGoOutAndComeBackAsTheRecordsMakeThem) {
   using testing::ViaRecords;
   Value null = Value::Null(type_);
   for (const std::string& tree : testing::RuleTreeForms()) {
     fake_->Reset();
-    Value state = res_->PlanAndApply(null, config(configJSON(tree, kWww)), "create");
+    Value cfg = config(configJSON(tree, kWww));
+    Value state = res_->PlanAndApply(null, cfg, "create");
     auto put = sent("PUT", "/rules");
     ASSERT_EQ(put.size(), 1u) << tree;
     EXPECT_EQ(put[0].Body, ViaRecords(tree));
-    json answer = {{"rules", account_.RulesOf(1)}};
-    answer["rules"]["platformOnly"] = true;
-    EXPECT_EQ(Str(state, "rules"), ViaRecords(answer.dump()));
+    EXPECT_EQ(Str(state, "rules"), ViaRecords(tree));
     state = res_->Read(state, "refresh");
-    EXPECT_EQ(Str(state, "rules"), ViaRecords(answer.dump()));
+    EXPECT_EQ(Str(state, "rules"), ViaRecords(tree));
+    res_->ExpectNoChange(state, cfg, "after the refresh");
+    json answer = {{"comments", "top <&> \u00e9"}, {"rules", account_.RulesOf(1)}};
+    answer["rules"]["platformOnly"] = true;
+    EXPECT_EQ(Str(res_->Import("prp_1", "import"), "rules"), ViaRecords(answer.dump()));
 
     // Update: the changed tree goes out as the records send it.
     std::string changed = tree;

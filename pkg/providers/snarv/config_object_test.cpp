@@ -26,7 +26,6 @@ TEST_F(ConfigurationObjects, LifeOfACustomBotCategory) {
   EXPECT_EQ(bodyOf("POST", versionPath(1, "custom-bot-categories")), doc);
   const std::string id = Str(created.state, "category_id");
   EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s", configID_, id));
-  // The platform's identifier, metadata and rule are not kept.
   EXPECT_EQ(Str(created.state, "custom_bot_category"), doc);
   r.ExpectNoChange(created.state, config(R"({ "notes": "first", "categoryName": "partners" })"),
                    "reformatted");
@@ -39,9 +38,15 @@ TEST_F(ConfigurationObjects, LifeOfACustomBotCategory) {
   // The identifier goes back in, replacing what the user wrote under its key.
   EXPECT_EQ(bodyOf("PUT", versionPath(1, "custom-bot-categories/" + id)),
             base::Sprintf(R"({"categoryId":%q,"categoryName":"partners","notes":"second"})", id));
+  // The apply answers the text as written, the identifier's member included, and a refresh
+  // keeps it while the platform holds the same object.
   EXPECT_EQ(Str(updated.state, "custom_bot_category"),
-            R"({"categoryName":"partners","notes":"second"})");
+            R"({"categoryName":"partners","notes":"second","categoryId":"other"})");
+  auto refreshed = r.Refresh(updated.state);
+  ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
+  EXPECT_TRUE(refreshed.state == updated.state) << refreshed.state.String();
 
+  // An import stores the platform's object without its identifier, metadata and rule.
   auto imported = r.ImportAndRead(base::Sprintf("%d:%s", configID_, id));
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
   EXPECT_EQ(Str(imported.state, "category_id"), id);

@@ -32,9 +32,17 @@ TEST_F(SettingsDocuments, LifeOfAPolicyDocument) {
       bodyOf("PUT", path),
       R"({"enableBotManagement":true,"thirdPartyProxyServiceInUse":false,"limit":1.0,"note":"\u003ca\u0026b\u003e"})");
   EXPECT_EQ(Str(created.state, "id"), base::Sprintf("%d:%s", configID_, policy));
-  // Stored in canonical form: sorted, compact, numbers by value, HTML escaped.
+  // The apply answers the text as written, and a refresh keeps it.
+  EXPECT_EQ(Str(created.state, "bot_management_settings"), written);
+  auto refreshed = r.Refresh(created.state);
+  ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(refreshed.state, "bot_management_settings"), written);
+  // An import stores the platform's document in canonical form: sorted, compact, numbers by
+  // value, HTML escaped.
+  auto fresh = r.ImportAndRead(base::Sprintf("%d:%s", configID_, policy));
+  ASSERT_EQ(Errors(fresh.diags), std::vector<std::string>{});
   EXPECT_EQ(
-      Str(created.state, "bot_management_settings"),
+      Str(fresh.state, "bot_management_settings"),
       R"({"enableBotManagement":true,"limit":1,"note":"\u003ca\u0026b\u003e","thirdPartyProxyServiceInUse":false})");
 
   // The same value written otherwise plans nothing.

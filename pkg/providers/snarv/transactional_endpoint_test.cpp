@@ -78,7 +78,7 @@ TEST_F(TransactionalEndpoints, IdentifierOfTheAnswerAndFailedRemoval) {
   ResourceHarness& r = resource(kEndpoint);
   // The platform answers with the operation as a number: the identifier holds its digits.
   fake().Add(configID_, 1, "security-policies/gms1/transactional-endpoints/bot-protection",
-             "4000000123", nlohmann::json{{"operationId", "4000000123"}, {"traffic", {}}});
+             "4000000123", nlohmann::json{{"operationId", "4000000123"}, {"traffic", nlohmann::json::object()}});
   api().Fail("POST", endpoints(), 201, R"({"operationId":4000000123,"traffic":{}})", 1);
   auto created = r.Change(r.Null(), config("4000000123", R"({"traffic":{}})"), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,7 @@ class FakeXQM {
     changeError_.clear();
     refuseAcks_ = 0;
     stuckAt_.clear();
+    validated_.clear();
   }
 
   // What the next changes report.
@@ -79,6 +81,12 @@ class FakeXQM {
   void RefuseChallengeAcks(int times) {
     std::lock_guard lock(mu_);
     refuseAcks_ = times;
+  }
+  // Domains the certificate authority has validated already: their entries in the challenge
+  // lists say so.
+  void SetValidatedDomains(std::set<std::string> domains) {
+    std::lock_guard lock(mu_);
+    validated_ = std::move(domains);
   }
   // A stage without input that never passes.
   void StickAt(std::string status) {
@@ -164,7 +172,7 @@ class FakeXQM {
             out.JSON(nlohmann::json{{"warnings", ch.postWarnings}}.dump());
           });
     input(api, change + "/input/info/lets-encrypt-challenges", "GET",
-          [](Enrollment& e, Change&, const Call&, FakeResponse& out) {
+          [this](Enrollment& e, Change&, const Call&, FakeResponse& out) {
             out.JSON(challenges(e).dump());
           });
     input(
@@ -349,7 +357,7 @@ class FakeXQM {
     }
     return {{"statusInfo", s}, {"allowedInput", allowed}};
   }
-  static nlohmann::json challenges(const Enrollment& e) {
+  nlohmann::json challenges(const Enrollment& e) const {
     nlohmann::json dv = nlohmann::json::array();
     std::vector<std::string> domains{e.body["csr"].value("cn", "")};
     for (const auto& san : e.body["csr"].value("sans", nlohmann::json::array())) {
@@ -357,7 +365,7 @@ class FakeXQM {
     }
     for (const auto& d : domains) {
       dv.push_back({{"domain", d},
-                    {"validationStatus", "RESPONSE_PENDING"},
+                    {"validationStatus", validated_.count(d) ? "VALIDATED" : "RESPONSE_PENDING"},
                     {"challenges",
                      {{{"type", "http-01"},
                        {"status", "pending"},
@@ -396,6 +404,7 @@ class FakeXQM {
   std::string preWarnings_, postWarnings_, changeError_;
   int refuseAcks_ = 0;
   std::string stuckAt_;
+  std::set<std::string> validated_;
 };
 
 }  // namespace providers::xqm::testing

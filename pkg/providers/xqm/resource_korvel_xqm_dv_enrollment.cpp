@@ -2,6 +2,7 @@
 // challenges, which it then shows for the configuration to publish.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/resource.h"
@@ -13,7 +14,6 @@ namespace {
 using sdk::diag::Diagnostics;
 using sdk::schema::Any;
 using sdk::schema::AnyList;
-using sdk::schema::AnyMap;
 using sdk::schema::ResourceData;
 using sdk::schema::Schema;
 
@@ -140,24 +140,40 @@ base::Result<sdk::schema::ResourceDataList> resourceXQMDVEnrollmentImport(
                           {"allow_duplicate_common_name", "acknowledge_pre_verification_warnings"});
 }
 
-// A change of the SANs: the challenges to come are one per domain, known after the apply. A
-// domain not known yet (taken from another resource) leaves the challenges unknown: a planned
-// domain would be a placeholder that no challenge of the platform matches.
+// The attributes whose change sends the enrolment again, or makes a new one: the platform
+// then opens a new change.
+const std::vector<std::string>& writtenAttributes() {
+  static const std::vector<std::string> keys{"sans",
+                                             "admin_contact",
+                                             "tech_contact",
+                                             "certificate_chain_type",
+                                             "csr",
+                                             "network_configuration",
+                                             "signature_algorithm",
+                                             "organization",
+                                             "common_name",
+                                             "secure_network",
+                                             "sni_only",
+                                             "contract_id"};
+  return keys;
+}
+
+// The challenges of a new change are known only after the apply: the platform fills in each
+// one's path and body, and lists none for a domain it has validated already, so a planned entry
+// per domain would be a promise the apply may break. So is a change that the wait may now move
+// on, once the pre-verification warnings may be acknowledged. Otherwise the challenges stay as
+// the state holds them.
 base::error planChallenges(const base::Context&, sdk::schema::ResourceDiff* diff, const std::any&) {
-  if (!diff->NewValueWhollyKnown("common_name") || !diff->NewValueWhollyKnown("sans")) {
-    for (const char* key : {"http_challenges", "dns_challenges"}) {
-      if (auto err = diff->SetNewComputed(key)) return korvel::SetFailed(err);
-    }
+  const bool domainsUnknown =
+      !diff->NewValueWhollyKnown("common_name") || !diff->NewValueWhollyKnown("sans");
+  const bool acknowledged = diff->HasChange("acknowledge_pre_verification_warnings") &&
+                            diff->Get("acknowledge_pre_verification_warnings").BoolValue();
+  if (!domainsUnknown && !acknowledged && !diff->Id().empty() &&
+      !diff->HasChanges(writtenAttributes())) {
     return nullptr;
   }
-  if (!diff->HasChange("sans")) return nullptr;
-  AnyList entries;
-  entries.emplace_back(AnyMap{{"domain", diff->Get("common_name")}});
-  if (const auto* sans = diff->Get("sans").AsSet()) {
-    for (const auto& san : sans->List()) entries.emplace_back(AnyMap{{"domain", san}});
-  }
   for (const char* key : {"http_challenges", "dns_challenges"}) {
-    if (auto err = diff->SetNew(key, Any(entries))) return korvel::SetFailed(err);
+    if (auto err = diff->SetNewComputed(key)) return korvel::SetFailed(err);
   }
   return nullptr;
 }

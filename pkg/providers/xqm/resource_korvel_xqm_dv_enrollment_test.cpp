@@ -76,14 +76,15 @@ TEST_P(DVEnrollment, ChallengesPublishedValidatedUpdatedImportedDestroyed) {
   state = r().Read(state, "after validation");
   EXPECT_TRUE(attr(state, "http_challenges").empty());
 
-  // A new SAN: the plan shows a challenge per domain, the apply the platform's challenges.
+  // A new SAN: the challenges are known after the apply, which shows the platform's.
   api().Reset();
   const std::string more = enrollmentConfig(R"("signature_algorithm":"SHA-256")",
                                             R"(["a.example.com","b.example.com"])");
   auto planned = r().Plan(state, r().Config(more), "plan a SAN");
   ASSERT_TRUE(planned.errors().empty()) << korvel::testing::JoinLines(planned.errors());
-  EXPECT_EQ(domains(attr(planned.value, "http_challenges")),
-            (std::vector<std::string>{"a.example.com", "b.example.com", "www.example.com"}));
+  for (const char* key : {"http_challenges", "dns_challenges"}) {
+    EXPECT_TRUE(planned.value.GetAttr(key).IsUnknown()) << key;
+  }
   state = r().Run({{.name = "add a SAN", .config = more}}, state);
   EXPECT_EQ(api().RequestsTo("PUT", kEnrollment).at(0).RawQuery,
             "allow-cancel-pending-changes=true");
@@ -300,6 +301,70 @@ TEST_P(DVEnrollment, ContactWithEmptyTextsAndAnEmailKnownOnlyAtApply) {
               Value::String(email));
     r().ExpectNoChange(r().Read(out.state, "read"), config, "after the apply");
   }
+}
+
+// What an update plans for the challenges: unknown where the apply opens a new change or lets
+// the wait move the open one on, as the state holds them where it only waits and reads.
+TEST_P(DVEnrollment, ChallengesPlannedUnknownOnlyWhereTheApplyChangesThem) {
+  const std::string signature = R"("signature_algorithm":"SHA-256")";
+  const std::string contact = R"("organization":"Example","email":"ada@example.com")";
+  auto edited = [&](std::string own, const std::string& from, const std::string& to) {
+    std::string text = enrollmentConfig(std::move(own));
+    if (!from.empty()) text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    std::string name, config;
+    bool unknown;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"a flag", edited(signature + R"(,"allow_duplicate_common_name":true)", "", ""), false},
+           {"deprecated switch",
+            edited(signature + R"(,"enable_multi_stacked_certificates":true)", "", ""), false},
+           {"acknowledging warnings",
+            edited(signature + R"(,"acknowledge_pre_verification_warnings":true)", "", ""), true},
+           {"signature", edited(R"("signature_algorithm":"SHA-384")", "", ""), true},
+           {"a contact's email",
+            edited(signature, contact, R"("organization":"Example","email":"bob@example.com")"),
+            true},
+           {"chain type", edited(signature + R"(,"certificate_chain_type":"intermediate")", "", ""),
+            true},
+       }) {
+    SCOPED_TRACE(c.name);
+    fake().Reset();
+    const Value state =
+        r().PlanAndApply(r().Null(), r().Config(enrollmentConfig(signature)), "create");
+    ASSERT_EQ(domains(attr(state, "dns_challenges")),
+              (std::vector<std::string>{"a.example.com", "www.example.com"}));
+    auto planned = r().Plan(state, r().Config(c.config), c.name);
+    ASSERT_TRUE(planned.errors().empty()) << korvel::testing::JoinLines(planned.errors());
+    for (const char* key : {"http_challenges", "dns_challenges"}) {
+      if (c.unknown) {
+        EXPECT_TRUE(planned.value.GetAttr(key).IsUnknown()) << key;
+      } else {
+        EXPECT_EQ(planned.value.GetAttr(key), state.GetAttr(key)) << key;
+      }
+    }
+    // The apply answers the plan (the harness judges it), and a refresh changes nothing.
+    Value applied = r().PlanAndApply(state, r().Config(c.config), c.name + ": apply");
+    EXPECT_EQ(r().Read(applied, c.name + ": refresh"), applied);
+    r().ExpectNoChange(applied, r().Config(c.config), c.name + ": after");
+  }
+}
+
+// The platform lists no challenge for a domain it has validated already: a SAN added to an
+// enrolment whose domains were proven shows the new domain's challenges alone.
+TEST_P(DVEnrollment, ValidatedDomainsGetNoChallenges) {
+  const std::string signature = R"("signature_algorithm":"SHA-256")";
+  Value state = r().PlanAndApply(r().Null(), r().Config(enrollmentConfig(signature)), "create");
+  fake().SetValidatedDomains({"a.example.com", "www.example.com"});
+  const Value more =
+      r().Config(enrollmentConfig(signature, R"(["a.example.com","b.example.com"])"));
+  state = r().PlanAndApply(state, more, "a SAN added");
+  for (const char* key : {"http_challenges", "dns_challenges"}) {
+    EXPECT_EQ(domains(attr(state, key)), std::vector<std::string>{"b.example.com"}) << key;
+  }
+  r().ExpectNoChange(r().Read(state, "refresh"), more, "after");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servings, DVEnrollment, korvel::testing::BothServings(),

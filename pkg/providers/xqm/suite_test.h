@@ -59,12 +59,9 @@ class Suite : public ::testing::TestWithParam<korvel::testing::Serving> {
     for (const auto& t : kResources) {
       // The platform reports every switch and text of a network configuration, where the
       // configuration may leave them unset (zero and unset are one under the legacy type
-      // system); the challenges a SAN change plans are one per domain, and the platform fills
-      // in where and what to publish.
+      // system).
       std::vector<std::string> departures;
-      if (t == "korvel_xqm_dv_enrollment") {
-        departures = {"network_configuration", "http_challenges", "dns_challenges"};
-      } else if (t == "korvel_xqm_third_party_enrollment") {
+      if (t == "korvel_xqm_dv_enrollment" || t == "korvel_xqm_third_party_enrollment") {
         departures = {"network_configuration"};
       }
       shared->resources[t] = std::make_unique<ResourceHarness>(*shared->provider, t, departures);

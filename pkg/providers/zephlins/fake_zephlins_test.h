@@ -312,6 +312,15 @@ class FakeZephlins {
     v["originID"] = c.Param("id");
     v["deleted"] = false;
     v["immutable"] = false;
+    // The platform's finding about what it was sent: performance balancing without liveness
+    // tests has nothing to measure.
+    v.erase("warnings");
+    if (v.value("balancingType", "") == "PERFORMANCE" && !v.contains("livenessSettings")) {
+      v["warnings"] = {{{"title", "Liveness settings missing"},
+                        {"type", "/zephlins/warning-types/performance-without-liveness"},
+                        {"detail", "Performance balancing needs liveness tests"},
+                        {"jsonPointer", "/livenessSettings"}}};
+    }
     return v;
   }
 

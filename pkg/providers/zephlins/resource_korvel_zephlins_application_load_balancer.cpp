@@ -327,7 +327,9 @@ int64_t storedVersion(ResourceDiff* d) {
 base::error EnforceVersionChange(const base::Context&, ResourceDiff* d, const std::any&) {
   // A load balancer left without a version plans the apply that makes it, and the read of it.
   const bool missing = !d->Id().empty() && storedVersion(d) == 0;
-  if (missing) {
+  // The read answers the platform's warnings about the version, which a version written anew
+  // may change.
+  if (missing || mayChange(d, versionFields())) {
     if (auto err = d->SetNewComputed("warnings")) return err;
   }
   if (missing || mayChange(d, {"origin_id", "version"}) || mayChange(d, versionFields())) {

@@ -336,9 +336,33 @@ bool diffSuppressGroupID(const std::string&, const std::string& oldValue,
   return cut(oldValue) == cut(newValue);
 }
 
+// The format the platform gives a version written without one.
+constexpr char kPlatformMatchRuleFormat[] = "1.0";
+
 bool diffSuppressMatchRuleFormat(const std::string&, const std::string& oldValue,
                                  const std::string& newValue, ResourceData*) {
-  return oldValue == newValue || (newValue.empty() && oldValue == "1.0");
+  return oldValue == newValue || (newValue.empty() && oldValue == kPlatformMatchRuleFormat);
+}
+
+// A version written without a format gets the platform's: where the configuration leaves the
+// format out and the apply writes the version (a format removed, a description or the rules
+// changed) over a stored format other than the platform's, the plan leaves it to the apply. A
+// create plans it unknown already.
+base::error EnforcePlatformMatchRuleFormat(const base::Context&, ResourceDiff* d,
+                                           const std::any&) {
+  if (d->Id().empty()) return nullptr;
+  const sdk::values::Value config = d->GetRawConfig();
+  if (!config.IsKnown() || config.IsNull()) return nullptr;
+  const sdk::values::Value configured = config.GetAttr("match_rule_format");
+  if (!configured.IsKnown()) return nullptr;
+  if (!configured.IsNull() && !configured.AsString().empty()) return nullptr;
+  const std::string stored = d->GetChange("match_rule_format").first.StringValue();
+  if (stored == kPlatformMatchRuleFormat) return nullptr;
+  const bool removed = !stored.empty();
+  if (!removed && !tf::MayChange(*d, "description") && !tf::MayChange(*d, "match_rules")) {
+    return nullptr;
+  }
+  return d->SetNewComputed("match_rule_format");
 }
 
 bool diffSuppressMatchRules(const std::string&, const std::string& oldValue,
@@ -408,9 +432,11 @@ std::shared_ptr<sdk::schema::Resource> resourceZephlinsPolicy() {
           "Defines the group association for the policy. You must have edit "
           "privileges for the group",
   };
+  // Computed: a version written without a format is answered the platform's.
   r->Schema["match_rule_format"] =
       Schema{.Type = sdk::schema::TypeString,
              .Optional = true,
+             .Computed = true,
              .DiffSuppressFunc = diffSuppressMatchRuleFormat,
              .Description = "The version of the Zephlin specific matchRules"};
   r->Schema["match_rules"] = Schema{.Type = sdk::schema::TypeString,
@@ -433,7 +459,8 @@ std::shared_ptr<sdk::schema::Resource> resourceZephlinsPolicy() {
   r->ReadContext = resourcePolicyRead;
   r->UpdateContext = resourcePolicyUpdate;
   r->DeleteContext = resourcePolicyDelete;
-  r->CustomizeDiff = sdk::customdiff::All({EnforcePolicyVersionChange, EnforceMatchRulesChange});
+  r->CustomizeDiff = sdk::customdiff::All(
+      {EnforcePlatformMatchRuleFormat, EnforcePolicyVersionChange, EnforceMatchRulesChange});
   r->Importer = sdk::schema::ResourceImporter{.StateContext = resourcePolicyImport};
   return r;
 }

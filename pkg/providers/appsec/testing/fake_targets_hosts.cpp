@@ -29,6 +29,29 @@ std::vector<const json*> ordered(const std::vector<json>& targets, const std::st
   return out;
 }
 
+// Numbers the targets of the type 1, 2, 3, ...: those sent in the order of the numbers sent,
+// equal ones in the reverse of their listing, then the others in their order; the answer.
+json numberByPosition(const std::vector<std::pair<json*, int64_t>>& sent,
+                      std::vector<json>& targets, const std::string& type) {
+  std::vector<size_t> order(sent.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&sent](size_t a, size_t b) { return sent[a].second < sent[b].second; });
+  std::vector<json*> placed;
+  auto place = [&placed](json* t) {
+    if (std::find(placed.begin(), placed.end(), t) == placed.end()) placed.push_back(t);
+  };
+  for (size_t i : order) place(sent[i].first);
+  for (const json* t : ordered(targets, type)) place(targets.data() + (t - targets.data()));
+  json items = json::array();
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const auto position = static_cast<int64_t>(i) + 1;
+    (*placed[i])["sequence"] = position;
+    items.push_back(json{{"sequence", position}, {"targetId", (*placed[i])["targetId"]}});
+  }
+  return json{{"type", type}, {"targetSequence", items}};
+}
+
 json listed(const std::vector<json>& targets) {
   json web = json::array(), api = json::array();
   for (const json* t : ordered(targets, "website")) web.push_back(*t);
@@ -47,6 +70,12 @@ void FakeTargetsHosts::Reset() {
   overlapping_.clear();
   endpoints_.clear();
   knownPolicy_ = nullptr;
+  numbering_ = Numbering::AsSent;
+}
+
+void FakeTargetsHosts::SetNumbering(Numbering n) {
+  std::lock_guard lock(mu_);
+  numbering_ = n;
 }
 
 FakeTargetsHosts::VersionState& FakeTargetsHosts::version(int64_t configID, int64_t number) {
@@ -251,6 +280,9 @@ void FakeTargetsHosts::Install(session::testing::FakeAPI& api) {
                                       " is no " + type + " target");
                  }
                  moves.emplace_back(found, item.value("sequence", 0));
+               }
+               if (numbering_ == Numbering::ByPosition) {
+                 return out.JSON(numberByPosition(moves, list, type).dump());
                }
                for (auto [t, seq] : moves) (*t)["sequence"] = seq;
                out.JSON(body.dump());

@@ -25,8 +25,14 @@ class FakeTargetsHosts {
   // The first match target made gets this identifier, the next one more.
   static constexpr int64_t kFirstTargetID = 3001;
 
-  // Forgets every object; identifiers keep counting.
+  // Forgets every object and numbers as sent again; identifiers keep counting.
   void Reset();
+
+  // How the platform numbers an order it is sent: with the numbers sent (targets that share one
+  // in the order they were made), or by position, 1, 2, 3, ... (targets sent with one number in
+  // the reverse of their listing, targets not sent after the rest).
+  enum class Numbering { AsSent, ByPosition };
+  void SetNumbering(Numbering n);
 
   // The targets of a version as the platform lists them ({"websiteTargets": [...],
   // "apiTargets": [...]}), each with its "targetId" and "sequence".
@@ -69,6 +75,7 @@ class FakeTargetsHosts {
   FakeAppsec& configs_;
   std::mutex mu_;
   PolicyCheck knownPolicy_;
+  Numbering numbering_ = Numbering::AsSent;
   std::map<std::pair<int64_t, int64_t>, VersionState> versions_;
   int64_t nextTarget_ = kFirstTargetID;
   nlohmann::json selectable_ = nlohmann::json::array();
