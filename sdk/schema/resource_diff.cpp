@@ -107,6 +107,14 @@ base::error ResourceDiff::SetNew(std::string_view key, const Any& value) {
 }
 
 base::error ResourceDiff::SetNewComputed(std::string_view key) {
+  // The identifier the framework adds is the platform's to give: an update that makes a new
+  // object (an activation request, say) gets a new one, which the plan cannot know.
+  if (key == "id" && info_->adds_id) {
+    plan_ = plan_.WithAttr("id", Value::Unknown(values::Type::String()));
+    updated_.insert("id");
+    cache_.clear();
+    return nullptr;
+  }
   const Schema* s = nullptr;
   if (auto err = CheckComputed(key, "SetNewComputed", false, &s)) return err;
   auto [target, perr] = detail::ParseKey(*info_, key);

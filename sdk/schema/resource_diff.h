@@ -45,7 +45,8 @@ class ResourceDiff : public Fetcher {
 
   // A new planned value for a top-level computed attribute.
   base::error SetNew(std::string_view key, const Any& value);
-  // Marks the planned value of a top-level computed attribute unknown.
+  // Marks the planned value of a top-level computed attribute unknown, or of the "id" the
+  // framework adds (an update that makes a new object on the platform).
   base::error SetNewComputed(std::string_view key);
   // Replacement of the resource because of the attribute's change; the attribute must have one.
   base::error ForceNew(std::string_view key);

@@ -400,6 +400,20 @@ TEST(PlanTest, CustomizeDiffSetNewValueStands) {
   EXPECT_EQ(f.Decode(resp.planned_state).GetAttr("status"), Value::String("soon"));
 }
 
+// An update that makes a new object on the platform plans the identifier unknown; the
+// identifier stays the prior one otherwise.
+TEST(PlanTest, CustomizeDiffMayPlanTheIdentifierUnknown) {
+  Fixture f;
+  f.b.customize = [](ResourceDiff* d) { return d->SetNewComputed("id"); };
+  auto resp = f.Plan(f.V(kState), f.V(kConfig));
+  ASSERT_FALSE(tf::HasError(resp.diagnostics)) << DiagText(resp.diagnostics);
+  EXPECT_TRUE(f.Decode(resp.planned_state).GetAttr("id").IsUnknown());
+  EXPECT_TRUE(resp.requires_replace.empty());
+  f.b.customize = nullptr;
+  resp = f.Plan(f.V(kState), f.V(kConfig));
+  EXPECT_EQ(f.Decode(resp.planned_state).GetAttr("id"), Value::String("t-1"));
+}
+
 TEST(PlanTest, CustomizeDiffErrorsAreJoined) {
   Fixture f;
   auto all = customdiff::All({

@@ -124,4 +124,28 @@ bool MayChange(sdk::schema::ResourceDiff& d, std::string_view key) {
   return d.HasChange(key) || !d.NewValueWhollyKnown(key);
 }
 
+std::vector<std::string> ConfigurableKeys(const std::map<std::string, sdk::schema::Schema>& s) {
+  std::vector<std::string> out;
+  for (const auto& [key, schema] : s) {
+    if (schema.Required || schema.Optional) out.push_back(key);
+  }
+  return out;
+}
+
+bool UpdateMayChange(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys) {
+  if (d.Id().empty()) return false;
+  return std::any_of(keys.begin(), keys.end(),
+                     [&d](const std::string& key) { return MayChange(d, key); });
+}
+
+base::error PlanNewActivation(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys,
+                              std::string_view activated) {
+  if (!UpdateMayChange(d, keys)) return nullptr;
+  if (auto err = d.SetNewComputed("id")) return err;
+  const Any status = d.Get("status");
+  const std::string* s = status.AsString();
+  if (!s || *s != activated) return d.SetNewComputed("status");
+  return nullptr;
+}
+
 }  // namespace tf

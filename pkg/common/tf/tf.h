@@ -175,6 +175,15 @@ sdk::schema::SchemaDiffSuppressFunc ComposeDiffSuppress(
 // Whether a plan may change the attribute: it changes, or its planned value is not wholly known
 // yet (an unknown value reads as its zero value, which can look like the stored one).
 bool MayChange(sdk::schema::ResourceDiff& d, std::string_view key);
+// The attributes a configuration may set: an update that changes one of them writes.
+std::vector<std::string> ConfigurableKeys(const std::map<std::string, sdk::schema::Schema>& s);
+// Whether an update is planned that may change any of the attributes (none while creating).
+bool UpdateMayChange(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys);
+// An update of any of `keys` is a new activation request, whose identifier the platform gives:
+// the plan leaves it unknown, and the status too unless the stored one is `activated`, which
+// the update waits for.
+base::error PlanNewActivation(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys,
+                              std::string_view activated);
 
 // The address the rule-format validators point to.
 inline constexpr std::string_view RuleFormatDocumentationURL =

@@ -1,7 +1,5 @@
 // Puts a configuration version live on staging or production and waits until it is; destroy
 // deactivates it and waits for that. The identifier is the platform's number of the last request.
-#include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -173,20 +171,10 @@ Diagnostics resourceActivationsDelete(const base::Context& ctx, ResourceData* d,
 }
 
 // Every update is a new activation request, with a number of its own, awaited until activated.
-base::error plannedActivation(const base::Context&, sdk::schema::ResourceDiff* d,
-                              const std::any&) {
-  if (d->Id().empty()) return nullptr;
-  constexpr const char* configured[] = {"config_id", "version", "network", "activate",
-                                        "note",      "notes",   "notification_emails"};
-  if (std::none_of(std::begin(configured), std::end(configured),
-                   [d](const char* key) { return tf::MayChange(*d, key); })) {
-    return nullptr;
-  }
-  if (auto err = d->SetNewComputed("id")) return err;
-  const sdk::schema::Any status = d->Get("status");
-  const std::string* s = status.AsString();
-  if (!s || *s != "ACTIVATED") return d->SetNewComputed("status");
-  return nullptr;
+base::error plannedActivation(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
+  static const std::vector<std::string> configured{
+      "config_id", "version", "network", "activate", "note", "notes", "notification_emails"};
+  return tf::PlanNewActivation(*d, configured, "ACTIVATED");
 }
 
 base::Result<sdk::schema::ResourceDataList> resourceImporter(const base::Context& ctx,

@@ -87,32 +87,6 @@ sdk::diag::Diagnostics storeFailure(const base::error& err) {
   return sdk::diag::FromErr(korvel::SetFailed(err, korvel::SetFailure::Plain));
 }
 
-sdk::schema::Schema identifierSchema() {
-  return sdk::schema::Schema{.Type = sdk::schema::TypeString, .Optional = true, .Computed = true};
-}
-
-std::vector<std::string> configurableKeys(const std::map<std::string, sdk::schema::Schema>& s) {
-  std::vector<std::string> out;
-  for (const auto& [key, schema] : s) {
-    if ((schema.Required || schema.Optional) && key != "id") out.push_back(key);
-  }
-  return out;
-}
-
-bool planWrites(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys) {
-  if (d.Id().empty()) return false;
-  for (const auto& key : keys) {
-    if (tf::MayChange(d, key)) return true;
-  }
-  return false;
-}
-
-base::error planIdentifier(sdk::schema::ResourceDiff& d, bool unknown) {
-  if (unknown || d.Id().empty()) return d.SetNewComputed("id");
-  if (d.HasChange("id")) return d.SetNew("id", sdk::schema::Any(d.Id()));
-  return nullptr;
-}
-
 std::mutex* recordTypeLock(std::string_view recordType) {
   for (size_t i = 0; i < RecordTypes.size(); ++i) {
     if (RecordTypes[i] == recordType) return &typeLocks[i];

@@ -89,19 +89,6 @@ std::mutex* recordTypeLock(std::string_view recordType);
 // The CERT certificate types by mnemonic; none for another text (exact case).
 std::optional<int64_t> certTypeMnemonic(std::string_view mnemonic);
 
-// The identifier declared as the framework would add it (optional and computed), so that a
-// plan can mark it unknown where the apply gives it another form.
-sdk::schema::Schema identifierSchema();
-
-// The attributes a configuration sets: a plan that may change one of them updates, and what
-// that write gives (a hash, a version, an identifier holding them) is known only after it.
-std::vector<std::string> configurableKeys(const std::map<std::string, sdk::schema::Schema>& s);
-bool planWrites(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys);
-
-// The planned identifier: unknown with `unknown`, else the prior one, whatever a configuration
-// writes for it (as for the identifier the framework adds).
-base::error planIdentifier(sdk::schema::ResourceDiff& d, bool unknown);
-
 std::shared_ptr<sdk::schema::Resource> dataSourceAuthoritiesSet();
 std::shared_ptr<sdk::schema::Resource> dataSourceDNSRecordSet();
 std::shared_ptr<sdk::schema::Resource> resourceDNSv2Zone();

@@ -663,7 +663,8 @@ TEST_P(RecordFields, ConfiguredEmptyStringsAreMade) {
 
 // Empty strings in states of the earlier builds: the build before the last stored the platform's
 // `""`, the last the empty text. Upgraded, either plans nothing with the empty string configured
-// as `""` or as the empty text, before and after a refresh, which stores `""`; nothing is written.
+// as `""` or as the empty text, before and after a refresh, which keeps the stored spelling;
+// nothing is written.
 TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
   const std::string naptr = R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)";
   const std::string others =
@@ -726,7 +727,10 @@ TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
       auto read = record().Refresh(earlier);
       ASSERT_TRUE(korvel::testing::Errors(read.diags).empty())
           << korvel::testing::DiagText(read.diags);
-      for (const auto& field : c.empty) EXPECT_EQ(Str(read.state, field), R"("")") << field;
+      // The read keeps the stored spelling of the empty field: the platform's is the same.
+      for (const auto& field : c.empty) {
+        EXPECT_EQ(Str(read.state, field), Str(earlier, field)) << field;
+      }
       record().ExpectNoChange(read.state, config, "plan after the refresh");
       EXPECT_TRUE(api()
                       .RequestsTo("PUT", std::string(kRoot) + "/zones/ex.com/names/" + c.name +

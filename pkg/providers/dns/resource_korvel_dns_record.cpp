@@ -109,7 +109,7 @@ Diagnostics diverged(const identity& id) {
 // and so is the identifier where it holds the hash (the legacy form) or where the read-back
 // of changed MX targets gives it that form. A plan that changes nothing keeps them all.
 base::error planRecordWrite(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys) {
-  const bool writes = planWrites(d, keys);
+  const bool writes = tf::UpdateMayChange(d, keys);
   const Any type = d.Get("recordtype");
   const std::string recordType = type.AsString() ? *type.AsString() : "";
   if (writes) {
@@ -119,8 +119,10 @@ base::error planRecordWrite(sdk::schema::ResourceDiff& d, const std::vector<std:
     }
   }
   const bool legacy = d.Id().find('#') == std::string::npos;
-  return planIdentifier(d,
-                        writes && (legacy || (recordType == "MX" && tf::MayChange(d, "target"))));
+  if (writes && (legacy || (recordType == "MX" && tf::MayChange(d, "target")))) {
+    return d.SetNewComputed("id");
+  }
+  return nullptr;
 }
 
 // MX data as its fields: the platform may keep the data it was sent with other blanks or tabs
@@ -506,8 +508,7 @@ base::Result<sdk::schema::ResourceDataList> resourceDNSRecordImport(std::shared_
 std::shared_ptr<sdk::schema::Resource> resourceDNSv2Record() {
   auto r = std::make_shared<sdk::schema::Resource>();
   r->Schema = getResourceDNSRecordSchema();
-  r->Schema["id"] = identifierSchema();
-  r->CustomizeDiff = [keys = configurableKeys(r->Schema)](
+  r->CustomizeDiff = [keys = tf::ConfigurableKeys(r->Schema)](
                          const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
     return planRecordWrite(*d, keys);
   };

@@ -97,6 +97,13 @@ TEST_P(Record, LifeOfEachType) {
     auto held = fake().RecordSet("ex.com", c.name, c.type);
     ASSERT_TRUE(held.has_value());
     EXPECT_EQ(held->rdata, c.sent);
+    // The hash of the data the update writes is the apply's to give; the rest is known.
+    const Value planned =
+        record()
+            .Plan(state, record().Config(recordConfig(c.name, c.type, c.update)), "planned")
+            .value;
+    EXPECT_TRUE(planned.GetAttr("record_sha").IsUnknown());
+    EXPECT_EQ(planned.GetAttr("serial"), state.GetAttr("serial"));
     state =
         record().Run({{.name = "update", .config = recordConfig(c.name, c.type, c.update)}}, state);
     EXPECT_EQ(fake().RecordSet("ex.com", c.name, c.type)->rdata, c.updated);
@@ -121,15 +128,21 @@ TEST_P(Record, SoaSerialMovesForward) {
   Value state =
       record().Run({{.name = "create",
                      .config = recordConfig("ex.com", "SOA", soa),
-                     .state = {{"serial", "1"}, {"email_address", "hostmaster.ex.com."}}}});
+                     .state = {{"serial", "1"}, {"email_address", "hostmaster.ex.com"}}}});
   EXPECT_EQ(fake().RecordSet("ex.com", "ex.com", "SOA")->rdata,
             std::vector<std::string>{"ns1.ex.com. hostmaster.ex.com. 1 14400 7200 604800 1200"});
-  state =
-      record().Run({{.name = "refresh 3600",
-                     .config = recordConfig("ex.com", "SOA",
-                                            std::string(soa).replace(soa.find("14400"), 5, "3600")),
-                     .state = {{"serial", "2"}}}},
-                   state);
+  // An update writes: the hash of what it writes and the next serial are the apply's to give,
+  // the identifier stays; the serial a read of another record holds plans nothing.
+  const std::string refreshed =
+      recordConfig("ex.com", "SOA", std::string(soa).replace(soa.find("14400"), 5, "3600"));
+  {
+    const Value planned = record().Plan(state, record().Config(refreshed), "planned").value;
+    EXPECT_TRUE(planned.GetAttr("record_sha").IsUnknown());
+    EXPECT_TRUE(planned.GetAttr("serial").IsUnknown());
+    EXPECT_EQ(planned.GetAttr("id"), state.GetAttr("id"));
+  }
+  state = record().Run({{.name = "refresh 3600", .config = refreshed, .state = {{"serial", "2"}}}},
+                       state);
   EXPECT_EQ(fake().RecordSet("ex.com", "ex.com", "SOA")->rdata,
             std::vector<std::string>{"ns1.ex.com. hostmaster.ex.com. 2 3600 7200 604800 1200"});
   // Another tool raised the serial, and the platform refuses the first write: it is retried
@@ -257,7 +270,8 @@ TEST_P(Record, WritesOfOneTypeAreSerialised) {
 
 // The framework asks the target's suppressor about each element alone and keeps the stored one
 // where it is told to: a list edited at its length, one record replaced and others moved, must
-// be planned, sent and stored as configured, not as the stored records that moved.
+// be planned, sent and stored as configured (in its order), not as the stored records that
+// moved or as the platform answers them.
 TEST_P(Record, TargetEditedAtItsLengthIsWrittenAsConfigured) {
   const std::string six1 = "2001:0db8:0000:0000:0000:0000:0000:0001";
   const std::string six9 = "2001:0db8:0000:0000:0000:0000:0000:0009";
@@ -265,35 +279,30 @@ TEST_P(Record, TargetEditedAtItsLengthIsWrittenAsConfigured) {
     const char* type;
     std::string name;
     std::vector<std::string> from, to;
-    std::vector<std::string> sent;    // the record data of the update's one write
-    std::vector<std::string> stored;  // `target` afterwards
+    std::vector<std::string> sent;  // the record data of the update's one write
   } cases[] = {
       {"A",
        "www.ex.com",
        {"192.0.2.1", "192.0.2.2"},
        {"192.0.2.9", "192.0.2.1"},
-       {"192.0.2.1", "192.0.2.9"},
        {"192.0.2.1", "192.0.2.9"}},
       {"A",
        "www.ex.com",
        {"192.0.2.1", "192.0.2.2", "192.0.2.3"},
        {"192.0.2.44", "192.0.2.1", "192.0.2.2"},
-       {"192.0.2.1", "192.0.2.2", "192.0.2.44"},
        {"192.0.2.1", "192.0.2.2", "192.0.2.44"}},
       // The read keeps the configured spelling where the platform holds what it would write.
       {"AAAA",
        "six.ex.com",
        {"2001:db8::1", "2001:db8::2"},
        {"2001:db8::9", "2001:db8::1"},
-       {six1, six9},
-       {"2001:db8::9", "2001:db8::1"}},
+       {six1, six9}},
       {"NS",
        "sub.ex.com",
        {"ns1.ex.com", "ns2.ex.com"},
        {"ns9.ex.com", "ns1.ex.com."},
-       {"ns1.ex.com.", "ns9.ex.com."},
        {"ns1.ex.com.", "ns9.ex.com."}},
-      {"TXT", "t.ex.com", {"a", "b"}, {"n", "a"}, {R"("a")", R"("n")"}, {"a", "n"}},
+      {"TXT", "t.ex.com", {"a", "b"}, {"n", "a"}, {R"("a")", R"("n")"}},
   };
   auto targets = [](const std::vector<std::string>& list) {
     return R"("target":)" + nlohmann::json(list).dump();
@@ -312,7 +321,7 @@ TEST_P(Record, TargetEditedAtItsLengthIsWrittenAsConfigured) {
     state = record().Run({{.name = "edit", .config = edited}}, state);
     EXPECT_EQ(sentRdata(api().RequestsTo("PUT", path)), c.sent);
     EXPECT_EQ(fake().RecordSet("ex.com", c.name, c.type)->rdata, c.sent);
-    EXPECT_EQ(korvel::testing::Texts(state, "target"), c.stored);
+    EXPECT_EQ(korvel::testing::Texts(state, "target"), c.to);
   }
   // The new address is another instance's, unknown at plan: the plan cannot tell the list from
   // the stored one in another order, and the final plan, with it known, is the configuration.

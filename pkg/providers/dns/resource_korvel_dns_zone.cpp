@@ -75,11 +75,9 @@ base::error refuseZoneRename(const base::Context&, sdk::schema::ResourceDiff* d,
 
 // Every update makes a new version of the zone, whose identifier holds it.
 base::error planZoneWrite(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys) {
-  const bool writes = planWrites(d, keys);
-  if (writes) {
-    if (auto err = d.SetNewComputed("version_id")) return err;
-  }
-  return planIdentifier(d, writes);
+  if (!tf::UpdateMayChange(d, keys)) return nullptr;
+  if (auto err = d.SetNewComputed("version_id")) return err;
+  return d.SetNewComputed("id");
 }
 
 std::string zoneID(const std::string& current, const api::ZoneResponse& zone,
@@ -454,14 +452,13 @@ std::shared_ptr<sdk::schema::Resource> resourceDNSv2Zone() {
   s["version_id"] = Schema{.Type = TypeString, .Computed = true};
   s["alias_count"] = Schema{.Type = TypeInt, .Computed = true};
   s["activation_state"] = Schema{.Type = TypeString, .Computed = true};
-  s["id"] = identifierSchema();
   r->CreateContext = resourceDNSv2ZoneCreate;
   r->ReadContext = resourceDNSv2ZoneRead;
   r->UpdateContext = resourceDNSv2ZoneUpdate;
   r->DeleteContext = resourceDNSv2ZoneDelete;
-  r->CustomizeDiff = [keys = configurableKeys(r->Schema)](const base::Context& ctx,
-                                                          sdk::schema::ResourceDiff* d,
-                                                          const std::any& m) {
+  r->CustomizeDiff = [keys = tf::ConfigurableKeys(r->Schema)](const base::Context& ctx,
+                                                              sdk::schema::ResourceDiff* d,
+                                                              const std::any& m) {
     if (auto err = refuseZoneRename(ctx, d, m)) return err;
     return planZoneWrite(*d, keys);
   };

@@ -24,7 +24,8 @@ TEST_P(Zone, PrimaryLifeWithChangeListAndRecordSets) {
       .state = {{"id", "v1#p.example#p.example"},
                 {"type", "PRIMARY"},
                 {"comment", "Managed by Terraform"},
-                {"contract", "C-1"},
+                // The contract as configured, its prefix kept: the platform's is the same.
+                {"contract", "ctr_C-1"},
                 {"activation_state", "PENDING"}},
       .requests =
           std::vector<std::string>{"GET " + Z + "/p.example", "POST " + Z + "/",
@@ -46,13 +47,22 @@ TEST_P(Zone, PrimaryLifeWithChangeListAndRecordSets) {
   EXPECT_EQ(ns->rdata, (std::vector<std::string>{"a1.ns.example.", "a2.ns.example."}));
   EXPECT_EQ(ns->ttl, 86400);
 
-  // A changed comment is an update; the identifier keeps its "#" form with the new version.
-  state = zone().Run({{.name = "comment",
-                       .config = R"({"contract":"ctr_C-1","group":"grp_7","zone":"p.example",)"
-                                 R"("type":"Primary","comment":"mine"})",
-                       .state = {{"id", "v2#p.example#p.example"}, {"comment", "mine"}}}},
-                     state);
+  // A changed comment is an update, which makes a version the plan cannot know; the identifier
+  // keeps its "#" form with the new version.
+  const std::string commented = R"({"contract":"ctr_C-1","group":"grp_7","zone":"p.example",)"
+                                R"("type":"Primary","comment":"mine"})";
+  {
+    const Value planned = zone().Plan(state, zone().Config(commented), "planned").value;
+    EXPECT_TRUE(planned.GetAttr("version_id").IsUnknown());
+    EXPECT_TRUE(planned.GetAttr("id").IsUnknown());
+  }
+  state = zone().Run(
+      {{.name = "comment",
+        .config = commented,
+        .state = {{"id", "v2#p.example#p.example"}, {"comment", "mine"}, {"contract", "ctr_C-1"}}}},
+      state);
   EXPECT_EQ(fake().Zone("p.example")->at("comment"), "mine");
+  EXPECT_EQ(Str(zone().Read(state, "refresh"), "contract"), "ctr_C-1");
 
   // A changed type replaces the zone, and deletion is refused.
   auto out = zone().Change(
@@ -72,6 +82,7 @@ TEST_P(Zone, PrimaryLifeWithChangeListAndRecordSets) {
                .import_id = "p.example",
                .state = {{"id", "v2-p.example-p.example"},
                          {"zone", "p.example"},
+                         {"contract", "C-1"},
                          {"type", "PRIMARY"},
                          {"comment", "mine"}}}});
   auto imported = zone().ImportRaw("p.example");

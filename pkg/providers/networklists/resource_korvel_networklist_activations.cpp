@@ -1,8 +1,6 @@
 #include "pkg/providers/networklists/resource_korvel_networklist_activations.h"
 
-#include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -79,20 +77,10 @@ Diagnostics activate(const Operation& op, ResourceData* d, const std::any& m, bo
 }
 
 // Every update is a new activation, with an identifier of its own, awaited until activated.
-base::error plannedActivation(const base::Context&, sdk::schema::ResourceDiff* d,
-                              const std::any&) {
-  if (d->Id().empty()) return nullptr;
-  constexpr const char* configured[] = {"network_list_id", "network", "notes", "activate",
-                                        "notification_emails", "sync_point"};
-  if (std::none_of(std::begin(configured), std::end(configured),
-                   [d](const char* key) { return tf::MayChange(*d, key); })) {
-    return nullptr;
-  }
-  if (auto err = d->SetNewComputed("id")) return err;
-  const Any status = d->Get("status");
-  const std::string* s = status.AsString();
-  if (!s || *s != statusActivated) return d->SetNewComputed("status");
-  return nullptr;
+base::error plannedActivation(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
+  static const std::vector<std::string> configured{
+      "network_list_id", "network", "notes", "activate", "notification_emails", "sync_point"};
+  return tf::PlanNewActivation(*d, configured, statusActivated);
 }
 
 }  // namespace
