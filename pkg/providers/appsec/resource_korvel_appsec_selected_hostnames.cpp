@@ -1,6 +1,12 @@
 // Changes the selected hostnames of the modifiable version: adds the given names, takes them out,
 // or makes the list exactly them. The platform takes only whole lists, so the list is read from
 // the version that is written, and read, computed and written under the configuration's lock.
+// The state holds the given names while the version's list still has (APPEND) or lacks (REMOVE)
+// every one of them, and the whole list otherwise: as REPLACE, after an import, and once the
+// list changed on the platform, which the next plan then puts right.
+#include <algorithm>
+#include <set>
+
 #include "base/fmt/fmt.h"
 #include "pkg/common/tf/tf.h"
 #include "pkg/korvel/resource.h"
@@ -33,6 +39,17 @@ Diagnostics changeHostnames(const Operation& op, const std::any& m, int64_t conf
   return updateSelectedHostnames(op, configID, version, sent);
 }
 
+// What the state keeps of the version's list for the mode and the names given.
+std::vector<std::string> storedHostnames(HostnamesMode mode, const std::vector<std::string>& given,
+                                         std::vector<std::string> hosts) {
+  if (mode == HostnamesMode::Replace || given.empty()) return hosts;
+  const std::set<std::string> held(hosts.begin(), hosts.end());
+  const bool append = mode == HostnamesMode::Append;
+  const bool holds = std::all_of(given.begin(), given.end(),
+                                 [&](const std::string& h) { return held.contains(h) == append; });
+  return holds ? given : hosts;
+}
+
 Diagnostics resourceSelectedHostnameRead(const base::Context& ctx, ResourceData* d,
                                          const std::any& m) {
   auto op = beginOperation(ctx, m, "resourceSelectedHostnameRead", Entry::In);
@@ -44,6 +61,9 @@ Diagnostics resourceSelectedHostnameRead(const base::Context& ctx, ResourceData*
   if (version_err) return sdk::diag::FromErr(version_err);
   auto [hosts, err] = readSelectedHostnames(ctx, op.API(), config_id, version);
   if (err) return callFailed(op, "'getSelectedHostnames'", err);
+  std::vector<std::string> given;
+  if (const auto* set = d->Get("hostnames").AsSet()) given = tf::SetToStringSlice(*set);
+  hosts = storedHostnames(hostnamesMode(korvel::StringAt(d, "mode")), given, std::move(hosts));
   if (auto set_err =
           korvel::SetValuesPlain(d, {{"config_id", config_id}, {"hostnames", std::move(hosts)}})) {
     return sdk::diag::FromErr(set_err);
@@ -72,9 +92,6 @@ Diagnostics resourceSelectedHostnameCreate(const base::Context& ctx, ResourceDat
   std::vector<std::string> sent;
   if (auto diags = changeHostnames(op, m, config_id, mode, hostnames, sent); !diags.empty()) {
     return diags;
-  }
-  if (auto set_err = korvel::SetValuesPlain(d, {{"hostnames", std::move(sent)}})) {
-    return sdk::diag::FromErr(set_err);
   }
   d->SetId(base::Sprintf("%d", config_id));
   return resourceSelectedHostnameRead(ctx, d, m);

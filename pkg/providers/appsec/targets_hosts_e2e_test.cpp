@@ -75,14 +75,13 @@ class TargetsHosts : public ::testing::Test {
     s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}},
             resources, data);
     if (!s.ready()) return;
-    // The stored documents are the platform's encodings; the hostnames of APPEND and REMOVE
-    // are the version's whole list.
+    // The stored documents are the platform's encodings after an import, the configured ones
+    // otherwise.
     s.resources[kTarget] = std::make_unique<ResourceHarness>(
         *s.provider, kTarget, std::vector<std::string>{"match_target"});
     s.resources[kSequence] = std::make_unique<ResourceHarness>(
         *s.provider, kSequence, std::vector<std::string>{"match_target_sequence"});
-    s.resources[kSelected] = std::make_unique<ResourceHarness>(
-        *s.provider, kSelected, std::vector<std::string>{"hostnames"});
+    s.resources[kSelected] = std::make_unique<ResourceHarness>(*s.provider, kSelected);
     s.resources[kQEL] = std::make_unique<ResourceHarness>(*s.provider, kQEL);
     s.resources[kSecurityPolicy] = std::make_unique<ResourceHarness>(*s.provider, kSecurityPolicy);
     for (const auto& t : data) s.data[t] = std::make_unique<DataSourceHarness>(*s.provider, t);
@@ -160,18 +159,18 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
   ResourceHarness& target = resource(kTarget);
   ResourceHarness& seq = resource(kSequence);
 
-  // The document goes out as written; the state holds the platform's encoding of the target.
+  // The document goes out as written, and the state keeps it as written while the platform's
+  // encoding of the target is the same; an import stores that encoding.
   const std::string shop = websiteTarget({"shop.example.test", "www.example.test"}, "/shop/*");
   auto first = target.Change(target.Null(), target.Config(targetConfig(cfg, shop)), "create");
   ASSERT_EQ(Errors(first.diags), std::vector<std::string>{});
   EXPECT_EQ(lastBody("POST", path(cfg, 1, "/match-targets")), compact(shop));
   const int shop_id = std::stoi(Str(first.state, "match_target_id"));
   EXPECT_EQ(Str(first.state, "id"), base::Sprintf("%d:%d", cfg, shop_id));
-  EXPECT_EQ(
-      Str(first.state, "match_target"),
-      base::Sprintf(
-          R"({"type":"website","hostnames":["shop.example.test","www.example.test"],"isNegativePathMatch":false,"filePaths":["/shop/*"],"securityPolicy":{"policyId":"%s"},"targetId":%d})",
-          kTargetsHostsPolicy, shop_id));
+  EXPECT_EQ(Str(first.state, "match_target"), shop);
+  auto refreshed = target.Refresh(first.state);
+  ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
+  EXPECT_EQ(refreshed.state, first.state);
   target.ExpectNoChange(first.state, target.Config(targetConfig(cfg, shop)), "after create");
   // Hostnames in another order and another layout describe the same target.
   const std::string shop_reordered =
@@ -240,7 +239,13 @@ TEST_F(TargetsHosts, APolicysMatchTargetsAndTheirOrder) {
   // Import by the two numbers; one number alone is no identifier of a target.
   auto imported = target.ImportAndRead(base::Sprintf("%d:%d", cfg, shop_id));
   ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{});
-  EXPECT_EQ(Str(imported.state, "match_target"), Str(changed.state, "match_target"));
+  EXPECT_EQ(
+      Str(imported.state, "match_target"),
+      base::Sprintf(
+          R"({"type":"website","hostnames":["shop.example.test"],"isNegativePathMatch":false,"filePaths":["/shop/*"],"securityPolicy":{"policyId":"%s"},"targetId":%d})",
+          kTargetsHostsPolicy, shop_id));
+  target.ExpectNoChange(imported.state, target.Config(targetConfig(cfg, shop2)),
+                        "imported against the configuration");
   EXPECT_EQ(Str(imported.state, "config_id"), std::to_string(cfg));
   auto bad = target.ImportAndRead(std::to_string(cfg));
   EXPECT_EQ(Errors(bad.diags),
@@ -434,7 +439,10 @@ TEST_F(TargetsHosts, TwoSelectionsInOneApplyBothLand) {
     });
   }
   for (auto& t : applies) t.join();
-  for (const auto& o : outcomes) EXPECT_EQ(Errors(o.diags), std::vector<std::string>{});
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Errors(outcomes[i].diags), std::vector<std::string>{});
+    EXPECT_EQ(Texts(outcomes[i].state, "hostnames"), added[i]) << "each keeps the names it gave";
+  }
   EXPECT_EQ(targetsHostsSorted(configs().Get(cfg).versions[1].hostnames),
             (std::vector<std::string>{"a.example.test", "b.example.test", "www.example.test"}));
   // The later write carries the earlier one's change.
@@ -466,11 +474,33 @@ TEST_F(TargetsHosts, SelectedHostnamesLife) {
       "remove");
   ASSERT_EQ(Errors(removed.diags), std::vector<std::string>{});
   EXPECT_EQ(configs().Get(cfg).versions[1].hostnames, std::vector<std::string>{"a.example.test"});
-  EXPECT_EQ(Texts(removed.state, "hostnames"), std::vector<std::string>{"a.example.test"});
+  // The names given stand while the version lacks every one of them.
+  const std::vector<std::string> given = {"b.example.test", "x.example.test"};
+  EXPECT_EQ(targetsHostsSorted(Texts(removed.state, "hostnames")), given);
+  const Value removeConfig = selected.Config(selectedConfig(cfg, given, "REMOVE"));
+  auto refreshed = selected.Refresh(removed.state);
+  ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
+  EXPECT_EQ(refreshed.state, removed.state);
+  selected.ExpectNoChange(refreshed.state, removeConfig, "after remove");
+
+  // A name put back on the platform is drift: the whole list is read, and the plan takes the
+  // name out again.
+  auto outside = selected.Change(
+      selected.Null(),
+      selected.Config(selectedConfig(cfg, {"a.example.test", "b.example.test"}, "REPLACE")),
+      "put back outside");
+  ASSERT_EQ(Errors(outside.diags), std::vector<std::string>{});
+  auto drifted = selected.Refresh(refreshed.state);
+  ASSERT_EQ(Errors(drifted.diags), std::vector<std::string>{});
+  EXPECT_EQ(targetsHostsSorted(Texts(drifted.state, "hostnames")),
+            (std::vector<std::string>{"a.example.test", "b.example.test"}));
+  auto undone = selected.Change(drifted.state, removeConfig, "removed again");
+  ASSERT_EQ(Errors(undone.diags), std::vector<std::string>{});
+  EXPECT_EQ(configs().Get(cfg).versions[1].hostnames, std::vector<std::string>{"a.example.test"});
+  EXPECT_EQ(targetsHostsSorted(Texts(undone.state, "hostnames")), given);
 
   auto replaced = selected.Change(
-      removed.state, selected.Config(selectedConfig(cfg, {"c.example.test"}, "REPLACE")),
-      "replace");
+      undone.state, selected.Config(selectedConfig(cfg, {"c.example.test"}, "REPLACE")), "replace");
   ASSERT_EQ(Errors(replaced.diags), std::vector<std::string>{});
   EXPECT_EQ(configs().Get(cfg).versions[1].hostnames, std::vector<std::string>{"c.example.test"});
   selected.ExpectNoChange(replaced.state,
@@ -515,6 +545,20 @@ TEST_F(TargetsHosts, AppendOnAnActiveVersionStartsFromTheClonesList) {
   EXPECT_EQ(targetsHostsSorted(configs().Get(cfg).versions[2].hostnames),
             (std::vector<std::string>{"a.example.test", "b.example.test"}));
   EXPECT_EQ(configs().Get(cfg).versions[1].hostnames, std::vector<std::string>{"a.example.test"});
+  EXPECT_EQ(Texts(out.state, "hostnames"), std::vector<std::string>{"b.example.test"});
+
+  // A state that holds the version's whole list, as earlier releases stored it, plans the names
+  // given once more; that apply leaves the list as it is and stores the names.
+  const Value earlier = out.state.WithAttr(
+      "hostnames", Value::Set(sdk::values::Type::String(),
+                              {Value::String("a.example.test"), Value::String("b.example.test")}));
+  const Value config = selected.Config(selectedConfig(cfg, {"b.example.test"}, "APPEND"));
+  auto settled = selected.Change(earlier, config, "earlier state");
+  ASSERT_EQ(Errors(settled.diags), std::vector<std::string>{});
+  EXPECT_EQ(settled.state, out.state);
+  EXPECT_EQ(targetsHostsSorted(configs().Get(cfg).versions[2].hostnames),
+            (std::vector<std::string>{"a.example.test", "b.example.test"}));
+  selected.ExpectNoChange(settled.state, config, "after the earlier state's apply");
 }
 
 TEST_F(TargetsHosts, HostnameDataSources) {

@@ -138,7 +138,8 @@ TEST_P(GroupResources, BlockedPropertiesOfAnotherUserReplace) {
 }
 
 TEST_P(GroupResources, RoleGrantsCompareAsAMultiset) {
-  // The read stores the platform's order, which the plan does not predict.
+  // The apply answers the configured order; an import stores the platform's, which no plan
+  // predicts.
   ResourceHarness r(*provider_, "korvel_iam_role", {"granted_roles"});
   const std::string roles = std::string(kAdminRoot) + "/roles";
   const std::string role = roles + "/4294967296";
@@ -152,20 +153,40 @@ TEST_P(GroupResources, RoleGrantsCompareAsAMultiset) {
       .requests = std::vector<std::string>{"POST " + roles, "GET " + role},
   }});
   EXPECT_EQ(fake_.RoleOf(4294967296)->granted, (std::vector<int64_t>{1, 2, 3}));
-  EXPECT_EQ(JSONOf(state.GetAttr("granted_roles")), "[3,2,1]") << "as the platform lists them";
+  EXPECT_EQ(JSONOf(state.GetAttr("granted_roles")), "[1,2,3]") << "as configured";
+  EXPECT_EQ(JSONOf(r.Refresh(state).state.GetAttr("granted_roles")), "[1,2,3]")
+      << "kept while the platform's are the same";
   auto got = api_->RequestsTo("GET", role);
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got[0].RawQuery, "actions=false&grantedRoles=true&users=false");
 
   r.ExpectNoChange(state, r.Config(config("ops", "[2,1,3]")), "other order");
-  {
-    // A role granted by another resource of the same apply is unknown at plan; known, the
-    // grants are the same in another order, and nothing changes.
-    const Value same = r.Config(config("ops", "[1,2,3]"));
+  // A role granted by another resource of the same apply is unknown at plan; known, the grants
+  // are the same in another order, and nothing changes. Where the known roles stand as stored,
+  // only the unknown one is unknown; otherwise the whole list is.
+  struct UnknownCase {
+    const char* name;
+    const char* granted;
+    std::vector<std::string> planned;  // "?" for an unknown element; none: unknown as a whole
+  };
+  for (const auto& c : std::vector<UnknownCase>{
+           {"known roles as stored", "[1,2,3]", {"?", "2", "3"}},
+           {"known roles in another order", "[3,2,1]", {}},
+       }) {
+    SCOPED_TRACE(c.name);
+    const Value same = r.Config(config("ops", c.granted));
     auto out = r.ChangeWithUnknowns(state, korvel::testing::WithUnknown(same, {"granted_roles.0"}),
                                     same, "one granted role unknown at plan");
     EXPECT_TRUE(korvel::testing::Errors(out.diags).empty()) << korvel::testing::DiagText(out.diags);
-    EXPECT_TRUE(out.planned.GetAttr("granted_roles").IsUnknown());
+    const Value planned = out.planned.GetAttr("granted_roles");
+    if (c.planned.empty()) {
+      EXPECT_TRUE(planned.IsUnknown()) << planned.String();
+    } else {
+      ASSERT_TRUE(planned.IsKnown());
+      std::vector<std::string> elements;
+      for (const Value& e : planned.Elements()) elements.push_back(e.IsKnown() ? JSONOf(e) : "?");
+      EXPECT_EQ(elements, c.planned);
+    }
     EXPECT_EQ(out.state, state);
   }
   // Duplicates count, and a role added shows; the update sends everything.

@@ -57,8 +57,8 @@ class UserResource : public IAMSuite {
   void SetUp() override {
     IAMSuite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // The state functions plan normalised texts, and the read stores the platform's e-mail
-    // letter case and grant order.
+    // The state functions plan normalised texts, which the apply answers and a refresh keeps
+    // while the platform's letter case and grant order are the same to the suppressors.
     res_ = std::make_unique<ResourceHarness>(
         *provider_, "korvel_iam_user",
         std::vector<std::string>{"email", "secondary_email", "phone", "mobile_phone",
@@ -81,13 +81,13 @@ TEST_P(UserResource, CreatedWithGrantsUpdatedImportedDestroyed) {
       .config = userConfig(),
       .state = {{"id", "F-CO-1"},
                 {"phone", "(617) 555-1234"},
-                {"email", "Ada@Example.com"},
+                {"email", "ada@example.com"},
                 {"user_name", "Ada@Example.com"},
                 {"time_zone", "GMT"},
                 {"session_timeout", "64800"},
                 {"lock", "false"},
                 {"is_locked", "false"},
-                {"auth_grants_json", kListedGrants}},
+                {"auth_grants_json", kGrants}},
       .requests = std::vector<std::string>{"POST " + kUsers, "GET " + kUser},
   }});
   auto created = api_->RequestsTo("POST", kUsers).at(0);
@@ -141,7 +141,7 @@ TEST_P(UserResource, CreatedWithGrantsUpdatedImportedDestroyed) {
   auto info = nlohmann::json::parse(api_->RequestsTo("PUT", kUser + "/basic-info").at(0).Body);
   EXPECT_EQ(info["phone"], "617-555-9999");
   EXPECT_EQ(info["uiUserName"], "Ada@Example.com") << "the stored login";
-  EXPECT_EQ(info["email"], "Ada@Example.com") << "the stored address";
+  EXPECT_EQ(info["email"], "ada@example.com") << "the stored address";
   EXPECT_EQ(info["sessionTimeOut"], 64800) << "the platform's value, kept";
   EXPECT_EQ(fake_.UserOf("F-CO-1")->at("isLocked"), true);
 
@@ -171,11 +171,13 @@ TEST_P(UserResource, CreatedWithGrantsUpdatedImportedDestroyed) {
   EXPECT_EQ(Errors(moved.diags),
             std::vector<std::string>{"failed to update user: cannot change email address"});
   EXPECT_TRUE(api_->Requests().empty());
-  EXPECT_EQ(Str(moved.state, "email"), "Ada@Example.com");
+  EXPECT_EQ(Str(moved.state, "email"), "ada@example.com");
 
+  // An import stores the platform's letter case.
   r().Run({{.name = "import",
             .import_id = "F-CO-1",
             .state = {{"first_name", "Ada"},
+                      {"email", "Ada@Example.com"},
                       {"phone", "(617) 555-9999"},
                       {"country", "UK"},
                       {"address", "TBD"},
@@ -263,7 +265,7 @@ TEST_P(UserResource, RefusalsCarryTheLookupTip) {
   EXPECT_EQ(
       Errors(out.diags)[0].rfind("failed to update user AuthGrants: update user auth grants: ", 0),
       0u);
-  EXPECT_EQ(Str(out.state, "auth_grants_json"), kListedGrants);
+  EXPECT_EQ(Str(out.state, "auth_grants_json"), kGrants) << "the prior grants stay";
 
   api_->Fail("DELETE", kUser, 500, R"({"title":"Internal Server Error"})", 1);
   auto kept = r().Remove(state, "destroy refused");
@@ -320,7 +322,7 @@ TEST_P(UserResource, PhonesOfOtherLengthsKeepEveryDigit) {
                                                 {"secondary_email", "Second@Example.com"}}),
                           .state = {{"phone", "+1 617 555 1234"},
                                     {"mobile_phone", "555-1234"},
-                                    {"secondary_email", "Second@Example.com"}}}});
+                                    {"secondary_email", "second@example.com"}}}});
   // The eleventh digit counts.
   auto planned = r().Plan(state,
                           r().Config(userConfig({{"phone", "+1 617 555 1235"},

@@ -67,13 +67,9 @@ TEST_P(PolicyResources, ImagePolicyWritesStagingAndProductionByTheFlag) {
       .requests = std::vector<std::string>{"PUT " + staging, "GET " + staging},
   }});
   EXPECT_FALSE(fake_.PolicyOf("production", "ps_img", "p1"));
-  // The state is the staging policy in the record's order, with the configured rollout.
-  const std::string json = Str(state, "json");
-  EXPECT_THAT(json, ::testing::StartsWith("{\n  \"breakpoints\": {\n    \"widths\": [\n"));
-  EXPECT_THAT(json,
-              ::testing::HasSubstr("\"hosts\": [\n    \"a.example\",\n    \"b.example\"\n  ]"));
-  EXPECT_THAT(json, ::testing::HasSubstr("\"rolloutDuration\": 3600"));
-  EXPECT_EQ(json.back(), '}');
+  // The staging policy is the configured one: the state keeps the text as written.
+  EXPECT_EQ(Str(state, "json"), kImagePolicy);
+  EXPECT_EQ(Str(r.Refresh(state).state, "json"), kImagePolicy);
 
   r.ExpectNoChange(state, r.Config(policyConfig("ps_img", "p1", kImagePolicyReordered)),
                    "reordered and reformatted");
@@ -112,7 +108,7 @@ TEST_P(PolicyResources, ImagePolicyWritesStagingAndProductionByTheFlag) {
                   .state = {{"version", "4"}, {"activate_on_production", "true"}},
                   .requests = std::vector<std::string>{"PUT " + production, "GET " + staging}}},
                 state);
-  // The suppressed plan keeps the stored text: production gets the staging policy's rendering.
+  // The suppressed plan keeps the stored text, the one configured before: production gets it.
   auto activated = fake_.PolicyOf("production", "ps_img", "p1")->body;
   EXPECT_EQ(activated["output"]["quality"], 90);
   EXPECT_EQ(activated["rolloutDuration"], 3600);
@@ -141,7 +137,13 @@ TEST_P(PolicyResources, ImagePolicyWritesStagingAndProductionByTheFlag) {
                                      {"version", "5"}},
                            .requests = std::vector<std::string>{
                                "GET " + staging, "GET " + production, "GET " + staging}}});
-  EXPECT_THAT(Str(imported, "json"), ::testing::Not(::testing::HasSubstr("rolloutDuration")));
+  // An import stores the staging policy in the record's order and layout.
+  const std::string json = Str(imported, "json");
+  EXPECT_THAT(json, ::testing::StartsWith("{\n  \"breakpoints\": {\n    \"widths\": [\n"));
+  EXPECT_THAT(json,
+              ::testing::HasSubstr("\"hosts\": [\n    \"a.example\",\n    \"b.example\"\n  ]"));
+  EXPECT_THAT(json, ::testing::Not(::testing::HasSubstr("rolloutDuration")));
+  EXPECT_EQ(json.back(), '}');
   // The rollout duration comes from the configuration only: a configured one is a change.
   auto withoutRollout = nlohmann::json::parse(kImagePolicyReordered);
   withoutRollout.erase("rolloutDuration");
@@ -289,31 +291,8 @@ TEST_P(PolicyResources, VideoPolicyLife) {
       EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     }
   }
-  // The layout of the state: two blanks a level, HTML characters escaped, no closing break.
-  EXPECT_EQ(Str(state, "json"), R"({
-  "breakpoints": {
-    "widths": [
-      1280,
-      320
-    ]
-  },
-  "hosts": [
-    "v1.example",
-    "v2.example"
-  ],
-  "output": {
-    "perceptualQuality": "mediumHigh",
-    "placeholderVideoUrl": "https://v.example/p?a=1\u0026b=\u003c2\u003e"
-  },
-  "rolloutDuration": 7200,
-  "variables": [
-    {
-      "defaultValue": "x",
-      "name": "q",
-      "type": "string"
-    }
-  ]
-})");
+  // The state keeps the text as written, transformations and all.
+  EXPECT_EQ(Str(state, "json"), kVideoPolicy);
   r.ExpectNoChange(state, r.Config(policyConfig("ps_vid", "clip", kVideoPolicyReordered, true)),
                    "reordered");
   auto changed = nlohmann::json::parse(kVideoPolicy);
@@ -327,9 +306,35 @@ TEST_P(PolicyResources, VideoPolicyLife) {
                   .requests = std::vector<std::string>{"PUT " + staging, "PUT " + production,
                                                        "GET " + staging}}},
                 state);
-  r.Run({{.name = "import",
-          .import_id = "clip:ps_vid:ctr_1",
-          .state = {{"id", "ps_vid:clip"}, {"activate_on_production", "true"}, {"version", "2"}}}});
+  Value imported = r.Run(
+      {{.name = "import",
+        .import_id = "clip:ps_vid:ctr_1",
+        .state = {{"id", "ps_vid:clip"}, {"activate_on_production", "true"}, {"version", "2"}}}});
+  // An import stores the platform's policy in the record's layout: two blanks a level, HTML
+  // characters escaped, no closing break (and no rollout, which only a configuration has).
+  EXPECT_EQ(Str(imported, "json"), R"({
+  "breakpoints": {
+    "widths": [
+      1280,
+      320
+    ]
+  },
+  "hosts": [
+    "v1.example",
+    "v2.example"
+  ],
+  "output": {
+    "perceptualQuality": "low",
+    "placeholderVideoUrl": "https://v.example/p?a=1\u0026b=\u003c2\u003e"
+  },
+  "variables": [
+    {
+      "defaultValue": "x",
+      "name": "q",
+      "type": "string"
+    }
+  ]
+})");
   r.Run({{.name = "destroy",
           .destroy = true,
           .requests = std::vector<std::string>{"DELETE " + staging, "DELETE " + production}}},

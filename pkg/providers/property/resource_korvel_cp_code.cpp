@@ -1,5 +1,7 @@
 #include "pkg/providers/property/resource_korvel_cp_code.h"
 
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "base/fmt/fmt.h"
@@ -12,6 +14,7 @@
 #include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "pkg/tools/tools.h"
+#include "sdk/values/value.h"
 
 namespace providers::property {
 
@@ -38,6 +41,21 @@ const base::error errUpdateCancelled =
 std::string cpCodeWithoutPrefix(std::string_view id) {
   if (id.starts_with(CPCodePrefix)) id.remove_prefix(CPCodePrefix.size());
   return std::string(id);
+}
+
+// A CP code adopted by its name or identifier may hold another name or product than the
+// configuration: the apply answers what the plan knows, and the next read shows the platform's.
+Diagnostics keepPlanned(ResourceData* d, std::initializer_list<std::string_view> keys) {
+  const sdk::values::Value plan = d->GetRawPlan();
+  if (plan.IsNull() || !plan.IsKnown()) return {};
+  for (std::string_view key : keys) {
+    const sdk::values::Value* planned = plan.FindAttr(key);
+    if (!planned || planned->IsNull() || !planned->IsKnown()) continue;
+    if (auto err = korvel::SetValuesPlain(d, {{key, Any(planned->AsString())}})) {
+      return sdk::diag::FromErr(err);
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -104,7 +122,6 @@ Diagnostics resourceCPCodeCreate(const base::Context& ctx, ResourceData* d, cons
   std::string product = korvel::IdentifierPairValue(d, "product_id", "product", ProductPrefix);
   auto [contract, group] = getContractIDAndGroupID(d);
 
-  std::string id;
   auto [found, find_err] = findCPCode(ctx, op.API(), name, contract, group);
   if (find_err) {
     if (!base::Is(find_err, ErrCPCodeNotFound)) {
@@ -112,12 +129,16 @@ Diagnostics resourceCPCodeCreate(const base::Context& ctx, ResourceData* d, cons
     }
     auto [created, create_err] = createCPCode(ctx, op.API(), name, product, contract, group);
     if (create_err) return sdk::diag::FromErr(create_err);
-    id = created;
-  } else {
-    id = found.ID;
+    d->SetId(cpCodeWithoutPrefix(created));
+    return resourceCPCodeRead(ctx, d, m);
   }
-  d->SetId(cpCodeWithoutPrefix(id));
-  return resourceCPCodeRead(ctx, d, m);
+  d->SetId(cpCodeWithoutPrefix(found.ID));
+  Diagnostics diags = resourceCPCodeRead(ctx, d, m);
+  if (diags.HasError()) return diags;
+  if (Diagnostics kept = keepPlanned(d, {"name", "product", "product_id"}); kept.HasError()) {
+    return kept;
+  }
+  return diags;
 }
 
 Diagnostics resourceCPCodeRead(const base::Context& ctx, ResourceData* d, const std::any& m) {

@@ -298,12 +298,11 @@ class CPCode : public ::testing::Test {
             {kResource}, {kResource});
     if (!s.ready()) return;
     // The identifiers, legacy ones included, are planned with their prefixes (state
-    // functions); adopting an existing CP code stores its name and product as the platform
-    // has them, whatever the plan said.
+    // functions).
     s.resource = std::make_unique<korvel::testing::ResourceHarness>(
         *s.provider, kResource,
         std::vector<std::string>{"contract", "contract_id", "group", "group_id", "product",
-                                 "product_id", "name"});
+                                 "product_id"});
     s.data = std::make_unique<korvel::testing::DataSourceHarness>(*s.provider, kResource);
   }
   static void TearDownTestSuite() {
@@ -388,16 +387,18 @@ TEST_F(CPCode, CreatesWhenNoneMatches) {
   expectStored(out.state, "900", "checkout", "prd_Fresca", "create");
 }
 
+// The apply answers the configured name and product, as planned; the platform's show at the
+// next read, and the computed counterpart of the product holds the platform's at once.
 TEST_F(CPCode, AdoptsAMatchByNameOrIdentifier) {
   struct Case {
-    std::string name, id, product;
+    std::string name, id, held_name, product;
   } cases[] = {
       // The first of two CP codes with the name, whatever its product.
-      {"storefront", "123", "prd_Fresca"},
-      {"456", "456", "prd_Download_Delivery"},
-      {"cpc_456", "456", "prd_Download_Delivery"},
+      {"storefront", "123", "storefront", "prd_Fresca"},
+      {"456", "456", "789", "prd_Download_Delivery"},
+      {"cpc_456", "456", "789", "prd_Download_Delivery"},
       // An earlier name match wins over a later identifier match.
-      {"789", "456", "prd_Download_Delivery"},
+      {"789", "456", "789", "prd_Download_Delivery"},
   };
   for (const auto& c : cases) {
     server_->Reset();
@@ -407,7 +408,13 @@ TEST_F(CPCode, AdoptsAMatchByNameOrIdentifier) {
     ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{}) << c.name;
     EXPECT_TRUE(requests("POST").empty()) << c.name;
     EXPECT_EQ(AttrText(out.state, "id"), c.id) << c.name;
+    EXPECT_EQ(AttrText(out.state, "name"), c.name) << c.name;
+    EXPECT_EQ(AttrText(out.state, "product"), "prd_Other") << c.name;
     EXPECT_EQ(AttrText(out.state, "product_id"), c.product) << c.name;
+
+    auto refreshed = read(out.state);
+    ASSERT_EQ(Summaries(refreshed.diags), std::vector<std::string>{}) << c.name;
+    expectStored(refreshed.state, c.id, c.held_name, c.product, c.name + ", refreshed");
   }
 }
 

@@ -502,12 +502,8 @@ TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_NE(posts[0].Body.find(R"("useCases":[)" + b + "," + a + "]"), std::string::npos)
       << posts[0].Body;
-  // Stored as the API lists them, indented.
-  auto [stored, serr] = useCases2JSON({
-      {.Option = "FOREGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"},
-      {.Option = "BACKGROUND", .Type = "GLOBAL", .UseCaseName = "Download_Mode"},
-  });
-  ASSERT_EQ(serr, nullptr);
+  // Stored as written, which the platform holds as the same list.
+  const std::string stored = "[" + b + "," + a + "]";
   EXPECT_EQ(AttrText(out.state, "use_cases"), stored);
 
   auto reordered = apply(out.state, with("[" + a + "," + b + "]"));
@@ -527,11 +523,11 @@ TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
   EXPECT_EQ(server_->Count(), 0u);
 }
 
-// Use cases written as users write them, through both servings: each list made and then planned
-// again as written plans nothing, since the comparison holds the configured list as the read
-// stores it (an empty list and null are none); the platform changes no existing edge hostname's
-// use cases, so another list on the same name is refused at plan, and one on a new name is made
-// with it; a text that is no list of use cases keeps its error.
+// Use cases written as users write them, through both servings: each list made is stored as
+// written and planned again as written plans nothing (an empty list and null are none, and store
+// the platform's); the platform changes no existing edge hostname's use cases, so another list
+// on the same name is refused at plan, and one on a new name is made with it; a text that is no
+// list of use cases keeps its error.
 class EdgeHostnameDocuments
     : public korvel::testing::ServedSuiteOf<EdgeHostnameDocuments, EdgeHostnameShared> {
  public:
@@ -594,6 +590,7 @@ class EdgeHostnameDocuments
 };
 
 TEST_P(EdgeHostnameDocuments, UseCasesPlanNothingAfterTheirApply) {
+  // `stored` is the platform's list as the read stores it; a list written is stored as written.
   struct Case {
     const char* name;
     std::string use_cases, stored;
@@ -618,7 +615,7 @@ TEST_P(EdgeHostnameDocuments, UseCasesPlanNothingAfterTheirApply) {
     const std::string hostname = name + ".example.com.korveledge.net";
     Value state = res().Run({{.name = "create",
                               .config = config(name, c.use_cases),
-                              .state = {{"use_cases", c.stored}}}});
+                              .state = {{"use_cases", c.stored.empty() ? "" : c.use_cases}}}});
     // The list changed on the same name: refused at plan, since a replacement would only
     // adopt the edge hostname again; nothing is sent.
     shared_->api->Reset();
@@ -639,7 +636,7 @@ TEST_P(EdgeHostnameDocuments, UseCasesPlanNothingAfterTheirApply) {
     res().Run({{.name = "forgotten", .destroy = true, .requests = std::vector<std::string>{}},
                {.name = "changed, on a new name",
                 .config = config(name + "-new", "[" + fg + "]"),
-                .state = {{"use_cases", stored({foreground})}}}},
+                .state = {{"use_cases", "[" + fg + "]"}}}},
               state);
     auto posts = shared_->api->Requests();
     std::erase_if(posts, [](const RecordedRequest& r) { return r.Method != "POST"; });
@@ -745,13 +742,17 @@ TEST_P(EdgeHostnameDocuments, AnAdoptingCreateTakesThePlatformsUseCases) {
   EXPECT_TRUE(refused.state.IsNull()) << refused.state.String();
   EXPECT_EQ(sent(), std::vector<std::string>{"GET /vobo/v1/edgehostnames"});
 
-  // Left out, or written as the platform holds them: adopted, then planned as nothing.
-  for (const std::string& use_cases :
-       {std::string(), ",\"use_cases\":" + base::Quote("[" + bg + "]")}) {
+  // Left out, or written as the platform holds them (in another spelling): adopted, then planned
+  // as nothing. Left out, the plan cannot know them and the platform's are stored; written, they
+  // are stored as written.
+  const std::string written = "[\n  " + bg + "\n]";
+  for (const auto& [use_cases, held] :
+       {std::pair<std::string, std::string>{std::string(), stored({background})},
+        {",\"use_cases\":" + base::Quote(written), written}}) {
     SCOPED_TRACE(use_cases);
     Value adopted = res().Run({{.name = "adopt",
                                 .config = with_product(use_cases),
-                                .state = {{"id", "ehn_150"}, {"use_cases", stored({background})}},
+                                .state = {{"id", "ehn_150"}, {"use_cases", held}},
                                 .requests = std::vector<std::string>{
                                     "GET /vobo/v1/edgehostnames", "GET /vobo/v1/edgehostnames"}}});
     EXPECT_EQ(Str(adopted, "id"), "ehn_150");

@@ -247,13 +247,29 @@ const std::map<std::string, Schema>& resourcePropertyActivationSchema() {
   return schema;
 }
 
-// Another version means a new activation: what it brings back is known only after apply.
+// An update may request a new activation: another version or network, or a version the platform
+// shows deactivated, which only the apply finds out. What a new activation brings back is known
+// only after the apply; a plan that changes nothing stays one.
 base::error planNewActivation(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
-  if (d->Id().empty() || !d->HasChange("version")) return nullptr;
+  static const std::vector<std::string> settable{
+      "property", "property_id", "version",           "network",
+      "contact",  "note",        "compliance_record", "auto_acknowledge_rule_warnings"};
+  if (!tf::UpdateMayChange(*d, settable)) return nullptr;
   sdk::values::Value config = d->GetRawConfig();
   for (const char* key : {"activation_id", "errors", "warnings"}) {
     if (config.IsKnown() && !config.IsNull() && !config.GetAttr(key).IsNull()) continue;
     if (auto err = d->SetNewComputed(key)) return err;
+  }
+  // A finished activation is active: only another stored status changes.
+  const Any status = d->Get("status");
+  const std::string* s = status.AsString();
+  if (!s || *s != vobo::ActivationStatusActive.value) {
+    if (auto err = d->SetNewComputed("status")) return err;
+  }
+  // The identifier names the property and the network.
+  if (tf::MayChange(*d, "property") || tf::MayChange(*d, "property_id") ||
+      tf::MayChange(*d, "network")) {
+    return d->SetNewComputed("id");
   }
   return nullptr;
 }

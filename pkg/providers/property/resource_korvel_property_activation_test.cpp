@@ -213,11 +213,10 @@ class Activation : public ::testing::TestWithParam<Serving> {
     }
     // The resource's departures from the host's rules: the property identifier planned with
     // its prefix; the optional and computed `rule_errors` and `rule_warnings` blocks planned
-    // unknown (the legacy type system's reading); `activation_id` planned as it was although
-    // an update makes a new activation.
+    // unknown (the legacy type system's reading).
     res_ = std::make_unique<korvel::testing::ResourceHarness>(
         *provider_, kPropertyActivationType,
-        std::vector<std::string>{"property_id", "rule_errors", "rule_warnings", "activation_id"});
+        std::vector<std::string>{"property_id", "rule_errors", "rule_warnings"});
     data_ =
         std::make_unique<korvel::testing::DataSourceHarness>(*provider_, kPropertyActivationType);
   }
@@ -593,7 +592,8 @@ TEST_P(Activation, ReadFollowsTheActivationInForce) {
             .Status = "ACTIVE"});
   auto out = read(activated().WithAttr("network", Value::String("prod")));
   ASSERT_EQ(Errors(out.diags), std::vector<std::string>{});
-  EXPECT_EQ(Str(out.state, "network"), "PRODUCTION");
+  // The stored spelling stays while it names the same network.
+  EXPECT_EQ(Str(out.state, "network"), "prod");
   EXPECT_EQ(Str(out.state, "id"), "prp_1:PRODUCTION");
   EXPECT_EQ(Str(out.state, "activation_id"), "atv_3");
 
@@ -654,13 +654,30 @@ TEST_P(Activation, UpdateActivatesANewVersionOrADeactivatedOne) {
   EXPECT_EQ(Str(out.state, "activation_id"), "atv_2");
   EXPECT_EQ(Str(out.state, "id"), "prp_1:STAGING");
 
-  // The same version, shown DEACTIVATED although an old ACTIVATE record is in effect.
+  // The same version, shown DEACTIVATED although an old ACTIVATE record is in effect: an update
+  // of another attribute activates it again, which its plan cannot know.
   server_->Reset();
   api_.SetVersionStatus("DEACTIVATED");
-  out = apply(activated(), R"({"property_id":"prp_1","version":3,"contact":["a@example.com"]})");
+  res_->ExpectNoChange(activated(),
+                       value(R"({"property_id":"prp_1","version":3,"contact":["a@example.com"]})"),
+                       "unchanged");
+  out = apply(activated(),
+              R"({"property_id":"prp_1","version":3,"contact":["a@example.com","b@example.com"]})");
   ASSERT_EQ(Errors(out.diags), std::vector<std::string>{});
   ASSERT_EQ(posted().size(), 1u);
   EXPECT_EQ(posted()[0].PropertyVersion, 3);
+  EXPECT_EQ(Str(out.state, "activation_id"), "atv_3");
+  EXPECT_EQ(Str(out.state, "id"), "prp_1:STAGING");
+
+  // Another network: a new activation there, under an identifier that names it.
+  server_->Reset();
+  out = apply(activated(), R"({"property_id":"prp_1","version":3,"network":"PRODUCTION",
+                               "contact":["a@example.com"]})");
+  ASSERT_EQ(Errors(out.diags), std::vector<std::string>{});
+  ASSERT_EQ(posted().size(), 1u);
+  EXPECT_EQ(posted()[0].Network.value, "PRODUCTION");
+  EXPECT_EQ(Str(out.state, "activation_id"), "atv_4");
+  EXPECT_EQ(Str(out.state, "id"), "prp_1:PRODUCTION");
 }
 
 TEST_P(Activation, DataSourceReportsTheVersionsRecord) {
