@@ -884,22 +884,23 @@ class EquivalentKeeper {
     }
   }
 
-  // Every element and the count, as the plan asks of a list of primitives.
+  // Every element (the list's suppressors and the element's own) and the count, as the plan
+  // asks of a list of primitives.
   Value PrimitiveList(const Schema& es, const std::string& key, const Chain& c, const Value& u,
                       const Value& p) {
-    if (c.empty()) return p;
+    const Chain ec = With(c, es);
+    if (ec.empty()) return p;
     const size_t ul = u.Length();
     const size_t pl = Present(p) ? p.Length() : 0;
     for (size_t i = 0; i < std::max(ul, pl); ++i) {
       std::string os = i < pl ? FlatText(es, p.Elements()[i]) : "";
       std::string ns = i < ul ? FlatText(es, u.Elements()[i]) : "";
-      if (FlatTextsDiffer(es, os, ns) &&
-          !Suppressed(c, key + "." + std::to_string(i), os, ns)) {
+      if (FlatTextsDiffer(es, os, ns) && !Suppressed(ec, key + "." + std::to_string(i), os, ns)) {
         return p;
       }
     }
-    if (ul != pl && !Suppressed(c, key + ".#", Present(p) ? std::to_string(pl) : "",
-                                std::to_string(ul))) {
+    if (ul != pl &&
+        !Suppressed(c, key + ".#", Present(p) ? std::to_string(pl) : "", std::to_string(ul))) {
       return p;
     }
     return u;

@@ -149,8 +149,12 @@ TEST(EquivalentValuesTest, TheUsersTextStandsWhereItsSuppressorFindsItTheSame) {
     };
     return texts(o) == texts(n);
   };
-  Resource inner{.Schema = {{"doc", {.Type = TypeString, .Optional = true,
-                                     .DiffSuppressFunc = same_json}}}};
+  // An element's own suppressor: a prefix the platform drops.
+  auto bare = [](const std::string&, const std::string& o, const std::string& n, ResourceData*) {
+    return o == (n.starts_with("p_") ? n.substr(2) : n);
+  };
+  Resource inner{
+      .Schema = {{"doc", {.Type = TypeString, .Optional = true, .DiffSuppressFunc = same_json}}}};
   // What the platform answers; each test step sets it.
   auto answer = std::make_shared<std::map<std::string, Any>>();
   auto store = [answer](const base::Context&, ResourceData* d, const std::any&) {
@@ -163,10 +167,17 @@ TEST(EquivalentValuesTest, TheUsersTextStandsWhereItsSuppressorFindsItTheSame) {
   Checked c(Resource{
       .Schema = {{"doc", {.Type = TypeString, .Optional = true, .DiffSuppressFunc = same_json}},
                  {"plain", {.Type = TypeString, .Optional = true}},
-                 {"blank", {.Type = TypeString, .Optional = true,
-                            .DiffSuppressFunc = blank_means_any}},
-                 {"hosts", {.Type = TypeList, .Optional = true, .DiffSuppressFunc = any_order,
-                            .Elem = Elem(Schema{.Type = TypeString})}},
+                 {"blank",
+                  {.Type = TypeString, .Optional = true, .DiffSuppressFunc = blank_means_any}},
+                 {"hosts",
+                  {.Type = TypeList,
+                   .Optional = true,
+                   .DiffSuppressFunc = any_order,
+                   .Elem = Elem(Schema{.Type = TypeString})}},
+                 {"ids",
+                  {.Type = TypeList,
+                   .Optional = true,
+                   .Elem = Elem(Schema{.Type = TypeString, .DiffSuppressFunc = bare})}},
                  {"block", {.Type = TypeList, .Optional = true, .Elem = inner}}},
       .CreateContext = store,
       .ReadContext = store,
@@ -182,23 +193,28 @@ TEST(EquivalentValuesTest, TheUsersTextStandsWhereItsSuppressorFindsItTheSame) {
         {"plain", Any("p")},
         {"blank", Any("q")},
         {"hosts", Any(AnyList{Any("a"), Any("b")})},
+        {"ids", Any(AnyList{Any("1"), Any("2")})},
         {"block", Any(AnyList{Any(AnyMap{{"doc", Any("{\"b\":2}")}})})}};
   };
   *answer = platform();
   const Value config = FromJSON(*c.r, R"({"doc":"{ \"a\": 1 }","plain":"p","blank":"",
-      "hosts":["b","a"],"block":[{"doc":"{ \"b\" : 2 }"}]})");
-  auto plan = c.server->PlanResourceChange(
-      base::Background(), {.type_name = "r", .prior_state = Enc(*c.r, Value::Null(type)),
-                           .proposed_new_state = Enc(*c.r, config), .config = Enc(*c.r, config)});
+      "hosts":["b","a"],"ids":["p_1","2"],"block":[{"doc":"{ \"b\" : 2 }"}]})");
+  auto plan =
+      c.server->PlanResourceChange(base::Background(), {.type_name = "r",
+                                                        .prior_state = Enc(*c.r, Value::Null(type)),
+                                                        .proposed_new_state = Enc(*c.r, config),
+                                                        .config = Enc(*c.r, config)});
   ASSERT_FALSE(tf::HasError(plan.diagnostics)) << DiagText(plan.diagnostics);
-  auto applied = c.server->ApplyResourceChange(
-      base::Background(), {.type_name = "r", .prior_state = Enc(*c.r, Value::Null(type)),
-                           .planned_state = plan.planned_state, .config = Enc(*c.r, config),
-                           .planned_private = plan.planned_private});
+  auto applied = c.server->ApplyResourceChange(base::Background(),
+                                               {.type_name = "r",
+                                                .prior_state = Enc(*c.r, Value::Null(type)),
+                                                .planned_state = plan.planned_state,
+                                                .config = Enc(*c.r, config),
+                                                .planned_private = plan.planned_private});
   ASSERT_FALSE(tf::HasError(applied.diagnostics)) << DiagText(applied.diagnostics);
   Value state = dec(applied.new_state);
   const Value planned = dec(plan.planned_state);
-  for (const char* name : {"doc", "plain", "blank", "hosts", "block"}) {
+  for (const char* name : {"doc", "plain", "blank", "hosts", "ids", "block"}) {
     EXPECT_EQ(state.GetAttr(name), planned.GetAttr(name)) << name;
   }
 
@@ -212,10 +228,20 @@ TEST(EquivalentValuesTest, TheUsersTextStandsWhereItsSuppressorFindsItTheSame) {
       {"the platform's spelling changed", [](auto& a) { a["doc"] = Any("{ \"a\":1}"); }, {}},
       {"the document changed", [](auto& a) { a["doc"] = Any("{\"a\":2}"); }, {"doc"}},
       {"a nested document changed",
-       [](auto& a) { a["block"] = Any(AnyList{Any(AnyMap{{"doc", Any("{\"b\":3}")}})}); },
+       [](auto& a) {
+         a["block"] = Any(AnyList{Any(AnyMap{{"doc", Any("{\"b\":3}")}})});
+       },
        {"block"}},
       {"a host was added",
-       [](auto& a) { a["hosts"] = Any(AnyList{Any("a"), Any("b"), Any("c")}); }, {"hosts"}},
+       [](auto& a) {
+         a["hosts"] = Any(AnyList{Any("a"), Any("b"), Any("c")});
+       },
+       {"hosts"}},
+      {"an element changed",
+       [](auto& a) {
+         a["ids"] = Any(AnyList{Any("3"), Any("2")});
+       },
+       {"ids"}},
       // Asked as the plan asks it (the platform's text old), the configured blank takes any.
       {"a one-way suppressor", [](auto& a) { a["blank"] = Any("r"); }, {}},
   };
@@ -227,9 +253,9 @@ TEST(EquivalentValuesTest, TheUsersTextStandsWhereItsSuppressorFindsItTheSame) {
                                        {.type_name = "r", .current_state = Enc(*c.r, state)});
     ASSERT_FALSE(tf::HasError(read.diagnostics)) << DiagText(read.diagnostics);
     Value next = dec(read.new_state);
-    for (const char* name : {"doc", "plain", "blank", "hosts", "block"}) {
-      bool platforms = std::find(st.read_back.begin(), st.read_back.end(), name) !=
-                       st.read_back.end();
+    for (const char* name : {"doc", "plain", "blank", "hosts", "ids", "block"}) {
+      bool platforms =
+          std::find(st.read_back.begin(), st.read_back.end(), name) != st.read_back.end();
       if (platforms) {
         EXPECT_NE(next.GetAttr(name), state.GetAttr(name)) << name;
       } else {
@@ -240,10 +266,10 @@ TEST(EquivalentValuesTest, TheUsersTextStandsWhereItsSuppressorFindsItTheSame) {
 
   // An import's read is the platform's whole.
   *answer = platform();
-  auto imported = c.server->ReadResource(
-      base::Background(),
-      {.type_name = "r", .current_state = Enc(*c.r, state),
-       .private_state = R"({"_imported":true})"});
+  auto imported =
+      c.server->ReadResource(base::Background(), {.type_name = "r",
+                                                  .current_state = Enc(*c.r, state),
+                                                  .private_state = R"({"_imported":true})"});
   ASSERT_FALSE(tf::HasError(imported.diagnostics)) << DiagText(imported.diagnostics);
   EXPECT_EQ(dec(imported.new_state).GetAttr("doc"), Value::String("{\"a\":1}"));
 }

@@ -31,7 +31,7 @@ TEST_F(Quorvan, LifeWithItsBundleHash) {
                         .config = config(path),
                         .state = {{"id", id},
                                   {"quorvan_id", id},
-                                  {"group_id", "7"},
+                                  {"group_id", "grp_7"},
                                   {"version", "0.1"},
                                   {"local_bundle_hash", hash}},
                         .requests = std::vector<std::string>{"POST /quorvans/v1/validations",
@@ -68,6 +68,7 @@ TEST_F(Quorvan, LifeWithItsBundleHash) {
   Value imported = res("korvel_quorvan").Import(id, "import");
   EXPECT_EQ(Str(imported, "version"), "0.2");
   EXPECT_EQ(Str(imported, "name"), "hello2");
+  EXPECT_EQ(Str(imported, "group_id"), "7");
   EXPECT_EQ(Str(imported, "local_bundle_hash"), Str(state, "local_bundle_hash"));
 
   // A bundle the platform refuses: nothing is uploaded.
@@ -90,6 +91,45 @@ TEST_F(Quorvan, LifeWithItsBundleHash) {
           .PlanAndApplyErrors(state, res("korvel_quorvan").Config(config(path)), "not a bundle");
   EXPECT_EQ(errors,
             std::vector<std::string>{"error calculating bundle hash: gzip: invalid header"});
+}
+
+// A group configured with its prefix stands as configured while the platform's group stays the
+// same; an import stores the platform's bare number, and so did the build before this one: the
+// prefixed configuration plans nothing over either.
+TEST_F(Quorvan, APrefixedGroupStandsAsConfigured) {
+  const std::string path = file("bundle.tgz", bundleFixture("ustar.tgz"));
+  auto& q = res("korvel_quorvan");
+  Value state =
+      q.Run({{.name = "create", .config = config(path), .state = {{"group_id", "grp_7"}}}});
+  EXPECT_EQ(fake().Get(5000)->record["groupId"], 7);
+  EXPECT_EQ(Str(q.Read(state, "refresh"), "group_id"), "grp_7");
+
+  // A change elsewhere sends the group bare, as before.
+  api().Reset();
+  state = q.Run({{.name = "renamed",
+                  .config = config(path, "hello2"),
+                  .state = {{"group_id", "grp_7"}, {"name", "hello2"}}}},
+                state);
+  const auto puts = api().RequestsTo("PUT", std::string(kIDs) + "/5000");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(puts[0].Body)["groupId"], 7);
+
+  const Value imported = q.Import("5000", "import");
+  EXPECT_EQ(Str(imported, "group_id"), "7");
+  auto planned = q.Plan(imported, q.Config(config(path, "hello2")), "imported");
+  ASSERT_EQ(planned.errors(), std::vector<std::string>{});
+  EXPECT_EQ(Str(planned.value, "group_id"), "7");
+
+  nlohmann::json raw = nlohmann::json::parse(korvel::testing::JSONOf(state));
+  raw["group_id"] = "7";
+  auto upgraded = q.Upgrade(0, raw.dump());
+  ASSERT_EQ(korvel::testing::Errors(upgraded.diagnostics), std::vector<std::string>{});
+  const Value earlier = q.Decode(upgraded.upgraded_state);
+  const Value renamed = q.Config(config(path, "hello2"));
+  q.ExpectNoChange(earlier, renamed, "the earlier state");
+  const Value refreshed = q.Read(earlier, "the earlier state refreshed");
+  EXPECT_EQ(Str(refreshed, "group_id"), "7");
+  q.ExpectNoChange(refreshed, renamed, "the earlier state refreshed");
 }
 
 TEST_F(Quorvan, AnImportedQuorvanWithoutVersionsGetsTheConfiguredBundle) {

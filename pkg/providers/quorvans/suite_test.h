@@ -58,7 +58,8 @@ class Suite : public ::testing::Test {
     shared_->Start({.serving = korvel::testing::Serving::TestHost}, kResources, kDataSources);
     if (!shared_->ready()) return;
     for (const auto& t : kResources) {
-      // The platform answers the bare group number for a configured "grp_" one.
+      // A state holding the platform's bare group number (an import's, an earlier build's) keeps
+      // it in the plan of a configured "grp_" one.
       std::vector<std::string> departures;
       if (t == "korvel_quorvan") departures = {"group_id"};
       shared_->resources[t] = std::make_unique<ResourceHarness>(*shared_->provider, t, departures);

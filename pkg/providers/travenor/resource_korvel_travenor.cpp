@@ -79,9 +79,11 @@ base::Result<trv::DetailedStreamVersion> waitForStreamStatusChange(
       });
 }
 
-// The configuration that create and update send; update keeps the contract as the resource
-// data holds it and sends no group.
-base::Result<trv::StreamConfiguration> streamConfiguration(ResourceData* d, bool create) {
+// The configuration that create and update send. Update sends no group, and a changed contract
+// as configured; an unchanged one as the platform holds it, since the state may hold the
+// configured text of it.
+base::Result<trv::StreamConfiguration> streamConfiguration(ResourceData* d, bool create,
+                                                           const std::string& heldContract = {}) {
   trv::StreamConfiguration c;
   auto [configSet, cerr] = tf::GetSetValue("config", d);
   if (cerr) return {{}, cerr};
@@ -90,7 +92,11 @@ base::Result<trv::StreamConfiguration> streamConfiguration(ResourceData* d, bool
   c.Config = std::move(config);
   auto [contract, kerr] = tf::GetStringValue("contract_id", d);
   if (kerr) return {{}, kerr};
-  c.ContractID = create ? cutPrefix(std::move(contract), "ctr_") : std::move(contract);
+  if (create) {
+    c.ContractID = cutPrefix(std::move(contract), "ctr_");
+  } else {
+    c.ContractID = d->HasChange("contract_id") ? std::move(contract) : heldContract;
+  }
   auto [fields, ferr] = tf::GetListValue("dataset_fields_ids", d);
   if (ferr) return {{}, ferr};
   c.DatasetFieldIDs = tf::ConvertListOfIntToInt64(fields);
@@ -235,12 +241,12 @@ bool detailsChanged(Data* d) {
 }
 
 base::error updateStream(const base::Context& ctx, trv::TRV& client, const korvel::Logger& log,
-                         int64_t streamID, ResourceData* d) {
+                         int64_t streamID, const std::string& heldContract, ResourceData* d) {
   if (!detailsChanged(d)) {
     log.Debugf("skipping updating stream #%d details", streamID);
     return nullptr;
   }
-  auto [config, err] = streamConfiguration(d, false);
+  auto [config, err] = streamConfiguration(d, false, heldContract);
   if (err) return err;
   config.ActivateNow = false;
   auto [_, uerr] =
@@ -292,11 +298,11 @@ Diagnostics resourceTravenorUpdate(const base::Context& ctx, ResourceData* d, co
   };
   base::error err;
   if (!isActive) {
-    err = updateStream(op.Ctx(), op.API(), log, streamID, d);
+    err = updateStream(op.Ctx(), op.API(), log, streamID, now.ContractID, d);
     if (!err && wanted) err = activateStream(op.Ctx(), op.API(), log, streamID);
     if (!err && wanted) err = awaitActivated();
   } else if (wanted) {
-    err = updateStream(op.Ctx(), op.API(), log, streamID, d);
+    err = updateStream(op.Ctx(), op.API(), log, streamID, now.ContractID, d);
     if (!err) err = awaitActivated();
   } else {
     err = deactivateStream(op.Ctx(), op.API(), log, streamID);
@@ -304,7 +310,7 @@ Diagnostics resourceTravenorUpdate(const base::Context& ctx, ResourceData* d, co
       log.Debugf("waiting for stream #%d deactivation", streamID);
       err = waitForStreamStatusChange(op.Ctx(), op.API(), streamID, {statusDeactivated}).err;
     }
-    if (!err) err = updateStream(op.Ctx(), op.API(), log, streamID, d);
+    if (!err) err = updateStream(op.Ctx(), op.API(), log, streamID, now.ContractID, d);
   }
   if (err) return sdk::diag::FromErr(err);
   return resourceTravenorRead(ctx, d, m);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -324,9 +325,20 @@ TEST_P(Stream, ImportReadsAllButTheCredentials) {
             std::vector<std::string>{R"(strconv.ParseInt: parsing "abc": invalid syntax)"});
 }
 
+// The state as the build before this one wrote it (the platform's bare identifiers where the
+// configuration has prefixes), upgraded as Terraform sends it.
+Value storedBare(ResourceHarness& r, const Value& state, const nlohmann::json& bare) {
+  nlohmann::json raw = nlohmann::json::parse(korvel::testing::JSONOf(state));
+  for (const auto& [key, value] : bare.items()) raw[key] = value;
+  auto upgraded = r.Upgrade(0, raw.dump());
+  EXPECT_EQ(Errors(upgraded.diagnostics), std::vector<std::string>{});
+  return r.Decode(upgraded.upgraded_state);
+}
+
 TEST_P(Stream, PrefixesAndFieldOrder) {
-  // Prefixed identifiers are sent bare; the read's bare values show no difference. They and a
-  // JSON stream's delimiter (read back as the empty text) depart from the plan by design.
+  // Prefixed identifiers are sent bare and stand in state as configured while the platform's
+  // values stay the same; a state holding the bare forms keeps them, so its plan departs from
+  // the configuration there. A JSON stream's delimiter is read back as the empty text.
   res_ = std::make_unique<ResourceHarness>(
       *provider_, kType,
       std::vector<std::string>{"contract_id", "group_id", "property_ids[0]", "config"});
@@ -336,16 +348,64 @@ TEST_P(Stream, PrefixesAndFieldOrder) {
             R"("contract_id":"ctr_C-1","group_id":"grp_7","property_ids":["prp_111","222"])");
   const std::string structured = R"("format":"STRUCTURED","delimiter":"SPACE")";
   c.replace(c.find(structured), structured.size(), R"("format":"JSON")");
-  Value state = r().Run({{.name = "prefixed", .config = c, .state = {{"contract_id", "C-1"}}}});
+  const Value config = r().Config(c);
+  const std::vector<std::string> prefixedProperties = {"prp_111", "222"};
+  const std::vector<std::string> bareProperties = {"111", "222"};
+  Value state = r().Run({{.name = "prefixed",
+                          .config = c,
+                          .state = {{"contract_id", "ctr_C-1"}, {"group_id", "grp_7"}}}});
+  EXPECT_EQ(korvel::testing::Texts(state, "property_ids"), prefixedProperties);
   auto created = nlohmann::json::parse(api_->RequestsTo("POST", kStreams).at(0).Body);
   EXPECT_EQ(created["contractId"], "C-1");
   EXPECT_EQ(created["groupId"], 7);
   EXPECT_EQ(created["propertyIds"], nlohmann::json::parse("[111,222]"));
 
+  const Value refreshed = r().Read(state, "refresh");
+  EXPECT_EQ(Str(refreshed, "contract_id"), "ctr_C-1");
+  EXPECT_EQ(Str(refreshed, "group_id"), "grp_7");
+  EXPECT_EQ(korvel::testing::Texts(refreshed, "property_ids"), prefixedProperties);
+
   // With JSON lines the order of the fields makes no difference.
   std::string reordered = c;
   reordered.replace(reordered.find("[1000,1002]"), 11, "[1002,1000]");
   r().ExpectNoChange(state, r().Config(reordered), "JSON lines, fields reordered");
+
+  // An import stores the platform's forms, which the prefixed configuration finds the same.
+  const Value imported = r().Import("12345", "import");
+  EXPECT_EQ(Str(imported, "contract_id"), "C-1");
+  EXPECT_EQ(Str(imported, "group_id"), "7");
+  EXPECT_EQ(korvel::testing::Texts(imported, "property_ids"), bareProperties);
+  auto planned = r().Plan(imported, config, "imported");
+  ASSERT_EQ(planned.errors(), std::vector<std::string>{});
+  EXPECT_EQ(Str(planned.value, "contract_id"), "C-1");
+  EXPECT_EQ(Str(planned.value, "group_id"), "7");
+  EXPECT_EQ(korvel::testing::Texts(planned.value, "property_ids"), bareProperties);
+
+  // A state the build before this one wrote plans nothing, without a refresh and after one.
+  const Value earlier = storedBare(
+      r(), state, {{"contract_id", "C-1"}, {"group_id", "7"}, {"property_ids", {"111", "222"}}});
+  r().ExpectNoChange(earlier, config, "earlier state");
+  const Value earlierRefreshed = r().Read(earlier, "earlier state refreshed");
+  EXPECT_EQ(Str(earlierRefreshed, "contract_id"), "C-1");
+  EXPECT_EQ(korvel::testing::Texts(earlierRefreshed, "property_ids"), bareProperties);
+  r().ExpectNoChange(earlierRefreshed, config, "earlier state refreshed");
+
+  // An update sends the unchanged contract as the platform holds it, a changed one as
+  // configured.
+  for (const auto& [name, contract, sent] :
+       {std::tuple{"the name changed", "ctr_C-1", "C-1"},
+        std::tuple{"the contract changed", "ctr_C-2", "ctr_C-2"}}) {
+    SCOPED_TRACE(name);
+    std::string edited = c;
+    edited.replace(edited.find(R"("stream_name":"stream")"), 22, R"("stream_name":"renamed")");
+    edited.replace(edited.find(R"("ctr_C-1")"), 9, std::string("\"") + contract + "\"");
+    api_->Reset();
+    state =
+        r().Run({{.name = name, .config = edited, .state = {{"contract_id", contract}}}}, state);
+    const auto puts = api_->RequestsTo("PUT", kStream);
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(puts[0].Body)["contractId"], sent);
+  }
 }
 
 // Values taken from another resource made in the same apply are unknown at plan; each is

@@ -100,5 +100,44 @@ TEST_F(Domain, PrivateKeyNeverLogged) {
   EXPECT_EQ(err.find("secret-material"), std::string::npos);
 }
 
+// Contract and group are the create's query arguments, which the platform's domain does not
+// hold: configured with their prefixes they stand as configured through the apply and
+// refreshes, an import has neither, and a state holding them bare (from a configuration that
+// wrote them so) keeps them in the plan of the prefixed ones and plans nothing.
+class DomainIdentifiers : public ServedSuite {};
+
+TEST_P(DomainIdentifiers, PrefixedContractAndGroupStandAsConfigured) {
+  ResourceHarness r(*shared_->provider, "korvel_zdr_domain", {"contract", "group"});
+  const Value config = r.Config(kConfig);
+  Value state = r.Run({{.name = "create",
+                        .config = kConfig,
+                        .state = {{"contract", "ctr_1-ABC"}, {"group", "grp_12345"}}}});
+  const auto posted = api().RequestsTo("POST", std::string(kDomains) + "/");
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].RawQuery, "contractId=1-ABC&gid=12345");
+  const Value refreshed = r.Read(state, "refresh");
+  EXPECT_EQ(Str(refreshed, "contract"), "ctr_1-ABC");
+  EXPECT_EQ(Str(refreshed, "group"), "grp_12345");
+
+  const Value imported = r.Import("ex.zdr.net", "import");
+  EXPECT_EQ(Str(imported, "contract"), "<null>");
+  EXPECT_EQ(Str(imported, "group"), "<null>");
+
+  nlohmann::json raw = nlohmann::json::parse(korvel::testing::JSONOf(state));
+  raw["contract"] = "1-ABC";
+  raw["group"] = "12345";
+  auto upgraded = r.Upgrade(0, raw.dump());
+  ASSERT_EQ(korvel::testing::Errors(upgraded.diagnostics), std::vector<std::string>{});
+  const Value bare = r.Decode(upgraded.upgraded_state);
+  r.ExpectNoChange(bare, config, "bare");
+  const Value bareRefreshed = r.Read(bare, "bare refreshed");
+  EXPECT_EQ(Str(bareRefreshed, "contract"), "1-ABC");
+  EXPECT_EQ(Str(bareRefreshed, "group"), "12345");
+  r.ExpectNoChange(bareRefreshed, config, "bare refreshed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servings, DomainIdentifiers, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+
 }  // namespace
 }  // namespace providers::zdr::testing

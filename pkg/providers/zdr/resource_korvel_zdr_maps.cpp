@@ -260,6 +260,9 @@ void populateTerraformMapState(const Row& row, const Operation& op, ResourceData
   }
   restoreNulls(d, "assignment", out, blocksOf(d, "assignment").size());
   store(row.assignmentsStateFn, "assignment", Any(std::move(out)));
+  // A map configured without a default datacenter leaves the platform's to it: the state keeps
+  // the configuration's none, as the plan does (an import stores the platform's).
+  if (!d->IsImporting() && blocksOf(d, "default_datacenter").empty()) return;
   const gtm::DatacenterBase dc = m.DefaultDatacenter.value_or(gtm::DatacenterBase{});
   store(row.defaultDCStateFn, "default_datacenter",
         Any(AnyList{

@@ -160,8 +160,7 @@ TEST_F(MapLines, EmptyDefaultDatacenterOnUpdateLoggedByTheASMapOnly) {
   };
   for (const Case& c : {Case{kinds()[0], 1}, Case{kinds()[2], 0}}) {
     SCOPED_TRACE(c.map.type);
-    // The applied list holds the platform's default datacenter where the plan has none.
-    ResourceHarness r(*shared_->provider, c.map.type, {"default_datacenter"});
+    ResourceHarness r(*shared_->provider, c.map.type);
     Value state = r.PlanAndApply(r.Null(), r.Config(c.map.config), "create");
     ASSERT_EQ(listOf(state, "default_datacenter")[0]["datacenter_id"], 5400);
     std::string none = c.map.config;
@@ -181,6 +180,15 @@ TEST_F(MapLines, EmptyDefaultDatacenterOnUpdateLoggedByTheASMapOnly) {
     if (c.lines) {
       EXPECT_NE(log.find(line), std::string::npos);
     }
+    // The platform keeps its default datacenter; the state keeps the configuration's none, as
+    // planned, through refreshes, while an import stores the platform's.
+    EXPECT_EQ(Str(updated.state, "default_datacenter"), "[]");
+    auto refreshed = r.Refresh(updated.state);
+    ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
+    EXPECT_EQ(Str(refreshed.state, "default_datacenter"), "[]");
+    r.ExpectNoChange(refreshed.state, r.Config(none), "refreshed");
+    const Value imported = r.Import(std::string("ex.zdr.net:") + c.map.name, "import");
+    EXPECT_EQ(listOf(imported, "default_datacenter")[0]["datacenter_id"], 5400);
   }
   // The CIDR map's default datacenter is a required block: a configuration without one is
   // refused before any request, so its record is never built without one.

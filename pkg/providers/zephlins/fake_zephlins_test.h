@@ -117,7 +117,8 @@ class FakeZephlins {
       std::lock_guard lock(mu_);
       auto* p = policy(c, out);
       if (!p) return;
-      for (const auto& [k, v] : c.JSON().items()) (*p)[k] = v;
+      const nlohmann::json body = c.JSON();
+      for (const auto& [k, v] : body.items()) (*p)[k] = v;
       out.JSON(p->dump());
     });
     api.Handle("DELETE", kPolicies + "/{id}", [this](const Call& c, FakeResponse& out) {

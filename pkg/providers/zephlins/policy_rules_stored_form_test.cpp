@@ -124,12 +124,19 @@ TEST_P(PolicyRulesStoredForm, AppliedOnceThenNothingMore) {
   }
 }
 
-// The stored text is the read's, as the build before this one stored it: the platform's own
-// members gone, keys in the records' order, every key the records always write.
+// The configured text stands through the apply and refreshes while the platform holds the same
+// rules; the read that completes an import stores the records' encoding, as the build before
+// this one stored every read: the platform's own members gone, keys in the records' order, every
+// key the records always write.
 TEST_P(PolicyRulesStoredForm, TheReadStoresTheRecordsEncoding) {
   const auto& c = storedFormCases().front();
+  const Value config = r().Config(rulesPolicyConfig(c.code, c.rules));
   Value state = r().Run({{.name = "create", .config = rulesPolicyConfig(c.code, c.rules)}});
-  EXPECT_EQ(Str(state, "match_rules"), R"([
+  EXPECT_EQ(Str(state, "match_rules"), c.rules);
+  EXPECT_EQ(Str(r().Read(state, "refresh"), "match_rules"), c.rules);
+  const Value imported = r().Import("p1", "import");
+  r().ExpectNoChange(imported, config, "imported");
+  EXPECT_EQ(Str(imported, "match_rules"), R"([
   {
     "name": "r1",
     "type": "erMatchRule",
@@ -149,6 +156,41 @@ TEST_P(PolicyRulesStoredForm, TheReadStoresTheRecordsEncoding) {
   }
 ])");
   EXPECT_TRUE(fake().Version(100, 1)["matchRules"][0].contains("location"));
+}
+
+// A group configured with its prefix stands as configured while the platform's group stays the
+// same; an import stores the platform's bare number, and so did the build before this one: the
+// prefixed configuration plans nothing over either.
+TEST_P(PolicyRulesStoredForm, APrefixedGroupStandsAsConfigured) {
+  const auto& c = storedFormCases().front();
+  Value state = r().Run({{.name = "create",
+                          .config = rulesPolicyConfig(c.code, c.rules),
+                          .state = {{"group_id", "grp_1"}}}});
+  EXPECT_EQ(Str(r().Read(state, "refresh"), "group_id"), "grp_1");
+  // A change of name sends the group bare, as before.
+  const std::string renamed = R"({"name":"p2","zephlin_code":")" + std::string(c.code) +
+                              R"(","group_id":"grp_1","match_rules":)" + quoted(c.rules) + "}";
+  api().Reset();
+  state = r().Run(
+      {{.name = "renamed", .config = renamed, .state = {{"group_id", "grp_1"}, {"name", "p2"}}}},
+      state);
+  const auto puts = api().RequestsTo("PUT", kPolicies + "/100");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(puts[0].Body)["groupId"], 1);
+
+  const Value imported = r().Import("p2", "import");
+  EXPECT_EQ(Str(imported, "group_id"), "1");
+  r().ExpectNoChange(imported, r().Config(renamed), "imported");
+
+  nlohmann::json raw = nlohmann::json::parse(korvel::testing::JSONOf(state));
+  raw["group_id"] = "1";
+  auto upgraded = r().Upgrade(0, raw.dump());
+  ASSERT_EQ(Errors(upgraded.diagnostics), std::vector<std::string>{});
+  const Value earlier = r().Decode(upgraded.upgraded_state);
+  r().ExpectNoChange(earlier, r().Config(renamed), "the earlier state");
+  const Value refreshed = r().Read(earlier, "the earlier state refreshed");
+  EXPECT_EQ(Str(refreshed, "group_id"), "1");
+  r().ExpectNoChange(refreshed, r().Config(renamed), "the earlier state refreshed");
 }
 
 // A state the current read wrote, or one holding a text no read writes (compact, with the

@@ -40,6 +40,26 @@ class ApplicationLoadBalancer : public Suite {
   ResourceHarness& r() { return res(kALB); }
 };
 
+// The platform's warnings are its findings about the version written: planned unknown where the
+// apply writes the version, and answered as the read finds them.
+TEST_F(ApplicationLoadBalancer, WarningsComeFromTheVersionWritten) {
+  const std::string centres = dataCenter("dc_a", "100");
+  auto performance = [&](const std::string& extra) {
+    std::string c = albConfig(centres, extra);
+    c.replace(c.find("WEIGHTED"), 8, "PERFORMANCE");
+    return c;
+  };
+  Value state = r().Run({{.name = "performance without liveness", .config = performance("")}});
+  EXPECT_NE(Str(state, "warnings").find("Liveness settings missing"), std::string::npos)
+      << Str(state, "warnings");
+  auto planned = r().Plan(state, r().Config(performance(kLiveness)), "liveness added");
+  ASSERT_EQ(planned.errors(), std::vector<std::string>{});
+  EXPECT_EQ(Str(planned.value, "warnings"), "<unknown>");
+  state = r().Run(
+      {{.name = "liveness added", .config = performance(kLiveness), .state = {{"warnings", ""}}}},
+      state);
+}
+
 TEST_F(ApplicationLoadBalancer, LifeWithDataCentresAndLiveness) {
   const std::string centres = dataCenter("dc_a", "33.4") + "," + dataCenter("dc_b", "33.3") + "," +
                               dataCenter("dc_c", "33.3");

@@ -41,7 +41,8 @@ TEST_F(Policy, LifeWithRulesFromJSON) {
                 {"version", "1"},
                 {"zephlin_id", "0"},
                 {"zephlin_code", "ER"},
-                {"group_id", "1"},
+                {"group_id", "grp_1"},
+                {"match_rules", "[" + kRule + "]"},
                 {"warnings", ""}},
       .requests = std::vector<std::string>{"POST " + kPolicies, "PUT " + p + "/versions/1",
                                            "GET " + p, "GET " + p + "/versions/1"},
@@ -63,6 +64,7 @@ TEST_F(Policy, LifeWithRulesFromJSON) {
   Value imported = r().Import("p1", "import by name");
   EXPECT_EQ(Str(imported, "id"), "100");
   EXPECT_EQ(Str(imported, "version"), "1");
+  EXPECT_EQ(Str(imported, "group_id"), "1");
   r().ExpectNoChange(imported, r().Config(policyConfig(changed)), "after import");
 
   api().Reset();
@@ -71,6 +73,32 @@ TEST_F(Policy, LifeWithRulesFromJSON) {
             .requests = std::vector<std::string>{"GET " + p + "/versions",
                                                  "DELETE " + p + "/versions/1", "DELETE " + p}}},
           imported);
+}
+
+// A version written without a format gets the platform's ("1.0"): where the apply writes the
+// version over a stored state without a format, the plan leaves the format to it; over the
+// platform's, it keeps that.
+TEST_F(Policy, AVersionWrittenWithoutAFormatGetsThePlatforms) {
+  const Value described = r().Config(policyConfig(kRule, R"(,"description":"d")"));
+  Value state = r().Run(
+      {{.name = "create", .config = policyConfig(kRule), .state = {{"match_rule_format", "1.0"}}}});
+  auto planned = r().Plan(state, described, "a description over the platform's format");
+  ASSERT_EQ(planned.errors(), std::vector<std::string>{});
+  EXPECT_EQ(Str(planned.value, "match_rule_format"), "1.0");
+
+  nlohmann::json raw = nlohmann::json::parse(korvel::testing::JSONOf(state));
+  raw["match_rule_format"] = "";
+  auto upgraded = r().Upgrade(0, raw.dump());
+  ASSERT_EQ(Errors(upgraded.diagnostics), std::vector<std::string>{});
+  const Value without = r().Decode(upgraded.upgraded_state);
+  r().ExpectNoChange(without, r().Config(policyConfig(kRule)), "nothing written");
+  planned = r().Plan(without, described, "a description over no format");
+  ASSERT_EQ(planned.errors(), std::vector<std::string>{});
+  EXPECT_EQ(Str(planned.value, "match_rule_format"), "<unknown>");
+  auto done = r().Change(without, described, "a description over no format");
+  ASSERT_EQ(Errors(done.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(done.state, "match_rule_format"), "1.0");
+  r().ExpectNoChange(done.state, described, "after the write");
 }
 
 TEST_F(Policy, ALowerCaseCodeAndADescriptionWithoutRules) {

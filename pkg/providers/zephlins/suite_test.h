@@ -26,8 +26,9 @@ using korvel::testing::Value;
 using korvel::testing::WithUnknown;
 
 inline const std::map<std::string, std::vector<std::string>> kResources = {
-    // The platform's forms are stored: the group without its prefix, the code in capitals,
-    // the rules as the platform holds them, the network in its short form.
+    // The code is stored in capitals, the network in its short form; a state holding the
+    // platform's forms of the group and the rules (an import's, an earlier build's) keeps them
+    // in the plan of the same value written otherwise.
     {"korvel_zephlins_policy",
      {"group_id", "zephlin_code", "match_rules", "match_rule_format", "description"}},
     {"korvel_zephlins_policy_activation", {"network"}},
