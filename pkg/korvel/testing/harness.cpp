@@ -760,6 +760,10 @@ Value ResourceHarness::Run(const std::vector<Step>& steps, Value from) {
     if (step.error.empty() && errors.empty() && !step.destroy && !step.config.empty() &&
         step.steady) {
       Value read = Read(state, step.name + ", read");
+      // What `terraform plan -refresh-only` reports right after the apply: nothing.
+      auto drift = fw::CheckApply(block_, state, read);
+      EXPECT_TRUE(drift.empty()) << step.name << ": the refresh after it changes the state:\n"
+                                 << JoinLines(drift);
       ExpectNoChange(read, config, step.name + ", plan after read");
       state = read;
     }

@@ -68,10 +68,15 @@ TEST_P(DVEnrollment, ChallengesPublishedValidatedUpdatedImportedDestroyed) {
                                            "POST " + kChange +
                                                "/input/update/lets-encrypt-challenges-completed",
                                            "GET " + kEnrollment, "GET " + kChange},
+      // The platform moves the change on after the acknowledgement, which the next read shows.
+      .steady = false,
   }});
   EXPECT_EQ(bodies("POST", kChange + "/input/update/lets-encrypt-challenges-completed"),
             std::vector<std::string>{R"({"acknowledgement":"acknowledge"})"});
-  // The change completed on the read after the apply: no pending change is left.
+  validation = v().Read(validation, "validation refreshed");
+  EXPECT_EQ(Str(validation, "status"), "complete");
+  v().ExpectNoChange(validation, v().Config(R"({"enrollment_id":10000})"), "after the refresh");
+  // The change completed on that read: no pending change is left.
   EXPECT_EQ(fake().StatusOf(10000), "");
   state = r().Read(state, "after validation");
   EXPECT_TRUE(attr(state, "http_challenges").empty());
@@ -197,7 +202,8 @@ TEST_P(DVEnrollment, ChangeErrorAndValidationRetries) {
   api().Reset();
   v().Run({{.name = "validate after a refusal",
             .config = R"({"enrollment_id":10000})",
-            .state = {{"status", "validate-domain"}}}});
+            .state = {{"status", "validate-domain"}},
+            .steady = false}});
   EXPECT_EQ(
       api().RequestsTo("POST", kChange + "/input/update/lets-encrypt-challenges-completed").size(),
       2u);
