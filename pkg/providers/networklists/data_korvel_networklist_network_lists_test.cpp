@@ -1,5 +1,5 @@
-// The data source through the test host: one list by identifier, a filtered listing and its
-// table, and the type check.
+// The data source in process and through the test host: one list by identifier, a filtered listing
+// and its table, and the type check.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,7 +30,7 @@ class NetworkListsData : public Suite {
   }
 };
 
-TEST_F(NetworkListsData, EveryListAsATable) {
+TEST_P(NetworkListsData, EveryListAsATable) {
   Value state = data().ReadOK("{}", "all");
   EXPECT_EQ(Str(state, "id"), "NL_1");
   EXPECT_EQ(Texts(state, "list"), (std::vector<std::string>{"NL_1", "NL_2", "NL_3"}));
@@ -38,7 +38,7 @@ TEST_F(NetworkListsData, EveryListAsATable) {
   EXPECT_EQ(Str(state, "network_list_id"), "<null>");
 }
 
-TEST_F(NetworkListsData, FiltersAndOneList) {
+TEST_P(NetworkListsData, FiltersAndOneList) {
   struct Case {
     std::string name, config;
     std::vector<std::string> ids;
@@ -78,13 +78,16 @@ TEST_F(NetworkListsData, FiltersAndOneList) {
   EXPECT_EQ(Str(none, "output_text"), golden("network_lists_none.txt"));
 }
 
-TEST_F(NetworkListsData, FailuresAreOneDiagnostic) {
+TEST_P(NetworkListsData, FailuresAreOneDiagnostic) {
   auto [summary, detail] = data().ReadError(R"({"network_list_id":"NL_9"})", "missing");
   EXPECT_EQ(summary, "Title: Not Found; Type: not_found; Detail: network list NL_9 not found");
   auto result = data().Read(R"({"type":"ip"})");
   EXPECT_EQ(result.errors(),
             std::vector<std::string>{"expected type to be one of [IP GEO], got ip"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, NetworkListsData, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 TEST(Templates, LookupAndPlainText) {
   TemplateMap templates;

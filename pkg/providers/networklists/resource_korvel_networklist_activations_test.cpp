@@ -1,5 +1,5 @@
-// Activations through the test host: the wait until "ACTIVATED", a refused activation, a new
-// activation when the sync point moves, and a destroy that only forgets.
+// Activations in process and through the test host: the wait until "ACTIVATED", a refused
+// activation, a new activation when the sync point moves, and a destroy that only forgets.
 #include "pkg/providers/networklists/resource_korvel_networklist_activations.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ class Activations : public Suite {
   }
 };
 
-TEST_F(Activations, ActivatesOnStagingAndWaitsUntilActivated) {
+TEST_P(Activations, ActivatesOnStagingAndWaitsUntilActivated) {
   std::string id = fake().Seed("Blocked", "IP", {"10.0.0.1"});
   fake().SetActivatedAfter(2);
   const std::string activation = std::string(kRoot) + "/activations/1000";
@@ -80,7 +80,7 @@ TEST_F(Activations, ActivatesOnStagingAndWaitsUntilActivated) {
       api().RequestsMatching("POST", kLists + "/{id}/environments/{env}/deactivate").empty());
 }
 
-TEST_F(Activations, ARefusedActivationIsTheErrorWithThePlatformsText) {
+TEST_P(Activations, ARefusedActivationIsTheErrorWithThePlatformsText) {
   std::string id = fake().Seed("Blocked", "IP", {"10.0.0.1"});
   fake().RefuseActivations(
       400, R"({"type":"/network-list/error-types/invalid-state","title":"Invalid State",)"
@@ -92,6 +92,9 @@ TEST_F(Activations, ARefusedActivationIsTheErrorWithThePlatformsText) {
             .requests = std::vector<std::string>{"POST " + kLists + "/" + id +
                                                  "/environments/STAGING/activate"}}});
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Activations, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 TEST(ActivationLock, RequestsGoOneAtATime) {
   auto api = FakeAPI::Start();

@@ -1,5 +1,5 @@
-// The network list resource through the test host: elements by mode, case, the contract and
-// group checks, import and destroy.
+// The network list resource in process and through the test host: elements by mode, case, the
+// contract and group checks, import and destroy.
 #include "pkg/providers/networklists/resource_korvel_networklist_network_list.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ class NetworkList : public Suite {
   ResourceHarness& r() { return res(kNetworkListType); }
 };
 
-TEST_F(NetworkList, CreatedWithElementsThenChangedByModeAndDestroyed) {
+TEST_P(NetworkList, CreatedWithElementsThenChangedByModeAndDestroyed) {
   Value state = r().Run({
       {.name = "create",
        .config = R"({"name":"Blocked","type":"IP","description":"bad hosts","mode":"REPLACE",
@@ -71,7 +71,7 @@ TEST_F(NetworkList, CreatedWithElementsThenChangedByModeAndDestroyed) {
   EXPECT_FALSE(fake().List("NL_1").has_value());
 }
 
-TEST_F(NetworkList, RemoveAndAppendWatchOnlyTheConfiguredElements) {
+TEST_P(NetworkList, RemoveAndAppendWatchOnlyTheConfiguredElements) {
   std::string id = fake().Seed("Geo", "GEO", {"US", "CA", "MX"});
   Value state = r().Run({{.name = "import",
                           .import_id = id,
@@ -103,7 +103,7 @@ TEST_F(NetworkList, RemoveAndAppendWatchOnlyTheConfiguredElements) {
   EXPECT_EQ(fake().List(id)->at("list"), nlohmann::json({"US"}));
 }
 
-TEST_F(NetworkList, AConfigurationMixingCasesSettles) {
+TEST_P(NetworkList, AConfigurationMixingCasesSettles) {
   Value state =
       r().Run({{.name = "create", .config = R"({"name":"Geo","type":"GEO","description":"d",
                                        "mode":"REPLACE","list":["us","CA"]})"}});
@@ -114,7 +114,7 @@ TEST_F(NetworkList, AConfigurationMixingCasesSettles) {
   EXPECT_EQ(sorted(Texts(state, "list")), (std::vector<std::string>{"CA", "us"}));
 }
 
-TEST_F(NetworkList, ContractAndGroupGoTogether) {
+TEST_P(NetworkList, ContractAndGroupGoTogether) {
   struct Case {
     std::string name, extra, error;
   } cases[] = {
@@ -162,7 +162,7 @@ TEST_F(NetworkList, ContractAndGroupGoTogether) {
 
 // A contract or group taken from another resource of the same apply is unknown at plan: the
 // plan passes, and the plan made once it is known refuses a changed one with the same text.
-TEST_F(NetworkList, ContractAndGroupUnknownAtPlanAreCheckedOnceKnown) {
+TEST_P(NetworkList, ContractAndGroupUnknownAtPlanAreCheckedOnceKnown) {
   const std::string base = R"({"name":"B","type":"IP","description":"d","mode":"REPLACE",)";
   Value state =
       r().Run({{.name = "create", .config = base + R"("contract_id":"C-1","group_id":10})"}});
@@ -200,7 +200,7 @@ TEST_F(NetworkList, ContractAndGroupUnknownAtPlanAreCheckedOnceKnown) {
 // Elements taken from another resource of the same apply are unknown at plan: the sync point,
 // which the platform moves with every change of the elements, is planned unknown too, also
 // over a list that had none.
-TEST_F(NetworkList, ElementsUnknownAtPlanLeaveTheSyncPointOpen) {
+TEST_P(NetworkList, ElementsUnknownAtPlanLeaveTheSyncPointOpen) {
   const std::string bare = R"({"name":"B","type":"IP","description":"d","mode":"REPLACE")";
   Value state = r().Run({{.name = "create", .config = bare + "}", .state = {{"sync_point", "1"}}}});
   Value config = r().Config(bare + R"(,"list":["10.0.0.1","10.0.0.2"]})");
@@ -212,7 +212,7 @@ TEST_F(NetworkList, ElementsUnknownAtPlanLeaveTheSyncPointOpen) {
   EXPECT_EQ(sorted(Texts(out.state, "list")), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
 }
 
-TEST_F(NetworkList, ValidationNamesTheAcceptedValues) {
+TEST_P(NetworkList, ValidationNamesTheAcceptedValues) {
   auto planned = r().Plan(r().Null(), r().Config(R"({"name":"B","type":"ip","description":"d",
       "mode":"replace"})"),
                           "validate");
@@ -223,7 +223,7 @@ TEST_F(NetworkList, ValidationNamesTheAcceptedValues) {
                         "expected type to be one of [IP GEO], got ip"}));
 }
 
-TEST_F(NetworkList, ARefusedDeleteKeepsTheList) {
+TEST_P(NetworkList, ARefusedDeleteKeepsTheList) {
   Value state = r().Run({{.name = "create", .config = R"({"name":"B","type":"IP","description":"d",
                                        "mode":"REPLACE","list":["10.1.1.1"]})"}});
   fake().RefuseDelete(409, R"({"type":"conflict","title":"Conflict","detail":"list is active"})");
@@ -239,6 +239,9 @@ TEST_F(NetworkList, ARefusedDeleteKeepsTheList) {
   EXPECT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(out.state.IsNull());
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, NetworkList, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 TEST(NetworkListElements, ByMode) {
   struct Case {

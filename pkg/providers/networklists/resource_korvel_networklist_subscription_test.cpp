@@ -1,4 +1,4 @@
-// Descriptions and subscriptions through the test host.
+// Descriptions and subscriptions in process and through the test host.
 #include "pkg/providers/networklists/resource_korvel_networklist_subscription.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ class Description : public Suite {
   ResourceHarness& r() { return res("korvel_networklist_description"); }
 };
 
-TEST_F(Description, SetsNameAndDescriptionImportsAndForgets) {
+TEST_P(Description, SetsNameAndDescriptionImportsAndForgets) {
   std::string id = fake().Seed("Blocked", "IP", {"10.0.0.1"});
   Value state = r().Run({
       {.name = "describe",
@@ -45,12 +45,15 @@ TEST_F(Description, SetsNameAndDescriptionImportsAndForgets) {
             .error = "Title: Not Found; Type: not_found; Detail: network list NL_9 not found"}});
 }
 
+INSTANTIATE_TEST_SUITE_P(Serving, Description, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+
 class Subscription : public Suite {
  protected:
   ResourceHarness& r() { return res("korvel_networklist_subscription"); }
 };
 
-TEST_F(Subscription, ChangesReachThePlatform) {
+TEST_P(Subscription, ChangesReachThePlatform) {
   Value state = r().Run({{
       .name = "subscribe",
       .config = R"({"recipients":["a@example.com","b@example.com"],"network_list":["L1"]})",
@@ -89,6 +92,9 @@ TEST_F(Subscription, ChangesReachThePlatform) {
           state);
   EXPECT_EQ(fake().Subscriptions(), Pairs{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Subscription, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 TEST(SubscriptionID, OrderCounts) {
   EXPECT_EQ(subscriptionID({"a", "b"}, {"L1"}),

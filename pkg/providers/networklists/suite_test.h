@@ -1,15 +1,19 @@
-// The product's suites share one plugin through the test host and one fake network list API;
-// every test starts from an empty fake.
+// The product's suites run in process and through the test host, with one provider a serving
+// and one fake network list API that the tests share; every test starts from an empty fake.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
 #include "pkg/providers/networklists/fake_network_lists_test.h"
+#include "pkg/providers/networklists/provider.h"
 
 namespace providers::networklists::testing {
 
@@ -28,29 +32,26 @@ inline const std::vector<std::string> kResources = {
     "korvel_networklist_description", "korvel_networklist_subscription"};
 inline constexpr char kDataSource[] = "korvel_networklist_network_lists";
 
-class Suite : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    shared_ = new Shared;
-    shared_->Start({.serving = korvel::testing::Serving::TestHost}, kResources, {kDataSource});
-    if (!shared_->ready()) return;
-    for (const auto& t : kResources) {
-      shared_->resources[t] = std::make_unique<ResourceHarness>(*shared_->provider, t);
+class Suite : public korvel::testing::ServedSuiteOf<Suite, Shared> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    auto* shared = new Shared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) {
+      korvel::SetTestWaits(base::time::Millisecond * 5);
+      options.subproviders = {Subprovider()};
     }
-    shared_->data =
-        std::make_unique<korvel::testing::DataSourceHarness>(*shared_->provider, kDataSource);
-  }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    fake().Reset();
-    api().Reset();
+    shared->Start(options, kResources, {kDataSource});
+    if (!shared->ready()) return shared;
+    for (const auto& t : kResources) {
+      shared->resources[t] = std::make_unique<ResourceHarness>(*shared->provider, t);
+    }
+    shared->data =
+        std::make_unique<korvel::testing::DataSourceHarness>(*shared->provider, kDataSource);
+    return shared;
   }
 
+ protected:
   static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }
   static korvel::testing::DataSourceHarness& data() { return *shared_->data; }
   static FakeNetworkLists& fake() { return shared_->fake; }
@@ -62,8 +63,6 @@ class Suite : public ::testing::Test {
     for (const auto& r : api().RequestsTo(method, path)) out.push_back(r.Body);
     return out;
   }
-
-  static inline Shared* shared_ = nullptr;
 };
 
 // The texts of a set attribute, sorted (a set's order is the framework's).

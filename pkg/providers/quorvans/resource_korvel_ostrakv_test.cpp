@@ -1,6 +1,6 @@
-// The key-value store through the test host: a namespace initialised (group 0 and retention 0
-// accepted), a group of 200 items written and read back, one changed, one removed, import,
-// destroy; and the checks that keep a group whole.
+// The key-value store in process and through the test host: a namespace initialised (group 0 and
+// retention 0 accepted), a group of 200 items written and read back, one changed, one removed,
+// import, destroy; and the checks that keep a group whole.
 #include <gtest/gtest.h>
 
 #include "pkg/providers/quorvans/suite_test.h"
@@ -10,7 +10,7 @@ namespace {
 
 class Store : public Suite {};
 
-TEST_F(Store, NamespaceInitialisedCreatedUpdatedImportedForgotten) {
+TEST_P(Store, NamespaceInitialisedCreatedUpdatedImportedForgotten) {
   auto& ns = res("korvel_ostrakv");
   fake().SetInitializationReads(2);
   const std::string path = "/ostrakv/v1/networks/staging/namespaces/ns1";
@@ -49,7 +49,7 @@ TEST_F(Store, NamespaceInitialisedCreatedUpdatedImportedForgotten) {
 
 // A group identifier taken from another resource of the same apply is unknown at plan: the
 // namespace, whose group is set once, is neither replaced nor given another group.
-TEST_F(Store, AGroupUnknownAtPlanKeepsTheNamespace) {
+TEST_P(Store, AGroupUnknownAtPlanKeepsTheNamespace) {
   auto& ns = res("korvel_ostrakv");
   const std::string path = "/ostrakv/v1/networks/staging/namespaces/ns1";
   Value state = ns.Run({{.name = "create",
@@ -69,7 +69,7 @@ TEST_F(Store, AGroupUnknownAtPlanKeepsTheNamespace) {
   EXPECT_TRUE(api().RequestsTo("POST", "/ostrakv/v1/networks/staging/namespaces").empty());
 }
 
-TEST_F(Store, InitialDataIsWrittenOnceAndNeverChanged) {
+TEST_P(Store, InitialDataIsWrittenOnceAndNeverChanged) {
   auto& ns = res("korvel_ostrakv");
   const std::string cfg =
       R"({"namespace_name":"ns2","network":"production","group_id":3,"retention_in_seconds":0,)"
@@ -93,7 +93,7 @@ std::string itemsConfig(const std::map<std::string, std::string>& items) {
   return cfg.dump();
 }
 
-TEST_F(Store, AGroupOf200ItemsWrittenChangedTrimmedImportedDestroyed) {
+TEST_P(Store, AGroupOf200ItemsWrittenChangedTrimmedImportedDestroyed) {
   auto& g = res("korvel_ostrakv_group_items");
   fake().SetPropagationReads(1);
   std::map<std::string, std::string> items;
@@ -132,7 +132,7 @@ TEST_F(Store, AGroupOf200ItemsWrittenChangedTrimmedImportedDestroyed) {
   EXPECT_TRUE(fake().Items("staging", "ns1", "g1").empty());
 }
 
-TEST_F(Store, ItemValuesReadBackAsTheStoreHoldsThem) {
+TEST_P(Store, ItemValuesReadBackAsTheStoreHoldsThem) {
   fake().SeedItem("staging", "ns1", "g1", "a", "\"quoted\"");
   fake().SeedItem("staging", "ns1", "g1", "b", "plain");
   auto read = data("korvel_ostrakv_group_items")
@@ -146,6 +146,9 @@ TEST_F(Store, ItemValuesReadBackAsTheStoreHoldsThem) {
   EXPECT_EQ(korvel::testing::JSONOf(read.state.GetAttr("items")),
             R"({"a":"\"quoted\"","b":"plain"})");
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Store, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::quorvans::testing

@@ -1,6 +1,6 @@
-// The quorvan and its activation through the test host: a quorvan from a local bundle, a
-// repacked copy planning no change, a changed file planning a new version, an activation on
-// staging awaited, the activation planned before its quorvan exists, import, and the destroy
+// The quorvan and its activation in process and through the test host: a quorvan from a local
+// bundle, a repacked copy planning no change, a changed file planning a new version, an activation
+// on staging awaited, the activation planned before its quorvan exists, import, and the destroy
 // that deactivates both networks first.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ class Quorvan : public Suite {
   }
 };
 
-TEST_F(Quorvan, LifeWithItsBundleHash) {
+TEST_P(Quorvan, LifeWithItsBundleHash) {
   const std::string path = file("bundle.tgz", bundleFixture("ustar.tgz"));
   const std::string hash = bundle::getSHAFromBundle(bundleFixture("ustar.tgz")).value;
   fake().SetValidation(nlohmann::json::array(),
@@ -96,7 +96,7 @@ TEST_F(Quorvan, LifeWithItsBundleHash) {
 // A group configured with its prefix stands as configured while the platform's group stays the
 // same; an import stores the platform's bare number, and so did the build before this one: the
 // prefixed configuration plans nothing over either.
-TEST_F(Quorvan, APrefixedGroupStandsAsConfigured) {
+TEST_P(Quorvan, APrefixedGroupStandsAsConfigured) {
   const std::string path = file("bundle.tgz", bundleFixture("ustar.tgz"));
   auto& q = res("korvel_quorvan");
   Value state =
@@ -132,7 +132,7 @@ TEST_F(Quorvan, APrefixedGroupStandsAsConfigured) {
   q.ExpectNoChange(refreshed, renamed, "the earlier state refreshed");
 }
 
-TEST_F(Quorvan, AnImportedQuorvanWithoutVersionsGetsTheConfiguredBundle) {
+TEST_P(Quorvan, AnImportedQuorvanWithoutVersionsGetsTheConfiguredBundle) {
   const std::string path = file("bundle.tgz", bundleFixture("ustar.tgz"));
   const int64_t id = fake().SeedQuorvan("hello");
   Value imported = res("korvel_quorvan").Import(std::to_string(id), "import");
@@ -149,7 +149,7 @@ TEST_F(Quorvan, AnImportedQuorvanWithoutVersionsGetsTheConfiguredBundle) {
   EXPECT_EQ(fake().Get(id)->versions.size(), 1u);
 }
 
-TEST_F(Quorvan, ActivationPlannedWithItsQuorvanThenAwaitedAndBothDeactivatedOnDestroy) {
+TEST_P(Quorvan, ActivationPlannedWithItsQuorvanThenAwaitedAndBothDeactivatedOnDestroy) {
   const std::string path = file("bundle.tgz", bundleFixture("ustar.tgz"));
   auto& act = res("korvel_quorvans_activation");
   // Planned in the same configuration as its quorvan: the identifier is not known yet, so the
@@ -232,7 +232,7 @@ TEST_F(Quorvan, ActivationPlannedWithItsQuorvanThenAwaitedAndBothDeactivatedOnDe
 // A bundle path that another resource of the same apply makes is unknown at plan: the hash,
 // the version and the warnings are planned unknown, and the plan made once the path is known
 // hashes the file, refusing one that is no bundle.
-TEST_F(Quorvan, ABundlePathUnknownAtPlanIsHashedOnceKnown) {
+TEST_P(Quorvan, ABundlePathUnknownAtPlanIsHashedOnceKnown) {
   auto& r = res("korvel_quorvan");
   Value state =
       r.Run({{.name = "create", .config = config(file("a.tgz", bundleFixture("ustar.tgz")))}});
@@ -259,7 +259,7 @@ TEST_F(Quorvan, ABundlePathUnknownAtPlanIsHashedOnceKnown) {
 // The version to activate is the quorvan's, unknown at plan while the quorvan gets a new one:
 // the activation's identifier is planned unknown, and a version the quorvan lacks is refused
 // at apply.
-TEST_F(Quorvan, AnActivationOfAVersionUnknownAtPlanIsANewActivation) {
+TEST_P(Quorvan, AnActivationOfAVersionUnknownAtPlanIsANewActivation) {
   auto& q = res("korvel_quorvan");
   auto& act = res("korvel_quorvans_activation");
   Value quorvan =
@@ -289,7 +289,7 @@ TEST_F(Quorvan, AnActivationOfAVersionUnknownAtPlanIsANewActivation) {
                 "quorvan activation: version '0.9' is not valid for quorvan with id=5000"});
 }
 
-TEST_F(Quorvan, DataSources) {
+TEST_P(Quorvan, DataSources) {
   const std::string path = file("bundle.tgz", bundleFixture("ustar.tgz"));
   res("korvel_quorvan").Run({{.name = "create", .config = config(path)}});
   const std::string out = dir_ + "/deep/er/copy.tgz";
@@ -327,6 +327,9 @@ TEST_F(Quorvan, DataSources) {
   EXPECT_EQ(Str(none.state, "id"), "5000:STAGING");
   EXPECT_EQ(Str(none.state, "version"), "<null>");
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Quorvan, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::quorvans::testing

@@ -1,9 +1,12 @@
-// The product's suites share one plugin through the test host and one fake API; every test
-// starts from an empty fake.
+// The product's suites run in process and through the test host, with one provider a serving
+// and one fake API that the tests share; every test starts from an empty fake and a folder of
+// its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -50,35 +53,38 @@ inline std::string bundleFixture(const std::string& name) {
   return s.str();
 }
 
-class Suite : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    korvel::SetTestWaits(std::chrono::milliseconds(5));
-    shared_ = new Shared;
-    shared_->Start({.serving = korvel::testing::Serving::TestHost}, kResources, kDataSources);
-    if (!shared_->ready()) return;
+class Suite : public korvel::testing::ServedSuiteOf<Suite, Shared> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    auto* shared = new Shared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) {
+      korvel::SetTestWaits(std::chrono::milliseconds(5));
+      options.subproviders = {Subprovider()};
+    }
+    shared->Start(options, kResources, kDataSources);
+    if (!shared->ready()) return shared;
     for (const auto& t : kResources) {
       // A state holding the platform's bare group number (an import's, an earlier build's) keeps
       // it in the plan of a configured "grp_" one.
       std::vector<std::string> departures;
       if (t == "korvel_quorvan") departures = {"group_id"};
-      shared_->resources[t] = std::make_unique<ResourceHarness>(*shared_->provider, t, departures);
+      shared->resources[t] = std::make_unique<ResourceHarness>(*shared->provider, t, departures);
     }
     for (const auto& t : kDataSources) {
-      shared_->data[t] = std::make_unique<DataSourceHarness>(*shared_->provider, t);
+      shared->data[t] = std::make_unique<DataSourceHarness>(*shared->provider, t);
     }
+    return shared;
   }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
-  }
+
+ protected:
   void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    fake().Reset();
-    api().Reset();
-    dir_ = ::testing::TempDir() + "quorvans_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ServedSuiteOf::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    // The test's name holds the serving after a "/".
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = ::testing::TempDir() + "quorvans_" + name;
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -95,7 +101,6 @@ class Suite : public ::testing::Test {
     return path;
   }
 
-  static inline Shared* shared_ = nullptr;
   std::string dir_;
 };
 
