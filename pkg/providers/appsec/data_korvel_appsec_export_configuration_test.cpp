@@ -1,4 +1,4 @@
-// The configuration export through the test provider binary against the security fake.
+// The configuration export, in process and through the test host, against the security fake.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/testing/fake_appsec.h"
 #include "pkg/providers/appsec/testing/fake_export.h"
 
@@ -26,27 +27,27 @@ struct ExportConfigurationShared : korvel::testing::SuiteProvider<FakeAppsec> {
   std::unique_ptr<DataSourceHarness> data;
 };
 
-class Export : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    shared_ = new ExportConfigurationShared;
-    ExportConfigurationShared& s = *shared_;
-    s.Start({.serving = korvel::testing::Serving::TestHost}, {}, {kExport});
-    if (!s.ready()) return;
+// One provider per serving (in process and through the test host), shared by the suite's tests.
+class Export : public korvel::testing::ServedSuiteOf<Export, ExportConfigurationShared> {
+ public:
+  static ExportConfigurationShared* start(korvel::testing::Serving serving) {
+    auto* shared = new ExportConfigurationShared;
+    ExportConfigurationShared& s = *shared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) options.subproviders = {Subprovider()};
+    s.Start(options, {}, {kExport});
+    if (!s.ready()) return shared;
     s.exports = std::make_unique<FakeExport>(s.fake);
     s.exports->Install(*s.api);
     s.data = std::make_unique<DataSourceHarness>(*s.provider, kExport);
+    return shared;
   }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
-  }
+
+ protected:
   void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    shared_->fake.Reset();
+    ServedSuiteOf::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     shared_->exports->Reset();
-    shared_->api->Reset();
   }
   static DataSourceHarness& data() { return *shared_->data; }
 
@@ -68,13 +69,9 @@ class Export : public ::testing::Test {
     if (!search.empty()) out += ",\"search\":" + search;
     return out + "}";
   }
-
-  static ExportConfigurationShared* shared_;
 };
 
-ExportConfigurationShared* Export::shared_ = nullptr;
-
-TEST_F(Export, JSONAlwaysTextOnlyForNamedTemplates) {
+TEST_P(Export, JSONAlwaysTextOnlyForNamedTemplates) {
   const int64_t id = addWithFixture();
   // No search, an empty one and a key the catalogue lacks: json and id, no output_text.
   for (const std::string& search :
@@ -92,7 +89,7 @@ TEST_F(Export, JSONAlwaysTextOnlyForNamedTemplates) {
                 3, "GET /appsec/v1/export/configs/" + std::to_string(id) + "/versions/2")));
 }
 
-TEST_F(Export, TextsJoinInTheOrderNamed) {
+TEST_P(Export, TextsJoinInTheOrderNamed) {
   const int64_t id = addWithFixture();
   auto state = data().ReadOK(
       config(id, 2, R"(["SelectedHostname.tf","Nope","SiemSettings.tf","securityPolicies"])"));
@@ -133,7 +130,7 @@ TEST_F(Export, TextsJoinInTheOrderNamed) {
           "+---------+--------------------------------------+\n");
 }
 
-TEST_F(Export, Failures) {
+TEST_P(Export, Failures) {
   // A version the platform lacks: the client's error, nothing stored.
   const int64_t id = addWithFixture();
   auto [summary, detail] = data().ReadError(config(id, 9));
@@ -151,7 +148,7 @@ TEST_F(Export, Failures) {
 }  // namespace
 // Identifiers past 2^31 and 2^53 go from the configuration to the request path and back into
 // state unchanged, and an integer inside a bot object keeps its digits in the export.
-TEST_F(Export, LargeIdentifiersAndBotNumbersKeepTheirDigits) {
+TEST_P(Export, LargeIdentifiersAndBotNumbersKeepTheirDigits) {
   for (const int64_t id : {int64_t{3000000000}, int64_t{9007199254740993}}) {
     shared_->api->Reset();
     FakeAppsec::Config c{.id = id, .name = "large"};
@@ -174,5 +171,8 @@ TEST_F(Export, LargeIdentifiersAndBotNumbersKeepTheirDigits) {
     EXPECT_NE(json.find(R"("limit":-9007199254740993)"), std::string::npos) << json;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Export, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace providers::appsec

@@ -1,5 +1,5 @@
-// Security policies, SIEM settings, version notes, contracts and activations end to end: the
-// test provider binary through the test host, against the loopback fake of the security API.
+// Security policies, SIEM settings, version notes, contracts and activations end to end, in
+// process and through the test host, against the loopback fake of the security API.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,6 +12,7 @@
 
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/testing/fake_appsec.h"
 #include "pkg/providers/appsec/testing/fake_policies_activations.h"
@@ -60,13 +61,23 @@ const std::vector<std::string> kResources = {kPolicy, kPoliciesActivationsRename
                                              kActivations};
 const std::vector<std::string> kDataSources = {kPolicy, kSiem, kDefinitions, kNotes, kContracts};
 
-class PoliciesActivations : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    shared_ = new PoliciesActivationsShared;
-    PoliciesActivationsShared& s = *shared_;
-    s.Start({.serving = korvel::testing::Serving::TestHost}, kResources, kDataSources);
-    if (!s.ready()) return;
+// One provider per serving (in process and through the test host), shared by the suite's tests.
+class PoliciesActivations
+    : public korvel::testing::ServedSuiteOf<PoliciesActivations, PoliciesActivationsShared> {
+ public:
+  static PoliciesActivationsShared* start(korvel::testing::Serving serving) {
+    auto* shared = new PoliciesActivationsShared;
+    PoliciesActivationsShared& s = *shared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) {
+      korvel::SetTestWaits(base::time::Millisecond * 5);
+      options.subproviders = {Subprovider()};
+      // The cache on, as the plugin has it by default: the version lookups a test made are
+      // still the ones a later step finds.
+      options.cache_enabled = true;
+    }
+    s.Start(options, kResources, kDataSources);
+    if (!s.ready()) return shared;
     // By design: the policy read stores true for the switch and the identifier's prefix,
     // whatever was configured; an activation's update submits a new request, whose number
     // becomes the identifier. The framework stores an unset set that a read leaves empty as an
@@ -84,19 +95,10 @@ class PoliciesActivations : public ::testing::Test {
     for (const auto& t : kDataSources) {
       s.dataSources[t] = std::make_unique<DataSourceHarness>(*s.provider, t);
     }
-  }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    appsec().Reset();
-    family().Reset();
-    api().Reset();
+    return shared;
   }
 
+ protected:
   static FakeAppsec& appsec() { return shared_->fake.appsec; }
   static FakePoliciesActivations& family() { return shared_->fake.family; }
   static session::testing::FakeAPI& api() { return *shared_->api; }
@@ -119,11 +121,7 @@ class PoliciesActivations : public ::testing::Test {
     for (const auto& r : api().RequestsMatching(method, pattern)) out.push_back(r.Path);
     return out;
   }
-
-  static PoliciesActivationsShared* shared_;
 };
-
-PoliciesActivationsShared* PoliciesActivations::shared_ = nullptr;
 
 std::string policyConfig(int config, const std::string& name, const std::string& extra = "") {
   return base::Sprintf(
@@ -131,7 +129,7 @@ std::string policyConfig(int config, const std::string& name, const std::string&
       name, extra);
 }
 
-TEST_F(PoliciesActivations, LifeOfASecurityPolicy) {
+TEST_P(PoliciesActivations, LifeOfASecurityPolicy) {
   ResourceHarness& policy = resource(kPolicy);
   const int config = add();
   const std::string base =
@@ -282,7 +280,7 @@ TEST_P(PolicyPrefix, ChangeIsRefusedAtPlan) {
 INSTANTIATE_TEST_SUITE_P(Serving, PolicyPrefix, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 
-TEST_F(PoliciesActivations, PolicyCloneAndPrefixes) {
+TEST_P(PoliciesActivations, PolicyCloneAndPrefixes) {
   ResourceHarness& policy = resource(kPolicy);
   const int config = add();
   family().SetState(
@@ -326,7 +324,7 @@ TEST_F(PoliciesActivations, PolicyCloneAndPrefixes) {
   }
 }
 
-TEST_F(PoliciesActivations, PolicyDeleteLeavesALiveVersionAlone) {
+TEST_P(PoliciesActivations, PolicyDeleteLeavesALiveVersionAlone) {
   ResourceHarness& policy = resource(kPolicy);
   const int config = add();
   const std::string json_text = policyConfig(config, "Shop");
@@ -345,7 +343,7 @@ TEST_F(PoliciesActivations, PolicyDeleteLeavesALiveVersionAlone) {
   EXPECT_EQ(family().State(config, 1).policies.size(), 1u);
 }
 
-TEST_F(PoliciesActivations, RenameAndPolicyDataSource) {
+TEST_P(PoliciesActivations, RenameAndPolicyDataSource) {
   const int config = add();
   family().SetState(config, 1,
                     {.policies = {{.id = "aaaa_1", .name = "Twin"},
@@ -386,7 +384,7 @@ TEST_F(PoliciesActivations, RenameAndPolicyDataSource) {
   }
 }
 
-TEST_F(PoliciesActivations, SiemSettingsSetReadAndSwitchedOff) {
+TEST_P(PoliciesActivations, SiemSettingsSetReadAndSwitchedOff) {
   ResourceHarness& siem = resource(kSiem);
   const int config = add();
   const std::string path = base::Sprintf("/appsec/v1/configs/%d/versions/1/siem", config);
@@ -450,7 +448,7 @@ TEST_F(PoliciesActivations, SiemSettingsSetReadAndSwitchedOff) {
   EXPECT_TRUE(api().RequestsTo("PUT", path).empty());
 }
 
-TEST_F(PoliciesActivations, SiemDefinitionsAndContractsGroups) {
+TEST_P(PoliciesActivations, SiemDefinitionsAndContractsGroups) {
   family().SetSiemDefinitions(
       json::array({{{"id", 7}, {"name", "SIEM A"}}, {{"id", 8}, {"name", "SIEM B"}}}));
   auto all = data(kDefinitions).ReadOK("{}", "every definition");
@@ -495,7 +493,7 @@ TEST_F(PoliciesActivations, SiemDefinitionsAndContractsGroups) {
   }
 }
 
-TEST_F(PoliciesActivations, VersionNotesWrittenReadAndForgotten) {
+TEST_P(PoliciesActivations, VersionNotesWrittenReadAndForgotten) {
   ResourceHarness& notes = resource(kNotes);
   const int config = add();
   const std::string path = base::Sprintf("/appsec/v1/configs/%d/versions/1/version-notes", config);
@@ -578,7 +576,7 @@ bool timedNote(const std::string& note, const std::string& prefix) {
   return false;
 }
 
-TEST_F(PoliciesActivations, ActivationWaitsAndDeactivationWaitsForItsOwnRequest) {
+TEST_P(PoliciesActivations, ActivationWaitsAndDeactivationWaitsForItsOwnRequest) {
   ResourceHarness& activation = resource(kActivations);
   ResourceHarness& policy = resource(kPolicy);
   const int config = add();
@@ -625,7 +623,7 @@ TEST_F(PoliciesActivations, ActivationWaitsAndDeactivationWaitsForItsOwnRequest)
   EXPECT_EQ(appsec().Get(config).stagingVersion, 0);
 }
 
-TEST_F(PoliciesActivations, ActivationNotesAndChanges) {
+TEST_P(PoliciesActivations, ActivationNotesAndChanges) {
   ResourceHarness& activation = resource(kActivations);
   const int config = add(2);
   auto created = activation.Change(
@@ -654,7 +652,7 @@ TEST_F(PoliciesActivations, ActivationNotesAndChanges) {
   EXPECT_EQ(appsec().Get(config).productionVersion, 2);
 }
 
-TEST_F(PoliciesActivations, WaitsEndWithTheOperationsTimeOut) {
+TEST_P(PoliciesActivations, WaitsEndWithTheOperationsTimeOut) {
   ResourceHarness& activation = resource(kActivations);
   const int config = add();
   struct Case {
@@ -680,7 +678,7 @@ TEST_F(PoliciesActivations, WaitsEndWithTheOperationsTimeOut) {
   }
 }
 
-TEST_F(PoliciesActivations, ImportFindsTheFirstMatchingHistoryEntry) {
+TEST_P(PoliciesActivations, ImportFindsTheFirstMatchingHistoryEntry) {
   ResourceHarness& activation = resource(kActivations);
   const int config = add(2);
   family().AddHistory(config, {{"activationId", 501},
@@ -723,10 +721,20 @@ TEST_F(PoliciesActivations, ImportFindsTheFirstMatchingHistoryEntry) {
   }
 }
 
-// Stop ends the provider's operations for good: a plugin of its own.
-TEST(PoliciesActivationsStop, StopEndsAWaitingActivation) {
+INSTANTIATE_TEST_SUITE_P(Serving, PoliciesActivations, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+
+// Stop ends the provider's operations for good: a provider of its own.
+class PoliciesActivationsStop : public ::testing::TestWithParam<korvel::testing::Serving> {};
+
+TEST_P(PoliciesActivationsStop, StopEndsAWaitingActivation) {
   korvel::testing::SuiteProvider<Fakes> s;
-  s.Start({.serving = korvel::testing::Serving::TestHost}, {kActivations});
+  korvel::testing::ProviderHarness::Options options{.serving = GetParam()};
+  if (GetParam() == korvel::testing::Serving::InProcess) {
+    korvel::SetTestWaits(base::time::Millisecond * 5);
+    options.subproviders = {Subprovider()};
+  }
+  s.Start(options, {kActivations});
   ASSERT_EQ(s.failure, "");
   if (!s.skip.empty()) GTEST_SKIP() << s.skip;
   ResourceHarness activation(*s.provider, kActivations);
@@ -752,6 +760,9 @@ TEST(PoliciesActivationsStop, StopEndsAWaitingActivation) {
   EXPECT_EQ(Errors(out.diags),
             std::vector<std::string>{"activation context terminated: context canceled"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, PoliciesActivationsStop, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::appsec

@@ -1,5 +1,5 @@
 // Settings that always exist on a configuration or a policy, end to end: the advanced settings,
-// slow post, the IP/geo firewall and bypass network lists through the test provider binary,
+// slow post, the IP/geo firewall and bypass network lists in process and through the test host,
 // against the loopback fake of the security API and its settings.
 #include <gtest/gtest.h>
 
@@ -38,20 +38,33 @@ constexpr char kIPGeo[] = "korvel_appsec_ip_geo";
 constexpr char kBypass[] = "korvel_appsec_bypass_network_lists";
 constexpr char kStandingSettingsPolicy[] = "pol_1";
 
-struct StandingSettingsShared : korvel::testing::SuiteProvider<FakeAppsecWithStandingSettings> {
+// The configurations' fake with the settings' routes beside it.
+struct StandingFakes : FakeAppsecWithStandingSettings {
+  void Reset() {
+    appsec.Reset();
+    settings.Reset();
+  }
+};
+
+struct StandingSettingsShared : korvel::testing::SuiteProvider<StandingFakes> {
   std::map<std::string, std::unique_ptr<ResourceHarness>> resources;
   std::map<std::string, std::unique_ptr<DataSourceHarness>> dataSources;
 };
 
-class StandingSettings : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    shared_ = new StandingSettingsShared;
-    StandingSettingsShared& s = *shared_;
+// One provider per serving (in process and through the test host), shared by the suite's tests;
+// every test starts from one configuration with version 1.
+class StandingSettings
+    : public korvel::testing::ServedSuiteOf<StandingSettings, StandingSettingsShared> {
+ public:
+  static StandingSettingsShared* start(korvel::testing::Serving serving) {
+    auto* shared = new StandingSettingsShared;
+    StandingSettingsShared& s = *shared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) options.subproviders = {Subprovider()};
     std::vector<std::string> types = kAdvanced;
     types.insert(types.end(), {kSlowPost, kIPGeo, kBypass});
-    s.Start({.serving = korvel::testing::Serving::TestHost}, types, types);
-    if (!s.ready()) return;
+    s.Start(options, types, types);
+    if (!s.ready()) return shared;
     // The documents are stored as the platform's answer, encoded anew.
     const std::map<std::string, std::string> documents = {
         {"korvel_appsec_advanced_settings_logging", "logging"},
@@ -64,17 +77,13 @@ class StandingSettings : public ::testing::Test {
       s.resources[t] = std::make_unique<ResourceHarness>(*s.provider, t, departures);
       s.dataSources[t] = std::make_unique<DataSourceHarness>(*s.provider, t);
     }
+    return shared;
   }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
-  }
+
+ protected:
   void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    fake().Reset();
-    settings().Reset();
-    api().Reset();
+    ServedSuiteOf::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     config_ = fake().Add({.name = "storefront", .versions = {{1, {.number = 1}}}});
   }
 
@@ -103,11 +112,8 @@ class StandingSettings : public ::testing::Test {
     return versionPath(version) + "/security-policies/" + kStandingSettingsPolicy;
   }
 
-  static StandingSettingsShared* shared_;
   int config_ = 0;
 };
-
-StandingSettingsShared* StandingSettings::shared_ = nullptr;
 
 json parsed(const std::string& text) {
   return json::parse(text, nullptr, false);
@@ -192,7 +198,7 @@ json sortedLists(json v) {
 // Each advanced setting at the configuration's level and at a policy's: the write lands at that
 // level only, the read-back plans no change, the data source shows what the resource stored,
 // and destroy writes the neutral value to the same level.
-TEST_F(StandingSettings, AdvancedSettingsAtEachLevel) {
+TEST_P(StandingSettings, AdvancedSettingsAtEachLevel) {
   for (const auto& c : advancedCases()) {
     for (bool at_policy : {false, true}) {
       if (at_policy && c.configOnly) continue;
@@ -260,7 +266,7 @@ TEST_F(StandingSettings, AdvancedSettingsAtEachLevel) {
 }
 
 // The logging reset is exactly two members at either level, in order.
-TEST_F(StandingSettings, LoggingResetBodyIsExact) {
+TEST_P(StandingSettings, LoggingResetBodyIsExact) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_logging");
   auto created = r.Change(
       r.Null(),
@@ -277,7 +283,7 @@ TEST_F(StandingSettings, LoggingResetBodyIsExact) {
 // Giving a configuration-level setting a policy, or taking it away, replaces the resource: the
 // identifier names the level, so an update would write the old level or leave the identifier
 // naming it. A changed configuration or policy is refused, the pragma header's included.
-TEST_F(StandingSettings, MovingAScopedSettingReplacesIt) {
+TEST_P(StandingSettings, MovingAScopedSettingReplacesIt) {
   struct Case {
     std::string type, settings;
   } cases[] = {
@@ -331,7 +337,7 @@ TEST_F(StandingSettings, MovingAScopedSettingReplacesIt) {
 }
 
 // The request body's limit goes out as written, whatever the description names.
-TEST_F(StandingSettings, RequestBodyLimitIsSentAsWritten) {
+TEST_P(StandingSettings, RequestBodyLimitIsSentAsWritten) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_request_body");
   const std::string config_json =
       base::Sprintf(R"({"config_id":%d,"request_body_inspection_limit":"64"})", config_);
@@ -357,7 +363,7 @@ TEST_F(StandingSettings, RequestBodyLimitIsSentAsWritten) {
 
 // The importers of the types that name the level in a trailing part, and the identifiers every
 // splitting type refuses.
-TEST_F(StandingSettings, ImportIdentifiers) {
+TEST_P(StandingSettings, ImportIdentifiers) {
   const std::string config = std::to_string(config_);
   struct Case {
     std::string type, id, wantID, wantPolicy, error;
@@ -401,7 +407,7 @@ TEST_F(StandingSettings, ImportIdentifiers) {
 
 // Slow post: unset thresholds go out as zeros, destroy only switches the protection off and
 // leaves the settings.
-TEST_F(StandingSettings, SlowPost) {
+TEST_P(StandingSettings, SlowPost) {
   ResourceHarness& r = resource(kSlowPost);
   const std::string config_json =
       base::Sprintf(R"({"config_id":%d,"security_policy_id":%q,"slow_rate_action":"abort"})",
@@ -452,7 +458,7 @@ TEST_F(StandingSettings, SlowPost) {
 
 // The IP/geo firewall in both modes: what each configuration sends, what Read keeps, and what
 // the data source shows.
-TEST_F(StandingSettings, IPGeoModes) {
+TEST_P(StandingSettings, IPGeoModes) {
   ResourceHarness& r = resource(kIPGeo);
   struct Case {
     std::string name, members, sent;
@@ -558,7 +564,7 @@ TEST_F(StandingSettings, IPGeoModes) {
 
 // An imported firewall in either mode: the lists the platform holds empty stay null, so a
 // configuration that leaves them out plans nothing.
-TEST_F(StandingSettings, IPGeoImportThenPlanIsEmpty) {
+TEST_P(StandingSettings, IPGeoImportThenPlanIsEmpty) {
   ResourceHarness& r = resource(kIPGeo);
   const std::string id = std::to_string(config_) + ":" + kStandingSettingsPolicy;
   struct Case {
@@ -585,7 +591,7 @@ TEST_F(StandingSettings, IPGeoImportThenPlanIsEmpty) {
 
 // Bypass network lists: set, changed, cleared on destroy; an empty set is refused before any
 // request; the data source keeps the answer's order and repetitions.
-TEST_F(StandingSettings, BypassNetworkLists) {
+TEST_P(StandingSettings, BypassNetworkLists) {
   ResourceHarness& r = resource(kBypass);
   settings().NameNetworkList("NL_1", "office");
   settings().NameNetworkList("NL_2", "partners");
@@ -647,7 +653,7 @@ TEST_F(StandingSettings, BypassNetworkLists) {
 }
 
 // Writes go to a clone when the latest version is active; reads follow it.
-TEST_F(StandingSettings, WritesLandOnAClone) {
+TEST_P(StandingSettings, WritesLandOnAClone) {
   fake().Activate(config_, 1, "STAGING");
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_evasive_path_match");
   const std::string config_json =
@@ -666,7 +672,7 @@ TEST_F(StandingSettings, WritesLandOnAClone) {
 }
 
 // A failed call ends the operation with the platform's error; Read keeps the resource.
-TEST_F(StandingSettings, PlatformErrorsAreReported) {
+TEST_P(StandingSettings, PlatformErrorsAreReported) {
   ResourceHarness& r = resource("korvel_appsec_advanced_settings_pragma_header");
   auto created =
       r.Change(r.Null(),
@@ -688,7 +694,7 @@ namespace providers::appsec {
 namespace {
 
 // The data sources' tables show what the platform holds.
-TEST_F(StandingSettings, OutputTables) {
+TEST_P(StandingSettings, OutputTables) {
   settings().Put(config_, 1, kStandingSettingsPolicy, "slow-post", json{{"action", "abort"}});
   settings().Put(config_, 1, kStandingSettingsPolicy, "ip-geo-firewall",
                  json{{"block", "blockAllTrafficExceptAllowedIPs"}});
@@ -724,6 +730,9 @@ TEST_F(StandingSettings, OutputTables) {
       EXPECT_NE(text.find(s), std::string::npos) << s << " in\n" << text;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, StandingSettings, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::appsec

@@ -1,5 +1,6 @@
-// The eight match-rule data sources through the test host: a configuration using every block
-// of its type rendered as the rules' JSON, the identifier from the rules' names, and refusals.
+// The eight match-rule data sources in process and through the test host: a configuration using
+// every block of its type rendered as the rules' JSON, the identifier from the rules' names, and
+// refusals.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +25,7 @@ const std::string kCriteriaJSON =
     R"("nameHasWildcard":false,"options":{"value":["a<b"],"valueHasWildcard":true,)"
     R"("valueEscaped":true}}})";
 
-TEST_F(MatchRuleData, EveryTypeRendersItsRules) {
+TEST_P(MatchRuleData, EveryTypeRendersItsRules) {
   struct Case {
     std::string type;
     std::string rule;  // the rule block
@@ -99,7 +100,7 @@ TEST_F(MatchRuleData, EveryTypeRendersItsRules) {
   EXPECT_EQ(Str(one, "id"), "46aa0cf7882087ff64da4f110a319753662e5dd3");
 }
 
-TEST_F(MatchRuleData, RefusalsCarryTheirTexts) {
+TEST_P(MatchRuleData, RefusalsCarryTheirTexts) {
   auto& er = data("korvel_zephlins_edge_redirector_match_rule");
   EXPECT_EQ(er.ReadError("{}").first, "value not found: match_rules");
   auto ap = data("korvel_zephlins_api_prioritization_match_rule")
@@ -122,6 +123,9 @@ TEST_F(MatchRuleData, RefusalsCarryTheirTexts) {
   EXPECT_EQ(regex.errors()[0].rfind("expected match_type to be one of ['header', ", 0), 0u)
       << regex.errors()[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, MatchRuleData, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::zephlins::testing

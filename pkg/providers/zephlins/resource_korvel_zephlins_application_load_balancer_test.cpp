@@ -1,6 +1,6 @@
-// The application load balancer, its activation and its data source through the test host:
-// data centres in any order, the percentage check, the client's checks at plan, a load balancer
-// whose version failed, liveness settings removed, an activation waited to active.
+// The application load balancer, its activation and its data source in process and through the test
+// host: data centres in any order, the percentage check, the client's checks at plan, a load
+// balancer whose version failed, liveness settings removed, an activation waited to active.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +42,7 @@ class ApplicationLoadBalancer : public Suite {
 
 // The platform's warnings are its findings about the version written: planned unknown where the
 // apply writes the version, and answered as the read finds them.
-TEST_F(ApplicationLoadBalancer, WarningsComeFromTheVersionWritten) {
+TEST_P(ApplicationLoadBalancer, WarningsComeFromTheVersionWritten) {
   const std::string centres = dataCenter("dc_a", "100");
   auto performance = [&](const std::string& extra) {
     std::string c = albConfig(centres, extra);
@@ -60,7 +60,7 @@ TEST_F(ApplicationLoadBalancer, WarningsComeFromTheVersionWritten) {
       state);
 }
 
-TEST_F(ApplicationLoadBalancer, LifeWithDataCentresAndLiveness) {
+TEST_P(ApplicationLoadBalancer, LifeWithDataCentresAndLiveness) {
   const std::string centres = dataCenter("dc_a", "33.4") + "," + dataCenter("dc_b", "33.3") + "," +
                               dataCenter("dc_c", "33.3");
   Value state = r().Run({{.name = "create",
@@ -107,7 +107,7 @@ TEST_F(ApplicationLoadBalancer, LifeWithDataCentresAndLiveness) {
       {{.name = "destroy forgets", .destroy = true, .requests = std::vector<std::string>{}}}, live);
 }
 
-TEST_F(ApplicationLoadBalancer, PlanChecksAndImport) {
+TEST_P(ApplicationLoadBalancer, PlanChecksAndImport) {
   auto errs = r().PlanAndApplyErrors(
       r().Null(), r().Config(albConfig(dataCenter("a", "60") + "," + dataCenter("b", "39.5"))),
       "not 100");
@@ -130,7 +130,7 @@ TEST_F(ApplicationLoadBalancer, PlanChecksAndImport) {
 
 // Every value the client would refuse before sending is refused at plan with the client's own
 // text, and nothing reaches the platform: no origin is left without its version.
-TEST_F(ApplicationLoadBalancer, WhatTheClientRefusesIsRefusedAtPlan) {
+TEST_P(ApplicationLoadBalancer, WhatTheClientRefusesIsRefusedAtPlan) {
   const std::string dc = dataCenter("dc_a", "100");
   auto withOrigin = [&](const std::string& id) {
     return R"({"origin_id":)" + nlohmann::json(id).dump() + R"(,"data_centers":[)" + dc + "]}";
@@ -198,7 +198,7 @@ TEST_F(ApplicationLoadBalancer, WhatTheClientRefusesIsRefusedAtPlan) {
 
 // An origin identifier known only at apply: the record is still checked at plan, the identifier
 // once known.
-TEST_F(ApplicationLoadBalancer, UnknownOriginIdentifierIsCheckedWhenKnown) {
+TEST_P(ApplicationLoadBalancer, UnknownOriginIdentifierIsCheckedWhenKnown) {
   auto unknownOrigin = [&](const std::string& extra) {
     return r()
         .Config(albConfig(dataCenter("dc_a", "100"), extra))
@@ -237,7 +237,7 @@ class HalfMadeLoadBalancer : public ApplicationLoadBalancer {
   std::string config() const { return albConfig(dataCenter("dc_a", "100")); }
 };
 
-TEST_F(HalfMadeLoadBalancer, IsDestroyed) {
+TEST_P(HalfMadeLoadBalancer, IsDestroyed) {
   Value state = halfMade();
   auto refreshed = r().Refresh(state);
   EXPECT_EQ(Errors(refreshed.diags), std::vector<std::string>{});
@@ -251,7 +251,7 @@ TEST_F(HalfMadeLoadBalancer, IsDestroyed) {
 // Terraform replaces the tainted resource: the delete forgets it, and the platform refuses the
 // create of an origin that exists. An import takes the origin without a version, and the next
 // apply makes version 1 (the same holds after a `state rm`).
-TEST_F(HalfMadeLoadBalancer, IsRecoveredByAnImport) {
+TEST_P(HalfMadeLoadBalancer, IsRecoveredByAnImport) {
   Value state = halfMade();
   EXPECT_EQ(Errors(r().Refresh(state).diags), std::vector<std::string>{});
   EXPECT_EQ(Errors(r().Remove(state, "destroy the tainted").diags), std::vector<std::string>{});
@@ -274,7 +274,7 @@ TEST_F(HalfMadeLoadBalancer, IsRecoveredByAnImport) {
 }
 
 // With the taint lifted, the next apply plans the version and the update makes it.
-TEST_F(HalfMadeLoadBalancer, IsCompletedByTheNextApply) {
+TEST_P(HalfMadeLoadBalancer, IsCompletedByTheNextApply) {
   Value state = halfMade();
   r().Run({{.name = "complete",
             .config = config(),
@@ -288,7 +288,7 @@ TEST_F(HalfMadeLoadBalancer, IsCompletedByTheNextApply) {
 // Nothing shows that an existing origin is this resource's: a create of one is the platform's
 // conflict whatever the origin holds (another workspace's load balancer without a version, one
 // with a version, a data centre's origin), and nothing is written to it.
-TEST_F(ApplicationLoadBalancer, CreateOfAnExistingOriginIsTheConflict) {
+TEST_P(ApplicationLoadBalancer, CreateOfAnExistingOriginIsTheConflict) {
   struct Case {
     std::string name;
     void (*seed)(FakeZephlins&);
@@ -317,7 +317,7 @@ TEST_F(ApplicationLoadBalancer, CreateOfAnExistingOriginIsTheConflict) {
 }
 
 // Only an application load balancer's origin imports without a version.
-TEST_F(ApplicationLoadBalancer, ImportOfAnOriginWithoutAVersion) {
+TEST_P(ApplicationLoadBalancer, ImportOfAnOriginWithoutAVersion) {
   fake().SeedLoadBalancer("alb_1", {});
   fake().SeedOrigin("dc_a", "dc.example.com", false);
   auto imported = r().ImportAndRead("alb_1");
@@ -331,7 +331,7 @@ TEST_F(ApplicationLoadBalancer, ImportOfAnOriginWithoutAVersion) {
 // The platform holds liveness settings that the client's check refuses (an interval of 5 s):
 // a plan that changes nothing of the version passes over them; one that changes the version
 // would send them, and is refused at plan in the client's text.
-TEST_F(ApplicationLoadBalancer, ImportedSettingsTheClientRefuses) {
+TEST_P(ApplicationLoadBalancer, ImportedSettingsTheClientRefuses) {
   fake().SeedLoadBalancer(
       "alb_1", {{{"balancingType", "WEIGHTED"},
                  {"dataCenters", nlohmann::json::parse(R"([{"latitude":1.5,"longitude":-2,)"
@@ -358,7 +358,7 @@ TEST_F(ApplicationLoadBalancer, ImportedSettingsTheClientRefuses) {
 
 // The platform holds data centres whose percentages total 90: a plan that changes nothing of
 // the version passes over them; one that sends the version is refused for its total.
-TEST_F(ApplicationLoadBalancer, ImportedPercentagesThatDoNotTotal100) {
+TEST_P(ApplicationLoadBalancer, ImportedPercentagesThatDoNotTotal100) {
   fake().SeedLoadBalancer(
       "alb_1", {{{"balancingType", "WEIGHTED"}, {"dataCenters", nlohmann::json::parse(R"([
                      {"latitude":1.5,"longitude":-2,"continent":"EU","country":"de",
@@ -403,7 +403,7 @@ int unknownPercents(const Value& planned) {
 
 // A data centre's percent that another resource of the same apply makes: the plan passes with
 // it unknown, and the total is checked once it is known, at the final plan, in the same text.
-TEST_F(ApplicationLoadBalancer, PercentKnownOnlyAtApply) {
+TEST_P(ApplicationLoadBalancer, PercentKnownOnlyAtApply) {
   const Value total100 =
       r().Config(albConfig(dataCenter("dc_a", "40") + "," + dataCenter("dc_b", "60")));
   const Value total90 =
@@ -432,7 +432,7 @@ TEST_F(ApplicationLoadBalancer, PercentKnownOnlyAtApply) {
 
 // Other values a check at plan needs, known only at apply: the plan passes with them unknown,
 // and the final plan refuses a wrong one in the client's text before anything is sent.
-TEST_F(ApplicationLoadBalancer, RequestChecksOfValuesKnownOnlyAtApply) {
+TEST_P(ApplicationLoadBalancer, RequestChecksOfValuesKnownOnlyAtApply) {
   const std::string version = "create origin version: struct validation:\n";
   struct Case {
     std::string path;
@@ -463,7 +463,7 @@ TEST_F(ApplicationLoadBalancer, RequestChecksOfValuesKnownOnlyAtApply) {
 
 // An edit of a stored load balancer known only at apply, where the stored value is the zero
 // value the unknown one reads as: the version is planned unknown, as the edit may make another.
-TEST_F(ApplicationLoadBalancer, EditKnownOnlyAtApply) {
+TEST_P(ApplicationLoadBalancer, EditKnownOnlyAtApply) {
   const std::string liveness = R"(,"liveness_settings":[{"port":80,"protocol":"HTTP","path":"/")";
   const std::string city =
       R"({"latitude":1.5,"longitude":-2,"continent":"EU","country":"de","origin_id":"dc_a",)"
@@ -496,7 +496,7 @@ TEST_F(ApplicationLoadBalancer, EditKnownOnlyAtApply) {
 // A data centre made without `liveness_hosts` and `hostname` (stored null), written again with
 // them as a module's defaults write them and its percent from a resource made in the same apply:
 // the final plan, which finds the stored data centre or a new one, holds either way.
-TEST_F(ApplicationLoadBalancer, DataCentreWithZeroValuesAndAPercentKnownOnlyAtApply) {
+TEST_P(ApplicationLoadBalancer, DataCentreWithZeroValuesAndAPercentKnownOnlyAtApply) {
   const std::string zeros = R"(,"liveness_hosts":[],"hostname":"")";
   auto centre = [&](const std::string& origin, const std::string& percent) {
     std::string dc = dataCenter(origin, percent);
@@ -543,7 +543,7 @@ TEST_F(ApplicationLoadBalancer, DataCentreWithZeroValuesAndAPercentKnownOnlyAtAp
   }
 }
 
-TEST_F(ApplicationLoadBalancer, LivenessHostsOfAKorvelzedOrigin) {
+TEST_P(ApplicationLoadBalancer, LivenessHostsOfAKorvelzedOrigin) {
   fake().SeedOrigin("dc_z", "zdr.example.com", true);
   auto errs = r().PlanAndApplyErrors(
       r().Null(),
@@ -583,6 +583,11 @@ TEST(ALBActivationNetworkState, TextsAndOtherValues) {
     EXPECT_EQ(err ? err->Text() : "", tc.err);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, ApplicationLoadBalancer, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+INSTANTIATE_TEST_SUITE_P(Serving, HalfMadeLoadBalancer, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::zephlins::testing

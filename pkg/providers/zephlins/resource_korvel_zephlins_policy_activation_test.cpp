@@ -1,5 +1,6 @@
-// The policy activation resource through the test host: the wait until active, the retry of a
-// refusal about a property the platform does not know yet, Stop during the wait, and destroy.
+// The policy activation resource in process and through the test host: the wait until active, the
+// retry of a refusal about a property the platform does not know yet, Stop during the wait, and
+// destroy.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ class PolicyActivation : public Suite {
   ResourceHarness& r() { return res(kPolicyActivationType); }
 };
 
-TEST_F(PolicyActivation, WaitsUntilActiveThenDetachesOnDestroy) {
+TEST_P(PolicyActivation, WaitsUntilActiveThenDetachesOnDestroy) {
   int64_t id = fake().Seed("p");
   fake().SetPendingListings(3);
   const std::string activations = kPolicies + "/" + std::to_string(id) + "/activations";
@@ -54,7 +55,7 @@ TEST_F(PolicyActivation, WaitsUntilActiveThenDetachesOnDestroy) {
   EXPECT_EQ(api().RequestsTo("DELETE", kPolicies + "/100/properties/500").size(), 1u);
 }
 
-TEST_F(PolicyActivation, ARefusalAboutAnUnknownPropertyIsRetried) {
+TEST_P(PolicyActivation, ARefusalAboutAnUnknownPropertyIsRetried) {
   int64_t id = fake().Seed("p");
   fake().RefuseActivations(2, kUnknownProperty);
   r().Run({{.name = "accepted on the third attempt",
@@ -63,7 +64,7 @@ TEST_F(PolicyActivation, ARefusalAboutAnUnknownPropertyIsRetried) {
   EXPECT_EQ(api().RequestsTo("POST", kPolicies + "/100/versions/1/activations").size(), 3u);
 }
 
-TEST_F(PolicyActivation, OtherRefusalsAndUnknownPropertiesForGood) {
+TEST_P(PolicyActivation, OtherRefusalsAndUnknownPropertiesForGood) {
   int64_t id = fake().Seed("p");
   fake().RefuseActivations(1, "the network is closed");
   auto out = r().Change(r().Null(), r().Config(activationConfig(id)), "refused");
@@ -84,16 +85,26 @@ TEST_F(PolicyActivation, OtherRefusalsAndUnknownPropertiesForGood) {
   EXPECT_EQ(api().RequestsTo("POST", kPolicies + "/100/versions/1/activations").size(), 7u);
 }
 
-TEST_F(PolicyActivation, ABadNetworkIsRefusedAtValidation) {
+TEST_P(PolicyActivation, ABadNetworkIsRefusedAtValidation) {
   auto errs = r().PlanAndApplyErrors(r().Null(), r().Config(activationConfig(100, "qa")), "qa");
   EXPECT_EQ(errs, std::vector<std::string>{"'qa' is an invalid network value: should be "
                                            "'production', 'prod', 'p', 'staging', 'stag' or 's'"});
 }
 
-// Stop ends the provider's operations for good: a plugin of its own.
-TEST(PolicyActivationStop, StopEndsAWaitingActivation) {
+INSTANTIATE_TEST_SUITE_P(Serving, PolicyActivation, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+
+// Stop ends the provider's operations for good: a provider of its own.
+class PolicyActivationStop : public ::testing::TestWithParam<korvel::testing::Serving> {};
+
+TEST_P(PolicyActivationStop, StopEndsAWaitingActivation) {
   korvel::testing::SuiteProvider<FakeZephlins> s;
-  s.Start({.serving = korvel::testing::Serving::TestHost}, {kPolicyActivationType});
+  korvel::testing::ProviderHarness::Options options{.serving = GetParam()};
+  if (GetParam() == korvel::testing::Serving::InProcess) {
+    korvel::SetTestWaits(base::time::Millisecond * 5);
+    options.subproviders = {Subprovider()};
+  }
+  s.Start(options, {kPolicyActivationType});
   ASSERT_EQ(s.failure, "");
   if (!s.skip.empty()) GTEST_SKIP() << s.skip;
   ResourceHarness activation(*s.provider, kPolicyActivationType, {"network"});
@@ -123,6 +134,9 @@ TEST(PolicyActivationStop, StopEndsAWaitingActivation) {
                                                          "activations: request failed: Get \""),
                                    ::testing::EndsWith("\": context canceled"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, PolicyActivationStop, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 zc::PolicyActivation activationOf(const std::string& property, int64_t version, int64_t date,
                                   const std::string& status = "active") {

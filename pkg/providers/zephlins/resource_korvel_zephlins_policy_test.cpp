@@ -1,5 +1,6 @@
-// The policy resource through the test host: rules from JSON, their comparison, versions
-// written in place or anew, import by name, the code's letter case and a description alone.
+// The policy resource in process and through the test host: rules from JSON, their comparison,
+// versions written in place or anew, import by name, the code's letter case and a description
+// alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,7 +33,7 @@ class Policy : public Suite {
   ResourceHarness& r() { return res(kPolicyType); }
 };
 
-TEST_F(Policy, LifeWithRulesFromJSON) {
+TEST_P(Policy, LifeWithRulesFromJSON) {
   const std::string p = kPolicies + "/100";
   Value state = r().Run({{
       .name = "create",
@@ -78,7 +79,7 @@ TEST_F(Policy, LifeWithRulesFromJSON) {
 // A version written without a format gets the platform's ("1.0"): where the apply writes the
 // version over a stored state without a format, the plan leaves the format to it; over the
 // platform's, it keeps that.
-TEST_F(Policy, AVersionWrittenWithoutAFormatGetsThePlatforms) {
+TEST_P(Policy, AVersionWrittenWithoutAFormatGetsThePlatforms) {
   const Value described = r().Config(policyConfig(kRule, R"(,"description":"d")"));
   Value state = r().Run(
       {{.name = "create", .config = policyConfig(kRule), .state = {{"match_rule_format", "1.0"}}}});
@@ -101,7 +102,7 @@ TEST_F(Policy, AVersionWrittenWithoutAFormatGetsThePlatforms) {
   r().ExpectNoChange(done.state, described, "after the write");
 }
 
-TEST_F(Policy, ALowerCaseCodeAndADescriptionWithoutRules) {
+TEST_P(Policy, ALowerCaseCodeAndADescriptionWithoutRules) {
   const std::string config =
       R"({"name":"p2","zephlin_code":"er","group_id":"1","description":"the first"})";
   Value state = r().Run({{.name = "create",
@@ -123,14 +124,14 @@ TEST_F(Policy, ALowerCaseCodeAndADescriptionWithoutRules) {
 
 // A policy made without rules or description has no warnings stored yet; the write of a
 // description later gives them, so the plan leaves them to the apply.
-TEST_F(Policy, ADescriptionAddedLater) {
+TEST_P(Policy, ADescriptionAddedLater) {
   r().Run({{.name = "create", .config = R"({"name":"p2","zephlin_code":"ER","group_id":"1"})"},
            {.name = "description added",
             .config = R"({"name":"p2","zephlin_code":"ER","group_id":"1","description":"d"})",
             .state = {{"description", "d"}, {"version", "1"}, {"warnings", ""}}}});
 }
 
-TEST_F(Policy, AnActivatedVersionGetsASuccessor) {
+TEST_P(Policy, AnActivatedVersionGetsASuccessor) {
   int64_t id = fake().Seed("p3");
   Value state = r().Import("p3", "import");
   // Version 1 is active somewhere: the rules go to a new version.
@@ -148,7 +149,7 @@ TEST_F(Policy, AnActivatedVersionGetsASuccessor) {
             1u);
 }
 
-TEST_F(Policy, RefusedImportsAndConfigurations) {
+TEST_P(Policy, RefusedImportsAndConfigurations) {
   auto missing = r().ImportRaw("nobody");
   EXPECT_EQ(Errors(missing.diagnostics),
             std::vector<std::string>{"policy 'nobody' does not exist"});
@@ -170,7 +171,7 @@ TEST_F(Policy, RefusedImportsAndConfigurations) {
 // A policy's rules or description that another resource of the same apply makes, where the
 // stored value is the empty text the unknown one reads as: the version they write is planned
 // unknown.
-TEST_F(Policy, ValuesKnownOnlyAtApply) {
+TEST_P(Policy, ValuesKnownOnlyAtApply) {
   const std::string bare = R"({"name":"p1","zephlin_code":"ER","group_id":"grp_1"})";
   struct Case {
     std::string attr;
@@ -192,6 +193,9 @@ TEST_F(Policy, ValuesKnownOnlyAtApply) {
     r().ExpectNoChange(r().Read(done.state, "read"), edited, "after the apply");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Policy, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::zephlins::testing

@@ -21,7 +21,7 @@ class ComputedSets : public Suite {
   }
 };
 
-TEST_F(ComputedSets, EveryActivationOfAPolicyVersion) {
+TEST_P(ComputedSets, EveryActivationOfAPolicyVersion) {
   const int64_t policy = fake().Seed("p", 9);
   ResourceHarness& activation = res("korvel_zephlins_policy_activation");
   for (const auto& [network, properties] :
@@ -46,7 +46,7 @@ TEST_F(ComputedSets, EveryActivationOfAPolicyVersion) {
                                              "staging b.example.com"}));
 }
 
-TEST_F(ComputedSets, EveryDataCentreOfALoadBalancerVersion) {
+TEST_P(ComputedSets, EveryDataCentreOfALoadBalancerVersion) {
   ResourceHarness& alb = res("korvel_zephlins_application_load_balancer");
   auto centre = [](const std::string& origin, const std::string& city, const char* percent) {
     return R"({"latitude":1.5,"longitude":-2,"continent":"EU","country":"DE","origin_id":")" +
@@ -72,6 +72,9 @@ TEST_F(ComputedSets, EveryDataCentreOfALoadBalancerVersion) {
   EXPECT_EQ(got["liveness_settings"][0]["path"], "/health");
   EXPECT_EQ(got["liveness_settings"][0]["additional_headers"], nlohmann::json({{"X-Probe", "1"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, ComputedSets, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::zephlins::testing

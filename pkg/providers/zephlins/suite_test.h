@@ -1,5 +1,5 @@
-// The product's suites share one plugin through the test host (or one per serving) and one fake
-// edge-logic API; every test starts from an empty fake.
+// The product's suites run in process and through the test host, sharing one provider a serving
+// and one fake edge-logic API; every test starts from an empty fake.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,48 +55,9 @@ struct Shared : korvel::testing::SuiteProvider<FakeZephlins> {
   std::map<std::string, std::unique_ptr<DataSourceHarness>> data;
 };
 
-class Suite : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    shared_ = new Shared;
-    std::vector<std::string> types;
-    for (const auto& [t, d] : kResources) types.push_back(t);
-    shared_->Start({.serving = korvel::testing::Serving::TestHost}, types, kDataSources);
-    if (!shared_->ready()) return;
-    for (const auto& [t, departures] : kResources) {
-      shared_->resources[t] = std::make_unique<ResourceHarness>(*shared_->provider, t, departures);
-    }
-    for (const auto& t : kDataSources) {
-      shared_->data[t] = std::make_unique<DataSourceHarness>(*shared_->provider, t);
-    }
-  }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    fake().Reset();
-    api().Reset();
-  }
-
-  static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }
-  static DataSourceHarness& data(const std::string& type) { return *shared_->data.at(type); }
-  static FakeZephlins& fake() { return shared_->fake; }
-  static FakeAPI& api() { return *shared_->api; }
-  static std::vector<std::string> bodies(const std::string& method, const std::string& path) {
-    std::vector<std::string> out;
-    for (const auto& r : api().RequestsTo(method, path)) out.push_back(r.Body);
-    return out;
-  }
-
-  static inline Shared* shared_ = nullptr;
-};
-
 // One provider per serving (in process and through the test host), shared by the suite's tests;
 // every test starts from an empty fake.
-class ServedSuite : public korvel::testing::ServedSuiteOf<ServedSuite, Shared> {
+class Suite : public korvel::testing::ServedSuiteOf<Suite, Shared> {
  public:
   static Shared* start(korvel::testing::Serving serving) {
     auto* shared = new Shared;
@@ -107,19 +68,29 @@ class ServedSuite : public korvel::testing::ServedSuiteOf<ServedSuite, Shared> {
     }
     std::vector<std::string> types;
     for (const auto& [t, d] : kResources) types.push_back(t);
-    shared->Start(options, types);
+    shared->Start(options, types, kDataSources);
     if (!shared->ready()) return shared;
     for (const auto& [t, departures] : kResources) {
       shared->resources[t] = std::make_unique<ResourceHarness>(*shared->provider, t, departures);
+    }
+    for (const auto& t : kDataSources) {
+      shared->data[t] = std::make_unique<DataSourceHarness>(*shared->provider, t);
     }
     return shared;
   }
 
  protected:
   static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }
+  static DataSourceHarness& data(const std::string& type) { return *shared_->data.at(type); }
   static FakeZephlins& fake() { return shared_->fake; }
   static FakeAPI& api() { return *shared_->api; }
+  static std::vector<std::string> bodies(const std::string& method, const std::string& path) {
+    std::vector<std::string> out;
+    for (const auto& r : api().RequestsTo(method, path)) out.push_back(r.Body);
+    return out;
+  }
 };
+using ServedSuite = Suite;
 
 // A JSON text as a JSON string (for a text attribute holding JSON).
 inline std::string quoted(const std::string& json) {
