@@ -1,10 +1,11 @@
 // Every JSON document attribute through both servings, one table per family: a document as users
 // write it (spaced out as in a heredoc, or compact with keys in order as jsonencode gives it),
 // with keys its read leaves out when empty, keys it always writes left out, members it does not
-// know and empty lists, applied and then planned empty; the state the build before wrote for it
-// (its read stores what this one does) upgraded and planned empty before and after a refresh; a
-// changed value planned, applied and planned empty again; a document the read's record refuses
-// kept to the comparison and the errors of the text as written.
+// know and empty lists, applied as written and then planned empty, also in another key order and
+// spacing with a final newline; the states earlier builds wrote for it (the platform's form, as
+// an import stores it, and the text as written) upgraded and planned empty before and after a
+// refresh; a changed value planned, applied and planned empty again; a document the read's
+// record refuses kept to the comparison and the errors of the text as written.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -47,6 +48,16 @@ struct DocumentRow {
   std::string refusedError;  // the beginning of the one error it ends with
 };
 
+// The document with its members in reverse order, indented, ending in a newline.
+std::string respelt(const std::string& doc) {
+  const auto parsed = nlohmann::ordered_json::parse(doc);
+  std::vector<std::pair<std::string, nlohmann::ordered_json>> members;
+  for (const auto& [k, v] : parsed.items()) members.emplace_back(k, v);
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (auto it = members.rbegin(); it != members.rend(); ++it) out[it->first] = it->second;
+  return out.dump(4) + "\n";
+}
+
 // One row's life on a configuration of its own.
 void runDocumentRow(ResourceHarness& r, const DocumentRow& row, int config) {
   SCOPED_TRACE(row.type);
@@ -56,17 +67,36 @@ void runDocumentRow(ResourceHarness& r, const DocumentRow& row, int config) {
     c[row.attribute] = doc;
     return c.dump();
   };
-  const Value applied = r.Run({{.name = "as written", .config = configOf(row.written)}});
+  // In another key order and spacing, with a final newline: the apply answers the text as
+  // written and the refresh keeps it (Run judges both).
+  const std::string other = respelt(row.written);
+  const Value first = r.Run({{.name = "respelt", .config = configOf(other)}});
+  EXPECT_EQ(Str(first, row.attribute), other);
+  r.Run({{.name = "forgotten", .destroy = true}}, first);
 
-  auto upgraded = r.Upgrade(0, korvel::testing::JSONOf(applied));
-  ASSERT_EQ(Errors(upgraded.diagnostics), std::vector<std::string>{})
-      << DiagText(upgraded.diagnostics);
-  const Value earlier = r.Decode(upgraded.upgraded_state);
+  const Value applied = r.Run({{.name = "as written", .config = configOf(row.written)}});
+  EXPECT_EQ(Str(applied, row.attribute), row.written);
+
+  // The states earlier builds wrote: the platform's form, as an import stores it, and the
+  // text as written.
   const Value written = r.Config(configOf(row.written));
-  r.ExpectNoChange(earlier, written, "the earlier build's state, without a refresh");
-  auto refreshed = r.Refresh(earlier);
-  ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{}) << DiagText(refreshed.diags);
-  r.ExpectNoChange(refreshed.state, written, "the earlier build's state, after a refresh");
+  std::vector<Value> earlierStates = {applied};
+  // The sequence has no import: the sequence tests give its state as the platform answers it.
+  if (row.type != "match_target_sequence") {
+    auto imported = r.ImportAndRead(Str(applied, "id"));
+    ASSERT_EQ(Errors(imported.diags), std::vector<std::string>{}) << DiagText(imported.diags);
+    earlierStates.push_back(imported.state);
+  }
+  for (const Value& stored : earlierStates) {
+    auto upgraded = r.Upgrade(0, korvel::testing::JSONOf(stored));
+    ASSERT_EQ(Errors(upgraded.diagnostics), std::vector<std::string>{})
+        << DiagText(upgraded.diagnostics);
+    const Value earlier = r.Decode(upgraded.upgraded_state);
+    r.ExpectNoChange(earlier, written, "the earlier build's state, without a refresh");
+    auto refreshed = r.Refresh(earlier);
+    ASSERT_EQ(Errors(refreshed.diags), std::vector<std::string>{}) << DiagText(refreshed.diags);
+    r.ExpectNoChange(refreshed.state, written, "the earlier build's state, after a refresh");
+  }
 
   auto planned = r.Plan(applied, r.Config(configOf(row.changed)), "a changed value");
   ASSERT_EQ(planned.errors(), std::vector<std::string>{});
