@@ -145,11 +145,11 @@ TEST_F(RulesBuilderRead, BuilderFailures) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Through the test host.
+// Served in process and through the test host.
 
 class RulesBuilderHost : public testing::RulesHostSuite<kBuilder> {};
 
-TEST_F(RulesBuilderHost, RendersAndRefuses) {
+TEST_P(RulesBuilderHost, RendersAndRefuses) {
   auto ds = dataSourcePropertyRulesBuilder();
   auto r = host().Read(*ds, kBuilder, kDefaultRule);
   ASSERT_TRUE(testing::RulesHost::Errors(r.diags).empty())
@@ -165,6 +165,9 @@ TEST_F(RulesBuilderHost, RendersAndRefuses) {
   EXPECT_EQ(detail, kDetail);
   EXPECT_TRUE(host().api.Requests().empty());  // no API call
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, RulesBuilderHost, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

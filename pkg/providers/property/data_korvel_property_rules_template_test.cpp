@@ -651,13 +651,13 @@ TEST(RulesTemplateSchema, VariableTypeValidator) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Through the test host.
+// Served in process and through the test host.
 
 constexpr char kRulesTemplate[] = "korvel_property_rules_template";
 
 class RulesTemplateHost : public testing::RulesHostSuite<kRulesTemplate> {};
 
-TEST_F(RulesTemplateHost, WorkedExampleAndItsFailures) {
+TEST_P(RulesTemplateHost, WorkedExampleAndItsFailures) {
   auto ds = dataSourcePropertyRulesTemplate();
   nlohmann::json vars = nlohmann::json::array({
       {{"name", "secure"}, {"type", "bool"}, {"value", "true"}},
@@ -689,6 +689,9 @@ TEST_F(RulesTemplateHost, WorkedExampleAndItsFailures) {
   EXPECT_EQ(ReadError(*ds, badType.dump()).first,
             "'type' has invalid value: should be 'bool', 'number', 'string' or 'jsonBlock'");
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, RulesTemplateHost, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

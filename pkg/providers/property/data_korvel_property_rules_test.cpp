@@ -192,13 +192,13 @@ TEST(PropertyRulesSchema, VersionOneWithTheVersionZeroUpgrader) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Through the test host.
+// Served in process and through the test host.
 
 constexpr char kPropertyRules[] = "korvel_property_rules";
 
 class PropertyRulesHost : public testing::RulesHostSuite<kPropertyRules> {};
 
-TEST_F(PropertyRulesHost, ReadsTheLatestRuleTree) {
+TEST_P(PropertyRulesHost, ReadsTheLatestRuleTree) {
   auto& api = host().api;
   api.Reply("GET", kFormatsPath, testing::Fixture("rules_template/api/rule_formats.json"));
   api.Reply("GET", kLatestPath, testing::Fixture("rules_template/api/latest.json"));
@@ -217,13 +217,16 @@ TEST_F(PropertyRulesHost, ReadsTheLatestRuleTree) {
   EXPECT_EQ(r.state["errors"], kErrorsJSON);
 }
 
-TEST_F(PropertyRulesHost, RefusesAFormatThePlatformDoesNotOffer) {
+TEST_P(PropertyRulesHost, RefusesAFormatThePlatformDoesNotOffer) {
   host().api.Reply("GET", kFormatsPath, testing::Fixture("rules_template/api/rule_formats.json"));
   auto ds = dataSourcePropertyRules();
   auto [summary, detail] = ReadError(*ds, R"({"property_id":"prp_1","rule_format":"V2023-01-05"})");
   EXPECT_EQ(summary, "given 'rule_format' is not supported: \"V2023-01-05\"");
   EXPECT_EQ(host().api.Requests().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, PropertyRulesHost, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

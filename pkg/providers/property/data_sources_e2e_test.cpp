@@ -1,5 +1,6 @@
-// The lookup data sources read end to end: the test provider on the harness, configured and
-// asked over the plugin protocol, against a loopback fake vobo API.
+// The lookup data sources read end to end: the provider on the harness, in process or the test
+// provider through the test host, configured and asked over the plugin protocol, against a
+// loopback fake vobo API.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace {
 namespace tfp = sdk::tfprotov5;
 using ::testing::HasSubstr;
 using json = nlohmann::json;
+using korvel::testing::Serving;
 using sdk::values::Value;
 using session::testing::FakeAPI;
 
@@ -32,22 +34,21 @@ std::string diagText(const tfp::Diagnostics& diags) {
 
 using sdk::schema::testing::Summaries;
 
-// One plugin process per test: the cache lives in the process. The credentials come from the
-// settings alone.
-class DataSources : public ::testing::Test {
+// One provider per test: the cache lives in the plugin process, or in process in the meta. Through
+// the test host the credentials come from the settings alone; in process the meta reaches the
+// fake API, and the provider starts when the test configures it (the cache is the meta's).
+class DataSources : public ::testing::TestWithParam<Serving> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(api.ok());
+    if (GetParam() == Serving::InProcess) return;
     std::map<std::string, std::optional<std::string>> env;
     for (const char* name :
          {"KORVEL_HOST", "KORVEL_CLIENT_TOKEN", "KORVEL_CLIENT_SECRET", "KORVEL_ACCESS_TOKEN"}) {
       env[name] = std::nullopt;
     }
-    auto [p, err] =
-        korvel::testing::ProviderHarness::Start({.serving = korvel::testing::Serving::TestHost,
-                                                 .api = &api,
-                                                 .env = std::move(env),
-                                                 .configure = false});
+    auto [p, err] = korvel::testing::ProviderHarness::Start(
+        {.serving = Serving::TestHost, .api = &api, .env = std::move(env), .configure = false});
     ASSERT_EQ(err, nullptr) << base::Text(err);
     provider = std::move(p);
     plugin = provider->plugin();
@@ -67,9 +68,16 @@ class DataSources : public ::testing::Test {
     return provider->Configure(config_json);
   }
   void ConfigureOrFail(bool cache_enabled = false) {
+    if (GetParam() == Serving::InProcess) {
+      auto [p, err] = korvel::testing::ProviderHarness::Start(
+          {.serving = Serving::InProcess, .api = &api, .cache_enabled = cache_enabled});
+      ASSERT_EQ(err, nullptr) << base::Text(err);
+      provider = std::move(p);
+      return;
+    }
     auto diags = Configure(R"({"cache_enabled":)" + std::string(cache_enabled ? "true" : "false") +
                            R"(,"config":)" + credentials() + "}");
-    ASSERT_FALSE(tfp::HasError(diags)) << diagText(diags) << plugin->Stderr();
+    ASSERT_FALSE(tfp::HasError(diags)) << diagText(diags) << provider->Stderr();
   }
 
   struct ReadResult {
@@ -79,6 +87,10 @@ class DataSources : public ::testing::Test {
   // Validates and reads a data source configured with the JSON; the state comes back as JSON.
   ReadResult Read(const std::string& type, const std::string& config_json) {
     ReadResult out;
+    if (!provider) {
+      ADD_FAILURE() << "the provider did not start";
+      return out;
+    }
     auto r = korvel::testing::DataSourceHarness(*provider, type).Read(config_json);
     out.diags = r.diags;
     if (tfp::HasError(r.diags)) return out;
@@ -100,10 +112,14 @@ class DataSources : public ::testing::Test {
 
   FakeAPI api;
   std::unique_ptr<korvel::testing::ProviderHarness> provider;
-  sdk::testhost::Plugin* plugin = nullptr;
+  sdk::testhost::Plugin* plugin = nullptr;  // through the test host only
 };
 
-TEST_F(DataSources, Contracts) {
+// The provider's own settings, which only the plugin is configured with (in process the meta
+// is set directly): through the test host only.
+class DataSourcesSettings : public DataSources {};
+
+TEST_P(DataSources, Contracts) {
   api.Reply("GET", "/vobo/v1/contracts", testing::Fixture("contracts.json"));
   ConfigureOrFail(/*cache_enabled=*/true);
 
@@ -118,14 +134,17 @@ TEST_F(DataSources, Contracts) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Header.Get("VOBO-Use-Prefixes"), "true");
   EXPECT_THAT(sent[0].Header.Get("Authorization"), HasSubstr("TX1-HMAC-SHA256"));
-  EXPECT_THAT(sent[0].Header.Get("User-Agent"), HasSubstr("terraform-provider-korvel/4.0.0"));
+  // The provider's user agent is set by its configure, which only the plugin runs.
+  if (GetParam() == Serving::TestHost) {
+    EXPECT_THAT(sent[0].Header.Get("User-Agent"), HasSubstr("terraform-provider-korvel/4.0.0"));
+  }
 
   // The second read is answered from the cache.
   EXPECT_EQ(ReadOrFail("korvel_contracts", "{}"), state);
   EXPECT_EQ(api.RequestsTo("GET", "/vobo/v1/contracts").size(), 1u);
 }
 
-TEST_F(DataSources, ContractsEmptyAndFailing) {
+TEST_P(DataSources, ContractsEmptyAndFailing) {
   api.Reply("GET", "/vobo/v1/contracts", R"({"accountId":"act_1","contracts":{"items":[]}})");
   ConfigureOrFail();
   EXPECT_EQ(ReadError("korvel_contracts", "{}"), "no contracts were found");
@@ -136,7 +155,7 @@ TEST_F(DataSources, ContractsEmptyAndFailing) {
               ::testing::StartsWith("error listing contracts: fetching contracts: API error: \n{"));
 }
 
-TEST_F(DataSources, ContractOfAGroup) {
+TEST_P(DataSources, ContractOfAGroup) {
   api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
   api.Reply("GET", "/vobo/v1/contracts", testing::Fixture("contracts.json"));
   ConfigureOrFail();
@@ -177,7 +196,7 @@ TEST_F(DataSources, ContractOfAGroup) {
   EXPECT_EQ(api.RequestsTo("GET", "/vobo/v1/contracts").size(), 1u);
 }
 
-TEST_F(DataSources, GroupByNameAndContract) {
+TEST_P(DataSources, GroupByNameAndContract) {
   api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
   ConfigureOrFail(/*cache_enabled=*/true);
 
@@ -209,7 +228,7 @@ TEST_F(DataSources, GroupByNameAndContract) {
   EXPECT_EQ(api.RequestsTo("GET", "/vobo/v1/groups").size(), 1u);
 }
 
-TEST_F(DataSources, GroupsWithoutCacheAskEveryTime) {
+TEST_P(DataSources, GroupsWithoutCacheAskEveryTime) {
   api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
   ConfigureOrFail(/*cache_enabled=*/false);
   ReadOrFail("korvel_group", R"({"group_name":"shared","contract_id":"1-AB"})");
@@ -217,7 +236,7 @@ TEST_F(DataSources, GroupsWithoutCacheAskEveryTime) {
   EXPECT_EQ(api.RequestsTo("GET", "/vobo/v1/groups").size(), 2u);
 }
 
-TEST_F(DataSources, Groups) {
+TEST_P(DataSources, Groups) {
   api.Reply("GET", "/vobo/v1/groups", testing::Fixture("groups.json"));
   ConfigureOrFail();
   json state = ReadOrFail("korvel_groups", "{}");
@@ -244,7 +263,7 @@ TEST_F(DataSources, Groups) {
   EXPECT_EQ(empty["id"], tools::GetSHAString("[]"));
 }
 
-TEST_F(DataSources, PropertyByName) {
+TEST_P(DataSources, PropertyByName) {
   api.Reply("POST", "/vobo/v1/search/find-by-value", testing::Fixture("search.json"));
   api.Reply("GET", "/vobo/v1/properties/prp_175780", testing::Fixture("property.json"));
   api.Reply("GET", "/vobo/v1/properties/prp_175780/versions/4/rules",
@@ -286,7 +305,7 @@ TEST_F(DataSources, PropertyByName) {
             "property not found: nothing.example.com");
 }
 
-TEST_F(DataSources, PropertiesOfAGroup) {
+TEST_P(DataSources, PropertiesOfAGroup) {
   api.Reply("GET", "/vobo/v1/properties", testing::Fixture("properties.json"));
   ConfigureOrFail();
   json state = ReadOrFail("korvel_properties", R"({"group_id":"123","contract_id":"1-AB"})");
@@ -309,7 +328,7 @@ TEST_F(DataSources, PropertiesOfAGroup) {
               ::testing::StartsWith("error listing properties: fetching properties: "));
 }
 
-TEST_F(DataSources, PropertiesSearch) {
+TEST_P(DataSources, PropertiesSearch) {
   api.Reply("POST", "/vobo/v1/search/find-by-value", testing::Fixture("search.json"));
   ConfigureOrFail();
   json state =
@@ -340,7 +359,7 @@ TEST_F(DataSources, PropertiesSearch) {
               ::testing::StartsWith("could not load properties: searching for properties: "));
 }
 
-TEST_F(DataSources, PropertyHostnamesOfTheLatestVersion) {
+TEST_P(DataSources, PropertyHostnamesOfTheLatestVersion) {
   api.Reply("GET", "/vobo/v1/properties/prp_123/versions/latest",
             testing::Fixture("latest_version.json"));
   api.Reply("GET", "/vobo/v1/properties/prp_123/versions/4/hostnames",
@@ -394,7 +413,7 @@ TEST_F(DataSources, PropertyHostnamesOfTheLatestVersion) {
               ::testing::StartsWith("fetching hostnames: API error: \n{"));
 }
 
-TEST_F(DataSources, ProductsOfAContract) {
+TEST_P(DataSources, ProductsOfAContract) {
   api.Reply("GET", "/vobo/v1/products", testing::Fixture("products.json"));
   ConfigureOrFail();
   const std::string want_id = tools::GetSHAString(
@@ -425,7 +444,7 @@ TEST_F(DataSources, ProductsOfAContract) {
   EXPECT_EQ(none["id"], tools::GetSHAString("[]"));
 }
 
-TEST_F(DataSources, RuleFormats) {
+TEST_P(DataSources, RuleFormats) {
   api.Reply("GET", "/vobo/v1/rule-formats", testing::Fixture("rule_formats.json"));
   ConfigureOrFail();
   json state = ReadOrFail("korvel_property_rule_formats", "{}");
@@ -436,7 +455,7 @@ TEST_F(DataSources, RuleFormats) {
   EXPECT_EQ(ReadError("korvel_property_rule_formats", "{}"), "no rule formats found");
 }
 
-TEST_F(DataSources, LegacyInlineBlockCarriesTheCredentials) {
+TEST_P(DataSourcesSettings, LegacyInlineBlockCarriesTheCredentials) {
   api.Reply("GET", "/vobo/v1/rule-formats", testing::Fixture("rule_formats.json"));
   auto diags = Configure(R"({"property":)" + credentials() + "}");
   ASSERT_FALSE(tfp::HasError(diags)) << diagText(diags) << plugin->Stderr();
@@ -444,13 +463,13 @@ TEST_F(DataSources, LegacyInlineBlockCarriesTheCredentials) {
   EXPECT_EQ(api.RequestsTo("GET", "/vobo/v1/rule-formats").size(), 1u);
 }
 
-TEST_F(DataSources, BothInlineBlocksRefused) {
+TEST_P(DataSourcesSettings, BothInlineBlocksRefused) {
   auto diags = Configure(R"({"property":)" + credentials() + R"(,"config":)" + credentials() + "}");
   EXPECT_EQ(Summaries(diags),
             std::vector<std::string>{"only one inline config section can be defined"});
 }
 
-TEST_F(DataSources, LegacySectionPicksTheCredentialsFileSection) {
+TEST_P(DataSourcesSettings, LegacySectionPicksTheCredentialsFileSection) {
   api.Reply("GET", "/vobo/v1/rule-formats", testing::Fixture("rule_formats.json"));
   char path[] = "/tmp/korvel_property_tavrixrc_XXXXXX";
   int fd = mkstemp(path);
@@ -471,6 +490,11 @@ TEST_F(DataSources, LegacySectionPicksTheCredentialsFileSection) {
   EXPECT_EQ(ReadOrFail("korvel_property_rule_formats", "{}")["id"], "rule_format");
   EXPECT_EQ(api.RequestsTo("GET", "/vobo/v1/rule-formats").size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, DataSources, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+INSTANTIATE_TEST_SUITE_P(Serving, DataSourcesSettings, ::testing::Values(Serving::TestHost),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

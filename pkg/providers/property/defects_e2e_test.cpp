@@ -91,33 +91,36 @@ struct NoPlatform {
   void Install(FakeAPI& api) {
     api.Handle("*", "/{rest...}", [](const Call&, FakeResponse& out) { notFound(out); });
   }
+  void Reset() {}
 };
 
-// One plugin for the suite, through the test host, started with an unparsable include
-// activation time-out so that its log entry can be checked; each test serves its own platform
-// answers.
-class Defects : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    shared_ = new korvel::testing::SuiteProvider<NoPlatform>;
-    shared_->Start({.serving = Serving::TestHost,
-                    .env = {{"TF_LOG", "DEBUG"}, {"KORVEL_ACTIVATION_TIMEOUT", "soon"}}},
-                   {kEdgeHostnameType, kIncludeActivationType, kActivationType, "korvel_property",
-                    "korvel_property_include"});
-  }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
+using DefectsShared = korvel::testing::SuiteProvider<NoPlatform>;
+
+// One provider a serving for the suite; through the test host the plugin logs at DEBUG and is
+// started with an unparsable include activation time-out so that its log entry can be checked.
+// Each test serves its own platform answers.
+class Defects : public korvel::testing::ServedSuiteOf<Defects, DefectsShared> {
+ public:
+  static DefectsShared* start(Serving serving) {
+    auto* s = new DefectsShared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == Serving::TestHost) {
+      options.env = {{"TF_LOG", "DEBUG"}, {"KORVEL_ACTIVATION_TIMEOUT", "soon"}};
+    }
+    s->Start(std::move(options), {kEdgeHostnameType, kIncludeActivationType, kActivationType,
+                                  "korvel_property", "korvel_property_include"});
+    return s;
   }
 
+ protected:
   void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    ASSERT_EQ(shared_->skip, "");
+    ServedSuiteOf::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     serve([](FakeAPI&) {});
     api().Reset();
   }
   void TearDown() override {
-    if (shared_->api) serve([](FakeAPI&) {});
+    if (shared_ && shared_->api) serve([](FakeAPI&) {});
   }
 
   static FakeAPI& api() { return *shared_->api; }
@@ -200,15 +203,13 @@ class Defects : public ::testing::Test {
   static std::vector<std::string> logged(std::string_view text) {
     return logLines(provider().StderrWith(text), text);
   }
+  // Whether the provider is the plugin, whose log can be read.
+  bool logs() const { return GetParam() == Serving::TestHost; }
 
   static constexpr char kEdgeHostnameType[] = "korvel_edge_hostname";
   static constexpr char kIncludeActivationType[] = "korvel_property_include_activation";
   static constexpr char kActivationType[] = "korvel_property_activation";
-
-  static korvel::testing::SuiteProvider<NoPlatform>* shared_;
 };
-
-korvel::testing::SuiteProvider<NoPlatform>* Defects::shared_ = nullptr;
 
 const std::vector<std::string> kNone;
 
@@ -274,7 +275,7 @@ std::string edgeHostnameConfig(std::string_view name, std::string_view behavior 
                        name, behavior, extra);
 }
 
-TEST_F(Defects, AnAcceptedEdgeHostnameChangeIsKeptWhateverItsAnswerSays) {
+TEST_P(Defects, AnAcceptedEdgeHostnameChangeIsKeptWhateverItsAnswerSays) {
   struct Case {
     std::string name, answer;
   } cases[] = {
@@ -306,10 +307,13 @@ TEST_F(Defects, AnAcceptedEdgeHostnameChangeIsKeptWhateverItsAnswerSays) {
     EXPECT_EQ(Summaries(again.diags), kNone) << c.name;
     EXPECT_EQ(again.planned, changed.state) << c.name;
   }
-  EXPECT_FALSE(logged("the change was accepted, but its answer could not be decoded").empty());
+  // The plugin's log: through the test host only.
+  if (logs()) {
+    EXPECT_FALSE(logged("the change was accepted, but its answer could not be decoded").empty());
+  }
 }
 
-TEST_F(Defects, EdgeHostnamesWrittenWithCapitalsAreCreatedAndFoundAgain) {
+TEST_P(Defects, EdgeHostnamesWrittenWithCapitalsAreCreatedAndFoundAgain) {
   struct Case {
     std::string name, configured;
     std::vector<vobo::EdgeHostnameGetItem> listed;
@@ -363,7 +367,7 @@ TEST_F(Defects, EdgeHostnamesWrittenWithCapitalsAreCreatedAndFoundAgain) {
 constexpr char kIncludeActivation[] = "korvel_property_include_activation";
 const std::string kIncludeActivations = "/vobo/v1/includes/inc_1/activations";
 
-TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
+TEST_P(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
   struct Record {
     vobo::IncludeActivation a;
     bool refused;  // reading it answers its stored validation error
@@ -449,7 +453,9 @@ TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
     EXPECT_TRUE(requests("GET", kIncludeActivations + "/atv_2").empty()) << status;
   }
 
-  // The sending logs under its own name alone, as the frame's logger is given it.
+  // The sending logs under its own name alone, as the frame's logger is given it (the plugin's
+  // log: through the test host only).
+  if (!logs()) return;
   auto lines = logged("preparing activation request");
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines[0].find(R"("EXTRA_VALUE_AT_END":"createNewActivation")"), std::string::npos)
@@ -457,7 +463,11 @@ TEST_F(Defects, AnIncludeActivationRefusedOnceDoesNotBlockTheNext) {
   EXPECT_EQ(lines[0].find(R"("VOBO")"), std::string::npos) << lines[0];
 }
 
-TEST_F(Defects, AnUnparsableIncludeActivationTimeOutIsLoggedAsAnError) {
+// Through the test host only: the time-out comes from the plugin's environment, the entry from
+// its log.
+class DefectsLogged : public Defects {};
+
+TEST_P(DefectsLogged, AnUnparsableIncludeActivationTimeOutIsLoggedAsAnError) {
   auto lines = logged(R"(Provided timeout value \"soon\" is not a valid number)");
   ASSERT_FALSE(lines.empty()) << provider().Stderr();
   for (const auto& line : lines) {
@@ -537,7 +547,7 @@ std::string activationConfig(int version, std::string_view network = "") {
                        version, extra);
 }
 
-TEST_F(Defects, ActivationPlansAreValidForTheHost) {
+TEST_P(Defects, ActivationPlansAreValidForTheHost) {
   ActivationPlatform platform;
   serve([&](FakeAPI& a) { platform.Install(a); });
   const Value none = Value::Null(typeOf(kActivation));
@@ -563,7 +573,7 @@ TEST_F(Defects, ActivationPlansAreValidForTheHost) {
   EXPECT_EQ(same.planned, updated.state);
 }
 
-TEST_F(Defects, ANetworkNamedByItsAliasPlansNoChange) {
+TEST_P(Defects, ANetworkNamedByItsAliasPlansNoChange) {
   ActivationPlatform platform;
   serve([&](FakeAPI& a) { platform.Install(a); });
   // What read stores: the canonical name.
@@ -589,7 +599,7 @@ TEST_F(Defects, ANetworkNamedByItsAliasPlansNoChange) {
 // ---------------------------------------------------------------------------------------------
 // Plans of the other resources.
 
-TEST_F(Defects, EdgeHostnameWithoutUseCasesStoresNone) {
+TEST_P(Defects, EdgeHostnameWithoutUseCasesStoresNone) {
   EdgeHostnamePlatform platform({});
   serve([&](FakeAPI& a) { platform.Install(a); });
   Step out = apply(kEdgeHostname, Value::Null(typeOf(kEdgeHostname)),
@@ -600,7 +610,7 @@ TEST_F(Defects, EdgeHostnameWithoutUseCasesStoresNone) {
   EXPECT_EQ(out.state.GetAttr("use_cases"), Value::String("")) << out.state.String();
 }
 
-TEST_F(Defects, PropertyCreatePlanLeavesNoNestedBlockUnknown) {
+TEST_P(Defects, PropertyCreatePlanLeavesNoNestedBlockUnknown) {
   Step out = plan("korvel_property", Value::Null(typeOf("korvel_property")),
                   R"({"name":"shop","contract_id":"ctr_1","group_id":"grp_1",
                       "product_id":"prd_1"})");
@@ -611,7 +621,7 @@ TEST_F(Defects, PropertyCreatePlanLeavesNoNestedBlockUnknown) {
 // ---------------------------------------------------------------------------------------------
 // JSON validation and the property read's log.
 
-TEST_F(Defects, InvalidJSONIsReportedInGoTerms) {
+TEST_P(Defects, InvalidJSONIsReportedInGoTerms) {
   struct Case {
     std::string rules, message;
   } cases[] = {
@@ -663,6 +673,11 @@ TEST(PropertyReadLog, VersionsFetchedCarriesTheResponse) {
   ASSERT_NE(id, nullptr);
   EXPECT_EQ(id->Text(), "prp_1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Defects, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+INSTANTIATE_TEST_SUITE_P(Serving, DefectsLogged, ::testing::Values(Serving::TestHost),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

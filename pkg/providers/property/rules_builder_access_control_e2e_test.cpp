@@ -1,6 +1,7 @@
-// Access control and protection behaviours through the provider binary as Terraform starts
-// it: a rule with token checks, proxy detection, subcustomer switches and a firewall reference
-// is validated and rendered into the rule tree; a bad salt is refused without being repeated.
+// Access control and protection behaviours over the plugin protocol, in process and through
+// the provider binary as Terraform starts it: a rule with token checks, proxy detection,
+// subcustomer switches and a firewall reference is validated and rendered into the rule tree; a bad
+// salt is refused without being repeated.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ const std::string kAccessJSON = R"({
   }
 })";
 
-TEST_F(RulesBuilderAccessControlHost, ValidatesAndRendersAccessControl) {
+TEST_P(RulesBuilderAccessControlHost, ValidatesAndRendersAccessControl) {
   auto ds = dataSourcePropertyRulesBuilder();
 
   // Refused at validation, on the salt's own path, and the secret appears nowhere.
@@ -129,6 +130,9 @@ TEST_F(RulesBuilderAccessControlHost, ValidatesAndRendersAccessControl) {
   EXPECT_EQ(r.state["rule_format"], "v2023-01-05");
   EXPECT_TRUE(host().api.Requests().empty());  // no API call
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, RulesBuilderAccessControlHost, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

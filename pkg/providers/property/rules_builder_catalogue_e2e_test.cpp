@@ -1,5 +1,5 @@
-// The rules builder over the rules_v2023_01_05 catalogue as Terraform reaches it: the real
-// provider binary, the plugin protocol, the catalogue's validators running in the plugin.
+// The rules builder over the rules_v2023_01_05 catalogue as Terraform reaches it: the plugin
+// protocol, served in process and by the real provider binary.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ const tfp::Attribute* attribute(const tfp::Block& b, std::string_view name) {
   return nullptr;
 }
 
-// The block of one behaviour in the data source's schema as the plugin serves it.
+// The block of one behaviour in the data source's schema as the provider serves it.
 const tfp::NestedBlock* servedBehavior(const tfp::GetProviderSchemaResponse& schema,
                                        std::string_view behavior) {
   auto ds = schema.data_source_schemas.find(kRulesBuilderCatalogueBuilder);
@@ -76,7 +76,7 @@ class RulesBuilderCatalogueHost : public testing::RulesHostSuite<kRulesBuilderCa
   std::shared_ptr<sdk::schema::Resource> ds_ = dataSourcePropertyRulesBuilder();
 };
 
-TEST_F(RulesBuilderCatalogueHost, AcceptedValuesAreRenderedIntoTheRuleTree) {
+TEST_P(RulesBuilderCatalogueHost, AcceptedValuesAreRenderedIntoTheRuleTree) {
   // Bounds of ranges and sets, an empty pattern text, a negative integer, a false flag, texts
   // that JSON escapes, and the common options, which sit beside the options.
   const std::string config = ruleWith(R"(
@@ -195,7 +195,7 @@ TEST_F(RulesBuilderCatalogueHost, AcceptedValuesAreRenderedIntoTheRuleTree) {
   EXPECT_TRUE(host().api.Requests().empty());  // built without the API
 }
 
-TEST_F(RulesBuilderCatalogueHost, EachValidatorKindRefusesWithItsMessageAndPath) {
+TEST_P(RulesBuilderCatalogueHost, EachValidatorKindRefusesWithItsMessageAndPath) {
   // The header area has patterns and fixed text sets only; integer ranges and sets come from
   // the URL and response area, and a pattern over an integer from the origin behaviour.
   const std::string transforms =
@@ -358,7 +358,7 @@ std::pair<std::string, std::string> configFor(const Located& l, const std::strin
   return {config, path};
 }
 
-TEST_F(RulesBuilderCatalogueHost, TextLengthRefusesWithoutRepeatingTheSalt) {
+TEST_P(RulesBuilderCatalogueHost, TextLengthRefusesWithoutRepeatingTheSalt) {
   // Neither the URL and response area nor the header area has a text length: the catalogue's
   // are the two salts of the access control area, exactly 16 bytes and secret.
   auto found = locate(catalogue::Rule::Length);
@@ -389,7 +389,7 @@ TEST_F(RulesBuilderCatalogueHost, TextLengthRefusesWithoutRepeatingTheSalt) {
   }
 }
 
-TEST_F(RulesBuilderCatalogueHost, AnyOfReportsEveryMembersMessage) {
+TEST_P(RulesBuilderCatalogueHost, AnyOfReportsEveryMembersMessage) {
   // The one any-of of the catalogue is the load-balanced data centre's hostname, outside both
   // areas: a host name or a dotted IPv4 address.
   auto found = locate(catalogue::Rule::AnyOf);
@@ -411,10 +411,9 @@ TEST_F(RulesBuilderCatalogueHost, AnyOfReportsEveryMembersMessage) {
                 path + "\n");
 }
 
-TEST_F(RulesBuilderCatalogueHost, ASecondItemOfABehaviourBlockIsRefused) {
-  // Terraform itself refuses a second block from the served schema; the plugin refuses it too.
-  auto [schema, err] = host().plugin->GetProviderSchema();
-  ASSERT_EQ(err, nullptr) << base::Text(err);
+TEST_P(RulesBuilderCatalogueHost, ASecondItemOfABehaviourBlockIsRefused) {
+  // Terraform itself refuses a second block from the served schema; the provider refuses it too.
+  const tfp::GetProviderSchemaResponse& schema = host().provider->schema();
   for (const char* behavior : {"edge_redirect", "via_header_modification"}) {
     const tfp::NestedBlock* served = servedBehavior(schema, behavior);
     ASSERT_NE(served, nullptr) << behavior;
@@ -456,8 +455,12 @@ TEST_F(RulesBuilderCatalogueHost, ASecondItemOfABehaviourBlockIsRefused) {
             "is placed into a separate block.");
 }
 
+INSTANTIATE_TEST_SUITE_P(Serving, RulesBuilderCatalogueHost, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+
 // A sensitive value is kept out of every diagnostic and every line the plugin logs. The plugin
-// runs at TRACE so that the provider's own debug lines are among them.
+// runs at TRACE so that the provider's own debug lines are among them (through the test host
+// only: the log is the plugin's).
 TEST(RulesBuilderCatalogueSecrets, ASensitiveValueIsNeverEchoed) {
   testing::RulesHost h;
   {

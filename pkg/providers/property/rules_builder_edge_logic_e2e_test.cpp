@@ -1,5 +1,6 @@
-// The edge-logic policy and visitor control behaviours through the provider binary as
-// Terraform drives it: refused values stop at validation, accepted ones reach the rule tree.
+// The edge-logic policy and visitor control behaviours in process and through the provider
+// binary as Terraform drives it: refused values stop at validation, accepted ones reach the rule
+// tree.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ constexpr char kTree[] = R"({
   }
 })";
 
-TEST_F(RulesBuilderEdgeLogicHost, ValidatesThenRenders) {
+TEST_P(RulesBuilderEdgeLogicHost, ValidatesThenRenders) {
   auto ds = dataSourcePropertyRulesBuilder();
 
   // A refused value stops the read at validation, with its message and path, before any call.
@@ -130,6 +131,9 @@ TEST_F(RulesBuilderEdgeLogicHost, ValidatesThenRenders) {
   EXPECT_EQ(r.state["rule_format"], "v2023-01-05");
   EXPECT_TRUE(host().api.Requests().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, RulesBuilderEdgeLogicHost, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

@@ -1,5 +1,6 @@
-// Media delivery behaviours through the rules builder data source, end to end: the provider
-// binary started as Terraform starts it, configuration -> validation -> rendered rule tree.
+// Media delivery behaviours through the rules builder data source, end to end: in process and
+// through the provider binary started as Terraform starts it, configuration -> validation ->
+// rendered rule tree.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ const std::string kMediaJSON = R"({
 
 class RulesBuilderMediaHost : public testing::RulesHostSuite<kRulesBuilder> {};
 
-TEST_F(RulesBuilderMediaHost, MediaDeliveryRendersAndRefuses) {
+TEST_P(RulesBuilderMediaHost, MediaDeliveryRendersAndRefuses) {
   auto ds = dataSourcePropertyRulesBuilder();
   auto r = host().Read(*ds, kRulesBuilder, kMediaRule);
   ASSERT_TRUE(testing::RulesHost::Errors(r.diags).empty())
@@ -87,6 +88,9 @@ TEST_F(RulesBuilderMediaHost, MediaDeliveryRendersAndRefuses) {
   EXPECT_TRUE(refused.state.is_null());
   EXPECT_TRUE(host().api.Requests().empty());  // no API call
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, RulesBuilderMediaHost, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

@@ -1,6 +1,6 @@
-// The rules builder through the provider binary, with the protocol, method and page-performance
-// behaviours and the image and video optimisation behaviours: a refused value with its message
-// and path, then the accepted configuration rendered as the rule tree.
+// The rules builder in process and through the provider binary, with the protocol, method and
+// page-performance behaviours and the image and video optimisation behaviours: a refused value with
+// its message and path, then the accepted configuration rendered as the rule tree.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ class RulesBuilderProtocolAndImageHost
   }
 };
 
-TEST_F(RulesBuilderProtocolAndImageHost, ProtocolAndPagePerformance) {
+TEST_P(RulesBuilderProtocolAndImageHost, ProtocolAndPagePerformance) {
   Check(R"({"http_strict_transport_security": [{"enable": true, "redirect": true,
                                                 "redirect_status_code": 307}]})",
         "error: expected redirect_status_code to be one of [301 302], got 307 "
@@ -95,7 +95,7 @@ TEST_F(RulesBuilderProtocolAndImageHost, ProtocolAndPagePerformance) {
 })");
 }
 
-TEST_F(RulesBuilderProtocolAndImageHost, ImageAndVideoOptimisation) {
+TEST_P(RulesBuilderProtocolAndImageHost, ImageAndVideoOptimisation) {
   Check(R"({"image_policy_set_optimization": [{"enabled": true, "policy_set": "banner-v"}]})",
         "error: value policy_set: \"banner-v\" does not match the pattern "
         "\"^[a-zA-Z0-9_-]+([^-].|[^v])$\" "
@@ -138,6 +138,9 @@ TEST_F(RulesBuilderProtocolAndImageHost, ImageAndVideoOptimisation) {
   }
 })");
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, RulesBuilderProtocolAndImageHost, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

@@ -1,6 +1,6 @@
 // The reporting and monitoring behaviours and the device messaging, commerce and load
-// balancing behaviours through the provider binary, as Terraform drives it: a refused value
-// with its message and path, then the rule tree an accepted configuration renders.
+// balancing behaviours in process and through the provider binary, as Terraform drives it: a
+// refused value with its message and path, then the rule tree an accepted configuration renders.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ class RulesBuilderReportingAndDevicesHost
   std::shared_ptr<sdk::schema::Resource> ds = dataSourcePropertyRulesBuilder();
 };
 
-TEST_F(RulesBuilderReportingAndDevicesHost, ReportingAndMonitoring) {
+TEST_P(RulesBuilderReportingAndDevicesHost, ReportingAndMonitoring) {
   EXPECT_EQ(Refusal(R"({"rules_v2023_01_05": [{"name": "default", "behavior": [
       {"aggregated_traffic_report": [{"enabled": true, "attributes_count": 5}]}]}]})"),
             "error: expected attributes_count to be in the range (1 - 4), got 5 "
@@ -77,7 +77,7 @@ TEST_F(RulesBuilderReportingAndDevicesHost, ReportingAndMonitoring) {
          "options": {"elements": ["BRAND_NAME", "IS_MOBILE"]}}]}})"));
 }
 
-TEST_F(RulesBuilderReportingAndDevicesHost, DeviceMessagingCommerceAndLoadBalancing) {
+TEST_P(RulesBuilderReportingAndDevicesHost, DeviceMessagingCommerceAndLoadBalancing) {
   EXPECT_EQ(Refusal(R"({"rules_v2023_01_05": [{"name": "default", "behavior": [
       {"device_credential_hash_transform": [{"hash_conversion_algorithm": "sha256",
                                              "hash_conversion_key": "k"}]}]}]})"),
@@ -138,6 +138,9 @@ TEST_F(RulesBuilderReportingAndDevicesHost, DeviceMessagingCommerceAndLoadBalanc
                        {"failoverHostname": "dc2.example.com", "modifyRequest": true},
                        {"contextRoot": "/down.html", "absolutePath": true}]}}]}})"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, RulesBuilderReportingAndDevicesHost,
+                         korvel::testing::BothServings(), korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

@@ -1,10 +1,12 @@
-// The rule data sources read end to end: the test provider on the harness, configured against
-// a loopback fake vobo API and asked over the plugin protocol. Test code.
+// The rule data sources read end to end: the provider on the harness, in process or the test
+// provider through the test host, against a loopback fake vobo API, asked over the plugin
+// protocol. Test code.
 #pragma once
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,17 +27,19 @@ class RulesHost {
     sdk::tfprotov5::Diagnostics diags;
   };
 
-  // Starts the plugin and configures it against the fake API. An empty text on success, else
-  // why not; `served` tells whether the binary serves the data source at all.
-  std::string Start(const std::string& type) {
+  // Starts the provider and, through the test host, configures it against the fake API (in
+  // process the meta reaches it, uncached). An empty text on success, else why not; `served`
+  // tells whether the provider serves the data source at all.
+  std::string Start(const std::string& type,
+                    korvel::testing::Serving serving = korvel::testing::Serving::TestHost) {
     if (!api.ok()) return "the fake API did not start";
     auto [p, err] = korvel::testing::ProviderHarness::Start(
-        {.serving = korvel::testing::Serving::TestHost, .api = &api, .configure = false});
+        {.serving = serving, .api = &api, .configure = false});
     if (err) return base::Text(err);
     provider = std::move(p);
     plugin = provider->plugin();
     served = provider->ServesDataSource(type);
-    if (!served) return "";
+    if (!served || serving == korvel::testing::Serving::InProcess) return "";
     auto diags = provider->Configure(R"({"cache_enabled":false,"config":)" +
                                      provider->CredentialsBlock() + "}");
     if (sdk::tfprotov5::HasError(diags)) return korvel::testing::DiagText(diags);
@@ -79,29 +83,36 @@ class RulesHost {
 
   session::testing::FakeAPI api;
   std::unique_ptr<korvel::testing::ProviderHarness> provider;
-  sdk::testhost::Plugin* plugin = nullptr;
+  sdk::testhost::Plugin* plugin = nullptr;  // through the test host only
   bool served = false;
   // Texts the plugin must not log, checked by Stop once it has exited.
   std::vector<std::string> never_logged;
 };
 
-// A suite over one data source type with one plugin for all its tests.
+// A suite over one data source type, run through both servings (parameterised with
+// `korvel::testing::BothServings()`), with one provider a serving for all its tests.
 template <const char* Type>
-class RulesHostSuite : public ::testing::Test {
+class RulesHostSuite : public ::testing::TestWithParam<korvel::testing::Serving> {
  protected:
-  static void SetUpTestSuite() {
-    host_ = new RulesHost;
-    failure_ = host_->Start(Type);
-  }
   static void TearDownTestSuite() {
-    host_->Stop();
-    delete host_;
+    for (auto& [serving, host] : hosts_) {
+      host->Stop();
+      delete host;
+    }
+    hosts_.clear();
+    failures_.clear();
     host_ = nullptr;
   }
   void SetUp() override {
-    ASSERT_EQ(failure_, "");
+    RulesHost*& slot = hosts_[GetParam()];
+    if (!slot) {
+      slot = new RulesHost;
+      failures_[GetParam()] = slot->Start(Type, GetParam());
+    }
+    host_ = slot;
+    ASSERT_EQ(failures_[GetParam()], "");
     if (!host_->served) {
-      GTEST_SKIP() << "the provider binary does not serve " << Type
+      GTEST_SKIP() << "the provider does not serve " << Type
                    << " (not registered in the sub-provider's tables)";
     }
     host_->api.Reset();
@@ -118,8 +129,9 @@ class RulesHostSuite : public ::testing::Test {
     return {errors[0]->summary, errors[0]->detail};
   }
 
+  static inline std::map<korvel::testing::Serving, RulesHost*> hosts_;
+  static inline std::map<korvel::testing::Serving, std::string> failures_;
   static inline RulesHost* host_ = nullptr;
-  static inline std::string failure_;
 };
 
 }  // namespace providers::property::testing
