@@ -9,12 +9,14 @@ constexpr char kCategory[] = "korvel_snarv_custom_bot_category";
 constexpr char kChallenge[] = "korvel_snarv_challenge_action";
 constexpr char kClient[] = "korvel_snarv_custom_client";
 
-class ConfigurationObjects : public SnarvSuite {
- protected:
-  static void SetUpTestSuite() { StartSuite({kCategory, kChallenge, kClient}); }
+class ConfigurationObjects : public SnarvSuite<ConfigurationObjects> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    return StartSuite(serving, {kCategory, kChallenge, kClient});
+  }
 };
 
-TEST_F(ConfigurationObjects, LifeOfACustomBotCategory) {
+TEST_P(ConfigurationObjects, LifeOfACustomBotCategory) {
   ResourceHarness& r = resource(kCategory);
   auto config = [&](const std::string& doc) {
     return r.Config(base::Sprintf(R"({"config_id":%d,"custom_bot_category":%q})", configID_, doc));
@@ -64,7 +66,7 @@ TEST_F(ConfigurationObjects, LifeOfACustomBotCategory) {
                 configID_, id)});
 }
 
-TEST_F(ConfigurationObjects, NumericIdentifiersAndNumbersKeepTheirDigits) {
+TEST_P(ConfigurationObjects, NumericIdentifiersAndNumbersKeepTheirDigits) {
   ResourceHarness& r = resource(kChallenge);
   auto config = [&](const std::string& doc) {
     return r.Config(base::Sprintf(R"({"config_id":%d,"challenge_action":%q})", configID_, doc));
@@ -97,7 +99,7 @@ TEST_F(ConfigurationObjects, NumericIdentifiersAndNumbersKeepTheirDigits) {
       R"({"actionId":"1000000","actionName":"gate \u003c\u0026\u003e","limit":2,"steps":[{"at":1.50}]})");
 }
 
-TEST_F(ConfigurationObjects, CreateWithoutAnIdentifierFails) {
+TEST_P(ConfigurationObjects, CreateWithoutAnIdentifierFails) {
   fake().DropCreatedIDs(true);
   for (const char* type : {kChallenge, kClient}) {
     ResourceHarness& r = resource(type);
@@ -115,7 +117,7 @@ TEST_F(ConfigurationObjects, CreateWithoutAnIdentifierFails) {
   }
 }
 
-TEST_F(ConfigurationObjects, ActiveVersionIsClonedBeforeAWrite) {
+TEST_P(ConfigurationObjects, ActiveVersionIsClonedBeforeAWrite) {
   fake().appsec().Activate(configID_, 1, "STAGING");
   ResourceHarness& r = resource(kClient);
   auto created = r.Change(
@@ -128,6 +130,9 @@ TEST_F(ConfigurationObjects, ActiveVersionIsClonedBeforeAWrite) {
   EXPECT_TRUE(fake().List(configID_, 1, "custom-clients").empty());
   EXPECT_EQ(Str(created.state, "custom_client"), R"({"customClientName":"c"})");
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, ConfigurationObjects, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::snarv

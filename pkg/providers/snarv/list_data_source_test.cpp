@@ -120,10 +120,13 @@ std::string rendered(const Member& m, const std::string& id) {
   return "{" + out + "}";
 }
 
-class ListDataSources : public SnarvSuite {
- protected:
-  static void SetUpTestSuite() { StartSuite({}, types()); }
+class ListDataSources : public SnarvSuite<ListDataSources> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    return StartSuite(serving, {}, types());
+  }
 
+ protected:
   void place(const Member& m) {
     switch (m.source) {
       case Source::Global:
@@ -175,7 +178,7 @@ class ListDataSources : public SnarvSuite {
   }
 };
 
-TEST_F(ListDataSources, WholeFilteredAndEmpty) {
+TEST_P(ListDataSources, WholeFilteredAndEmpty) {
   for (const auto& m : members) {
     SCOPED_TRACE(m.type);
     // A configuration of its own: members share collections.
@@ -206,7 +209,7 @@ TEST_F(ListDataSources, WholeFilteredAndEmpty) {
   }
 }
 
-TEST_F(ListDataSources, CoverageReportOfNoConfiguration) {
+TEST_P(ListDataSources, CoverageReportOfNoConfiguration) {
   const std::string doc = R"({"operations":[{"operationId":"op-1"}]})";
   api().Reply("GET", "/appsec/v1/bot-endpoint-coverage-report", doc);
   for (const char* config : {"{}", R"({"config_id":0})"}) {
@@ -220,7 +223,7 @@ TEST_F(ListDataSources, CoverageReportOfNoConfiguration) {
   }
 }
 
-TEST_F(ListDataSources, Failures) {
+TEST_P(ListDataSources, Failures) {
   // A required configuration of 0 is missing: nothing is asked.
   auto [zero, zeroDetail] =
       dataSource("korvel_snarv_challenge_action").ReadError(R"({"config_id":0})");
@@ -244,10 +247,16 @@ TEST_F(ListDataSources, Failures) {
   auto [failed, failedDetail] = dataSource("korvel_snarv_custom_defined_bot")
                                     .ReadError(base::Sprintf(R"({"config_id":%d})", configID_));
   EXPECT_NE(failed.find("Forbidden"), std::string::npos) << failed;
-  EXPECT_NE(shared_->provider->StderrWith("calling 'getCustomDefinedBotList': ")
-                .find("calling 'getCustomDefinedBotList': " + failed),
-            std::string::npos);
+  // Only the test host's plugin writes a log.
+  if (GetParam() == korvel::testing::Serving::TestHost) {
+    EXPECT_NE(shared_->provider->StderrWith("calling 'getCustomDefinedBotList': ")
+                  .find("calling 'getCustomDefinedBotList': " + failed),
+              std::string::npos);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, ListDataSources, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::snarv

@@ -7,10 +7,13 @@ namespace {
 constexpr char kDetection[] = "korvel_snarv_bot_detection_action";
 constexpr char kCustomAction[] = "korvel_snarv_custom_bot_category_action";
 
-class PolicyActions : public SnarvSuite {
- protected:
-  static void SetUpTestSuite() { StartSuite({kDetection, kCustomAction}); }
+class PolicyActions : public SnarvSuite<PolicyActions> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    return StartSuite(serving, {kDetection, kCustomAction});
+  }
 
+ protected:
   Value config(const std::string& detection, const std::string& doc) const {
     return resource(kDetection)
         .Config(base::Sprintf(
@@ -19,7 +22,7 @@ class PolicyActions : public SnarvSuite {
   }
 };
 
-TEST_F(PolicyActions, WrittenThenReadThroughTheCachedList) {
+TEST_P(PolicyActions, WrittenThenReadThroughTheCachedList) {
   ResourceHarness& r = resource(kDetection);
   auto first = r.Change(r.Null(), config("det-a", R"({"action":"monitor"})"), "create a");
   ASSERT_EQ(Errors(first.diags), std::vector<std::string>{});
@@ -63,7 +66,7 @@ TEST_F(PolicyActions, WrittenThenReadThroughTheCachedList) {
   EXPECT_EQ(api().Count(), 0u);
 }
 
-TEST_F(PolicyActions, IdentifierFormAndEmptyCategory) {
+TEST_P(PolicyActions, IdentifierFormAndEmptyCategory) {
   ResourceHarness& r = resource(kDetection);
   auto two = r.ImportAndRead(base::Sprintf("%d:gms1", configID_));
   EXPECT_EQ(Errors(two.diags), std::vector<std::string>{base::Sprintf(
@@ -84,6 +87,9 @@ TEST_F(PolicyActions, IdentifierFormAndEmptyCategory) {
   EXPECT_TRUE(
       api().RequestsMatching("PUT", "/appsec/v1/configs/{c}/versions/{v}/{rest...}").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, PolicyActions, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::snarv

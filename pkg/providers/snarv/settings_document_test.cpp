@@ -8,12 +8,14 @@ constexpr char kSettings[] = "korvel_snarv_bot_management_settings";
 constexpr char kCookie[] = "korvel_snarv_bot_analytics_cookie";
 constexpr char kRules[] = "korvel_snarv_challenge_interception_rules";
 
-class SettingsDocuments : public SnarvSuite {
- protected:
-  static void SetUpTestSuite() { StartSuite({kSettings, kCookie, kRules}, {kSettings, kCookie}); }
+class SettingsDocuments : public SnarvSuite<SettingsDocuments> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    return StartSuite(serving, {kSettings, kCookie, kRules}, {kSettings, kCookie});
+  }
 };
 
-TEST_F(SettingsDocuments, LifeOfAPolicyDocument) {
+TEST_P(SettingsDocuments, LifeOfAPolicyDocument) {
   ResourceHarness& r = resource(kSettings);
   const std::string policy = "gms1_134637";
   auto config = [&](const std::string& doc) {
@@ -80,10 +82,13 @@ TEST_F(SettingsDocuments, LifeOfAPolicyDocument) {
   const std::string_view said =
       "Snarv API does not support bot management settings deletion - resource will only be "
       "removed from state";
-  EXPECT_NE(stderrWith(said).find(said), std::string::npos);
+  // Only the test host's plugin writes a log.
+  if (GetParam() == korvel::testing::Serving::TestHost) {
+    EXPECT_NE(stderrWith(said).find(said), std::string::npos);
+  }
 }
 
-TEST_F(SettingsDocuments, RefusedDocumentsAndIdentifiers) {
+TEST_P(SettingsDocuments, RefusedDocumentsAndIdentifiers) {
   ResourceHarness& r = resource(kCookie);
   struct Case {
     std::string name, doc, error;
@@ -115,7 +120,7 @@ TEST_F(SettingsDocuments, RefusedDocumentsAndIdentifiers) {
             std::vector<std::string>{"strconv.Atoi: parsing \"x\": invalid syntax"});
 }
 
-TEST_F(SettingsDocuments, CanonicalIdentifierAfterImport) {
+TEST_P(SettingsDocuments, CanonicalIdentifierAfterImport) {
   const std::string padded = "0" + std::to_string(configID_);
   auto rules = resource(kRules).ImportAndRead(padded);
   ASSERT_EQ(Errors(rules.diags), std::vector<std::string>{});
@@ -126,7 +131,7 @@ TEST_F(SettingsDocuments, CanonicalIdentifierAfterImport) {
   EXPECT_EQ(Str(cookie.state, "config_id"), std::to_string(configID_));
 }
 
-TEST_F(SettingsDocuments, ConfigIDCannotMove) {
+TEST_P(SettingsDocuments, ConfigIDCannotMove) {
   ResourceHarness& r = resource(kCookie);
   auto created = r.Change(
       r.Null(),
@@ -162,7 +167,7 @@ TEST_F(SettingsDocuments, ConfigIDCannotMove) {
   }
 }
 
-TEST_F(SettingsDocuments, DataSourcesRenderTheLatestVersion) {
+TEST_P(SettingsDocuments, DataSourcesRenderTheLatestVersion) {
   fake().Put(configID_, 1, "security-policies/gms1/bot-management-settings",
              nlohmann::json::parse(R"({"z":1e21,"a":"<x>","m":[0.5,-0.0]})"));
   auto policy = dataSource(kSettings).Read(
@@ -180,6 +185,9 @@ TEST_F(SettingsDocuments, DataSourcesRenderTheLatestVersion) {
   auto missing = dataSource(kCookie).Read(R"({"config_id":99})");
   EXPECT_EQ(missing.errors().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, SettingsDocuments, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::snarv

@@ -1,5 +1,5 @@
-// One plugin and one fake bot management API for a suite; every test starts from an empty
-// platform holding one configuration.
+// One provider a serving (in process and through the test host) and one fake bot management API
+// for a suite; every test starts from an empty platform holding one configuration.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 
 #include "base/fmt/fmt.h"
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
+#include "pkg/providers/snarv/provider.h"
 #include "pkg/providers/snarv/testing/fake_snarv.h"
 
 namespace providers::snarv {
@@ -27,24 +29,36 @@ struct Shared : korvel::testing::SuiteProvider<FakeSnarv> {
   std::map<std::string, std::unique_ptr<DataSourceHarness>> dataSources;
 };
 
-class SnarvSuite : public ::testing::Test {
+// A suite run through both servings (`INSTANTIATE_TEST_SUITE_P` with `BothServings()`), its
+// provider made by `Fixture::start(serving)`, which calls StartSuite with the suite's types.
+template <class Fixture>
+class SnarvSuite : public korvel::testing::ServedSuiteOf<Fixture, Shared> {
+  using Base = korvel::testing::ServedSuiteOf<Fixture, Shared>;
+
  protected:
   // With `cache` off the provider is configured with the meta's cache switched off.
-  static void StartSuite(const std::vector<std::string>& resources,
-                         const std::vector<std::string>& dataSources = {}, bool cache = true) {
-    shared_ = new Shared;
-    Shared& s = *shared_;
-    s.Start({.serving = korvel::testing::Serving::TestHost,
-             .env = {{"TF_LOG", "DEBUG"}},
-             .configure = cache},
-            resources, dataSources);
-    if (!s.ready()) return;
-    if (!cache) {
+  static Shared* StartSuite(korvel::testing::Serving serving,
+                            const std::vector<std::string>& resources,
+                            const std::vector<std::string>& dataSources = {}, bool cache = true) {
+    auto* shared = new Shared;
+    Shared& s = *shared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) {
+      korvel::SetTestWaits(base::time::Millisecond * 5);
+      options.subproviders = {Subprovider()};
+      options.cache_enabled = cache;
+    } else {
+      options.env = {{"TF_LOG", "DEBUG"}};
+      options.configure = cache;
+    }
+    s.Start(options, resources, dataSources);
+    if (!s.ready()) return shared;
+    if (!cache && serving == korvel::testing::Serving::TestHost) {
       auto diags = s.provider->Configure(R"({"cache_enabled":false,"config":)" +
                                          s.provider->CredentialsBlock() + "}");
       if (!Errors(diags).empty()) {
         s.failure = korvel::testing::DiagText(diags);
-        return;
+        return shared;
       }
     }
     for (const auto& r : resources) {
@@ -56,31 +70,29 @@ class SnarvSuite : public ::testing::Test {
     for (const auto& d : dataSources) {
       s.dataSources[d] = std::make_unique<DataSourceHarness>(*s.provider, d);
     }
-  }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
+    return shared;
   }
   void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    fake().Reset();
-    api().Reset();
+    Base::SetUp();
+    if (this->IsSkipped() || this->HasFatalFailure()) return;
     appsec::testing::FakeAppsec::Config c{.name = "bots"};
     c.versions[1] = {.number = 1};
     configID_ = fake().appsec().Add(c);
   }
 
-  static FakeSnarv& fake() { return shared_->fake; }
-  static session::testing::FakeAPI& api() { return *shared_->api; }
-  static ResourceHarness& resource(const std::string& type) { return *shared_->resources[type]; }
-  static DataSourceHarness& dataSource(const std::string& type) {
-    return *shared_->dataSources[type];
+  static FakeSnarv& fake() { return Base::shared_->fake; }
+  static session::testing::FakeAPI& api() { return *Base::shared_->api; }
+  static ResourceHarness& resource(const std::string& type) {
+    return *Base::shared_->resources[type];
   }
-  static std::string stderrText() { return shared_->provider->Stderr(); }
+  static DataSourceHarness& dataSource(const std::string& type) {
+    return *Base::shared_->dataSources[type];
+  }
+  // The plugin's log: only the test host's plugin writes one.
+  static std::string stderrText() { return Base::shared_->provider->Stderr(); }
   // A line logged while serving a call can come after its answer: waits for the text.
   static std::string stderrWith(std::string_view text) {
-    return shared_->provider->StderrWith(text);
+    return Base::shared_->provider->StderrWith(text);
   }
 
   std::string versionPath(int version, const std::string& rest) const {
@@ -92,7 +104,6 @@ class SnarvSuite : public ::testing::Test {
   }
 
   int configID_ = 0;
-  inline static Shared* shared_ = nullptr;
 };
 
 }  // namespace providers::snarv

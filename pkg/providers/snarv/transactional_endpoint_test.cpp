@@ -8,10 +8,13 @@ namespace {
 constexpr char kEndpoint[] = "korvel_snarv_transactional_endpoint";
 constexpr char kTransactionalEndpointDetection[] = "korvel_snarv_bot_detection_action";
 
-class TransactionalEndpoints : public SnarvSuite {
- protected:
-  static void SetUpTestSuite() { StartSuite({kEndpoint}); }
+class TransactionalEndpoints : public SnarvSuite<TransactionalEndpoints> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    return StartSuite(serving, {kEndpoint});
+  }
 
+ protected:
   Value config(const std::string& operation, const std::string& doc) const {
     return resource(kEndpoint).Config(base::Sprintf(
         R"({"config_id":%d,"security_policy_id":"gms1","operation_id":%q,"transactional_endpoint":%q})",
@@ -22,7 +25,7 @@ class TransactionalEndpoints : public SnarvSuite {
   }
 };
 
-TEST_F(TransactionalEndpoints, CreatedReadThroughTheListAndRemoved) {
+TEST_P(TransactionalEndpoints, CreatedReadThroughTheListAndRemoved) {
   ResourceHarness& r = resource(kEndpoint);
   auto first =
       r.Change(r.Null(), config("op-1", R"({"traffic":{"standard":"monitor"}})"), "create");
@@ -55,8 +58,11 @@ TEST_F(TransactionalEndpoints, CreatedReadThroughTheListAndRemoved) {
   EXPECT_EQ(api().RequestsTo("GET", endpoints()).size(), 1u)
       << korvel::testing::JoinLines(api().Sent());
   EXPECT_EQ(api().Count(), 1u) << korvel::testing::JoinLines(api().Sent());
-  EXPECT_NE(shared_->provider->StderrWith("Unlocking mutex").find("Unlocking mutex"),
-            std::string::npos);
+  // Only the test host's plugin writes a log.
+  if (GetParam() == korvel::testing::Serving::TestHost) {
+    EXPECT_NE(shared_->provider->StderrWith("Unlocking mutex").find("Unlocking mutex"),
+              std::string::npos);
+  }
   auto missing = r.Refresh(r.State(base::Sprintf(
       R"({"id":"%d:gms1:op-9","config_id":%d,"security_policy_id":"gms1","operation_id":"op-9","transactional_endpoint":"{}"})",
       configID_, configID_)));
@@ -74,11 +80,12 @@ TEST_F(TransactionalEndpoints, CreatedReadThroughTheListAndRemoved) {
             1u);
 }
 
-TEST_F(TransactionalEndpoints, IdentifierOfTheAnswerAndFailedRemoval) {
+TEST_P(TransactionalEndpoints, IdentifierOfTheAnswerAndFailedRemoval) {
   ResourceHarness& r = resource(kEndpoint);
   // The platform answers with the operation as a number: the identifier holds its digits.
   fake().Add(configID_, 1, "security-policies/gms1/transactional-endpoints/bot-protection",
-             "4000000123", nlohmann::json{{"operationId", "4000000123"}, {"traffic", nlohmann::json::object()}});
+             "4000000123",
+             nlohmann::json{{"operationId", "4000000123"}, {"traffic", nlohmann::json::object()}});
   api().Fail("POST", endpoints(), 201, R"({"operationId":4000000123,"traffic":{}})", 1);
   auto created = r.Change(r.Null(), config("4000000123", R"({"traffic":{}})"), "create");
   ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
@@ -92,9 +99,12 @@ TEST_F(TransactionalEndpoints, IdentifierOfTheAnswerAndFailedRemoval) {
   EXPECT_NE(Errors(removed.diags)[0].find("Internal Server Error"), std::string::npos)
       << Errors(removed.diags)[0];
   EXPECT_EQ(Str(removed.state, "id"), base::Sprintf("%d:gms1:4000000123", configID_));
-  EXPECT_NE(shared_->provider->StderrWith("calling 'RemoveTransactionalEndpoint': ")
-                .find("calling 'RemoveTransactionalEndpoint': "),
-            std::string::npos);
+  // Only the test host's plugin writes a log.
+  if (GetParam() == korvel::testing::Serving::TestHost) {
+    EXPECT_NE(shared_->provider->StderrWith("calling 'RemoveTransactionalEndpoint': ")
+                  .find("calling 'RemoveTransactionalEndpoint': "),
+              std::string::npos);
+  }
 
   // Malformed identifiers fail before any request, naming the endpoint's form.
   api().Reset();
@@ -110,7 +120,7 @@ TEST_F(TransactionalEndpoints, IdentifierOfTheAnswerAndFailedRemoval) {
 
 // The configured operation is created on the platform and then named in every path: one that
 // no path can hold is refused at validation, before anything reaches the platform.
-TEST_F(TransactionalEndpoints, AnOperationNoPathCanHoldIsRefusedBeforeTheCreate) {
+TEST_P(TransactionalEndpoints, AnOperationNoPathCanHoldIsRefusedBeforeTheCreate) {
   ResourceHarness& r = resource(kEndpoint);
   api().Reset();
   for (const char* operation : {".", "..", ""}) {
@@ -123,14 +133,14 @@ TEST_F(TransactionalEndpoints, AnOperationNoPathCanHoldIsRefusedBeforeTheCreate)
   EXPECT_EQ(api().Count(), 0u) << korvel::testing::JoinLines(api().Sent());
 }
 
-class CacheOff : public SnarvSuite {
- protected:
-  static void SetUpTestSuite() {
-    StartSuite({kTransactionalEndpointDetection, kEndpoint}, {}, /*cache=*/false);
+class CacheOff : public SnarvSuite<CacheOff> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    return StartSuite(serving, {kTransactionalEndpointDetection, kEndpoint}, {}, /*cache=*/false);
   }
 };
 
-TEST_F(CacheOff, EveryRefreshReadsTheObjectAlone) {
+TEST_P(CacheOff, EveryRefreshReadsTheObjectAlone) {
   ResourceHarness& r = resource(kTransactionalEndpointDetection);
   const std::string actions = versionPath(1, "security-policies/gms1/bot-detection-actions");
   std::vector<Value> states;
@@ -163,7 +173,10 @@ TEST_F(CacheOff, EveryRefreshReadsTheObjectAlone) {
   ASSERT_EQ(Errors(gone.diags).size(), 1u);
   EXPECT_EQ(Errors(gone.diags)[0].find("does not exist"), std::string::npos)
       << Errors(gone.diags)[0];
-  EXPECT_EQ(stderrText().find("Unlocking mutex"), std::string::npos);
+  // Only the test host's plugin writes a log.
+  if (GetParam() == korvel::testing::Serving::TestHost) {
+    EXPECT_EQ(stderrText().find("Unlocking mutex"), std::string::npos);
+  }
 
   // The endpoints alike.
   ResourceHarness& e = resource(kEndpoint);
@@ -182,6 +195,11 @@ TEST_F(CacheOff, EveryRefreshReadsTheObjectAlone) {
   EXPECT_TRUE(api().RequestsTo("GET", endpoints).empty());
   EXPECT_EQ(api().RequestsTo("GET", endpoints + "/op-1").size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, TransactionalEndpoints, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+INSTANTIATE_TEST_SUITE_P(Serving, CacheOff, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::snarv

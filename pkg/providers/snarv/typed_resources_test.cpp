@@ -10,10 +10,13 @@ using korvel::testing::Texts;
 constexpr char kSequence[] = "korvel_snarv_custom_bot_category_sequence";
 constexpr char kRecategorized[] = "korvel_snarv_recategorized_korvel_defined_bot";
 
-class TypedResources : public SnarvSuite {
- protected:
-  static void SetUpTestSuite() { StartSuite({kSequence, kRecategorized}, {kSequence}); }
+class TypedResources : public SnarvSuite<TypedResources> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    return StartSuite(serving, {kSequence, kRecategorized}, {kSequence});
+  }
 
+ protected:
   Value sequence(const std::vector<std::string>& ids) const {
     std::string list;
     for (const auto& id : ids) {
@@ -30,7 +33,7 @@ class TypedResources : public SnarvSuite {
   }
 };
 
-TEST_F(TypedResources, CategoryOrderSetReorderedReadBackAndImported) {
+TEST_P(TypedResources, CategoryOrderSetReorderedReadBackAndImported) {
   ResourceHarness& r = resource(kSequence);
   const std::string path = versionPath(1, "custom-bot-category-sequence");
   auto created = r.Change(r.Null(), sequence({"cat-a", "cat-b", "cat-c"}), "create");
@@ -80,15 +83,18 @@ TEST_F(TypedResources, CategoryOrderSetReorderedReadBackAndImported) {
   EXPECT_EQ(api().Count(), 0u) << korvel::testing::JoinLines(api().Sent());
   EXPECT_EQ(fake().Get(configID_, 1, "custom-bot-category-sequence")["sequence"],
             nlohmann::json({"cat-c", "cat-a", "cat-b"}));
-  EXPECT_NE(shared_->provider
-                ->StderrWith("Snarv API does not support custom bot category "
-                             "sequence deletion - resource will only be removed "
-                             "from state")
-                .find("custom bot category sequence deletion"),
-            std::string::npos);
+  // Only the test host's plugin writes a log.
+  if (GetParam() == korvel::testing::Serving::TestHost) {
+    EXPECT_NE(shared_->provider
+                  ->StderrWith("Snarv API does not support custom bot category "
+                               "sequence deletion - resource will only be removed "
+                               "from state")
+                  .find("custom bot category sequence deletion"),
+              std::string::npos);
+  }
 }
 
-TEST_F(TypedResources, CategoryOrderRefusals) {
+TEST_P(TypedResources, CategoryOrderRefusals) {
   ResourceHarness& r = resource(kSequence);
   // An empty list counts as missing: nothing is sent.
   auto empty = r.Change(r.Null(), sequence({}), "empty");
@@ -102,7 +108,7 @@ TEST_F(TypedResources, CategoryOrderRefusals) {
   EXPECT_EQ(summary, "value not found: config_id");
 }
 
-TEST_F(TypedResources, RecategorizedBotLife) {
+TEST_P(TypedResources, RecategorizedBotLife) {
   ResourceHarness& r = resource(kRecategorized);
   const std::string collection = versionPath(1, "recategorized-korvel-defined-bots");
   auto created = r.Change(r.Null(), recategorized("bot-1", "cat-a"), "create");
@@ -158,6 +164,9 @@ TEST_F(TypedResources, RecategorizedBotLife) {
       std::vector<std::string>{"the create answer holds no usable identifier under \"botId\""});
   EXPECT_TRUE(unnamed.state.IsNull()) << korvel::testing::JSONOf(unnamed.state);
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, TypedResources, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::snarv

@@ -97,7 +97,7 @@ class ImportZeros : public Suite {
   }
 };
 
-TEST_F(ImportZeros, TheFirstPlanAfterAnImportIsEmptyForEitherShape) {
+TEST_P(ImportZeros, TheFirstPlanAfterAnImportIsEmptyForEitherShape) {
   for (const auto& c : importZerosCases()) {
     SCOPED_TRACE(c.type);
     ResourceHarness& r = res(c.type);
@@ -118,6 +118,9 @@ TEST_F(ImportZeros, TheFirstPlanAfterAnImportIsEmptyForEitherShape) {
     bare.ExpectNoChange(imported, bare.Config(c.bare), "zeros left out");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, ImportZeros, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::zdr::testing

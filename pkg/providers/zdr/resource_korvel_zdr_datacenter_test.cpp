@@ -1,4 +1,4 @@
-// Datacenters and load-feedback resources through the test host.
+// Datacenters and load-feedback resources.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,7 +23,7 @@ constexpr char kEast[] =
     R"("default_load_object":[{"load_object":"/status","load_object_port":80,)"
     R"("load_servers":["b.example.com","a.example.com"]}]})";
 
-TEST_F(Datacenter, LifeAndRefusedUpdate) {
+TEST_P(Datacenter, LifeAndRefusedUpdate) {
   Value state = r().Run({{.name = "create",
                           .config = kEast,
                           .state = {{"id", "ex.zdr.net:3131"}, {"datacenter_id", "3131"}}}});
@@ -52,7 +52,7 @@ TEST_F(Datacenter, LifeAndRefusedUpdate) {
             .requests = std::vector<std::string>{}}});
 }
 
-TEST_F(Datacenter, ConcurrentCreationsSerialised) {
+TEST_P(Datacenter, ConcurrentCreationsSerialised) {
   // Each creation's request takes a while: a second one arriving meanwhile would overlap.
   fake().SetCreateHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
   ResourceHarness second(*shared_->provider, "korvel_zdr_datacenter", {});
@@ -75,7 +75,7 @@ class LoadResource : public Suite {
   ResourceHarness& r() { return res("korvel_zdr_resource"); }
 };
 
-TEST_F(LoadResource, InstancesKeptInOrderAndRenameReplaces) {
+TEST_P(LoadResource, InstancesKeptInOrderAndRenameReplaces) {
   fake().ReverseLists(true);
   const std::string config =
       R"({"domain":"ex.zdr.net","name":"load","type":"XML load object via HTTP",)"
@@ -94,7 +94,7 @@ TEST_F(LoadResource, InstancesKeptInOrderAndRenameReplaces) {
   EXPECT_FALSE(fake().Object("ex.zdr.net", "resources", "load"));
 }
 
-TEST_F(LoadResource, DefaultDatacenterDataSource) {
+TEST_P(LoadResource, DefaultDatacenterDataSource) {
   auto read = data().Read(R"({"domain":"ex.zdr.net"})");
   ASSERT_TRUE(read.errors().empty()) << korvel::testing::JoinLines(read.errors());
   EXPECT_EQ(Str(read.state, "id"), "ex.zdr.net:default_datcenter:5400");
@@ -110,6 +110,12 @@ TEST_F(LoadResource, DefaultDatacenterDataSource) {
             "[Error] ZDR dataSourceZDRDefaultDatacenterRead: invalid Default Datacenter 5400 in "
             "configuration");
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Datacenter, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+
+INSTANTIATE_TEST_SUITE_P(Serving, LoadResource, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::zdr::testing

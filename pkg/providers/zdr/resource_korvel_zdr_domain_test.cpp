@@ -1,4 +1,4 @@
-// The domain's life through the test host against the traffic fake, with propagation.
+// The domain's life against the traffic fake, with propagation.
 #include <gtest/gtest.h>
 
 #include "pkg/providers/zdr/suite_test.h"
@@ -18,7 +18,7 @@ constexpr char kConfig[] =
     R"("email_notification_list":["ops@example.com"],"default_ssl_client_private_key":)"
     R"("-----BEGIN PRIVATE KEY-----secret-material-----"})";
 
-TEST_F(Domain, CreatedAndWaitedUpdatedImportedDestroyed) {
+TEST_P(Domain, CreatedAndWaitedUpdatedImportedDestroyed) {
   fake().SetPendingReads(2);
   Value state = r().Run({{
       .name = "create",
@@ -60,7 +60,7 @@ TEST_F(Domain, CreatedAndWaitedUpdatedImportedDestroyed) {
   EXPECT_FALSE(fake().Domain("ex.zdr.net"));
 }
 
-TEST_F(Domain, RefusalsCarryThePlatformsText) {
+TEST_P(Domain, RefusalsCarryThePlatformsText) {
   fake().DenyNext("Domain name ex.zdr.net is not available");
   r().Run({{.name = "denied create",
             .config = kConfig,
@@ -92,13 +92,21 @@ TEST_F(Domain, RefusalsCarryThePlatformsText) {
   EXPECT_EQ(fake().Domain("ex.zdr.net")->at("type"), "Weighted");
 }
 
-TEST_F(Domain, PrivateKeyNeverLogged) {
+// The plugin's debug log and trace dumps: only the test host's plugin writes them.
+class DomainLog : public Domain {};
+
+TEST_P(DomainLog, PrivateKeyNeverLogged) {
   r().Run({{.name = "create", .config = kConfig}});
   std::string err = shared_->provider->StderrWith("Domain: [");
   EXPECT_NE(err.find("Domain: ["), std::string::npos);
   EXPECT_NE(err.find("defaultSslClientPrivateKey"), std::string::npos) << "a trace dump";
   EXPECT_EQ(err.find("secret-material"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Domain, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+INSTANTIATE_TEST_SUITE_P(Serving, DomainLog, ::testing::Values(korvel::testing::Serving::TestHost),
+                         korvel::testing::ServingName);
 
 // Contract and group are the create's query arguments, which the platform's domain does not
 // hold: configured with their prefixes they stand as configured through the apply and

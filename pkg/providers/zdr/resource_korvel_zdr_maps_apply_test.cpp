@@ -56,7 +56,7 @@ class MapsInOneApply : public Suite {
 
 // Terraform plans the three maps, then applies them at once; each create finds 5400 missing,
 // and the platform refuses a second creation of it.
-TEST_F(MapsInOneApply, ThreeMapsOnTheMissingDefaultDatacenterAllCreated) {
+TEST_P(MapsInOneApply, ThreeMapsOnTheMissingDefaultDatacenterAllCreated) {
   // A slow creation: every map has read 404 before the first one lands.
   fake().SetDefaultCreateHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
   std::vector<ResourceHarness::Planned> plans;
@@ -91,7 +91,7 @@ TEST_F(MapsInOneApply, ThreeMapsOnTheMissingDefaultDatacenterAllCreated) {
 
 // The default datacenter written as `default_datacenter = [korvel_zdr_datacenter.d...]` is one
 // element unknown as a whole at plan: planned unknown, and the maps made with it once known.
-TEST_F(MapsInOneApply, ADefaultDatacenterUnknownAtPlan) {
+TEST_P(MapsInOneApply, ADefaultDatacenterUnknownAtPlan) {
   int attribute_mode = 0;
   for (const auto& k : kinds()) {
     SCOPED_TRACE(k.type);
@@ -113,6 +113,7 @@ TEST_F(MapsInOneApply, ADefaultDatacenterUnknownAtPlan) {
   EXPECT_GT(attribute_mode, 0);
 }
 
+// The plugin's log lines: only the test host's plugin writes them.
 class MapLines : public MapsInOneApply {
  protected:
   static size_t count(const std::string& text, const std::string& in) {
@@ -126,7 +127,7 @@ class MapLines : public MapsInOneApply {
 };
 
 // A refresh that meets an assignment the state lacks appends it and says so.
-TEST_F(MapLines, AssignmentsOnlyThePlatformHasAreNamed) {
+TEST_P(MapLines, AssignmentsOnlyThePlatformHasAreNamed) {
   ResourceHarness& r = res("korvel_zdr_cidrmap");
   std::string two = kinds()[1].config;
   two.replace(two.find("}]}"), 3,
@@ -151,7 +152,7 @@ TEST_F(MapLines, AssignmentsOnlyThePlatformHasAreNamed) {
 
 // An update whose default datacenter list is empty keeps the platform's; the AS map says so
 // with the getter's text, the geographic map says nothing.
-TEST_F(MapLines, EmptyDefaultDatacenterOnUpdateLoggedByTheASMapOnly) {
+TEST_P(MapLines, EmptyDefaultDatacenterOnUpdateLoggedByTheASMapOnly) {
   const std::string prefix = "No default datacenter specified: ";
   const std::string line = prefix + "value not found: default_datacenter";
   struct Case {
@@ -202,6 +203,12 @@ TEST_F(MapLines, EmptyDefaultDatacenterOnUpdateLoggedByTheASMapOnly) {
             std::vector<std::string>{"Missing required argument"});
   EXPECT_EQ(api().Sent(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, MapsInOneApply, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
+
+INSTANTIATE_TEST_SUITE_P(Serving, MapLines, ::testing::Values(korvel::testing::Serving::TestHost),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::zdr::testing

@@ -1,5 +1,5 @@
-// The three maps through the test host: the default datacenter made on demand (5400) or refused,
-// assignment order and removals, refusals.
+// The three maps: the default datacenter made on demand (5400) or refused, assignment order and
+// removals, refusals.
 #include <gtest/gtest.h>
 
 #include "pkg/providers/zdr/suite_test.h"
@@ -16,17 +16,17 @@ struct MapCase {
   const char* second;
 };
 
-class Maps : public Suite, public ::testing::WithParamInterface<MapCase> {
+class Maps : public ServedCases<MapCase> {
  protected:
   void SetUp() override {
-    Suite::SetUp();
+    ServedCases<MapCase>::SetUp();
     fake().SeedDomain("ex.zdr.net");
     fake().SeedDatacenter("ex.zdr.net", 3131, "east");
     fake().SeedDatacenter("ex.zdr.net", 3132, "west");
   }
-  ResourceHarness& r() { return res(GetParam().type); }
+  ResourceHarness& r() { return res(testCase().type); }
   std::string config(int defaultDC, bool both) const {
-    const MapCase& c = GetParam();
+    const MapCase& c = testCase();
     std::string a = R"({"datacenter_id":3131,"nickname":"east",")" + std::string(c.member) +
                     "\":" + c.first + "}";
     if (both) {
@@ -40,7 +40,7 @@ class Maps : public Suite, public ::testing::WithParamInterface<MapCase> {
 };
 
 TEST_P(Maps, DefaultDatacenterMadeOnDemandAssignmentsKeptAndRemoved) {
-  const std::string path = kDom + "/" + GetParam().kind + "/m1";
+  const std::string path = kDom + "/" + testCase().kind + "/m1";
   fake().ReverseLists(true);
   Value state = r().Run({{
       .name = "create",
@@ -53,22 +53,22 @@ TEST_P(Maps, DefaultDatacenterMadeOnDemandAssignmentsKeptAndRemoved) {
               "GET " + kDom + "/status/current", "GET " + kDom + "/status/current", "GET " + path},
   }});
   EXPECT_TRUE(fake().Datacenter("ex.zdr.net", 5400));
-  EXPECT_EQ(fake().Object("ex.zdr.net", GetParam().kind, "m1")->at("assignments").size(), 2u);
+  EXPECT_EQ(fake().Object("ex.zdr.net", testCase().kind, "m1")->at("assignments").size(), 2u);
 
   state = r().Run({{.name = "one assignment fewer", .config = config(5400, false)}}, state);
-  EXPECT_EQ(fake().Object("ex.zdr.net", GetParam().kind, "m1")->at("assignments").size(), 1u);
+  EXPECT_EQ(fake().Object("ex.zdr.net", testCase().kind, "m1")->at("assignments").size(), 1u);
 
   std::string none = config(5400, false);
   none = none.substr(0, none.find(R"(,"assignment")")) + "}";
   state = r().Run({{.name = "no assignments", .config = none}}, state);
-  EXPECT_FALSE(fake().Object("ex.zdr.net", GetParam().kind, "m1")->contains("assignments"))
+  EXPECT_FALSE(fake().Object("ex.zdr.net", testCase().kind, "m1")->contains("assignments"))
       << "the removal reached the platform";
 
   r().Run({{.name = "import",
             .import_id = "ex.zdr.net:m1",
             .state = {{"id", "ex.zdr.net:m1"}, {"domain", "ex.zdr.net"}}}});
   r().Run({{.name = "destroy", .destroy = true}}, state);
-  EXPECT_FALSE(fake().Object("ex.zdr.net", GetParam().kind, "m1"));
+  EXPECT_FALSE(fake().Object("ex.zdr.net", testCase().kind, "m1"));
 }
 
 TEST_P(Maps, MissingDefaultDatacenterOtherThan5400Refused) {
@@ -76,7 +76,7 @@ TEST_P(Maps, MissingDefaultDatacenterOtherThan5400Refused) {
             .config = config(77, true),
             .error = "Default datacenter validation error",
             .requests = std::vector<std::string>{"GET " + kDom + "/datacenters/77"}}});
-  EXPECT_FALSE(fake().Object("ex.zdr.net", GetParam().kind, "m1"));
+  EXPECT_FALSE(fake().Object("ex.zdr.net", testCase().kind, "m1"));
   fake().DenyNext("Map m1: datacenter 3132 unknown");
   r().Run({{.name = "denied",
             .config = config(3131, true),
@@ -85,14 +85,16 @@ TEST_P(Maps, MissingDefaultDatacenterOtherThan5400Refused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ZDR, Maps,
-    ::testing::Values(MapCase{"AS", "korvel_zdr_asmap", "as-maps", "as_numbers", "[12222,17334]",
-                              "[64512]"},
-                      MapCase{"CIDR", "korvel_zdr_cidrmap", "cidr-maps", "blocks",
-                              R"(["10.0.0.0/8","192.168.0.0/16"])", R"(["172.16.0.0/12"])"},
-                      MapCase{"Geo", "korvel_zdr_geomap", "geographic-maps", "countries",
-                              R"(["US","CA"])", R"(["GB"])"}),
-    [](const ::testing::TestParamInfo<MapCase>& info) { return std::string(info.param.name); });
+    Serving, Maps,
+    ::testing::Combine(korvel::testing::BothServings(),
+                       ::testing::Values(MapCase{"AS", "korvel_zdr_asmap", "as-maps", "as_numbers",
+                                                 "[12222,17334]", "[64512]"},
+                                         MapCase{"CIDR", "korvel_zdr_cidrmap", "cidr-maps",
+                                                 "blocks", R"(["10.0.0.0/8","192.168.0.0/16"])",
+                                                 R"(["172.16.0.0/12"])"},
+                                         MapCase{"Geo", "korvel_zdr_geomap", "geographic-maps",
+                                                 "countries", R"(["US","CA"])", R"(["GB"])"})),
+    [](const auto& info) { return servedCaseName(info, std::get<1>(info.param).name); });
 
 }  // namespace
 }  // namespace providers::zdr::testing

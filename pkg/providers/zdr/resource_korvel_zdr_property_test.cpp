@@ -1,5 +1,5 @@
-// The property's life through the test host: nested blocks kept in the configured order when
-// the platform answers them in another, removals reaching the platform, the type rule.
+// The property's life: nested blocks kept in the configured order when the platform answers them
+// in another, removals reaching the platform, the type rule.
 #include <gtest/gtest.h>
 
 #include "pkg/providers/zdr/suite_test.h"
@@ -36,7 +36,7 @@ std::string config(bool both) {
          targets + R"(],"liveness_test":[)" + tests + "]}";
 }
 
-TEST_F(Property, ConfiguredOrderKeptAndRemovalsReachThePlatform) {
+TEST_P(Property, ConfiguredOrderKeptAndRemovalsReachThePlatform) {
   fake().ReverseLists(true);
   Value state = r().Run({{
       .name = "create",
@@ -76,7 +76,7 @@ TEST_F(Property, ConfiguredOrderKeptAndRemovalsReachThePlatform) {
   EXPECT_FALSE(fake().Object("ex.zdr.net", "properties", "www"));
 }
 
-TEST_F(Property, TypeRuleDenialAndSecrets) {
+TEST_P(Property, TypeRuleDenialAndSecrets) {
   std::string stat = config(true);
   stat.replace(stat.find("weighted-round-robin"), 20, "Static");
   r().Run({{.name = "static with targets",
@@ -97,10 +97,16 @@ TEST_F(Property, TypeRuleDenialAndSecrets) {
   EXPECT_FALSE(fake().Object("ex.zdr.net", "properties", "www")) << "nothing stored";
 
   r().Run({{.name = "create", .config = config(true)}});
-  std::string err = shared_->provider->StderrWith("Proposed New Property");
-  EXPECT_NE(err.find("Proposed New Property"), std::string::npos);
-  EXPECT_EQ(err.find("pw-very-secret-value"), std::string::npos);
+  // Only the test host's plugin writes a debug log.
+  if (GetParam() == korvel::testing::Serving::TestHost) {
+    std::string err = shared_->provider->StderrWith("Proposed New Property");
+    EXPECT_NE(err.find("Proposed New Property"), std::string::npos);
+    EXPECT_EQ(err.find("pw-very-secret-value"), std::string::npos);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, Property, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::zdr::testing

@@ -1,5 +1,5 @@
-// The product's suites share one plugin through the test host (or one per serving) and one fake
-// traffic management API; every test starts from an empty fake.
+// The product's suites run in process and through the test host, with one provider a serving
+// and one fake traffic management API that the tests share; every test starts from an empty fake.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pkg/korvel/testing/harness.h"
@@ -35,66 +36,98 @@ inline const std::vector<std::string> kResources = {
     "korvel_zdr_geomap", "korvel_zdr_datacenter", "korvel_zdr_resource"};
 inline constexpr char kDataSource[] = "korvel_zdr_default_datacenter";
 
-class Suite : public ::testing::Test {
+// The product's provider on the serving, with the product's harnesses. Through the test host
+// with `logs`, the plugin writes debug lines and trace dumps (tests look for secrets in them).
+inline Shared* startShared(korvel::testing::Serving serving, bool logs) {
+  auto* shared = new Shared;
+  korvel::testing::ProviderHarness::Options options{.serving = serving};
+  if (serving == korvel::testing::Serving::InProcess) {
+    korvel::SetTestWaits(base::time::Millisecond * 5);
+    options.subproviders = {Subprovider()};
+  } else if (logs) {
+    options.env = {{"TF_LOG", "DEBUG"}, {"KORVEL_HTTP_TRACE_ENABLED", "true"}};
+  }
+  shared->Start(options, kResources, {kDataSource});
+  if (!shared->ready()) return shared;
+  for (const auto& t : kResources) {
+    shared->resources[t] =
+        std::make_unique<ResourceHarness>(*shared->provider, t, std::vector<std::string>{});
+  }
+  shared->data =
+      std::make_unique<korvel::testing::DataSourceHarness>(*shared->provider, kDataSource);
+  return shared;
+}
+
+// The harnesses and fake of a suite's provider.
+template <class Base>
+class ZDRHarnesses : public Base {
  protected:
-  static void SetUpTestSuite() {
-    shared_ = new Shared;
-    // Debug lines and trace dumps on: the tests look for secrets in them.
-    shared_->Start({.serving = korvel::testing::Serving::TestHost,
-                    .env = {{"TF_LOG", "DEBUG"}, {"KORVEL_HTTP_TRACE_ENABLED", "true"}}},
-                   kResources, {kDataSource});
-    if (!shared_->ready()) return;
-    for (const auto& t : kResources) {
-      shared_->resources[t] =
-          std::make_unique<ResourceHarness>(*shared_->provider, t, std::vector<std::string>{});
-    }
-    shared_->data =
-        std::make_unique<korvel::testing::DataSourceHarness>(*shared_->provider, kDataSource);
+  static ResourceHarness& res(const std::string& type) {
+    return *Base::shared_->resources.at(type);
   }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    fake().Reset();
-    api().Reset();
-  }
+  static korvel::testing::DataSourceHarness& data() { return *Base::shared_->data; }
+  static FakeZDR& fake() { return Base::shared_->fake; }
+  static FakeAPI& api() { return *Base::shared_->api; }
 
-  static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }
-  static korvel::testing::DataSourceHarness& data() { return *shared_->data; }
-  static FakeZDR& fake() { return shared_->fake; }
-  static FakeAPI& api() { return *shared_->api; }
-
+  // The bodies of the requests to the method and path, in order.
   static std::vector<std::string> bodies(const std::string& method, const std::string& path) {
     std::vector<std::string> out;
     for (const auto& r : api().RequestsTo(method, path)) out.push_back(r.Body);
     return out;
   }
+};
 
+// Both servings (`INSTANTIATE_TEST_SUITE_P` with `BothServings()`); through the test host the
+// plugin logs.
+class SuiteBase : public korvel::testing::ServedSuiteOf<SuiteBase, Shared> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) { return startShared(serving, true); }
+};
+using Suite = ZDRHarnesses<SuiteBase>;
+
+// A suite over cases as well as both servings: its parameter is (serving, case), one provider a
+// serving shared by the suite's tests; every test starts from an empty fake.
+template <class Case>
+class ServedCasesBase
+    : public ::testing::TestWithParam<std::tuple<korvel::testing::Serving, Case>> {
+ protected:
+  static void TearDownTestSuite() {
+    for (auto& [serving, shared] : instances_) delete shared;
+    instances_.clear();
+    shared_ = nullptr;
+  }
+  void SetUp() override {
+    const korvel::testing::Serving serving = std::get<0>(this->GetParam());
+    Shared*& slot = instances_[serving];
+    if (!slot) slot = startShared(serving, true);
+    shared_ = slot;
+    ASSERT_EQ(shared_->failure, "");
+    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
+    shared_->fake.Reset();
+    shared_->api->Reset();
+    shared_->api->ClearFailures();
+  }
+  const Case& testCase() const { return std::get<1>(this->GetParam()); }
+
+  static inline std::map<korvel::testing::Serving, Shared*> instances_;
   static inline Shared* shared_ = nullptr;
 };
+template <class Case>
+using ServedCases = ZDRHarnesses<ServedCasesBase<Case>>;
+
+// A (serving, case) test's name: the serving's, then the case's.
+template <class Case>
+std::string servedCaseName(
+    const ::testing::TestParamInfo<std::tuple<korvel::testing::Serving, Case>>& info,
+    const std::string& caseName) {
+  return korvel::testing::ServingName({std::get<0>(info.param), info.index}) + "_" + caseName;
+}
 
 // One provider per serving (in process and through the test host), shared by the suite's
 // tests; every test starts from an empty fake.
 class ServedSuite : public korvel::testing::ServedSuiteOf<ServedSuite, Shared> {
  public:
-  static Shared* start(korvel::testing::Serving serving) {
-    auto* shared = new Shared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) {
-      korvel::SetTestWaits(base::time::Millisecond * 5);
-      options.subproviders = {Subprovider()};
-    }
-    shared->Start(options, kResources);
-    if (!shared->ready()) return shared;
-    for (const auto& t : kResources) {
-      shared->resources[t] =
-          std::make_unique<ResourceHarness>(*shared->provider, t, std::vector<std::string>{});
-    }
-    return shared;
-  }
+  static Shared* start(korvel::testing::Serving serving) { return startShared(serving, false); }
 
  protected:
   static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }

@@ -64,27 +64,27 @@ Value withoutDatacenter(const Value& block) {
   return block.WithAttr("datacenter_id", Value::Null(sdk::values::Type::Number()));
 }
 
-class UnknownDatacenters : public Suite, public ::testing::WithParamInterface<ListCase> {
+class UnknownDatacenters : public ServedCases<ListCase> {
  protected:
   void SetUp() override {
-    Suite::SetUp();
+    ServedCases<ListCase>::SetUp();
     fake().SeedDomain("ex.zdr.net");
     for (int dc = 3131; dc <= 3134; ++dc) fake().SeedDatacenter("ex.zdr.net", dc, "dc");
   }
-  ResourceHarness& r() { return res(GetParam().type); }
+  ResourceHarness& r() { return res(testCase().type); }
   // The configuration whose list holds a block per (datacenter, tag).
   Value config(const std::vector<std::pair<int, char>>& blocks) {
     std::string list;
     for (const auto& [dc, tag] : blocks) {
       if (!list.empty()) list += ',';
-      list += GetParam().block(dc, tag);
+      list += testCase().block(dc, tag);
     }
-    return r().Config(GetParam().head + "\"" + GetParam().list + "\":[" + list + "]}");
+    return r().Config(testCase().head + "\"" + testCase().list + "\":[" + list + "]}");
   }
   std::vector<std::string> unknownDatacenters(std::vector<int> at) {
     std::vector<std::string> out;
     for (int i : at)
-      out.push_back(std::string(GetParam().list) + "." + std::to_string(i) + ".datacenter_id");
+      out.push_back(std::string(testCase().list) + "." + std::to_string(i) + ".datacenter_id");
     return out;
   }
   // The apply of `known` planned first with the datacenters at `at` unknown; the read after it
@@ -98,12 +98,12 @@ class UnknownDatacenters : public Suite, public ::testing::WithParamInterface<Li
     // Nothing to read where the final plan changed nothing.
     if (!(out.state == state)) state = r().Read(out.state, name + ": read");
     r().ExpectNoChange(state, known, name + ": after the apply");
-    return out.planned.GetAttr(GetParam().list);
+    return out.planned.GetAttr(testCase().list);
   }
 };
 
 TEST_P(UnknownDatacenters, EachBlockShowsWithOnlyItsDatacenterUnknown) {
-  const char* list = GetParam().list;
+  const char* list = testCase().list;
   Value state = r().Null();
   {
     SCOPED_TRACE("a create");
@@ -148,9 +148,11 @@ TEST_P(UnknownDatacenters, EachBlockShowsWithOnlyItsDatacenterUnknown) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ZDR, UnknownDatacenters, ::testing::ValuesIn(listCases()),
-                         [](const ::testing::TestParamInfo<ListCase>& info) {
-                           return std::string(info.param.list);
+INSTANTIATE_TEST_SUITE_P(Serving, UnknownDatacenters,
+                         ::testing::Combine(korvel::testing::BothServings(),
+                                            ::testing::ValuesIn(listCases())),
+                         [](const auto& info) {
+                           return servedCaseName(info, std::get<1>(info.param).list);
                          });
 
 }  // namespace

@@ -107,6 +107,8 @@ void FakeSnarv::Reset() {
   docs_.clear();
   order_.clear();
   dropIDs_ = false;
+  nextID_ = kFirstNumericID;
+  textIDs_ = 0;
 }
 
 json FakeSnarv::Get(int64_t configID, int64_t version, const std::string& rest) const {

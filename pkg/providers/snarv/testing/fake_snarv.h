@@ -26,7 +26,7 @@ class FakeSnarv {
 
   FakeSnarv() = default;
 
-  // No documents, no objects, no configurations.
+  // No documents, no objects, no configurations; identifiers count from the first again.
   void Reset();
 
   appsec::testing::FakeAppsec& appsec() { return appsec_; }
