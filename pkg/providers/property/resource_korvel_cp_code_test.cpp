@@ -1,5 +1,5 @@
 // CP codes: the rename wait against a loopback fake API, and the resource and data source
-// through the test host.
+// in process and through the test host.
 #include "pkg/providers/property/resource_korvel_cp_code.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,9 @@
 #include "apiclient/pkg/tavrix/http.h"
 #include "base/json/json.h"
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
 #include "pkg/providers/property/data_korvel_cp_code.h"
+#include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "sdk/schema/test_support.h"
 #include "sdk/values/value.h"
@@ -289,32 +291,37 @@ struct Shared : korvel::testing::SuiteProvider<FakeCPCodes> {
   std::unique_ptr<korvel::testing::DataSourceHarness> data;
 };
 
-class CPCode : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    shared_ = new Shared;
-    Shared& s = *shared_;
-    s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}},
-            {kResource}, {kResource});
-    if (!s.ready()) return;
+// One provider a serving for the suite; through the test host the plugin logs at DEBUG.
+class CPCode : public korvel::testing::ServedSuiteOf<CPCode, Shared> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) {
+    auto* s = new Shared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) {
+      korvel::SetTestWaits(base::time::Millisecond * 5);
+      options.subproviders = {Subprovider()};
+    } else {
+      options.env = {{"TF_LOG", "DEBUG"}};
+    }
+    s->Start(std::move(options), {kResource}, {kResource});
+    if (!s->ready()) return s;
     // The identifiers, legacy ones included, are planned with their prefixes (state
     // functions).
-    s.resource = std::make_unique<korvel::testing::ResourceHarness>(
-        *s.provider, kResource,
+    s->resource = std::make_unique<korvel::testing::ResourceHarness>(
+        *s->provider, kResource,
         std::vector<std::string>{"contract", "contract_id", "group", "group_id", "product",
                                  "product_id"});
-    s.data = std::make_unique<korvel::testing::DataSourceHarness>(*s.provider, kResource);
-  }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
+    s->data = std::make_unique<korvel::testing::DataSourceHarness>(*s->provider, kResource);
+    return s;
   }
 
+ protected:
   void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    api_.Reset();
-    server_->Reset();
+    ServedSuiteOf::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    api_ = &shared_->fake;
+    server_ = shared_->api.get();
+    type_ = res().value_type();
   }
 
   Outcome apply(const Value& prior, std::string_view config_json) {
@@ -347,13 +354,10 @@ class CPCode : public ::testing::Test {
   }
   static korvel::testing::ResourceHarness& res() { return *shared_->resource; }
 
-  static Shared* shared_;
-  FakeCPCodes& api_ = shared_->fake;
-  std::unique_ptr<FakeAPI>& server_ = shared_->api;
-  const Type type_ = shared_->resource ? res().value_type() : Type();
+  FakeCPCodes* api_ = nullptr;
+  FakeAPI* server_ = nullptr;
+  Type type_;
 };
-
-Shared* CPCode::shared_ = nullptr;
 
 void expectStored(const Value& state, const std::string& id, const std::string& name,
                   const std::string& product, const std::string& context) {
@@ -367,7 +371,7 @@ void expectStored(const Value& state, const std::string& id, const std::string& 
     EXPECT_EQ(AttrText(state, w.attr), w.value) << context << " " << w.attr;
 }
 
-TEST_F(CPCode, CreatesWhenNoneMatches) {
+TEST_P(CPCode, CreatesWhenNoneMatches) {
   auto out =
       apply(Value::Null(type_),
             R"({"name":"checkout","contract_id":"1-AB","group_id":"99","product_id":"Fresca"})");
@@ -389,7 +393,7 @@ TEST_F(CPCode, CreatesWhenNoneMatches) {
 
 // The apply answers the configured name and product, as planned; the platform's show at the
 // next read, and the computed counterpart of the product holds the platform's at once.
-TEST_F(CPCode, AdoptsAMatchByNameOrIdentifier) {
+TEST_P(CPCode, AdoptsAMatchByNameOrIdentifier) {
   struct Case {
     std::string name, id, held_name, product;
   } cases[] = {
@@ -418,8 +422,8 @@ TEST_F(CPCode, AdoptsAMatchByNameOrIdentifier) {
   }
 }
 
-TEST_F(CPCode, FailedLookupNamesItself) {
-  api_.SetListStatus(500);
+TEST_P(CPCode, FailedLookupNamesItself) {
+  api_->SetListStatus(500);
   auto out =
       apply(Value::Null(type_),
             R"({"name":"checkout","contract_id":"1-AB","group_id":"99","product_id":"Fresca"})");
@@ -431,8 +435,8 @@ TEST_F(CPCode, FailedLookupNamesItself) {
   EXPECT_TRUE(out.state.IsNull());
 }
 
-TEST_F(CPCode, RenameWaitsUntilTheNewNameShows) {
-  api_.SetRenameVisibleAfter(2);
+TEST_P(CPCode, RenameWaitsUntilTheNewNameShows) {
+  api_->SetRenameVisibleAfter(2);
   auto out = apply(storefront(), R"({"name":"storefront-v2","contract_id":"ctr_1-AB",
       "group_id":"grp_99","product_id":"prd_Fresca","timeouts":{"update":"20s"}})");
   ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
@@ -452,8 +456,8 @@ TEST_F(CPCode, RenameWaitsUntilTheNewNameShows) {
   expectStored(out.state, "123", "storefront-v2", "prd_Fresca", "rename");
 }
 
-TEST_F(CPCode, RenameThatNeverShowsEndsWithTwoWarnings) {
-  api_.SetRenameVisibleAfter(INT_MAX);
+TEST_P(CPCode, RenameThatNeverShowsEndsWithTwoWarnings) {
+  api_->SetRenameVisibleAfter(INT_MAX);
   auto out = apply(storefront(), R"({"name":"storefront-v2","contract_id":"ctr_1-AB",
       "group_id":"grp_99","product_id":"prd_Fresca","timeouts":{"update":"300ms"}})");
   EXPECT_EQ(Summaries(out.diags), std::vector<std::string>{});
@@ -467,7 +471,7 @@ TEST_F(CPCode, RenameThatNeverShowsEndsWithTwoWarnings) {
   EXPECT_EQ(AttrText(out.state, "id"), "123");
 }
 
-TEST_F(CPCode, ImmutableAttributesAreRefusedAndThePriorStateKept) {
+TEST_P(CPCode, ImmutableAttributesAreRefusedAndThePriorStateKept) {
   struct Case {
     std::string name, config;
     std::vector<std::string> errors;
@@ -489,7 +493,7 @@ TEST_F(CPCode, ImmutableAttributesAreRefusedAndThePriorStateKept) {
   }
 }
 
-TEST_F(CPCode, Imports) {
+TEST_P(CPCode, Imports) {
   struct Case {
     std::string id, path;
   } cases[] = {
@@ -511,11 +515,11 @@ TEST_F(CPCode, Imports) {
 
 // Identifiers past 2^31 and 2^53 go from the configuration to the request paths and bodies and
 // back into state unchanged.
-TEST_F(CPCode, LargeIdentifiersKeepTheirDigits) {
+TEST_P(CPCode, LargeIdentifiersKeepTheirDigits) {
   for (const int64_t number : {int64_t{3000000000}, int64_t{9007199254740993}}) {
     const std::string id = std::to_string(number);
-    api_.Reset();
-    api_.Renumber(number);
+    api_->Reset();
+    api_->Renumber(number);
     server_->Reset();
     auto imported = import("cpc_" + id + ",ctr_1-AB,grp_99");
     ASSERT_EQ(Summaries(imported.diags), std::vector<std::string>{}) << id;
@@ -536,7 +540,7 @@ TEST_F(CPCode, LargeIdentifiersKeepTheirDigits) {
   }
 }
 
-TEST_F(CPCode, ImportRefusals) {
+TEST_P(CPCode, ImportRefusals) {
   struct Case {
     std::string id, error;
   } cases[] = {
@@ -554,7 +558,7 @@ TEST_F(CPCode, ImportRefusals) {
   }
 }
 
-TEST_F(CPCode, ReadOfACPCodeWithoutProductsFails) {
+TEST_P(CPCode, ReadOfACPCodeWithoutProductsFails) {
   Value state = storefront().WithAttr("id", Value::String("999"));
   auto out = read(state);
   EXPECT_EQ(Summaries(out.diags),
@@ -562,14 +566,14 @@ TEST_F(CPCode, ReadOfACPCodeWithoutProductsFails) {
   EXPECT_EQ(AttrText(out.state, "id"), "999");
 }
 
-TEST_F(CPCode, DestroySendsNothing) {
+TEST_P(CPCode, DestroySendsNothing) {
   auto out = destroy(storefront());
   EXPECT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(out.state.IsNull());
   EXPECT_EQ(server_->Count(), 0u);
 }
 
-TEST_F(CPCode, DataSourceFindsByNameOrIdentifier) {
+TEST_P(CPCode, DataSourceFindsByNameOrIdentifier) {
   struct Case {
     std::string name, id;
     std::vector<std::string> products;
@@ -590,7 +594,7 @@ TEST_F(CPCode, DataSourceFindsByNameOrIdentifier) {
   }
 }
 
-TEST_F(CPCode, DataSourcePassesIdentifiersAsConfigured) {
+TEST_P(CPCode, DataSourcePassesIdentifiersAsConfigured) {
   struct Case {
     std::string config, query, stored_contract, stored_group;
   } cases[] = {
@@ -613,12 +617,15 @@ TEST_F(CPCode, DataSourcePassesIdentifiersAsConfigured) {
   }
 }
 
-TEST_F(CPCode, DataSourceComparesNamesExactly) {
+TEST_P(CPCode, DataSourceComparesNamesExactly) {
   auto out = readData(R"({"name":"Storefront","contract_id":"ctr_1-AB","group_id":"grp_99"})");
   EXPECT_EQ(
       Summaries(out.diags),
       std::vector<std::string>{"could not load CP codes: cp code not found: CP code: Storefront"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, CPCode, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property

@@ -1,5 +1,5 @@
 // The edge hostname resource: its name rules and use-case comparison, and its operations
-// through the test host against a loopback fake of the vobo and jelo APIs.
+// in process and through the test host against a loopback fake of the vobo and jelo APIs.
 #include "pkg/providers/property/resource_korvel_edge_hostname.h"
 
 #include <gmock/gmock.h>
@@ -19,6 +19,8 @@
 #include "apiclient/pkg/tavrix/http.h"
 #include "base/json/json.h"
 #include "pkg/korvel/testing/harness.h"
+#include "pkg/korvel/wait.h"
+#include "pkg/providers/property/provider.h"
 #include "pkg/providers/property/vobo_errors.h"
 #include "sdk/framework_tests/plancheck.h"
 #include "sdk/schema/test_support.h"
@@ -298,30 +300,37 @@ struct EdgeHostnameShared : korvel::testing::SuiteProvider<FakeEdgeHostnames> {
   std::unique_ptr<korvel::testing::ResourceHarness> resource;
 };
 
-class EdgeHostname : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    shared_ = new EdgeHostnameShared;
-    EdgeHostnameShared& s = *shared_;
-    s.Start({.serving = korvel::testing::Serving::TestHost, .env = {{"TF_LOG", "DEBUG"}}}, {kType});
-    if (!s.ready()) return;
+// One provider a serving for the suite; through the test host the plugin logs at DEBUG so that
+// its log entries can be checked.
+class EdgeHostname : public korvel::testing::ServedSuiteOf<EdgeHostname, EdgeHostnameShared> {
+ public:
+  static EdgeHostnameShared* start(korvel::testing::Serving serving) {
+    auto* s = new EdgeHostnameShared;
+    korvel::testing::ProviderHarness::Options options{.serving = serving};
+    if (serving == korvel::testing::Serving::InProcess) {
+      korvel::SetTestWaits(base::time::Millisecond * 5);
+      options.subproviders = {Subprovider()};
+    } else {
+      options.env = {{"TF_LOG", "DEBUG"}};
+    }
+    s->Start(std::move(options), {kType});
+    if (!s->ready()) return s;
     // The identifiers are planned with their prefixes and the name in its stored form (state
     // functions); `use_cases`, planned null when unset, is stored as "" by the create.
-    s.resource = std::make_unique<korvel::testing::ResourceHarness>(
-        *s.provider, kType,
+    s->resource = std::make_unique<korvel::testing::ResourceHarness>(
+        *s->provider, kType,
         std::vector<std::string>{"contract_id", "group_id", "product_id", "use_cases",
                                  "edge_hostname"});
-  }
-  static void TearDownTestSuite() {
-    delete shared_;
-    shared_ = nullptr;
+    return s;
   }
 
+ protected:
   void SetUp() override {
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    api_.Reset();
-    server_->Reset();
+    ServedSuiteOf::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    api_ = &shared_->fake;
+    server_ = shared_->api.get();
+    type_ = res().value_type();
   }
 
   // Validate, plan and apply the configuration over the prior state (null: create).
@@ -349,15 +358,12 @@ class EdgeHostname : public ::testing::Test {
   }
   static korvel::testing::ResourceHarness& res() { return *shared_->resource; }
 
-  static EdgeHostnameShared* shared_;
-  FakeEdgeHostnames& api_ = shared_->fake;
-  std::unique_ptr<FakeAPI>& server_ = shared_->api;
-  const Type type_ = shared_->resource ? res().value_type() : Type();
+  FakeEdgeHostnames* api_ = nullptr;
+  FakeAPI* server_ = nullptr;
+  Type type_;
 };
 
-EdgeHostnameShared* EdgeHostname::shared_ = nullptr;
-
-TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
+TEST_P(EdgeHostname, CreatesWhenNoneMatches) {
   auto out = apply(Value::Null(type_), R"({"contract_id":"1-AB","group_id":"99",
       "product_id":"Fresca","edge_hostname":"www.example.com.korveledge.net",
       "ip_behavior":"ipv4"})");
@@ -397,7 +403,7 @@ TEST_F(EdgeHostname, CreatesWhenNoneMatches) {
   }
 }
 
-TEST_F(EdgeHostname, NameWithoutSuffixIsStoredWithTheStandardOne) {
+TEST_P(EdgeHostname, NameWithoutSuffixIsStoredWithTheStandardOne) {
   auto out = apply(Value::Null(type_), R"({"contract":"ctr_1-AB","group":"grp_99",
       "product":"prd_Fresca","edge_hostname":"API.Example.com","ip_behavior":"IPV6_PERFORMANCE"})");
   ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
@@ -422,26 +428,29 @@ TEST_F(EdgeHostname, NameWithoutSuffixIsStoredWithTheStandardOne) {
   EXPECT_EQ(again.planned, out.state);
 }
 
-TEST_F(EdgeHostname, AdoptsAnExistingEdgeHostnameWithoutCreating) {
+TEST_P(EdgeHostname, AdoptsAnExistingEdgeHostnameWithoutCreating) {
   // A second edge hostname of the same name, listed later: create adopts it, the read that
   // follows finds the first one again.
-  api_.Add({.ID = "ehn_104",
-            .Domain = "shop.example.com.korveledge.net",
-            .DomainPrefix = "shop.example.com",
-            .DomainSuffix = "korveledge.net",
-            .IPVersionBehavior = "IPV4"});
+  api_->Add({.ID = "ehn_104",
+             .Domain = "shop.example.com.korveledge.net",
+             .DomainPrefix = "shop.example.com",
+             .DomainSuffix = "korveledge.net",
+             .IPVersionBehavior = "IPV4"});
   auto out = apply(Value::Null(type_), R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
       "product_id":"prd_Other","edge_hostname":"shop.example.com.korveledge.net",
       "ip_behavior":"IPV4"})");
   ASSERT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(requests("POST").empty());
   const std::string adopted = "Resulting EHN Id: ehn_104 \"";
-  EXPECT_NE(shared_->provider->StderrWith(adopted).find(adopted), std::string::npos);
+  // Only the test host's plugin writes a log.
+  if (GetParam() == korvel::testing::Serving::TestHost) {
+    EXPECT_NE(shared_->provider->StderrWith(adopted).find(adopted), std::string::npos);
+  }
   EXPECT_EQ(AttrText(out.state, "id"), "ehn_101");
   EXPECT_EQ(AttrText(out.state, "product_id"), "prd_Other");
 }
 
-TEST_F(EdgeHostname, CreateRefusals) {
+TEST_P(EdgeHostname, CreateRefusals) {
   struct Case {
     std::string name, config, error;
   } cases[] = {
@@ -473,7 +482,7 @@ TEST_F(EdgeHostname, CreateRefusals) {
   }
 }
 
-TEST_F(EdgeHostname, EnhancedTLSCreateSendsTheCertificate) {
+TEST_P(EdgeHostname, EnhancedTLSCreateSendsTheCertificate) {
   auto out = apply(Value::Null(type_), R"({"contract_id":"1-AB","group_id":"99",
       "product_id":"Fresca","edge_hostname":"new.example.com.korvelkey.net",
       "ip_behavior":"ipv6_compliance","certificate":12345})");
@@ -487,7 +496,7 @@ TEST_F(EdgeHostname, EnhancedTLSCreateSendsTheCertificate) {
   EXPECT_EQ(AttrText(out.state, "id"), "ehn_900");
 }
 
-TEST_F(EdgeHostname, UseCasesCompareAsMultisets) {
+TEST_P(EdgeHostname, UseCasesCompareAsMultisets) {
   static constexpr std::string_view config =
       R"({"contract_id":"1-AB","group_id":"99","product_id":"Fresca",
       "edge_hostname":"dl.example.com.korveledge.net","ip_behavior":"IPV4",
@@ -841,7 +850,7 @@ TEST_P(EdgeHostnameDocuments, AnEmptyListOnACreateIsPlannedUnknown) {
 INSTANTIATE_TEST_SUITE_P(Serving, EdgeHostnameDocuments, korvel::testing::BothServings(),
                          korvel::testing::ServingName);
 
-TEST_F(EdgeHostname, UpdateWithoutStatusEmailsSendsNothing) {
+TEST_P(EdgeHostname, UpdateWithoutStatusEmailsSendsNothing) {
   Value state = shopState();
   auto out = apply(state, R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
       "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
@@ -853,7 +862,7 @@ TEST_F(EdgeHostname, UpdateWithoutStatusEmailsSendsNothing) {
   EXPECT_EQ(AttrText(out.state, "ip_behavior"), "IPV4");
 }
 
-TEST_F(EdgeHostname, UpdateSendsTheBehaviourAsAJSONPatch) {
+TEST_P(EdgeHostname, UpdateSendsTheBehaviourAsAJSONPatch) {
   struct Case {
     std::string configured, sent;
   } cases[] = {
@@ -882,12 +891,12 @@ TEST_F(EdgeHostname, UpdateSendsTheBehaviourAsAJSONPatch) {
   }
 }
 
-TEST_F(EdgeHostname, RecordNameLosesEveryOccurrenceOfTheZone) {
-  api_.Add({.ID = "ehn_105",
-            .Domain = "a.korveledge.net.korveledge.net",
-            .DomainPrefix = "a.korveledge.net",
-            .DomainSuffix = "korveledge.net",
-            .IPVersionBehavior = "IPV4"});
+TEST_P(EdgeHostname, RecordNameLosesEveryOccurrenceOfTheZone) {
+  api_->Add({.ID = "ehn_105",
+             .Domain = "a.korveledge.net.korveledge.net",
+             .DomainPrefix = "a.korveledge.net",
+             .DomainSuffix = "korveledge.net",
+             .IPVersionBehavior = "IPV4"});
   Value state = shopState()
                     .WithAttr("id", Value::String("ehn_105"))
                     .WithAttr("edge_hostname", Value::String("a.korveledge.net.korveledge.net"));
@@ -900,8 +909,8 @@ TEST_F(EdgeHostname, RecordNameLosesEveryOccurrenceOfTheZone) {
   EXPECT_EQ(patches[0].Path, "/jelo/v1/dns-zones/korveledge.net/edge-hostnames/a");
 }
 
-TEST_F(EdgeHostname, FailedUpdateKeepsThePriorBehaviour) {
-  api_.SetPatchStatus(400);
+TEST_P(EdgeHostname, FailedUpdateKeepsThePriorBehaviour) {
+  api_->SetPatchStatus(400);
   auto out = apply(shopState(), R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
       "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
       "ip_behavior":"IPV6_PERFORMANCE","status_update_email":["ops@example.com"]})");
@@ -913,7 +922,7 @@ TEST_F(EdgeHostname, FailedUpdateKeepsThePriorBehaviour) {
   EXPECT_EQ(AttrText(out.state, "ip_behavior"), "IPV4");
 }
 
-TEST_F(EdgeHostname, ChangingOtherAttributesSendsNothing) {
+TEST_P(EdgeHostname, ChangingOtherAttributesSendsNothing) {
   auto out = apply(shopState(), R"({"contract_id":"ctr_1-AB","group_id":"grp_99",
       "product_id":"prd_Fresca","edge_hostname":"shop.example.com.korveledge.net",
       "ip_behavior":"IPV4","status_update_email":["ops@example.com"]})");
@@ -922,7 +931,7 @@ TEST_F(EdgeHostname, ChangingOtherAttributesSendsNothing) {
   EXPECT_TRUE(requests("POST").empty());
 }
 
-TEST_F(EdgeHostname, Imports) {
+TEST_P(EdgeHostname, Imports) {
   for (std::string id : {"ehn_102,1-AB,99", "ehn_102,ctr_1-AB,grp_99,ignored"}) {
     server_->Reset();
     auto out = import(id);
@@ -955,7 +964,7 @@ TEST_F(EdgeHostname, Imports) {
   }
 }
 
-TEST_F(EdgeHostname, ImportRefusals) {
+TEST_P(EdgeHostname, ImportRefusals) {
   auto out = import("ehn_102,ctr_1-AB");
   auto errs = Summaries(out.diags);
   ASSERT_EQ(errs.size(), 1u);
@@ -972,8 +981,8 @@ TEST_F(EdgeHostname, ImportRefusals) {
   EXPECT_NE(errs[0].find("\"statusCode\": 404"), std::string::npos) << errs[0];
 }
 
-TEST_F(EdgeHostname, ReadOfAVanishedEdgeHostnameFailsAndKeepsIt) {
-  api_.Remove("ehn_101");
+TEST_P(EdgeHostname, ReadOfAVanishedEdgeHostnameFailsAndKeepsIt) {
+  api_->Remove("ehn_101");
   Value state = shopState();
   auto out = read(state);
   EXPECT_EQ(
@@ -982,15 +991,21 @@ TEST_F(EdgeHostname, ReadOfAVanishedEdgeHostnameFailsAndKeepsIt) {
   EXPECT_EQ(AttrText(out.state, "id"), "ehn_101");
 }
 
-TEST_F(EdgeHostname, DestroySendsNothing) {
+TEST_P(EdgeHostname, DestroySendsNothing) {
   auto out = destroy(shopState());
   EXPECT_EQ(Summaries(out.diags), std::vector<std::string>{});
   EXPECT_TRUE(out.state.IsNull());
   EXPECT_EQ(server_->Count(), 0u);
   const std::string notice =
       "VOBO does not support edge hostname deletion - resource will only be removed from state";
-  EXPECT_NE(shared_->provider->StderrWith(notice).find(notice), std::string::npos);
+  // Only the test host's plugin writes a log.
+  if (GetParam() == korvel::testing::Serving::TestHost) {
+    EXPECT_NE(shared_->provider->StderrWith(notice).find(notice), std::string::npos);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Serving, EdgeHostname, korvel::testing::BothServings(),
+                         korvel::testing::ServingName);
 
 }  // namespace
 }  // namespace providers::property
