@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -469,6 +470,11 @@ TEST_P(CPCode, RenameThatNeverShowsEndsWithTwoWarnings) {
   // Terraform keeps the planned name.
   EXPECT_EQ(AttrText(out.state, "name"), "storefront-v2");
   EXPECT_EQ(AttrText(out.state, "id"), "123");
+  // A poll the deadline cut short may still reach the fake: it lands here, not in the next test.
+  for (size_t seen = server_->Count(), quiet = 0; quiet < 4; ++quiet) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (server_->Count() != seen) seen = server_->Count(), quiet = 0;
+  }
 }
 
 TEST_P(CPCode, ImmutableAttributesAreRefusedAndThePriorStateKept) {
