@@ -1,6 +1,7 @@
 // What the products' tests hold a plan of a large JSON document to: one syntax scan and one
 // decoding per text (the stored one and the configured one), nothing encoded, no change planned
 // for a document written otherwise. In process only: the codec counts its passes per thread.
+// And another spelling of a document, as another user writes it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,12 +9,23 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/json/passes.h"
 #include "pkg/korvel/testing/harness.h"
 
 namespace korvel::testing {
+
+// The JSON object with its members in reverse order, indented, ending in a newline.
+inline std::string RespeltJSON(const std::string& doc) {
+  const auto parsed = nlohmann::ordered_json::parse(doc);
+  std::vector<std::pair<std::string, nlohmann::ordered_json>> members;
+  for (const auto& [k, v] : parsed.items()) members.emplace_back(k, v);
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (auto it = members.rbegin(); it != members.rend(); ++it) out[it->first] = it->second;
+  return out.dump(2) + "\n";
+}
 
 struct DocumentAttribute {
   std::string type;       // the resource type

@@ -11,6 +11,7 @@
 #include "base/log/log.h"
 #include "pkg/korvel/meta.h"
 #include "pkg/korvel/provider.h"
+#include "pkg/korvel/wait.h"
 #include "pkg/providers/registry/registry.h"
 #include "sdk/framework_tests/plancheck.h"
 #include "sdk/schema/grpc_provider.h"
@@ -695,6 +696,18 @@ ResourceHarness::Outcome ResourceHarness::ImportAndRead(const std::string& id) {
   append(out.diags, r.diags);
   out.state = r.state;
   return out;
+}
+
+ProviderHarness::Options ServedOptions(Serving serving, std::shared_ptr<Subprovider> product,
+                                       std::map<std::string, std::optional<std::string>> host_env) {
+  ProviderHarness::Options options{.serving = serving};
+  if (serving == Serving::InProcess) {
+    SetTestWaits(base::time::Millisecond * 5);
+    options.subproviders = {std::move(product)};
+  } else {
+    options.env = std::move(host_env);
+  }
+  return options;
 }
 
 Value ResourceHarness::Run(const std::vector<Step>& steps, Value from) {

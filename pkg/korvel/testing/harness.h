@@ -159,6 +159,13 @@ class ProviderHarness {
   mutable std::shared_ptr<sdk::schema::Provider> declared_;
 };
 
+// A product suite's options for a serving: in process the product served, with the waits
+// shortened as the test provider binary shortens its own; through the test host `host_env`
+// added to the plugin's environment.
+ProviderHarness::Options ServedOptions(
+    Serving serving, std::shared_ptr<Subprovider> product,
+    std::map<std::string, std::optional<std::string>> host_env = {});
+
 // A provider through the test host that every test of a suite shares (one plugin start per
 // suite), over a product's fake with an `Install(FakeAPI&)`.
 template <class Fake>

@@ -68,14 +68,10 @@ class PoliciesActivations
   static PoliciesActivationsShared* start(korvel::testing::Serving serving) {
     auto* shared = new PoliciesActivationsShared;
     PoliciesActivationsShared& s = *shared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) {
-      korvel::SetTestWaits(base::time::Millisecond * 5);
-      options.subproviders = {Subprovider()};
-      // The cache on, as the plugin has it by default: the version lookups a test made are
-      // still the ones a later step finds.
-      options.cache_enabled = true;
-    }
+    auto options = korvel::testing::ServedOptions(serving, Subprovider());
+    // In process the cache on, as the plugin has it by default: the version lookups a test made
+    // are still the ones a later step finds.
+    options.cache_enabled = true;
     s.Start(options, kResources, kDataSources);
     if (!s.ready()) return shared;
     // By design: the policy read stores true for the switch and the identifier's prefix,
@@ -729,11 +725,7 @@ class PoliciesActivationsStop : public ::testing::TestWithParam<korvel::testing:
 
 TEST_P(PoliciesActivationsStop, StopEndsAWaitingActivation) {
   korvel::testing::SuiteProvider<Fakes> s;
-  korvel::testing::ProviderHarness::Options options{.serving = GetParam()};
-  if (GetParam() == korvel::testing::Serving::InProcess) {
-    korvel::SetTestWaits(base::time::Millisecond * 5);
-    options.subproviders = {Subprovider()};
-  }
+  auto options = korvel::testing::ServedOptions(GetParam(), Subprovider());
   s.Start(options, {kActivations});
   ASSERT_EQ(s.failure, "");
   if (!s.skip.empty()) GTEST_SKIP() << s.skip;

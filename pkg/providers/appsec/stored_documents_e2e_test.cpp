@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/fmt/fmt.h"
+#include "pkg/korvel/testing/document_passes.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/providers/appsec/provider.h"
 #include "pkg/providers/appsec/testing/fake_appsec.h"
@@ -48,16 +49,6 @@ struct DocumentRow {
   std::string refusedError;  // the beginning of the one error it ends with
 };
 
-// The document with its members in reverse order, indented, ending in a newline.
-std::string respelt(const std::string& doc) {
-  const auto parsed = nlohmann::ordered_json::parse(doc);
-  std::vector<std::pair<std::string, nlohmann::ordered_json>> members;
-  for (const auto& [k, v] : parsed.items()) members.emplace_back(k, v);
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (auto it = members.rbegin(); it != members.rend(); ++it) out[it->first] = it->second;
-  return out.dump(4) + "\n";
-}
-
 // One row's life on a configuration of its own.
 void runDocumentRow(ResourceHarness& r, const DocumentRow& row, int config) {
   SCOPED_TRACE(row.type);
@@ -69,7 +60,7 @@ void runDocumentRow(ResourceHarness& r, const DocumentRow& row, int config) {
   };
   // In another key order and spacing, with a final newline: the apply answers the text as
   // written and the refresh keeps it (Run judges both).
-  const std::string other = respelt(row.written);
+  const std::string other = korvel::testing::RespeltJSON(row.written);
   const Value first = r.Run({{.name = "respelt", .config = configOf(other)}});
   EXPECT_EQ(Str(first, row.attribute), other);
   r.Run({{.name = "forgotten", .destroy = true}}, first);

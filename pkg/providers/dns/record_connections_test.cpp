@@ -24,11 +24,7 @@ class RecordConnections
  public:
   static ConnectionsShared* start(korvel::testing::Serving serving) {
     auto* shared = new ConnectionsShared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) {
-      korvel::SetTestWaits(base::time::Millisecond * 5);
-      options.subproviders = {Subprovider()};
-    }
+    auto options = korvel::testing::ServedOptions(serving, Subprovider());
     shared->Start(options, {"korvel_dns_record"}, {}, kFakeWorkers);
     if (!shared->ready()) return shared;
     shared->record = std::make_unique<ResourceHarness>(*shared->provider, "korvel_dns_record",

@@ -64,11 +64,7 @@ class SuiteOf : public korvel::testing::ServedSuiteOf<SuiteOf<Variant>, Shared> 
  public:
   static Shared* start(korvel::testing::Serving serving) {
     auto* shared = new Shared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) {
-      korvel::SetTestWaits(base::time::Millisecond * 5);
-      options.subproviders = {Subprovider()};
-    }
+    auto options = korvel::testing::ServedOptions(serving, Subprovider());
     if (Variant == 1) options.env["DNS_ZONE_SKIP_DELETE"] = "";
     shared->Start(options, {"korvel_dns_zone", "korvel_dns_record"},
                   {"korvel_authorities_set", "korvel_dns_record_set"});

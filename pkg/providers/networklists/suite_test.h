@@ -36,11 +36,7 @@ class Suite : public korvel::testing::ServedSuiteOf<Suite, Shared> {
  public:
   static Shared* start(korvel::testing::Serving serving) {
     auto* shared = new Shared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) {
-      korvel::SetTestWaits(base::time::Millisecond * 5);
-      options.subproviders = {Subprovider()};
-    }
+    auto options = korvel::testing::ServedOptions(serving, Subprovider());
     shared->Start(options, kResources, {kDataSource});
     if (!shared->ready()) return shared;
     for (const auto& t : kResources) {

@@ -297,13 +297,7 @@ class CPCode : public korvel::testing::ServedSuiteOf<CPCode, Shared> {
  public:
   static Shared* start(korvel::testing::Serving serving) {
     auto* s = new Shared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) {
-      korvel::SetTestWaits(base::time::Millisecond * 5);
-      options.subproviders = {Subprovider()};
-    } else {
-      options.env = {{"TF_LOG", "DEBUG"}};
-    }
+    auto options = korvel::testing::ServedOptions(serving, Subprovider(), {{"TF_LOG", "DEBUG"}});
     s->Start(std::move(options), {kResource}, {kResource});
     if (!s->ready()) return s;
     // The identifiers, legacy ones included, are planned with their prefixes (state

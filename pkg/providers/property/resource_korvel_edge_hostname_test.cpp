@@ -306,13 +306,7 @@ class EdgeHostname : public korvel::testing::ServedSuiteOf<EdgeHostname, EdgeHos
  public:
   static EdgeHostnameShared* start(korvel::testing::Serving serving) {
     auto* s = new EdgeHostnameShared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) {
-      korvel::SetTestWaits(base::time::Millisecond * 5);
-      options.subproviders = {Subprovider()};
-    } else {
-      options.env = {{"TF_LOG", "DEBUG"}};
-    }
+    auto options = korvel::testing::ServedOptions(serving, Subprovider(), {{"TF_LOG", "DEBUG"}});
     s->Start(std::move(options), {kType});
     if (!s->ready()) return s;
     // The identifiers are planned with their prefixes and the name in its stored form (state

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/fmt/fmt.h"
+#include "pkg/korvel/testing/document_passes.h"
 #include "pkg/korvel/testing/harness.h"
 #include "pkg/korvel/wait.h"
 #include "pkg/providers/snarv/provider.h"
@@ -59,8 +60,7 @@ const std::vector<DocumentCase>& documentCases() {
        "response-actions/custom-deny-actions/"},
       {"korvel_snarv_serve_alternate_action", "serve_alternate_action", "",
        R"({"actionId":"","actionName":"alt"})", R"({"actionName":"alt"})",
-       R"({"actionId":"","actionName":"other"})",
-       "response-actions/serve-alternate-actions/"},
+       R"({"actionId":"","actionName":"other"})", "response-actions/serve-alternate-actions/"},
       // The custom bot category's read also drops the platform's metadata and rule.
       {"korvel_snarv_custom_bot_category", "custom_bot_category", "",
        R"({"categoryId":"mine","categoryName":"partners","metadata":{"note":"mine"},)"
@@ -76,8 +76,7 @@ const std::vector<DocumentCase>& documentCases() {
        "custom-clients/"},
       {"korvel_snarv_custom_defined_bot", "custom_defined_bot", "",
        R"({"botId":"b","botName":"n","conditions":[]})", R"({"botName":"n","conditions":[]})",
-       R"({"botId":"b","botName":"m","conditions":[]})",
-       "custom-defined-bots/"},
+       R"({"botId":"b","botName":"m","conditions":[]})", "custom-defined-bots/"},
       // Policy actions: the writes put the identifier in, the read drops it.
       {"korvel_snarv_korvel_bot_category_action", "korvel_bot_category_action",
        R"("security_policy_id":"gms1","category_id":"cat-1",)",
@@ -110,8 +109,7 @@ const std::vector<DocumentCase>& documentCases() {
        "security-policies/gms1/bot-management-settings"},
       {"korvel_snarv_bot_analytics_cookie", "bot_analytics_cookie", "",
        R"({"cookieNames":[],"enabled":false})", R"({"cookieNames":[],"enabled":false})",
-       R"({"cookieNames":["a"],"enabled":false})",
-       "advanced-settings/bot-analytics-cookie"},
+       R"({"cookieNames":["a"],"enabled":false})", "advanced-settings/bot-analytics-cookie"},
       {"korvel_snarv_bot_category_exception", "bot_category_exception",
        R"("security_policy_id":"gms1",)", R"({"enabled":true,"botCategoryIds":["b","a"]})",
        R"({"botCategoryIds":["b","a"],"enabled":true})",
@@ -141,16 +139,6 @@ const std::vector<DocumentCase>& documentCases() {
   return cases;
 }
 
-// The document with its members in reverse order, indented, ending in a newline.
-std::string rewritten(const std::string& doc) {
-  const auto parsed = nlohmann::ordered_json::parse(doc);
-  std::vector<std::pair<std::string, nlohmann::ordered_json>> members;
-  for (const auto& [k, v] : parsed.items()) members.emplace_back(k, v);
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (auto it = members.rbegin(); it != members.rend(); ++it) out[it->first] = it->second;
-  return out.dump(2) + "\n";
-}
-
 std::string platformPath(const DocumentCase& c, const Value& state) {
   std::string path = c.platform;
   if (path.ends_with('/')) {
@@ -176,11 +164,8 @@ class DocumentsAsWritten
   // The meta's cache is off, so a refresh after a write reads the object written.
   static DocumentsShared* start(Serving serving) {
     auto* shared = new DocumentsShared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving, .configure = false};
-    if (serving == Serving::InProcess) {
-      korvel::SetTestWaits(base::time::Millisecond * 5);
-      options.subproviders = {Subprovider()};
-    }
+    auto options = korvel::testing::ServedOptions(serving, Subprovider());
+    options.configure = false;
     shared->Start(options, documentTypes());
     if (!shared->ready()) return shared;
     if (serving == Serving::TestHost) {
@@ -251,7 +236,7 @@ TEST_P(DocumentsAsWritten, AppliedOnceThenNothingMore) {
 TEST_P(DocumentsAsWritten, TheTextAsWrittenStandsUntilThePlatformChangesIt) {
   for (const auto& c : documentCases()) {
     SCOPED_TRACE(c.type);
-    const std::string written = rewritten(c.written);
+    const std::string written = korvel::testing::RespeltJSON(c.written);
     auto created = r(c).Change(r(c).Null(), config(c, written), "create");
     ASSERT_EQ(Errors(created.diags), std::vector<std::string>{});
     EXPECT_EQ(Str(created.state, c.attribute), written);

@@ -42,15 +42,11 @@ class SnarvSuite : public korvel::testing::ServedSuiteOf<Fixture, Shared> {
                             const std::vector<std::string>& dataSources = {}, bool cache = true) {
     auto* shared = new Shared;
     Shared& s = *shared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) {
-      korvel::SetTestWaits(base::time::Millisecond * 5);
-      options.subproviders = {Subprovider()};
-      options.cache_enabled = cache;
-    } else {
-      options.env = {{"TF_LOG", "DEBUG"}};
-      options.configure = cache;
-    }
+    auto options = korvel::testing::ServedOptions(serving, Subprovider(), {{"TF_LOG", "DEBUG"}});
+    // In process the meta's cache is set directly; through the test host the configure step
+    // sets it.
+    options.cache_enabled = cache;
+    options.configure = cache || serving == korvel::testing::Serving::InProcess;
     s.Start(options, resources, dataSources);
     if (!s.ready()) return shared;
     if (!cache && serving == korvel::testing::Serving::TestHost) {

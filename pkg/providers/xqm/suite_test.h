@@ -49,11 +49,9 @@ class Suite : public ::testing::TestWithParam<korvel::testing::Serving> {
     auto*& shared = servings_[serving];
     if (shared) return shared;
     shared = new Shared;
-    korvel::SetTestWaits(std::chrono::milliseconds(5));
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) options.subproviders = {Subprovider()};
     // Trace dumps on, so that the suites see what reaches the log.
-    options.env = {{"KORVEL_HTTP_TRACE_ENABLED", "true"}, {"TF_LOG", "DEBUG"}};
+    auto options = korvel::testing::ServedOptions(
+        serving, Subprovider(), {{"KORVEL_HTTP_TRACE_ENABLED", "true"}, {"TF_LOG", "DEBUG"}});
     shared->Start(std::move(options), kResources, kDataSources);
     if (!shared->ready()) return shared;
     for (const auto& t : kResources) {

@@ -40,13 +40,9 @@ inline constexpr char kDataSource[] = "korvel_zdr_default_datacenter";
 // with `logs`, the plugin writes debug lines and trace dumps (tests look for secrets in them).
 inline Shared* startShared(korvel::testing::Serving serving, bool logs) {
   auto* shared = new Shared;
-  korvel::testing::ProviderHarness::Options options{.serving = serving};
-  if (serving == korvel::testing::Serving::InProcess) {
-    korvel::SetTestWaits(base::time::Millisecond * 5);
-    options.subproviders = {Subprovider()};
-  } else if (logs) {
-    options.env = {{"TF_LOG", "DEBUG"}, {"KORVEL_HTTP_TRACE_ENABLED", "true"}};
-  }
+  std::map<std::string, std::optional<std::string>> env;
+  if (logs) env = {{"TF_LOG", "DEBUG"}, {"KORVEL_HTTP_TRACE_ENABLED", "true"}};
+  auto options = korvel::testing::ServedOptions(serving, Subprovider(), std::move(env));
   shared->Start(options, kResources, {kDataSource});
   if (!shared->ready()) return shared;
   for (const auto& t : kResources) {

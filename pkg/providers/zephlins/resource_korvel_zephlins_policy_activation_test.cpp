@@ -99,11 +99,7 @@ class PolicyActivationStop : public ::testing::TestWithParam<korvel::testing::Se
 
 TEST_P(PolicyActivationStop, StopEndsAWaitingActivation) {
   korvel::testing::SuiteProvider<FakeZephlins> s;
-  korvel::testing::ProviderHarness::Options options{.serving = GetParam()};
-  if (GetParam() == korvel::testing::Serving::InProcess) {
-    korvel::SetTestWaits(base::time::Millisecond * 5);
-    options.subproviders = {Subprovider()};
-  }
+  auto options = korvel::testing::ServedOptions(GetParam(), Subprovider());
   s.Start(options, {kPolicyActivationType});
   ASSERT_EQ(s.failure, "");
   if (!s.skip.empty()) GTEST_SKIP() << s.skip;
