@@ -110,6 +110,19 @@ bool CanBecome(const Value& planned, const Value& stored) {
 
 using Chain = std::vector<const SchemaDiffSuppressFunc*>;
 
+// The suppressors asked of an attribute: those of the collections it is in, then its own.
+Chain With(const Chain& chain, const Schema& s) {
+  if (!s.DiffSuppressFunc) return chain;
+  Chain out = chain;
+  out.push_back(&s.DiffSuppressFunc);
+  return out;
+}
+
+// The element schema of a list or set of primitives (ForceNew comes from the collection).
+const Schema& ElemSchema(const Schema& s) {
+  return s.Elem.schema() ? *s.Elem.schema() : StringSchema();
+}
+
 class Planner {
  public:
   Planner(const ResourceInfo& info, bool create, ResourceData* d)
@@ -288,18 +301,6 @@ class Planner {
       if (configured_extra) result.configured_extra.push_back(key);
     }
     return cand;
-  }
-
-  // The element schema of a list or set of primitives (ForceNew comes from the collection).
-  const Schema& ElemSchema(const Schema& s) {
-    return s.Elem.schema() ? *s.Elem.schema() : StringSchema();
-  }
-
-  Chain With(const Chain& chain, const Schema& s) {
-    if (!s.DiffSuppressFunc) return chain;
-    Chain out = chain;
-    out.push_back(&s.DiffSuppressFunc);
-    return out;
   }
 
   // Whether configuration sets a collection: an empty block list of a computed attribute
@@ -747,7 +748,7 @@ class Planner {
     if (config.IsUnknown()) return UnknownCollection(s, path, set_path);
     if (KeepsNullCollection(s, prior, config, fresh)) return prior;
     if (config.IsNull()) return Unset(s, count_key, path, set_path, prior, config, chain, fresh);
-    const Schema& es = s.Elem.schema() ? *s.Elem.schema() : StringSchema();
+    const Schema& es = ElemSchema(s);
     const Type& elem_type = TypeOf(s).ElementType();
     std::map<std::string, Value> out;
     for (const auto& [k, v] : config.MapEntries()) out.emplace(k, v);
@@ -843,13 +844,6 @@ class EquivalentKeeper {
   }
 
  private:
-  static Chain With(const Chain& chain, const Schema& s) {
-    if (!s.DiffSuppressFunc) return chain;
-    Chain out = chain;
-    out.push_back(&s.DiffSuppressFunc);
-    return out;
-  }
-
   bool Suppressed(const Chain& chain, const std::string& key, const std::string& o,
                   const std::string& n) {
     ResourceData* d = data_();
@@ -857,10 +851,6 @@ class EquivalentKeeper {
       if ((*f)(key, o, n, d)) return true;
     }
     return false;
-  }
-
-  static const Schema& ElemSchema(const Schema& s) {
-    return s.Elem.schema() ? *s.Elem.schema() : StringSchema();
   }
 
   Value Attr(const Schema& s, const std::string& key, const Chain& chain, const Value& u,
