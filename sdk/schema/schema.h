@@ -160,8 +160,9 @@ struct Schema {
   bool Optional = false;
   bool Computed = false;
   bool ForceNew = false;
-  // Also asked after an apply and a read: a value it judges the same as the plan's (or the
-  // stored one) keeps the plan's (the stored) text.
+  // Also asked after an apply and a read (not an import's), but not of a set or a map or their
+  // members: a value it judges the same as the plan's (or the stored one) keeps the plan's (the
+  // stored) text.
   SchemaDiffSuppressFunc DiffSuppressFunc;
   // Nil means no default.
   Any Default;
