@@ -33,8 +33,7 @@ class Export : public korvel::testing::ServedSuiteOf<Export, ExportConfiguration
   static ExportConfigurationShared* start(korvel::testing::Serving serving) {
     auto* shared = new ExportConfigurationShared;
     ExportConfigurationShared& s = *shared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) options.subproviders = {Subprovider()};
+    auto options = korvel::testing::ServedOptions(serving, Subprovider());
     s.Start(options, {}, {kExport});
     if (!s.ready()) return shared;
     s.exports = std::make_unique<FakeExport>(s.fake);

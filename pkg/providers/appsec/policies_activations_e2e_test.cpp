@@ -197,8 +197,7 @@ class PolicyPrefix : public korvel::testing::ServedSuiteOf<PolicyPrefix, PolicyS
  public:
   static PolicyShared* start(korvel::testing::Serving serving) {
     auto* shared = new PolicyShared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) options.subproviders = {Subprovider()};
+    auto options = korvel::testing::ServedOptions(serving, Subprovider());
     shared->Start(options, {kPolicy});
     if (!shared->ready()) return shared;
     // As in the suite above: the read stores the switch as true and the identifier's prefix.

@@ -59,8 +59,7 @@ class StandingSettings
   static StandingSettingsShared* start(korvel::testing::Serving serving) {
     auto* shared = new StandingSettingsShared;
     StandingSettingsShared& s = *shared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == korvel::testing::Serving::InProcess) options.subproviders = {Subprovider()};
+    auto options = korvel::testing::ServedOptions(serving, Subprovider());
     std::vector<std::string> types = kAdvanced;
     types.insert(types.end(), {kSlowPost, kIPGeo, kBypass});
     s.Start(options, types, types);

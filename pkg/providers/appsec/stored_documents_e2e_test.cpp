@@ -108,8 +108,7 @@ struct DocumentsShared : korvel::testing::SuiteProvider<Fake> {
 template <class Fake>
 DocumentsShared<Fake>* startDocuments(Serving serving, const std::vector<DocumentRow>& rows) {
   auto* shared = new DocumentsShared<Fake>;
-  korvel::testing::ProviderHarness::Options options{.serving = serving};
-  if (serving == Serving::InProcess) options.subproviders = {Subprovider()};
+  auto options = korvel::testing::ServedOptions(serving, Subprovider());
   std::vector<std::string> types;
   for (const DocumentRow& row : rows) types.push_back("korvel_appsec_" + row.type);
   shared->Start(options, types);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "pkg/common/tf/tf.h"
 #include "pkg/providers/networklists/provider.h"
@@ -109,8 +111,8 @@ Diagnostics resourceNetworkListSubscriptionDelete(const base::Context& ctx, Reso
 
 // The identifier is made from what is subscribed: a change of either list makes another.
 base::error plannedID(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
-  if (d->Id().empty()) return nullptr;
-  if (!tf::MayChange(*d, "recipients") && !tf::MayChange(*d, "network_list")) return nullptr;
+  static const std::vector<std::string> subscribed{"recipients", "network_list"};
+  if (!tf::UpdateMayChange(*d, subscribed)) return nullptr;
   return d->SetNewComputed("id");
 }
 
