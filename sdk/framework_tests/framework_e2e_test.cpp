@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "base/crypto/crypto.h"
 #include "sdk/framework_tests/plancheck.h"
 #include "sdk/framework_tests/test_provider.h"
+#include "sdk/schema/grpc_provider.h"
 #include "sdk/schema/test_helpers.h"
 #include "sdk/testing/testhost.h"
 #include "sdk/values/codec.h"
@@ -144,8 +147,14 @@ class FrameworkE2ETest : public ::testing::Test {
     req.prior_state = Enc(type, prior);
     req.config = Enc(type, config);
     req.proposed_new_state = Enc(type, ProposedNew(Block(type), prior, config));
-    auto [resp, err] = plugin_->PlanResourceChange(req);
-    EXPECT_EQ(err, nullptr) << base::Text(err);
+    tf::PlanResourceChangeResponse resp;
+    if (in_process_) {
+      resp = InProcess()->PlanResourceChange(base::Background(), req);
+    } else {
+      auto [answer, err] = plugin_->PlanResourceChange(req);
+      EXPECT_EQ(err, nullptr) << base::Text(err);
+      resp = std::move(answer);
+    }
     Planned p{Dec(type, resp.planned_state, tf::HasError(resp.diagnostics)), resp};
     if (!tf::HasError(resp.diagnostics)) {
       EXPECT_TRUE(resp.legacy_type_system);
@@ -164,6 +173,17 @@ class FrameworkE2ETest : public ::testing::Test {
 
   tf::ApplyResourceChangeResponse Apply(const std::string& type, const Value& prior,
                                         const Planned& plan, const Value& config) {
+    tf::ApplyResourceChangeResponse resp = ApplyUnchecked(type, prior, plan, config);
+    if (!tf::HasError(resp.diagnostics)) {
+      auto problems = CheckApply(Block(type), plan.value, Dec(type, resp.new_state));
+      EXPECT_TRUE(problems.empty()) << "inconsistent apply:\n" << Join(problems);
+    }
+    return resp;
+  }
+
+  // The apply, its answer unjudged: for a platform that answers otherwise than planned.
+  tf::ApplyResourceChangeResponse ApplyUnchecked(const std::string& type, const Value& prior,
+                                                 const Planned& plan, const Value& config) {
     tf::ApplyResourceChangeRequest req;
     req.type_name = type;
     req.prior_state = Enc(type, prior);
@@ -172,21 +192,39 @@ class FrameworkE2ETest : public ::testing::Test {
     req.planned_state = Enc(type, plan.value);
     req.config = Enc(type, config);
     req.planned_private = plan.resp.planned_private;
+    if (in_process_) return InProcess()->ApplyResourceChange(base::Background(), req);
     auto [resp, err] = plugin_->ApplyResourceChange(req);
     EXPECT_EQ(err, nullptr) << base::Text(err);
-    if (!tf::HasError(resp.diagnostics)) {
-      auto problems = CheckApply(Block(type), plan.value, Dec(type, resp.new_state));
-      EXPECT_TRUE(problems.empty()) << "inconsistent apply:\n" << Join(problems);
-    }
     return resp;
   }
 
   tf::ReadResourceResponse Read(const std::string& type, const Value& state,
                                 const std::string& priv) {
-    auto [resp, err] = plugin_->ReadResource(
-        {.type_name = type, .current_state = Enc(type, state), .private_state = priv});
+    tf::ReadResourceRequest req{
+        .type_name = type, .current_state = Enc(type, state), .private_state = priv};
+    if (in_process_) return InProcess()->ReadResource(base::Background(), req);
+    auto [resp, err] = plugin_->ReadResource(req);
     EXPECT_EQ(err, nullptr) << base::Text(err);
     return resp;
+  }
+
+  // The test provider served in this process, configured as the plugin is.
+  static tf::ProviderServer* InProcess() {
+    static auto* server = [] {
+      auto* s = new std::shared_ptr<tf::ProviderServer>(
+          schema::NewGRPCProviderServer(TestProvider(), {.logger = base::log::Discard()}));
+      (*s)->GetProviderSchema(base::Background(), {});
+      auto [cfg, err] = values::EncodeMsgpack(
+          Value::Object({{"endpoint", Value::String("https://example.test")}}),
+          ImpliedType(schema_->provider.block), values::MsgpackNumbers::AsHost);
+      EXPECT_EQ(err, nullptr);
+      auto conf = (*s)->ConfigureProvider(
+          base::Background(),
+          {.terraform_version = "1.5.7", .config = tf::DynamicValue::Msgpack(cfg)});
+      EXPECT_FALSE(tf::HasError(conf.diagnostics)) << Diags(conf.diagnostics);
+      return s;
+    }();
+    return server->get();
   }
 
   // An object made from nothing, each step checked, and read back unchanged: its state, or a
@@ -209,6 +247,8 @@ class FrameworkE2ETest : public ::testing::Test {
     return state;
   }
 
+  // Plan, apply and read go to the provider served in this process rather than the plugin.
+  bool in_process_ = false;
   static testhost::Plugin* plugin_;
   static tf::GetProviderSchemaResponse* schema_;
 };
@@ -1332,6 +1372,77 @@ TEST_F(FrameworkE2ETest, NumbersAreRefusedRatherThanChanged) {
   Planned plan = Plan("fw_checks", Value::Null(TypeOf("fw_checks")), cfg);
   EXPECT_EQ(Diags(plan.resp.diagnostics), range("count", "100000000000000000000", ".count"));
 }
+
+// Blocks of a name and a set of members, compared in any order, which the platform answers in
+// an order of its own (fw_teams), in process and through the test host. The apply answers the
+// plan's list where the comparison finds the platform's the same, and a read keeps it; where the
+// platform holds other blocks, the answer is the platform's list, each block as it holds it,
+// never one block's name with another's members.
+class OrderBlindBlocksE2ETest : public FrameworkE2ETest,
+                                public ::testing::WithParamInterface<bool> {
+ protected:
+  static constexpr const char* kT = "fw_teams";
+  void SetUp() override { in_process_ = GetParam(); }
+
+  Value Teams(const std::string& name, const std::string& teams) {
+    return V(kT, R"({"name":")" + name + R"(","team":)" + teams + "}");
+  }
+  // The members of each answered team, by name.
+  static std::map<std::string, std::set<int64_t>> Members(const Value& state) {
+    std::map<std::string, std::set<int64_t>> out;
+    for (const auto& t : state.GetAttr("team").Elements()) {
+      auto& members = out[t.GetAttr("name").AsString()];
+      for (const auto& m : t.GetAttr("members").Elements()) {
+        members.insert(m.AsNumber().ToInt64().value);
+      }
+    }
+    return out;
+  }
+};
+
+TEST_P(OrderBlindBlocksE2ETest, AnsweredInAnotherOrderKeepsThePlannedBlocksWhole) {
+  const std::string name = GetParam() ? "in-process" : "test-host";
+  const std::vector<std::string> lives = {
+      R"([{"name":"a","members":[1]},{"name":"b","members":[2]}])",
+      // A block added, then a member of one changed: the platform's order again differs.
+      R"([{"name":"a","members":[1]},{"name":"b","members":[2]},{"name":"c","members":[3]}])",
+      R"([{"name":"a","members":[1]},{"name":"b","members":[2,5]},{"name":"c","members":[3]}])",
+  };
+  Value state = Value::Null(TypeOf(kT));
+  for (const auto& teams : lives) {
+    SCOPED_TRACE(teams);
+    const Value config = Teams(name, teams);
+    Planned plan = Plan(kT, state, config);
+    ASSERT_FALSE(tf::HasError(plan.resp.diagnostics)) << Diags(plan.resp.diagnostics);
+    // The harness's check: every value the plan knew is the one answered.
+    auto applied = Apply(kT, state, plan, config);
+    ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+    state = Dec(kT, applied.new_state);
+    EXPECT_EQ(state.GetAttr("team"), config.GetAttr("team")) << state.String();
+    Value read = Dec(kT, Read(kT, state, applied.private_state).new_state);
+    EXPECT_EQ(read, state) << "the read after the apply: " << read.String();
+    EXPECT_EQ(Plan(kT, read, config).value, read) << "the next plan";
+  }
+
+  // The platform adds a member to the team "grow": its list is not the plan's, and the answer is
+  // that list whole.
+  const Value config = Teams(name, R"([{"name":"a","members":[1]},{"name":"grow","members":[4]}])");
+  Planned plan = Plan(kT, state, config);
+  auto applied = ApplyUnchecked(kT, state, plan, config);
+  ASSERT_FALSE(tf::HasError(applied.diagnostics)) << Diags(applied.diagnostics);
+  const Value answered = Dec(kT, applied.new_state);
+  EXPECT_EQ(answered.GetAttr("team").Length(), 2u);
+  EXPECT_EQ(answered.GetAttr("team").Elements().at(0).GetAttr("name"), Value::String("grow"));
+  EXPECT_EQ(Members(answered),
+            (std::map<std::string, std::set<int64_t>>{{"a", {1}}, {"grow", {4, 99}}}));
+  Value read = Dec(kT, Read(kT, answered, applied.private_state).new_state);
+  EXPECT_EQ(read, answered) << read.String();
+}
+
+INSTANTIATE_TEST_SUITE_P(Serving, OrderBlindBlocksE2ETest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "InProcess" : "TestHost");
+                         });
 
 }  // namespace
 }  // namespace sdk::framework_tests

@@ -912,6 +912,101 @@ std::shared_ptr<Resource> OrdersResource() {
   });
 }
 
+// Blocks of a scalar and a set that the platform keeps in an order of its own (by name,
+// descending), compared in any order; a team named "grow" gets member 99 from the platform.
+std::mutex teams_mu;
+std::map<std::string, AnyList>& Teams() {
+  static auto* m = new std::map<std::string, AnyList>();
+  return *m;
+}
+
+// A team as name and sorted members, whatever form the members come in (a set or a list).
+std::string TeamKey(const Any& team) {
+  const Any& members = team.Field("members");
+  AnyList list = members.AsSet() ? members.SetValue().List() : members.ListValue();
+  std::vector<int64_t> ints;
+  for (const auto& m : list) ints.push_back(m.IntValue());
+  std::sort(ints.begin(), ints.end());
+  std::string out = team.Field("name").StringValue() + ":";
+  for (int64_t i : ints) out += std::to_string(i) + ",";
+  return out;
+}
+
+bool SameTeamsInAnyOrder(const std::string&, const std::string&, const std::string&,
+                         ResourceData* d) {
+  auto [before, after] = d->GetChange("team");
+  auto keys = [](const Any& teams) {
+    std::vector<std::string> out;
+    if (const AnyList* l = teams.AsList()) {
+      for (const auto& t : *l) out.push_back(TeamKey(t));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  return keys(before) == keys(after);
+}
+
+diag::Diagnostics TeamsRead(const base::Context&, ResourceData* d, const std::any&) {
+  AnyList held;
+  {
+    std::lock_guard<std::mutex> lock(teams_mu);
+    auto it = Teams().find(d->Id());
+    if (it == Teams().end()) {
+      d->SetId("");
+      return {};
+    }
+    held = it->second;
+  }
+  return diag::FromErr(d->Set("team", Any(held)));
+}
+
+diag::Diagnostics TeamsWrite(const base::Context& ctx, ResourceData* d, const std::any& meta) {
+  AnyList held;
+  for (const auto& t : d->Get("team").ListValue()) {
+    AnyList members = t.Field("members").SetValue().List();
+    if (t.Field("name").StringValue() == "grow") members.push_back(Any(int64_t{99}));
+    held.push_back(Any(AnyMap{{"name", t.Field("name")}, {"members", Any(members)}}));
+  }
+  std::sort(held.begin(), held.end(), [](const Any& a, const Any& b) {
+    return a.Field("name").StringValue() > b.Field("name").StringValue();
+  });
+  std::string id = "teams-" + d->Get("name").StringValue();
+  {
+    std::lock_guard<std::mutex> lock(teams_mu);
+    Teams()[id] = held;
+  }
+  d->SetId(id);
+  return TeamsRead(ctx, d, meta);
+}
+
+diag::Diagnostics TeamsDelete(const base::Context&, ResourceData* d, const std::any&) {
+  std::lock_guard<std::mutex> lock(teams_mu);
+  Teams().erase(d->Id());
+  return {};
+}
+
+std::shared_ptr<Resource> TeamsResource() {
+  Resource team{.Schema = {
+                    {"name", {.Type = TypeString, .Required = true}},
+                    {"members", {.Type = TypeSet, .Optional = true, .Elem = TypeInt}},
+                }};
+  return std::make_shared<Resource>(Resource{
+      .Schema =
+          {
+              {"name", {.Type = TypeString, .Required = true, .ForceNew = true}},
+              {"team",
+               {.Type = TypeList,
+                .Optional = true,
+                .DiffSuppressFunc = SameTeamsInAnyOrder,
+                .Elem = team}},
+          },
+      .CreateContext = TeamsWrite,
+      .ReadContext = TeamsRead,
+      .UpdateContext = TeamsWrite,
+      .DeleteContext = TeamsDelete,
+  });
+}
+
 }  // namespace
 
 namespace sdk::framework_tests {
@@ -929,7 +1024,8 @@ std::shared_ptr<schema::Provider> TestProvider() {
                        {"fw_pairing", Pairing()},
                        {"fw_fills", Fills()},
                        {"fw_numbered", Numbered()},
-                       {"fw_orders", OrdersResource()}},
+                       {"fw_orders", OrdersResource()},
+                       {"fw_teams", TeamsResource()}},
       .DataSourcesMap = {{"fw_lookup", Lookup()},
                          {"fw_listing", Listing()},
                          {"fw_pairing_lookup", PairingLookup()}},

@@ -487,7 +487,9 @@ class Server final : public tf::ProviderServer {
         next = detail::KeepNullness(
             *info, r, next, state,
             priv.imported ? detail::PrimitiveNulls::Leave : detail::PrimitiveNulls::Restore);
-        if (!priv.imported) next = KeepEquivalent(*info, state, next, Value::Null(type));
+        if (!priv.imported) {
+          next = KeepEquivalent(*info, state, next, Value::Null(type), detail::Keeping::Read);
+        }
         next = CopyTimeouts(*info, next, state);
       }
       Release(req.current_state);
@@ -649,7 +651,9 @@ class Server final : public tf::ProviderServer {
       }
       if (Present(next)) {
         next = detail::KeepNullness(*info, r, next, planned, detail::PrimitiveNulls::Restore);
-        if (!diags.HasError()) next = KeepEquivalent(*info, planned, next, config);
+        if (!diags.HasError()) {
+          next = KeepEquivalent(*info, planned, next, config, detail::Keeping::Apply);
+        }
         next = CopyTimeouts(*info, next, planned);
       }
       if (Present(next) && !diags.HasError()) ReportInconsistencies(req.type_name, planned, next);
@@ -909,7 +913,7 @@ class Server final : public tf::ProviderServer {
   // What the platform answers, with the user's values (`user`: the plan, or the stored state)
   // where the attributes' suppressors find them the same.
   Value KeepEquivalent(const ResourceInfo& info, const Value& user, const Value& platform,
-                       const Value& config) {
+                       const Value& config, detail::Keeping keeping) {
     std::unique_ptr<ResourceData> d;
     std::function<ResourceData*()> data = [&]() -> ResourceData* {
       if (!d) {
@@ -918,7 +922,7 @@ class Server final : public tf::ProviderServer {
       }
       return d.get();
     };
-    return detail::KeepEquivalent(info, user, platform, data);
+    return detail::KeepEquivalent(info, user, platform, data, keeping);
   }
 
   void ReportInconsistencies(const std::string& type, const Value& planned, const Value& next) {

@@ -123,6 +123,77 @@ const Schema& ElemSchema(const Schema& s) {
   return s.Elem.schema() ? *s.Elem.schema() : StringSchema();
 }
 
+// Whether the diff finds a planned primitive the stored one, on the flat texts it compares: a
+// null and the zero value alike, but for a planned 0 over a stored null (a computed number's,
+// which a suppressor may keep), whose texts differ.
+bool SameText(const Schema& s, const Value& planned, const Value& stored) {
+  std::string ns = planned.IsNull() ? NullText(s, stored) : FlatText(s, planned);
+  return !FlatTextsDiffer(s, FlatText(s, stored), ns);
+}
+
+// Whether every known part of a planned element is what the stored element holds at its
+// place, so that the final plan plans it so whichever way a suppressor judges the list.
+bool AgreesAttr(const ResourceInfo& info, const Schema& s, const Value& planned,
+                const Value& stored);
+
+bool Agrees(const ResourceInfo& info, const Resource& r, const Value& planned,
+            const Value& stored) {
+  if (planned.IsUnknown()) return true;
+  if (!Present(planned) || !Present(stored)) return planned.IsNull() == stored.IsNull();
+  const ObjectLayout& layout = info.Layout(r);
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    const Schema* s = layout.fields[i];
+    const std::string& name = layout.names[i];
+    if (s && !AgreesAttr(info, *s, planned.GetAttr(name), stored.GetAttr(name))) return false;
+  }
+  return true;
+}
+
+bool AgreesAttr(const ResourceInfo& info, const Schema& s, const Value& planned,
+                const Value& stored) {
+  if (planned.IsUnknown()) return true;
+  const size_t pl = Present(planned) ? planned.Length() : 0;
+  const size_t sl = Present(stored) ? stored.Length() : 0;
+  switch (s.Type) {
+    case TypeList: {
+      if (pl != sl) return false;
+      for (size_t i = 0; i < pl; ++i) {
+        const Value& pe = planned.Elements()[i];
+        const Value& se = stored.Elements()[i];
+        bool same = s.Elem.resource() ? Agrees(info, *s.Elem.resource(), pe, se)
+                                      : AgreesAttr(info, ElemSchema(s), pe, se);
+        if (!same) return false;
+      }
+      return true;
+    }
+    case TypeSet: {
+      // A member with an unknown may turn out any stored member; a known one must be one.
+      if (pl != sl) return false;
+      for (size_t i = 0; i < pl; ++i) {
+        const Value& pe = planned.Elements()[i];
+        if (pe.IsUnknown()) continue;
+        if (!pe.IsWhollyKnown()) return false;
+        const auto& members = stored.Elements();
+        if (std::find(members.begin(), members.end(), pe) == members.end()) return false;
+      }
+      return true;
+    }
+    case TypeMap: {
+      if (pl != sl) return false;
+      if (pl == 0) return true;
+      const Schema& es = ElemSchema(s);
+      for (const auto& [k, v] : planned.MapEntries()) {
+        const Value* se = stored.FindKey(k);
+        if (!se) return false;
+        if (!v.IsUnknown() && !SameText(es, v, *se)) return false;
+      }
+      return true;
+    }
+    default:
+      return SameText(s, planned, stored);
+  }
+}
+
 class Planner {
  public:
   Planner(const ResourceInfo& info, bool create, ResourceData* d)
@@ -351,72 +422,6 @@ class Planner {
     return cand;
   }
 
-  // Whether the diff finds a planned primitive the stored one, on the flat texts it compares: a
-  // null and the zero value alike, but for a planned 0 over a stored null (a computed number's,
-  // which a suppressor may keep), whose texts differ.
-  bool SameText(const Schema& s, const Value& planned, const Value& stored) {
-    std::string ns = planned.IsNull() ? NullText(s, stored) : FlatText(s, planned);
-    return !FlatTextsDiffer(s, FlatText(s, stored), ns);
-  }
-
-  // Whether every known part of a planned element is what the stored element holds at its
-  // place, so that the final plan plans it so whichever way a suppressor judges the list.
-  bool Agrees(const Resource& r, const Value& planned, const Value& stored) {
-    if (planned.IsUnknown()) return true;
-    if (!Present(planned) || !Present(stored)) return planned.IsNull() == stored.IsNull();
-    const ObjectLayout& layout = info_.Layout(r);
-    for (size_t i = 0; i < layout.fields.size(); ++i) {
-      const Schema* s = layout.fields[i];
-      const std::string& name = layout.names[i];
-      if (s && !AgreesAttr(*s, planned.GetAttr(name), stored.GetAttr(name))) return false;
-    }
-    return true;
-  }
-
-  bool AgreesAttr(const Schema& s, const Value& planned, const Value& stored) {
-    if (planned.IsUnknown()) return true;
-    const size_t pl = Present(planned) ? planned.Length() : 0;
-    const size_t sl = Present(stored) ? stored.Length() : 0;
-    switch (s.Type) {
-      case TypeList: {
-        if (pl != sl) return false;
-        for (size_t i = 0; i < pl; ++i) {
-          const Value& pe = planned.Elements()[i];
-          const Value& se = stored.Elements()[i];
-          bool same = s.Elem.resource() ? Agrees(*s.Elem.resource(), pe, se)
-                                        : AgreesAttr(ElemSchema(s), pe, se);
-          if (!same) return false;
-        }
-        return true;
-      }
-      case TypeSet: {
-        // A member with an unknown may turn out any stored member; a known one must be one.
-        if (pl != sl) return false;
-        for (size_t i = 0; i < pl; ++i) {
-          const Value& pe = planned.Elements()[i];
-          if (pe.IsUnknown()) continue;
-          if (!pe.IsWhollyKnown()) return false;
-          const auto& members = stored.Elements();
-          if (std::find(members.begin(), members.end(), pe) == members.end()) return false;
-        }
-        return true;
-      }
-      case TypeMap: {
-        if (pl != sl) return false;
-        if (pl == 0) return true;
-        const Schema& es = ElemSchema(s);
-        for (const auto& [k, v] : planned.MapEntries()) {
-          const Value* se = stored.FindKey(k);
-          if (!se) return false;
-          if (!v.IsUnknown() && !SameText(es, v, *se)) return false;
-        }
-        return true;
-      }
-      default:
-        return SameText(s, planned, stored);
-    }
-  }
-
   // A list of the stored length with an element not wholly known, judged by a suppressor that
   // may find the known list the stored one in another order (the final plan then keeps the
   // stored order). Each element is planned once, with none of the list's suppressors: where
@@ -442,10 +447,10 @@ class Planner {
         v = Value::Unknown(elem_type);
       } else if (er) {
         v = Object(*er, ek, ep, set_path, pe, ce, {}, false);
-        agree = agree && Agrees(*er, v, pe);
+        agree = agree && Agrees(info_, *er, v, pe);
       } else {
         v = Primitive(ElemSchema(s), ek, ep, set_path, pe, ce, {}, false, s.ForceNew);
-        agree = agree && AgreesAttr(ElemSchema(s), v, pe);
+        agree = agree && AgreesAttr(info_, ElemSchema(s), v, pe);
       }
       same = same && v == pe;
       elems.push_back(std::move(v));
@@ -822,8 +827,9 @@ namespace {
 // flat text as the old value, the user's as the new one.
 class EquivalentKeeper {
  public:
-  EquivalentKeeper(const ResourceInfo& info, const std::function<ResourceData*()>& data)
-      : info_(info), data_(data) {}
+  EquivalentKeeper(const ResourceInfo& info, const std::function<ResourceData*()>& data,
+                   Keeping keeping)
+      : info_(info), data_(data), read_(keeping == Keeping::Read) {}
 
   Value Object(const Resource& r, const std::string& prefix, const Chain& chain, const Value& user,
                const Value& platform) {
@@ -853,19 +859,26 @@ class EquivalentKeeper {
     return false;
   }
 
+  // The SDK's getters read a zero value as no value at all, so a stored zero kept over the
+  // platform's setting would hand the provider's own write a value it takes for unset (an
+  // earlier build's empty text for the platform's `""`): a read stores the platform's.
+  bool ZeroOverSetting(const Value& u, const Value& p) const {
+    return read_ && IsZeroPrimitive(u) && Present(p) && !IsZeroPrimitive(p);
+  }
+
   Value Attr(const Schema& s, const std::string& key, const Chain& chain, const Value& u,
              const Value& p) {
     Chain c = With(chain, s);
     switch (s.Type) {
       case TypeList:
-        return s.Elem.resource() ? BlockList(*s.Elem.resource(), key, c, u, p)
+        return s.Elem.resource() ? BlockList(s, key, chain, u, p)
                                  : PrimitiveList(ElemSchema(s), key, c, u, p);
       case TypeSet:
       case TypeMap:
         // Their suppressors judge members by hash code or key, which the plan alone asks.
         return p;
       default: {
-        if (c.empty()) return p;
+        if (c.empty() || ZeroOverSetting(u, p)) return p;
         std::string os = FlatText(s, p);
         std::string ns = FlatText(s, u);
         if (!FlatTextsDiffer(s, os, ns) || Suppressed(c, key, os, ns)) return u;
@@ -883,6 +896,7 @@ class EquivalentKeeper {
     const size_t ul = u.Length();
     const size_t pl = Present(p) ? p.Length() : 0;
     for (size_t i = 0; i < std::max(ul, pl); ++i) {
+      if (i < ul && i < pl && ZeroOverSetting(u.Elements()[i], p.Elements()[i])) return p;
       std::string os = i < pl ? FlatText(es, p.Elements()[i]) : "";
       std::string ns = i < ul ? FlatText(es, u.Elements()[i]) : "";
       if (FlatTextsDiffer(es, os, ns) && !Suppressed(ec, key + "." + std::to_string(i), os, ns)) {
@@ -896,31 +910,50 @@ class EquivalentKeeper {
     return u;
   }
 
-  // Element by element where the counts agree; a block added or removed is the platform's.
-  Value BlockList(const Resource& er, const std::string& key, const Chain& c, const Value& u,
+  // The user's blocks element by element where every element pairs whole (each part the user
+  // knew kept, or the platform's the same); else the user's list whole where a plan of it over
+  // the platform's would plan no change (a comparison that finds the same blocks in another
+  // order); else the platform's list. Never one block of the user's fields and the platform's
+  // other ones, which may belong to another of its blocks.
+  Value BlockList(const Schema& s, const std::string& key, const Chain& chain, const Value& u,
                   const Value& p) {
-    if (!Present(p) || p.Length() != u.Length()) return p;
-    std::vector<Value> elems;
-    elems.reserve(p.Length());
-    bool changed = false;
-    for (size_t i = 0; i < p.Length(); ++i) {
-      Value e = Object(er, key + "." + std::to_string(i), c, u.Elements()[i], p.Elements()[i]);
-      changed = changed || !(e == p.Elements()[i]);
-      elems.push_back(std::move(e));
+    const Resource& er = *s.Elem.resource();
+    const Chain c = With(chain, s);
+    if (Present(p) && p.Length() == u.Length()) {
+      std::vector<Value> elems;
+      elems.reserve(p.Length());
+      bool changed = false;
+      bool whole = true;
+      for (size_t i = 0; i < p.Length() && whole; ++i) {
+        const Value& ue = u.Elements()[i];
+        Value e = Object(er, key + "." + std::to_string(i), c, ue, p.Elements()[i]);
+        whole = Agrees(info_, er, ue, e);
+        changed = changed || !(e == p.Elements()[i]);
+        elems.push_back(std::move(e));
+      }
+      if (whole) return changed ? Value::List(p.type().ElementType(), std::move(elems)) : p;
     }
-    return changed ? Value::List(p.type().ElementType(), std::move(elems)) : p;
+    if (u.IsWhollyKnown() && PlansNoChange(s, key, chain, u, p)) return u;
+    return p;
+  }
+
+  bool PlansNoChange(const Schema& s, const std::string& key, const Chain& chain, const Value& u,
+                     const Value& p) {
+    Planner planner(info_, false, data_());
+    return planner.Attr(s, key, Path(), nullptr, p, u, chain, false, false) == p;
   }
 
   const ResourceInfo& info_;
   const std::function<ResourceData*()>& data_;
+  const bool read_;
 };
 
 }  // namespace
 
 Value KeepEquivalent(const ResourceInfo& info, const Value& user, const Value& platform,
-                     const std::function<ResourceData*()>& data) {
+                     const std::function<ResourceData*()>& data, Keeping keeping) {
   if (!info.has_suppressors) return platform;
-  EquivalentKeeper k(info, data);
+  EquivalentKeeper k(info, data, keeping);
   return k.Object(*info.resource, "", {}, user, platform);
 }
 

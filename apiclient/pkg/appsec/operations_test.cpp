@@ -58,8 +58,6 @@ void Fake::Answer(int status, std::string body) {
 }
 
 std::string Golden(const std::string& name) {
-  // Joined as a path: GCC 12 at -O3 reads `std::string(...) + "/"` as a copy past the
-  // temporary's inline buffer (a false -Warray-bounds).
   std::ifstream in(std::filesystem::path(KORVEL_APPSEC_TESTDATA) / name, std::ios::binary);
   EXPECT_TRUE(in.good()) << "no golden file " << name;
   std::ostringstream s;

@@ -663,8 +663,10 @@ TEST_P(RecordFields, ConfiguredEmptyStringsAreMade) {
 
 // Empty strings in states of the earlier builds: the build before the last stored the platform's
 // `""`, the last the empty text. Upgraded, either plans nothing with the empty string configured
-// as `""` or as the empty text, before and after a refresh, which keeps the stored spelling;
-// nothing is written.
+// as `""` or as the empty text, before and after a refresh, and nothing is written. The refresh
+// keeps the platform's spelling, `""`, and so does the state of the last build, whose empty text
+// the write would take for a field left out: an edit of another field then applies, sending the
+// empty strings as they are.
 TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
   const std::string naptr = R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)";
   const std::string others =
@@ -677,6 +679,9 @@ TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
     std::string stored;  // the type's attributes as that build stored them
     std::string attrs;   // the other fields, as configured
     std::vector<std::string> empty;
+    std::string edited;  // an edit of another field: what is configured, and what it writes
+    std::vector<std::string> emptyEdited;
+    std::string written;
   } cases[] = {
       {"NAPTR of the build before the last",
        "NAPTR",
@@ -685,33 +690,46 @@ TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
        naptrFields(100, 50, R"(,"flagsnaptr":"\"s\"","service":"\"SIP+D2U\"","regexp":"\"\"")",
                    "_sip._udp.example.com."),
        others,
-       {"regexp"}},
+       {"regexp"},
+       naptrFields(100, 60, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com."),
+       {"regexp"},
+       R"(100 60 "s" "SIP+D2U" "" _sip._udp.example.com.)"},
       {"NAPTR of the last build",
        "NAPTR",
        "_sip._udp.ex.com",
        naptr,
        withEmpty(others, {"regexp"}, EmptyAs::EmptyText),
        others,
-       {"regexp"}},
+       {"regexp"},
+       naptrFields(100, 60, R"(,"flagsnaptr":"s","service":"SIP+D2U")", "_sip._udp.example.com."),
+       {"regexp"},
+       R"(100 60 "s" "SIP+D2U" "" _sip._udp.example.com.)"},
       {"HINFO of the build before the last",
        "HINFO",
        "h.ex.com",
        R"("" "")",
        withEmpty("", {"hardware", "software"}, EmptyAs::Quotes),
        "",
-       {"hardware", "software"}},
+       {"hardware", "software"},
+       R"("software":"Linux")",
+       {"hardware"},
+       R"("" Linux)"},
       {"HINFO of the last build",
        "HINFO",
        "h.ex.com",
        R"("" "")",
        withEmpty("", {"hardware", "software"}, EmptyAs::EmptyText),
        "",
-       {"hardware", "software"}},
+       {"hardware", "software"},
+       R"("software":"Linux")",
+       {"hardware"},
+       R"("" Linux)"},
   };
   for (const auto& c : cases) {
     for (EmptyAs configured : {EmptyAs::Quotes, EmptyAs::EmptyText}) {
       SCOPED_TRACE(std::string(c.what) + ", configured as " + nameOf(configured));
       fake().Reset();
+      api().Reset();
       fake().SeedSet(kZone, c.name, c.type, {300, {c.held}});
       const std::string raw = R"({"id":")" + importID(c.name, c.type) +
                               R"(","zone":"ex.com","name":")" + c.name + R"(","recordtype":")" +
@@ -727,15 +745,19 @@ TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
       auto read = record().Refresh(earlier);
       ASSERT_TRUE(korvel::testing::Errors(read.diags).empty())
           << korvel::testing::DiagText(read.diags);
-      // The read keeps the stored spelling of the empty field: the platform's is the same.
-      for (const auto& field : c.empty) {
-        EXPECT_EQ(Str(read.state, field), Str(earlier, field)) << field;
-      }
+      for (const auto& field : c.empty) EXPECT_EQ(Str(read.state, field), R"("")") << field;
       record().ExpectNoChange(read.state, config, "plan after the refresh");
-      EXPECT_TRUE(api()
-                      .RequestsTo("PUT", std::string(kRoot) + "/zones/ex.com/names/" + c.name +
-                                             "/types/" + c.type)
-                      .empty());
+      const std::string path =
+          std::string(kRoot) + "/zones/ex.com/names/" + c.name + "/types/" + c.type;
+      EXPECT_TRUE(api().RequestsTo("PUT", path).empty());
+
+      const Value edited = record().Config(
+          recordConfig(c.name, c.type, withEmpty(c.edited, c.emptyEdited, configured)));
+      auto out = record().Change(read.state, edited, "edit of another field");
+      ASSERT_TRUE(korvel::testing::Errors(out.diags).empty())
+          << korvel::testing::DiagText(out.diags);
+      EXPECT_EQ(heldRdata(fake(), c.name, c.type), std::vector<std::string>{c.written});
+      record().ExpectNoChange(record().Read(out.state, "read"), edited, "after the edit");
     }
   }
 }

@@ -26,8 +26,7 @@ std::string groupChain(int levels, int level = 1) {
   return g + "}";
 }
 
-// The chain as the groups endpoint answers it. Appended to one string: GCC 12 at -O3 reads
-// `"[" + groupChain(n)` as a copy of a negative length (a false -Warray-bounds).
+// The chain as the groups endpoint answers it.
 std::string groupList(int levels) {
   std::string list = "[";
   list += groupChain(levels);

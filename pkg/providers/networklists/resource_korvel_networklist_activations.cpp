@@ -73,7 +73,13 @@ Diagnostics activate(const Operation& op, ResourceData* d, const std::any& m, bo
       [](const nl::GetActivationResponse& a) { return a.ActivationStatus == statusActivated; },
       ended);
   if (werr) return sdk::diag::FromErr(werr);
-  return resourceActivationsRead(op.Ctx(), d, m);
+  // The sync point is the one asked for: the read's is the list's current one, which a refresh
+  // compares with the configuration to plan the list's next activation.
+  const Any syncPoint = d->Get("sync_point");
+  Diagnostics diags = resourceActivationsRead(op.Ctx(), d, m);
+  if (diags.HasError()) return diags;
+  if (auto serr = d->Set("sync_point", syncPoint)) return sdk::diag::FromErr(serr);
+  return diags;
 }
 
 // Every update is a new activation, with an identifier of its own, awaited until activated.

@@ -80,6 +80,36 @@ TEST_P(Activations, ActivatesOnStagingAndWaitsUntilActivated) {
       api().RequestsMatching("POST", kLists + "/{id}/environments/{env}/deactivate").empty());
 }
 
+// A sync point other than the list's (a literal one higher or lower, or one known only at
+// apply): the apply answers the one configured, and a refresh reads the list's, so the next plan
+// asks for another activation until the configuration names the list's own.
+TEST_P(Activations, ASyncPointOtherThanTheListsIsAnsweredAsConfigured) {
+  std::string id = fake().Seed("Blocked", "IP", {"10.0.0.1"});
+  for (int configured : {2, 0}) {
+    SCOPED_TRACE(configured);
+    const Value cfg = r().Config(config(id, configured));
+    auto made = r().ChangeWithUnknowns(
+        r().Null(), korvel::testing::WithUnknown(cfg, {"sync_point"}), cfg, "create");
+    ASSERT_EQ(korvel::testing::Errors(made.diags), std::vector<std::string>{});
+    EXPECT_EQ(Str(made.state, "sync_point"), std::to_string(configured));
+    auto read = r().Refresh(made.state);
+    ASSERT_EQ(korvel::testing::Errors(read.diags), std::vector<std::string>{});
+    EXPECT_EQ(Str(read.state, "sync_point"), "1");
+    auto again = r().Plan(read.state, cfg, "the list's sync point read");
+    ASSERT_EQ(again.errors(), std::vector<std::string>{});
+    EXPECT_EQ(Str(again.value, "sync_point"), std::to_string(configured));
+    EXPECT_EQ(Str(again.value, "id"), "<unknown>");
+
+    // An update to another sync point answers it too; the list's own then settles.
+    auto updated = r().Change(read.state, r().Config(config(id, 5)), "update");
+    ASSERT_EQ(korvel::testing::Errors(updated.diags), std::vector<std::string>{});
+    EXPECT_EQ(Str(updated.state, "sync_point"), "5");
+    Value settled = r().Run({{.name = "the list's sync point", .config = config(id, 1)}},
+                            r().Refresh(updated.state).state);
+    EXPECT_EQ(Str(settled, "sync_point"), "1");
+  }
+}
+
 TEST_P(Activations, ARefusedActivationIsTheErrorWithThePlatformsText) {
   std::string id = fake().Seed("Blocked", "IP", {"10.0.0.1"});
   fake().RefuseActivations(

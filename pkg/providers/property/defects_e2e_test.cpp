@@ -180,7 +180,8 @@ class Defects : public korvel::testing::ServedSuiteOf<Defects, DefectsShared> {
     tf::ApplyResourceChangeRequest req;
     req.type_name = type;
     req.prior_state = encode(prior, t);
-    req.planned_state = planned.planned_state;
+    // As Terraform sends it: the plan's answer decoded, written with the host's numbers.
+    req.planned_state = encode(out.planned, t);
     req.config = encode(fromJSON(config_json, t), t);
     req.planned_private = planned.planned_private;
     auto resp = provider().ApplyResourceChange(req);

@@ -164,12 +164,12 @@ const std::vector<std::string>& writtenAttributes() {
 // on, once the pre-verification warnings may be acknowledged. Otherwise the challenges stay as
 // the state holds them.
 base::error planChallenges(const base::Context&, sdk::schema::ResourceDiff* diff, const std::any&) {
-  const bool domainsUnknown =
-      !diff->NewValueWhollyKnown("common_name") || !diff->NewValueWhollyKnown("sans");
-  const bool acknowledged = diff->HasChange("acknowledge_pre_verification_warnings") &&
-                            diff->Get("acknowledge_pre_verification_warnings").BoolValue();
-  if (!domainsUnknown && !acknowledged && !diff->Id().empty() &&
-      !diff->HasChanges(writtenAttributes())) {
+  // A value known only at apply may turn out a change, whatever its zero value reads as now.
+  const std::string acknowledge = "acknowledge_pre_verification_warnings";
+  const bool acknowledged =
+      tf::MayChange(*diff, acknowledge) &&
+      (!diff->NewValueWhollyKnown(acknowledge) || diff->Get(acknowledge).BoolValue());
+  if (!acknowledged && !diff->Id().empty() && !tf::UpdateMayChange(*diff, writtenAttributes())) {
     return nullptr;
   }
   for (const char* key : {"http_challenges", "dns_challenges"}) {

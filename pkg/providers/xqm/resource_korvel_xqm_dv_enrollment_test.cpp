@@ -358,6 +358,34 @@ TEST_P(DVEnrollment, ChallengesPlannedUnknownOnlyWhereTheApplyChangesThem) {
   }
 }
 
+// A contact field that was unset, set from a value known only at apply: its zero value reads as
+// the stored one, but the apply may send a new contact, so the challenges are planned unknown;
+// whichever value it turns out, the final plan holds and the apply answers it.
+TEST_P(DVEnrollment, ContactFieldKnownOnlyAtApplyPlansTheChallengesUnknown) {
+  const std::string signature = R"("signature_algorithm":"SHA-256")";
+  const std::string from = R"("admin_contact":[{"first_name":"Ada")";
+  for (const std::string field : {"title", "address_line_two"}) {
+    for (const std::string value : {"Dr", ""}) {
+      SCOPED_TRACE(field + " = \"" + value + "\"");
+      fake().Reset();
+      Value state = r().PlanAndApply(r().Null(), r().Config(enrollmentConfig(signature)), "create");
+      std::string text = enrollmentConfig(signature);
+      text.replace(text.find(from), from.size(),
+                   R"("admin_contact":[{")" + field + R"(":")" + value + R"(","first_name":"Ada")");
+      const Value config = r().Config(text);
+      auto out = r().ChangeWithUnknowns(
+          state, korvel::testing::WithUnknown(config, {"admin_contact.0." + field}), config,
+          "contact field made in the same apply");
+      ASSERT_EQ(korvel::testing::Errors(out.diags), std::vector<std::string>{})
+          << korvel::testing::DiagText(out.diags);
+      for (const char* key : {"http_challenges", "dns_challenges"}) {
+        EXPECT_TRUE(out.planned.GetAttr(key).IsUnknown()) << key;
+      }
+      r().ExpectNoChange(r().Read(out.state, "read"), config, "after the apply");
+    }
+  }
+}
+
 // The platform lists no challenge for a domain it has validated already: a SAN added to an
 // enrolment whose domains were proven shows the new domain's challenges alone.
 TEST_P(DVEnrollment, ValidatedDomainsGetNoChallenges) {

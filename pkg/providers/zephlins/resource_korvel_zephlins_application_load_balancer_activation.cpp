@@ -2,6 +2,7 @@
 // network; delete only forgets.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/fmt/fmt.h"
 #include "base/log/log.h"
@@ -261,6 +262,15 @@ Diagnostics resourceApplicationLoadBalancerActivationDelete(const base::Context&
   return {};
 }
 
+// The identifier names the network: an update that moves the activation to another gives
+// another.
+base::error plannedActivationID(const base::Context&, sdk::schema::ResourceDiff* d,
+                                const std::any&) {
+  static const std::vector<std::string> identifying{"network"};
+  if (!tf::UpdateMayChange(*d, identifying)) return nullptr;
+  return d->SetNewComputed("id");
+}
+
 std::map<std::string, Schema> resourceZephlinsApplicationLoadBalancerActivationSchema() {
   return {
       {"origin_id", Schema{.Type = sdk::schema::TypeString,
@@ -293,6 +303,7 @@ std::shared_ptr<sdk::schema::Resource> resourceZephlinsApplicationLoadBalancerAc
   r->ReadContext = resourceApplicationLoadBalancerActivationRead;
   r->UpdateContext = resourceApplicationLoadBalancerActivationUpdate;
   r->DeleteContext = resourceApplicationLoadBalancerActivationDelete;
+  r->CustomizeDiff = plannedActivationID;
   return r;
 }
 

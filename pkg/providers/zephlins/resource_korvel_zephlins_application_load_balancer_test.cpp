@@ -107,6 +107,37 @@ TEST_P(ApplicationLoadBalancer, LifeWithDataCentresAndLiveness) {
       {{.name = "destroy forgets", .destroy = true, .requests = std::vector<std::string>{}}}, live);
 }
 
+// The activation's identifier names its network: moved to another network (written there, or
+// known only at apply), the plan leaves the identifier unknown and the apply answers the new
+// one; another spelling of the same network plans nothing.
+TEST_P(ApplicationLoadBalancer, ActivationMovedToAnotherNetwork) {
+  r().Run({{.name = "create", .config = albConfig(dataCenter("dc_a", "100"))}});
+  auto& activation = res(kActivation);
+  auto config = [](const std::string& network) {
+    return R"({"origin_id":"alb_1","version":1,"network":")" + network + R"("})";
+  };
+  Value live = activation.Run({{.name = "staging",
+                                .config = config("STAGING"),
+                                .state = {{"id", "alb_1:STAGING"}, {"status", "active"}}}});
+  activation.ExpectNoChange(live, activation.Config(config("staging")), "another spelling");
+
+  auto planned = activation.Plan(live, activation.Config(config("PRODUCTION")), "to production");
+  ASSERT_EQ(planned.errors(), std::vector<std::string>{});
+  EXPECT_EQ(Str(planned.value, "id"), "<unknown>");
+  live = activation.Run({{.name = "to production",
+                          .config = config("PRODUCTION"),
+                          .state = {{"id", "alb_1:PRODUCTION"}, {"network", "PRODUCTION"}}}},
+                        live);
+
+  const Value back = activation.Config(config("staging"));
+  auto moved =
+      activation.ChangeWithUnknowns(live, WithUnknown(back, {"network"}), back, "network unknown");
+  ASSERT_EQ(Errors(moved.diags), std::vector<std::string>{});
+  EXPECT_EQ(Str(moved.planned, "id"), "<unknown>");
+  EXPECT_EQ(Str(moved.state, "id"), "alb_1:STAGING");
+  activation.ExpectNoChange(activation.Read(moved.state, "read"), back, "after the apply");
+}
+
 TEST_P(ApplicationLoadBalancer, PlanChecksAndImport) {
   auto errs = r().PlanAndApplyErrors(
       r().Null(), r().Config(albConfig(dataCenter("a", "60") + "," + dataCenter("b", "39.5"))),
