@@ -487,9 +487,7 @@ class Server final : public tf::ProviderServer {
         next = detail::KeepNullness(
             *info, r, next, state,
             priv.imported ? detail::PrimitiveNulls::Leave : detail::PrimitiveNulls::Restore);
-        if (!priv.imported) {
-          next = KeepEquivalent(*info, state, next, Value::Null(type), detail::Keeping::Read);
-        }
+        if (!priv.imported) next = KeepEquivalent(*info, state, next, Value::Null(type));
         next = CopyTimeouts(*info, next, state);
       }
       Release(req.current_state);
@@ -651,9 +649,7 @@ class Server final : public tf::ProviderServer {
       }
       if (Present(next)) {
         next = detail::KeepNullness(*info, r, next, planned, detail::PrimitiveNulls::Restore);
-        if (!diags.HasError()) {
-          next = KeepEquivalent(*info, planned, next, config, detail::Keeping::Apply);
-        }
+        if (!diags.HasError()) next = KeepEquivalent(*info, planned, next, config);
         next = CopyTimeouts(*info, next, planned);
       }
       if (Present(next) && !diags.HasError()) ReportInconsistencies(req.type_name, planned, next);
@@ -913,7 +909,7 @@ class Server final : public tf::ProviderServer {
   // What the platform answers, with the user's values (`user`: the plan, or the stored state)
   // where the attributes' suppressors find them the same.
   Value KeepEquivalent(const ResourceInfo& info, const Value& user, const Value& platform,
-                       const Value& config, detail::Keeping keeping) {
+                       const Value& config) {
     std::unique_ptr<ResourceData> d;
     std::function<ResourceData*()> data = [&]() -> ResourceData* {
       if (!d) {
@@ -922,7 +918,7 @@ class Server final : public tf::ProviderServer {
       }
       return d.get();
     };
-    return detail::KeepEquivalent(info, user, platform, data, keeping);
+    return detail::KeepEquivalent(info, user, platform, data);
   }
 
   void ReportInconsistencies(const std::string& type, const Value& planned, const Value& next) {

@@ -174,15 +174,13 @@ PlanResult PlanObjectValue(const ResourceInfo& info, const values::Value& prior,
 // in place of each attribute's value that its suppressors, asked as the plan asks them (the
 // platform's text old, the user's new), judge the same: a value the plan knew stays what the
 // apply answers and what later reads store, until the platform holds another. Only known,
-// non-null values of the user's are kept; `data` gives the resource data the suppressors
-// read (the platform's object as prior, the user's as planned), made on first use.
-// A list of blocks is kept whole or element by element, never as one element of the user's
-// fields and the platform's others; a read keeps no zero value of the user's over the platform's
-// other one (the SDK's getters read the zero value as unset).
-enum class Keeping { Apply, Read };
+// non-null values of the user's are kept, and a list of blocks is kept element by element or
+// whole, never as a block of the user's fields and the platform's others; `data` gives the
+// resource data the suppressors read (the platform's object as prior, the user's as planned),
+// made on first use.
 values::Value KeepEquivalent(const ResourceInfo& info, const values::Value& user,
                              const values::Value& platform,
-                             const std::function<ResourceData*()>& data, Keeping keeping);
+                             const std::function<ResourceData*()>& data);
 
 // ---- schema conversion and validation ----
 

@@ -827,9 +827,8 @@ namespace {
 // flat text as the old value, the user's as the new one.
 class EquivalentKeeper {
  public:
-  EquivalentKeeper(const ResourceInfo& info, const std::function<ResourceData*()>& data,
-                   Keeping keeping)
-      : info_(info), data_(data), read_(keeping == Keeping::Read) {}
+  EquivalentKeeper(const ResourceInfo& info, const std::function<ResourceData*()>& data)
+      : info_(info), data_(data) {}
 
   Value Object(const Resource& r, const std::string& prefix, const Chain& chain, const Value& user,
                const Value& platform) {
@@ -859,13 +858,6 @@ class EquivalentKeeper {
     return false;
   }
 
-  // The SDK's getters read a zero value as no value at all, so a stored zero kept over the
-  // platform's setting would hand the provider's own write a value it takes for unset (an
-  // earlier build's empty text for the platform's `""`): a read stores the platform's.
-  bool ZeroOverSetting(const Value& u, const Value& p) const {
-    return read_ && IsZeroPrimitive(u) && Present(p) && !IsZeroPrimitive(p);
-  }
-
   Value Attr(const Schema& s, const std::string& key, const Chain& chain, const Value& u,
              const Value& p) {
     Chain c = With(chain, s);
@@ -878,7 +870,7 @@ class EquivalentKeeper {
         // Their suppressors judge members by hash code or key, which the plan alone asks.
         return p;
       default: {
-        if (c.empty() || ZeroOverSetting(u, p)) return p;
+        if (c.empty()) return p;
         std::string os = FlatText(s, p);
         std::string ns = FlatText(s, u);
         if (!FlatTextsDiffer(s, os, ns) || Suppressed(c, key, os, ns)) return u;
@@ -896,7 +888,6 @@ class EquivalentKeeper {
     const size_t ul = u.Length();
     const size_t pl = Present(p) ? p.Length() : 0;
     for (size_t i = 0; i < std::max(ul, pl); ++i) {
-      if (i < ul && i < pl && ZeroOverSetting(u.Elements()[i], p.Elements()[i])) return p;
       std::string os = i < pl ? FlatText(es, p.Elements()[i]) : "";
       std::string ns = i < ul ? FlatText(es, u.Elements()[i]) : "";
       if (FlatTextsDiffer(es, os, ns) && !Suppressed(ec, key + "." + std::to_string(i), os, ns)) {
@@ -945,15 +936,14 @@ class EquivalentKeeper {
 
   const ResourceInfo& info_;
   const std::function<ResourceData*()>& data_;
-  const bool read_;
 };
 
 }  // namespace
 
 Value KeepEquivalent(const ResourceInfo& info, const Value& user, const Value& platform,
-                     const std::function<ResourceData*()>& data, Keeping keeping) {
+                     const std::function<ResourceData*()>& data) {
   if (!info.has_suppressors) return platform;
-  EquivalentKeeper k(info, data, keeping);
+  EquivalentKeeper k(info, data);
   return k.Object(*info.resource, "", {}, user, platform);
 }
 

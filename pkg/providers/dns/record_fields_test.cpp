@@ -663,10 +663,10 @@ TEST_P(RecordFields, ConfiguredEmptyStringsAreMade) {
 
 // Empty strings in states of the earlier builds: the build before the last stored the platform's
 // `""`, the last the empty text. Upgraded, either plans nothing with the empty string configured
-// as `""` or as the empty text, before and after a refresh, and nothing is written. The refresh
-// keeps the platform's spelling, `""`, and so does the state of the last build, whose empty text
-// the write would take for a field left out: an edit of another field then applies, sending the
-// empty strings as they are.
+// as `""` or as the empty text, before and after a refresh, which keeps the stored spelling;
+// nothing is written. An edit of another field then applies, with a refresh first or without,
+// and sends the empty strings as the platform holds them: the last build's empty text, left as
+// it was, is the platform's empty string, not a field left out.
 TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
   const std::string naptr = R"(100 50 "s" "SIP+D2U" "" _sip._udp.example.com.)";
   const std::string others =
@@ -745,7 +745,10 @@ TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
       auto read = record().Refresh(earlier);
       ASSERT_TRUE(korvel::testing::Errors(read.diags).empty())
           << korvel::testing::DiagText(read.diags);
-      for (const auto& field : c.empty) EXPECT_EQ(Str(read.state, field), R"("")") << field;
+      // The read keeps the stored spelling of the empty field: the platform's is the same.
+      for (const auto& field : c.empty) {
+        EXPECT_EQ(Str(read.state, field), Str(earlier, field)) << field;
+      }
       record().ExpectNoChange(read.state, config, "plan after the refresh");
       const std::string path =
           std::string(kRoot) + "/zones/ex.com/names/" + c.name + "/types/" + c.type;
@@ -753,11 +756,15 @@ TEST_P(RecordFields, EmptyStringStatesOfEarlierBuilds) {
 
       const Value edited = record().Config(
           recordConfig(c.name, c.type, withEmpty(c.edited, c.emptyEdited, configured)));
-      auto out = record().Change(read.state, edited, "edit of another field");
-      ASSERT_TRUE(korvel::testing::Errors(out.diags).empty())
-          << korvel::testing::DiagText(out.diags);
-      EXPECT_EQ(heldRdata(fake(), c.name, c.type), std::vector<std::string>{c.written});
-      record().ExpectNoChange(record().Read(out.state, "read"), edited, "after the edit");
+      for (const bool refreshed : {true, false}) {
+        SCOPED_TRACE(refreshed ? "edited after a refresh" : "edited without a refresh");
+        fake().SeedSet(kZone, c.name, c.type, {300, {c.held}});
+        auto out = record().Change(refreshed ? read.state : earlier, edited, "edit");
+        ASSERT_TRUE(korvel::testing::Errors(out.diags).empty())
+            << korvel::testing::DiagText(out.diags);
+        EXPECT_EQ(heldRdata(fake(), c.name, c.type), std::vector<std::string>{c.written});
+        record().ExpectNoChange(record().Read(out.state, "read"), edited, "after the edit");
+      }
     }
   }
 }

@@ -16,11 +16,20 @@ using sdk::schema::ResourceData;
 struct checked {
   ResourceData* d;
   base::error err;
+  Targets whose = Targets::Configured;
   std::string text(std::string_view key) {
     if (err) return "";
     auto [v, e] = tf::GetStringValue(key, d);
     if (e && !base::Is(e, tf::ErrValueMissing)) err = e;
     return e ? "" : v;
+  }
+  // A character-string field (HINFO's, NAPTR's). An update that leaves one empty as the prior
+  // state holds it sends the platform's empty string: an earlier build stored the platform's
+  // `""` so, and a record the platform holds has the field; the write spells it `""`.
+  std::string characterString(std::string_view key) {
+    std::string v = text(key);
+    if (v.empty() && !err && whose == Targets::Planned && !d->HasChange(key)) return "\"\"";
+    return v;
   }
   int64_t num(std::string_view key) {
     if (err) return 0;
@@ -122,8 +131,8 @@ bool dnskeyAlgorithm(int64_t a) {
   return (a >= 1 && a <= 8) || a == 10 || (a >= 13 && a <= 16);
 }
 
-base::error typeCheck(ResourceData* d, const std::string& t) {
-  checked c{d, nullptr};
+base::error typeCheck(ResourceData* d, const std::string& t, Targets whose) {
+  checked c{d, nullptr, whose};
   if (t == "AFSDB") {
     int64_t subtype = c.num("subtype");
     if (c.err) return c.err;
@@ -157,7 +166,7 @@ base::error typeCheck(ResourceData* d, const std::string& t) {
     return nullptr;
   }
   if (t == "HINFO") {
-    std::string hardware = c.text("hardware"), software = c.text("software");
+    std::string hardware = c.characterString("hardware"), software = c.characterString("software");
     if (c.err) return c.err;
     if (hardware.empty()) return base::New("configuration argument hardware must be set for HINFO");
     if (software.empty()) return base::New("configuration argument software must be set for HINFO");
@@ -173,10 +182,10 @@ base::error typeCheck(ResourceData* d, const std::string& t) {
     return checkTargets(d);
   }
   if (t == "NAPTR") {
-    std::string flags = c.text("flagsnaptr");
+    std::string flags = c.characterString("flagsnaptr");
     int64_t order = c.num("order"), preference = c.num("preference");
-    std::string regexp = c.text("regexp"), replacement = c.text("replacement"),
-                service = c.text("service");
+    std::string regexp = c.characterString("regexp"), replacement = c.text("replacement"),
+                service = c.characterString("service");
     if (c.err) return c.err;
     if (auto err = checkBasicRecordTypes(d)) return err;
     if (flags.empty()) return base::New("configuration argument flagsnaptr must be set for NAPTR");
@@ -345,7 +354,7 @@ base::error validateRecord(ResourceData* d, bool dataAsHeld, Targets whose) {
   if (t == "CAA") return checkCaaRecord(d, whose);
   if (t == "SVCB" || t == "HTTPS") return checkServiceRecord(d, t);
   if (t == "KORVELTLC") return base::New("KORVELTLC is a READ ONLY record");
-  return typeCheck(d, t);
+  return typeCheck(d, t, whose);
 }
 
 }  // namespace providers::dns

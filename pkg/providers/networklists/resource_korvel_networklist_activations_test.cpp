@@ -104,9 +104,8 @@ TEST_P(Activations, ASyncPointOtherThanTheListsIsAnsweredAsConfigured) {
     auto updated = r().Change(read.state, r().Config(config(id, 5)), "update");
     ASSERT_EQ(korvel::testing::Errors(updated.diags), std::vector<std::string>{});
     EXPECT_EQ(Str(updated.state, "sync_point"), "5");
-    Value settled = r().Run({{.name = "the list's sync point", .config = config(id, 1)}},
-                            r().Refresh(updated.state).state);
-    EXPECT_EQ(Str(settled, "sync_point"), "1");
+    r().ExpectNoChange(r().Refresh(updated.state).state, r().Config(config(id, 1)),
+                       "the list's sync point");
   }
 }
 
