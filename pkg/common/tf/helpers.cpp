@@ -138,6 +138,15 @@ bool UpdateMayChange(sdk::schema::ResourceDiff& d, const std::vector<std::string
                      [&d](const std::string& key) { return MayChange(d, key); });
 }
 
+base::error PlanComputedOnUpdate(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys,
+                                 std::initializer_list<std::string_view> computed) {
+  if (!UpdateMayChange(d, keys)) return nullptr;
+  for (std::string_view key : computed) {
+    if (auto err = d.SetNewComputed(key)) return err;
+  }
+  return nullptr;
+}
+
 base::error PlanNewActivation(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys,
                               std::string_view activated) {
   if (!UpdateMayChange(d, keys)) return nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -179,6 +180,11 @@ bool MayChange(sdk::schema::ResourceDiff& d, std::string_view key);
 std::vector<std::string> ConfigurableKeys(const std::map<std::string, sdk::schema::Schema>& s);
 // Whether an update is planned that may change any of the attributes (none while creating).
 bool UpdateMayChange(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys);
+// An update that may change any of `keys` writes, and what the write gives each of `computed`
+// (an identifier made from what it writes, a new version) is known only after it: they are
+// planned unknown.
+base::error PlanComputedOnUpdate(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys,
+                                 std::initializer_list<std::string_view> computed);
 // An update of any of `keys` is a new activation request, whose identifier the platform gives:
 // the plan leaves it unknown, and the status too unless the stored one is `activated`, which
 // the update waits for.

@@ -24,8 +24,9 @@ struct checked {
     return e ? "" : v;
   }
   // A character-string field (HINFO's, NAPTR's). An update that leaves one empty as the prior
-  // state holds it sends the platform's empty string: an earlier build stored the platform's
-  // `""` so, and a record the platform holds has the field; the write spells it `""`.
+  // state holds it sends the platform's empty string: an earlier build's import stored the
+  // platform's `""` as the empty text, and a record the platform holds has the field; the write
+  // spells it `""`.
   std::string characterString(std::string_view key) {
     std::string v = text(key);
     if (v.empty() && !err && whose == Targets::Planned && !d->HasChange(key)) return "\"\"";

@@ -73,13 +73,6 @@ base::error refuseZoneRename(const base::Context&, sdk::schema::ResourceDiff* d,
       *from, *to);
 }
 
-// Every update makes a new version of the zone, whose identifier holds it.
-base::error planZoneWrite(sdk::schema::ResourceDiff& d, const std::vector<std::string>& keys) {
-  if (!tf::UpdateMayChange(d, keys)) return nullptr;
-  if (auto err = d.SetNewComputed("version_id")) return err;
-  return d.SetNewComputed("id");
-}
-
 std::string zoneID(const std::string& current, const api::ZoneResponse& zone,
                    const std::string& name) {
   const char* form = current.find('#') != std::string::npos ? "%s#%s#%s" : "%s-%s-%s";
@@ -460,7 +453,8 @@ std::shared_ptr<sdk::schema::Resource> resourceDNSv2Zone() {
                                                               sdk::schema::ResourceDiff* d,
                                                               const std::any& m) {
     if (auto err = refuseZoneRename(ctx, d, m)) return err;
-    return planZoneWrite(*d, keys);
+    // Every update makes a new version of the zone, whose identifier holds it.
+    return tf::PlanComputedOnUpdate(*d, keys, {"version_id", "id"});
   };
   r->Importer = sdk::schema::ResourceImporter{.State = resourceDNSv2ZoneImport};
   return r;

@@ -112,8 +112,7 @@ Diagnostics resourceNetworkListSubscriptionDelete(const base::Context& ctx, Reso
 // The identifier is made from what is subscribed: a change of either list makes another.
 base::error plannedID(const base::Context&, sdk::schema::ResourceDiff* d, const std::any&) {
   static const std::vector<std::string> subscribed{"recipients", "network_list"};
-  if (!tf::UpdateMayChange(*d, subscribed)) return nullptr;
-  return d->SetNewComputed("id");
+  return tf::PlanComputedOnUpdate(*d, subscribed, {"id"});
 }
 
 }  // namespace

@@ -267,8 +267,7 @@ Diagnostics resourceApplicationLoadBalancerActivationDelete(const base::Context&
 base::error plannedActivationID(const base::Context&, sdk::schema::ResourceDiff* d,
                                 const std::any&) {
   static const std::vector<std::string> identifying{"network"};
-  if (!tf::UpdateMayChange(*d, identifying)) return nullptr;
-  return d->SetNewComputed("id");
+  return tf::PlanComputedOnUpdate(*d, identifying, {"id"});
 }
 
 std::map<std::string, Schema> resourceZephlinsApplicationLoadBalancerActivationSchema() {
