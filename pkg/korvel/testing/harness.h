@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "apiclient/pkg/session/testing/fake_api.h"
@@ -205,9 +206,10 @@ struct SuiteProvider {
 
 // A suite run through both servings (parameterised with `BothServings()`), with one provider a
 // serving that its tests share, made by `Suite::start(serving)` (a `SuiteProvider` and what the
-// suite adds to it); every test starts from an empty fake and no canned failures.
-template <class Suite, class Shared>
-class ServedSuiteOf : public ::testing::TestWithParam<Serving> {
+// suite adds to it); every test starts from an empty fake and no canned failures. A suite over
+// cases too takes `std::tuple<Serving, Case>` as its parameter, and still one provider a serving.
+template <class Suite, class Shared, class Param = Serving>
+class ServedSuiteOf : public ::testing::TestWithParam<Param> {
  protected:
   static void TearDownTestSuite() {
     for (auto& [serving, shared] : instances_) delete shared;
@@ -215,14 +217,21 @@ class ServedSuiteOf : public ::testing::TestWithParam<Serving> {
     shared_ = nullptr;
   }
   void SetUp() override {
-    Shared*& slot = instances_[GetParam()];
-    if (!slot) slot = Suite::start(GetParam());
+    const Serving serving = servingOf(this->GetParam());
+    Shared*& slot = instances_[serving];
+    if (!slot) slot = Suite::start(serving);
     shared_ = slot;
     ASSERT_EQ(shared_->failure, "");
     if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
     shared_->fake.Reset();
     shared_->api->Reset();
     shared_->api->ClearFailures();
+  }
+
+  static Serving servingOf(Serving serving) { return serving; }
+  template <class Case>
+  static Serving servingOf(const std::tuple<Serving, Case>& param) {
+    return std::get<0>(param);
   }
 
   static inline std::map<Serving, Shared*> instances_;

@@ -103,10 +103,8 @@ class Defects : public korvel::testing::ServedSuiteOf<Defects, DefectsShared> {
  public:
   static DefectsShared* start(Serving serving) {
     auto* s = new DefectsShared;
-    korvel::testing::ProviderHarness::Options options{.serving = serving};
-    if (serving == Serving::TestHost) {
-      options.env = {{"TF_LOG", "DEBUG"}, {"KORVEL_ACTIVATION_TIMEOUT", "soon"}};
-    }
+    auto options = korvel::testing::ServedOptions(
+        serving, Subprovider(), {{"TF_LOG", "DEBUG"}, {"KORVEL_ACTIVATION_TIMEOUT", "soon"}});
     s->Start(std::move(options), {kEdgeHostnameType, kIncludeActivationType, kActivationType,
                                   "korvel_property", "korvel_property_include"});
     return s;

@@ -85,28 +85,13 @@ using Suite = ZDRHarnesses<SuiteBase>;
 // serving shared by the suite's tests; every test starts from an empty fake.
 template <class Case>
 class ServedCasesBase
-    : public ::testing::TestWithParam<std::tuple<korvel::testing::Serving, Case>> {
- protected:
-  static void TearDownTestSuite() {
-    for (auto& [serving, shared] : instances_) delete shared;
-    instances_.clear();
-    shared_ = nullptr;
-  }
-  void SetUp() override {
-    const korvel::testing::Serving serving = std::get<0>(this->GetParam());
-    Shared*& slot = instances_[serving];
-    if (!slot) slot = startShared(serving, true);
-    shared_ = slot;
-    ASSERT_EQ(shared_->failure, "");
-    if (!shared_->skip.empty()) GTEST_SKIP() << shared_->skip;
-    shared_->fake.Reset();
-    shared_->api->Reset();
-    shared_->api->ClearFailures();
-  }
-  const Case& testCase() const { return std::get<1>(this->GetParam()); }
+    : public korvel::testing::ServedSuiteOf<ServedCasesBase<Case>, Shared,
+                                            std::tuple<korvel::testing::Serving, Case>> {
+ public:
+  static Shared* start(korvel::testing::Serving serving) { return startShared(serving, true); }
 
-  static inline std::map<korvel::testing::Serving, Shared*> instances_;
-  static inline Shared* shared_ = nullptr;
+ protected:
+  const Case& testCase() const { return std::get<1>(this->GetParam()); }
 };
 template <class Case>
 using ServedCases = ZDRHarnesses<ServedCasesBase<Case>>;
@@ -120,15 +105,11 @@ std::string servedCaseName(
 }
 
 // One provider per serving (in process and through the test host), shared by the suite's
-// tests; every test starts from an empty fake.
-class ServedSuite : public korvel::testing::ServedSuiteOf<ServedSuite, Shared> {
+// tests; every test starts from an empty fake. The plugin does not log.
+class ServedSuiteBase : public korvel::testing::ServedSuiteOf<ServedSuiteBase, Shared> {
  public:
   static Shared* start(korvel::testing::Serving serving) { return startShared(serving, false); }
-
- protected:
-  static ResourceHarness& res(const std::string& type) { return *shared_->resources.at(type); }
-  static FakeZDR& fake() { return shared_->fake; }
-  static FakeAPI& api() { return *shared_->api; }
 };
+using ServedSuite = ZDRHarnesses<ServedSuiteBase>;
 
 }  // namespace providers::zdr::testing
